@@ -1308,6 +1308,14 @@ void SchematicDocument::MakeWindowControllers() {
     AddToolbarAction(tools, command("zoomInAction"), QStringLiteral("ZoomIn"));
     AddToolbarAction(tools, command("zoomOutAction"), QStringLiteral("ZoomOut"));
     AddToolbarAction(tools, MenuCommandTitled(*window, QStringLiteral("Control Panel")), QStringLiteral("Tools"));
+    m_view->sheetCommands = [window] {
+        QList<QAction*> commands;
+        for (const char* name : {"componentAction", "wireAction", "groundAction", "labelAction", "textAction",
+                                 "directiveAction", "", "pasteAction", "", "undoAction", "redoAction", "",
+                                 "zoomFitAction", "zoomInAction", "zoomOutAction"})
+            commands.push_back(*name ? WindowCommand(*window, name) : nullptr);
+        return commands;
+    };
     m_search = new QLineEdit(window);
     m_search->setObjectName(QStringLiteral("searchField"));
     m_search->setMaximumWidth(160);

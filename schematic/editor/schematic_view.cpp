@@ -6,7 +6,11 @@
 #include "schematic/model/schematic_sheet.h"
 #include "schematic/model/sheet_connectivity.h"
 
+#include <QAction>
+#include <QCursor>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QTimer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -494,9 +498,12 @@ void SchematicView::mousePressEvent(QMouseEvent* event) {
                 editObject(static_cast<int>(hit.kind), hit.index, withKeys);
             else if (HitTestAttributeText(Sheet(), ToSheet(m_pointer), HitTolerance(), graphic, attribute)) {
                 if (editAttribute) editAttribute(graphic, attribute);
-            } else if (const char kind = HitTestGraphic(Sheet(), ToSheet(m_pointer), HitTolerance(), graphic);
-                     kind && editGraphic)
-                editGraphic(kind, graphic);
+            } else if (const char kind =
+                           HitTestGraphic(Sheet(), ToSheet(m_pointer), HitTolerance(), graphic)) {
+                if (editGraphic) editGraphic(kind, graphic);
+            } else if (hit.kind == SheetHitKind::None) {
+                ShowSheetMenu(event->globalPosition().toPoint());
+            }
         } else if (m_mode == SchematicMode::Wire && m_wireActive) {
             FinishWire();
         } else {
@@ -513,6 +520,26 @@ void SchematicView::mousePressEvent(QMouseEvent* event) {
     m_pressGrid = m_lastGrid = grid;
     m_pressScreen = m_pointer;
     ClickInMode(grid, m_pointer, event->modifiers());
+}
+
+void SchematicView::ShowSheetMenu(QPoint global) {
+    if (!sheetCommands) return;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("sheetMenu"));
+    for (QAction* command : sheetCommands()) {
+        if (command)
+            menu->addAction(command);
+        else
+            menu->addSeparator();
+    }
+    m_sheetMenu = menu;
+    connect(menu, &QMenu::aboutToHide, this, [this, menu] {
+        menu->deleteLater();
+        // After the command chosen has run: the pointer is wherever it went meanwhile.
+        QTimer::singleShot(0, this,
+                           [this] { m_pointerInside = rect().contains(mapFromGlobal(QCursor::pos())); });
+    });
+    menu->popup(global);
 }
 
 void SchematicView::mouseMoveEvent(QMouseEvent* event) {
@@ -587,7 +614,7 @@ void SchematicView::wheelEvent(QWheelEvent* event) {
 }
 
 void SchematicView::leaveEvent(QEvent* event) {
-    m_pointerInside = false;
+    if (!m_sheetMenu) m_pointerInside = false;
     QWidget::leaveEvent(event);
 }
 

@@ -8,6 +8,8 @@
 #include "schematic/model/schematic_records.h"
 
 #include <QImage>
+#include <QList>
+#include <QPointer>
 #include <QRectF>
 #include <QTransform>
 #include <QWidget>
@@ -15,6 +17,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+
+class QAction;
+class QMenu;
 
 namespace tarvex {
 
@@ -83,6 +88,11 @@ public:
     std::function<void(char kind, std::uint32_t index)> editGraphic;
     // A right click on a shown attribute text: the component and the attribute's place in its list.
     std::function<void(std::uint32_t comp, std::uint32_t attribute)> editAttribute;
+    // The window's commands a right click on the empty sheet offers, in their
+    // order; a null entry is a separator.
+    std::function<QList<QAction*>()> sheetCommands;
+    // The menu of those commands while it is open, else null.
+    QMenu* SheetMenu() const { return m_sheetMenu; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -111,6 +121,8 @@ private:
     void PlaceSprite();
     void FinishWire();
     void ClickInMode(sPoint grid, QPointF screen, Qt::KeyboardModifiers modifiers);
+    // Opens the menu of the sheet's commands at the screen point.
+    void ShowSheetMenu(QPoint global);
 
     SchematicDocument& m_document;
     SchematicMode m_mode = SchematicMode::Select;
@@ -136,6 +148,9 @@ private:
     QPointF m_pressScreen;
     QPointF m_pointer;
     bool m_pointerInside = false;  // m_pointer is where the pointer is now
+    // While it is open the pointer counts as staying where the right click was, so
+    // that a paste or a part placed from it goes there.
+    QPointer<QMenu> m_sheetMenu;
     // Wire drawing: the fixed start of the rubber band.
     bool m_wireActive = false;
     sPoint m_wireStart{0, 0};

@@ -720,6 +720,49 @@ TEST_F(SchematicWindowTest, CutTakesThePartAwayAndPasteSetsItBesideOrInAnotherWi
     EXPECT_TRUE(alerts.empty()) << AlertsText();
 }
 
+// A right click on the empty sheet opens a menu of the window's own commands
+// (place, wire, paste, undo, zoom); Paste from it centres the copies where the
+// right click was.
+TEST_F(SchematicWindowTest, ARightClickOnTheEmptySheetOffersTheSheetsCommands) {
+    SchematicDocument* document = OpenExample("rc_lowpass.asc");
+    ASSERT_NE(document, nullptr);
+    QMainWindow* window = document->MainWindow();
+    Activate(window);
+    SchematicView* view = document->View();
+    sSchematic* sheet = document->Sheet();
+    Click(view, BodyCentre(sheet->comp[1]));
+    Trigger(document, "copySelectionAction");
+    const sPoint empty = view->ToGrid(QPointF(view->width() - 40, view->height() - 40));
+    ASSERT_EQ(HitTestSheet(sheet, empty, 8).kind, SheetHitKind::None);
+    const std::uint32_t parts = sheet->nComps;
+    Click(view, empty, Qt::RightButton);
+    ASSERT_TRUE(SpinUntil([view] { return view->SheetMenu() && QApplication::activePopupWidget() == view->SheetMenu(); }, 5));
+    QMenu* menu = view->SheetMenu();
+    // The pointer leaves the sheet for the menu, as a window system reports it.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(view, &leave);
+    QStringList titles;
+    for (QAction* entry : menu->actions()) {
+        if (entry->isSeparator()) continue;
+        titles << entry->text();
+        // The window's own commands, not copies of them.
+        EXPECT_EQ(window->findChild<QAction*>(entry->objectName()), entry) << entry->text().toStdString();
+    }
+    EXPECT_EQ(titles.join(QLatin1Char('|')),
+              QStringLiteral("Component...|Draw Wire|Place Ground|Label Net...|Comment Text...|SPICE Directive...|"
+                             "Paste|Undo|Redo|Zoom to Fit|Zoom In|Zoom Out"));
+    QAction* paste = window->findChild<QAction*>(QStringLiteral("pasteAction"));
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(paste).center());
+    ASSERT_TRUE(SpinUntil([view] { return !view->SheetMenu(); }, 5));
+    sheet = document->Sheet();
+    ASSERT_EQ(sheet->nComps, parts + 1);
+    sPoint centre{0, 0};
+    ASSERT_TRUE(MarkedCentre(sheet, kMarkSelected, centre));
+    EXPECT_EQ(centre.x, empty.x);
+    EXPECT_EQ(centre.y, empty.y);
+    EXPECT_TRUE(alerts.empty()) << AlertsText();
+}
+
 // A sheet saved under a new name enters Recent Files first, as a file opened does.
 TEST_F(SchematicWindowTest, ASheetSavedAsEntersRecentFilesFirst) {
     SchematicDocument* document = NewSchematic();
