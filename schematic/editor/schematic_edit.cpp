@@ -654,12 +654,13 @@ void AppendFlag(sSchematic* sheet, sPoint at, const wchar_t* name, std::uint32_t
     flag.uflags = mark;
 }
 
-void AppendText(sSchematic* sheet, sPoint at, const wchar_t* text, bool directive, std::uint32_t mark) {
+void AppendText(sSchematic* sheet, sPoint at, const wchar_t* text, bool directive, std::uint32_t mark,
+                std::int32_t justify, std::int32_t font) {
     sText& record = EditAppendRecord(sheet->text, sheet->nTexts);
     record.pnt = at;
     record.isDirective = directive ? 1 : 0;
-    record.justify = kJustifyLeft;
-    record.font = 2;
+    record.justify = justify;
+    record.font = font;
     std::wstring lines;
     for (const wchar_t* p = text ? text : L""; *p; ++p) {
         if (*p == L'\n') lines += L"\r\n";

@@ -102,7 +102,9 @@ bool AppendComponent(sSchematic* sheet, const wchar_t* symbolName, sPoint at, co
                      const wchar_t* searchContext, std::uint32_t mark);
 void AppendWire(sSchematic* sheet, sPoint a, sPoint b, std::uint32_t mark = 0);
 void AppendFlag(sSchematic* sheet, sPoint at, const wchar_t* name, std::uint32_t mark);
-void AppendText(sSchematic* sheet, sPoint at, const wchar_t* text, bool directive, std::uint32_t mark);
+// A text's justification code and font size index as its record keeps them.
+void AppendText(sSchematic* sheet, sPoint at, const wchar_t* text, bool directive, std::uint32_t mark,
+                std::int32_t justify = 1, std::int32_t font = 2);
 // The prefix of the symbol and the first free number after the highest one in use ("R3").
 std::wstring NextInstName(const sSchematic* sheet, const wchar_t* symbolName, const wchar_t* searchContext);
 

@@ -158,7 +158,8 @@ void SchematicView::StartSprite(sPoint at) {
         AppendFlag(sheet, at, m_placeText.c_str(), kMarkPlacing);
         if (sheet->nFlags) sheet->flag[sheet->nFlags - 1].ioKind = m_placeIoKind;
     } else if (m_mode == SchematicMode::PlaceText) {
-        AppendText(sheet, at, m_placeText.c_str(), m_placeDirective, kMarkPlacing);
+        AppendText(sheet, at, m_placeText.c_str(), m_placeDirective, kMarkPlacing, m_placeJustify,
+                   m_placeFont);
     }
     m_spriteActive = made;
     if (!made) EndMode();
@@ -186,12 +187,15 @@ void SchematicView::BeginPlaceFlag(const std::wstring& name, std::uint32_t ioKin
     StartSprite(ToGrid(m_pointer));
 }
 
-void SchematicView::BeginPlaceText(const std::wstring& text, bool directive) {
+void SchematicView::BeginPlaceText(const std::wstring& text, bool directive, std::int32_t justify,
+                                   std::int32_t font) {
     if (text.empty()) return;
     TakeKeyboard();
     SetMode(SchematicMode::PlaceText);
     m_placeText = text;
     m_placeDirective = directive;
+    m_placeJustify = justify;
+    m_placeFont = font;
     StartSprite(ToGrid(m_pointer));
 }
 

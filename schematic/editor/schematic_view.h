@@ -43,7 +43,9 @@ public:
     void BeginPlaceComponent(const std::wstring& symbolName);
     // A new label of the name (and port type) follows the pointer.
     void BeginPlaceFlag(const std::wstring& name, std::uint32_t ioKind = 0);
-    void BeginPlaceText(const std::wstring& text, bool directive);
+    // A new text (its justification code and font size index as a text record keeps them).
+    void BeginPlaceText(const std::wstring& text, bool directive, std::int32_t justify = 1,
+                        std::int32_t font = 2);
     // Rotates (or mirrors) what is being placed or moved, else the selection.
     void RotateOrMirror(bool mirror);
     void DeleteSelection();
@@ -136,6 +138,8 @@ private:
     std::wstring m_placeText;
     std::uint32_t m_placeIoKind = 0;
     bool m_placeDirective = false;
+    std::int32_t m_placeJustify = 1;
+    std::int32_t m_placeFont = 2;
     bool m_spriteActive = false;
     sPoint m_spriteAt{0, 0};
     // Dragging in the select mode, or carrying the picked objects in move and copy.

@@ -6,6 +6,7 @@
 // menus, the clipboard, recent files, the window list and printing.
 #include "tests/schematic/editor/schematic_window_fixture.h"
 
+#include "dialogs/sch_text_editor.h"
 #include "dialogs/sheet_editors.h"
 #include "dialogs/source_editors.h"
 #include "schematic/editor/schematic_edit.h"
@@ -19,7 +20,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
-#include <QInputDialog>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSize>
@@ -66,10 +67,10 @@ protected:
     static std::string Narrow(const std::wstring& text) { return QString::fromStdWString(text).toStdString(); }
     void Escape(SchematicView* view) { QTest::keyClick(view, Qt::Key_Escape); }
     void AcceptPrompt(SchematicDocument* document, const QString& text) {
-        auto* prompt = qobject_cast<QInputDialog*>(document->OpenEditor());
-        ASSERT_NE(prompt, nullptr);
-        prompt->setTextValue(text);
-        prompt->accept();
+        auto* editor = dynamic_cast<SchTextEditor*>(document->OpenEditor());
+        ASSERT_NE(editor, nullptr);
+        editor->TextView()->setPlainText(text);
+        editor->m_OKbutton->click();
     }
     // The window's run, waited for.
     void RunAndWait(SchematicDocument* document) {
