@@ -76,11 +76,9 @@ TEST_F(ComponentBrowserPlacementTest, F2SearchPickAndPlace) {
 // keyboard again: Ctrl+R and Ctrl+E, typed to the window, turn and mirror it before
 // it is placed.
 TEST_F(ComponentBrowserPlacementTest, APickedPartTurnsWithCtrlRAndMirrorsWithCtrlEWhilePlaced) {
-    SchematicDocument* document = NewSchematic();
+    SchematicDocument* document = NewActiveSchematic();
     ASSERT_NE(document, nullptr);
     QMainWindow* window = document->MainWindow();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     SchematicView* view = document->View();
     const struct {
         const char* keys;

@@ -23,7 +23,6 @@
 #include <QHeaderView>
 
 #include <array>
-#include <functional>
 
 namespace tarvex::test_support {
 namespace {
@@ -73,6 +72,14 @@ protected:
         browser->m_tableView->selectRow(0);
         GrabWindowScreenshot(browser, shot);
         QTest::mouseClick(browser->m_OKbutton, Qt::LeftButton);
+    }
+    // The field a part or source editor takes its value in; null for other sheets.
+    static QLineEdit* ValueField(QDialog* editor) {
+        if (auto* resistor = dynamic_cast<ResistorEditor*>(editor)) return resistor->textR;
+        if (auto* capacitor = dynamic_cast<CapacitorEditor*>(editor)) return capacitor->textC;
+        if (auto* inductor = dynamic_cast<InductorEditor*>(editor)) return inductor->textL;
+        if (auto* source = dynamic_cast<IndepSourceEditor*>(editor)) return source->textDCvalue;
+        return nullptr;
     }
     static std::wstring Attr(const sComp& comp, std::int32_t id) {
         const wchar_t* text = GetCompAttribute(&comp, id);
@@ -182,21 +189,13 @@ TEST_F(PartEditorsScreenshot, ValueEditorsOpenWithTheKeyboardInTheirValueField) 
     SchematicDocument* document = Open(path);
     ASSERT_NE(document, nullptr);
     const sSchematic* sheet = document->Sheet();
-    const auto source = [](QDialog* d) { return static_cast<QLineEdit*>(dynamic_cast<IndepSourceEditor*>(d)->textDCvalue); };
-    const auto resistor = [](QDialog* d) { return dynamic_cast<ResistorEditor*>(d)->textR; };
-    const auto capacitor = [](QDialog* d) { return dynamic_cast<CapacitorEditor*>(d)->textC; };
-    const auto inductor = [](QDialog* d) { return dynamic_cast<InductorEditor*>(d)->textL; };
     const struct {
         std::uint32_t comp;
-        std::function<QLineEdit*(QDialog*)> field;
         const char* typed[2];
         const wchar_t* value;
     } cases[] = {
-        {0, source, {"2", "3"}, L"3"},
-        {1, resistor, {"4.7k", "47"}, L"47"},
-        {2, capacitor, {"1u", "2.2n"}, L"2.2n"},
-        {3, inductor, {"1m", "47u"}, L"47u"},
-        {4, inductor, {"2u", "3u"}, L"3u"},
+        {0, {"2", "3"}, L"3"}, {1, {"4.7k", "47"}, L"47"}, {2, {"1u", "2.2n"}, L"2.2n"},
+        {3, {"1m", "47u"}, L"47u"}, {4, {"2u", "3u"}, L"3u"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromWCharArray(GetCompInstName(&sheet->comp[c.comp])).toStdString());
@@ -205,7 +204,7 @@ TEST_F(PartEditorsScreenshot, ValueEditorsOpenWithTheKeyboardInTheirValueField) 
             QDialog* editor = document->OpenEditor();
             ASSERT_NE(editor, nullptr);
             ASSERT_TRUE(SpinEventsUntil([&] { return editor->isActiveWindow(); }, 2));
-            QLineEdit* field = c.field(editor);
+            QLineEdit* field = ValueField(editor);
             ASSERT_NE(field, nullptr);
             EXPECT_EQ(QApplication::focusWidget(), field);
             EXPECT_EQ(field->selectedText(), field->text());
@@ -240,20 +239,16 @@ TEST_F(PartEditorsScreenshot, AClearedValueShowsTheSymbolsValueThatTheNetlistRun
     const sSchematic* sheet = document->Sheet();
     const struct {
         std::uint32_t comp;
-        std::function<QLineEdit*(QDialog*)> field;
         const wchar_t* symbolValue;
         const wchar_t* line;
-    } cases[] = {
-        {1, [](QDialog* d) { return dynamic_cast<ResistorEditor*>(d)->textR; }, L"1k", L"R1 in 0 1k\n"},
-        {2, [](QDialog* d) { return dynamic_cast<CapacitorEditor*>(d)->textC; }, L"1u", L"C1 in 0 1u\n"},
-        {3, [](QDialog* d) { return dynamic_cast<InductorEditor*>(d)->textL; }, L"1m", L"L1 in 0 1m\n"},
-    };
+    } cases[] = {{1, L"1k", L"R1 in 0 1k\n"}, {2, L"1u", L"C1 in 0 1u\n"}, {3, L"1m", L"L1 in 0 1m\n"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromWCharArray(GetCompInstName(&sheet->comp[c.comp])).toStdString());
         Click(document->View(), BodyCentre(sheet->comp[c.comp]), Qt::RightButton);
         QDialog* editor = document->OpenEditor();
         ASSERT_NE(editor, nullptr);
-        c.field(editor)->clear();
+        ASSERT_NE(ValueField(editor), nullptr);
+        ValueField(editor)->clear();
         QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
         ASSERT_EQ(document->OpenEditor(), nullptr);
         EXPECT_EQ(Attr(sheet->comp[c.comp], kAttrValue), c.symbolValue);

@@ -6,7 +6,6 @@
 #include "dialogs/sch_text_editor.h"
 
 #include <QCheckBox>
-#include <QMainWindow>
 #include <QTest>
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -58,11 +57,8 @@ TEST_F(SchematicTextEditorTest, RightClickOnADirectiveEditsItsRecord) {
 // left-justified in the usual size; what it is set to goes with the text placed,
 // also after the sheet edited another text.
 TEST_F(SchematicTextEditorTest, SAndTOpenTheTextSheetForANewText) {
-    SchematicDocument* document = NewSchematic();
+    SchematicDocument* document = NewActiveSchematic();
     ASSERT_NE(document, nullptr);
-    QMainWindow* window = document->MainWindow();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     SchematicView* view = document->View();
     const struct {
         Qt::Key key;
