@@ -35,12 +35,26 @@ HOME="$home" XDG_CONFIG_HOME= XDG_DATA_HOME= QT_QPA_PLATFORM=xcb \
     sleep 1
     xdotool windowfocus --sync "$window"
     eval "$(xdotool getwindowgeometry --shell "$window")"
+    # Waits (at most 20 s) until a window of that title is shown (1) or gone (0).
+    await() {
+      for _ in $(seq 1 100); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+        { [ "$2" = 1 ] && [ -n "$found" ]; } || { [ "$2" = 0 ] && [ -z "$found" ]; } && return 0
+        sleep 0.2
+      done
+      echo "the window \"$1\" did not $([ "$2" = 1 ] && echo show || echo close)"
+      return 1
+    }
     # One part of the browser placed at each point, after the key that turns it.
     for step in "ctrl+r 0" "ctrl+e 160"; do
       set -- $step
-      xdotool key F2; sleep 1
+      xdotool key F2
+      await "^Select Component Symbol" 1 || { kill "$app"; exit 1; }
+      sleep 0.5
       xdotool type res; sleep 0.5
-      xdotool key Return; sleep 1
+      xdotool key Return
+      await "^Select Component Symbol" 0 || { kill "$app"; exit 1; }
+      sleep 0.5
       xdotool mousemove $((X + WIDTH / 2 + $2)) $((Y + HEIGHT / 2)); sleep 0.3
       xdotool key "$1"; sleep 0.5
       xdotool click 1; sleep 0.3
