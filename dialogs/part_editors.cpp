@@ -351,6 +351,7 @@ QLineEdit* PartEditor::AddField(const QString& caption, const char* objectName, 
     field->setObjectName(QString::fromLatin1(objectName));
     m_lastCaption = new QLabel(caption, this);
     m_form->addRow(m_lastCaption, field);
+    if (!m_valueField) m_valueField = field;
     if (checksPart) connect(field, &QLineEdit::textChanged, this, [this] { CheckMfgPN(); });
     return field;
 }

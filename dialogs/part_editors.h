@@ -139,8 +139,11 @@ public:
     virtual void OnPickOne() = 0;
 
 protected:
+    // A captioned field; the first one added is the part's value, where the keyboard starts.
     QLineEdit* AddField(const QString& caption, const char* objectName, bool checksPart);
+    QLineEdit* KeyboardField() const override { return m_valueField; }
     QLabel* m_lastCaption = nullptr;
+    QLineEdit* m_valueField = nullptr;
     QFormLayout* m_form = nullptr;
     // The value the pointer goes to the pick button for (besides an empty one).
     virtual const wchar_t* PickLetter() const = 0;

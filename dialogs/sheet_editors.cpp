@@ -267,6 +267,11 @@ GenericComponentEditor::GenericComponentEditor(QWidget* parent) : SmallSheet(par
     AddContent(m_tableView);
     m_desc = AddText(QString(), "description");
     connect(m_tableView, &QTableWidget::cellClicked, this, [this](int row, int column) { OnTableClick(row, column); });
+    // The second click of a double click comes as the double click alone: it is the
+    // click on the selected row that edits, unless the first click already did.
+    connect(m_tableView, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        if (!m_lastClickActed) OnTableClick(row, column);
+    });
     connect(m_tableView, &QTableWidget::itemSelectionChanged, this, [this] {
         const int row = m_tableView->currentRow();
         m_desc->setText(QString::fromWCharArray(row >= 0 ? AttributeRowExplanation(static_cast<std::size_t>(row)) : L""));
@@ -288,6 +293,7 @@ QWidget* GenericComponentEditor::AutoPositionTarget() const { return m_OKbutton;
 
 void GenericComponentEditor::UpdateGUIfromData() {
     m_lastRowClicked = -1;
+    m_lastClickActed = false;
     m_modified = false;
     m_okToEditSymbolPath = false;
     m_desc->clear();
@@ -317,6 +323,7 @@ void GenericComponentEditor::Reload() {
 void GenericComponentEditor::OnTableClick(int row, int column) {
     const bool again = row >= 0 && static_cast<std::size_t>(row) < m_attrState.size() && row == m_lastRowClicked;
     m_lastRowClicked = row;
+    m_lastClickActed = again;
     if (!again) return;
     if (column == 2) {
         AttributeRowState& state = m_attrState[static_cast<std::size_t>(row)];

@@ -74,6 +74,7 @@ public:
 
 protected:
     QWidget* AutoPositionTarget() const override;
+    QLineEdit* KeyboardField() const override { return textField; }
 
 private:
     void TextChanged();
@@ -96,6 +97,7 @@ public:
     bool m_modified = false;
     bool m_okToEditSymbolPath = false;
     int m_lastRowClicked = -1;
+    bool m_lastClickActed = false; // the last click edited a value or toggled a visibility
 
     QLineEdit* m_symbolPath = nullptr;
     QTableWidget* m_tableView = nullptr;

@@ -99,6 +99,14 @@ void ShowSmallSheet(SmallSheet& sheet, QWidget* window, bool isNew, std::functio
         const int needed = layout->totalHeightForWidth(sheet.width());
         if (needed > sheet.height()) sheet.resize(sheet.width(), needed);
     }
+    sheet.FocusKeyboardField();
+}
+
+void SmallSheet::FocusKeyboardField() {
+    QLineEdit* field = KeyboardField();
+    if (!field || !field->isEnabled()) return;
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
 }
 
 // ---- WarnMissingModel ----

@@ -39,12 +39,17 @@ class SmallSheet : public QDialog {
 public:
     explicit SmallSheet(QWidget* parent, const char* objectName);
     virtual void UpdateGUIfromData() {}
+    // The keyboard goes to the sheet's field for it, with its text selected.
+    void FocusKeyboardField();
     bool m_mouseAutoPositioned = false;
 
 protected:
     void showEvent(QShowEvent* event) override;
     // The control the pointer goes to, or null for none.
     virtual QWidget* AutoPositionTarget() const { return nullptr; }
+    // The field the keyboard starts in at each showing, its text selected so that
+    // typing replaces it; null for none.
+    virtual QLineEdit* KeyboardField() const { return nullptr; }
     // A button that ends the sheet with `code` (a negative code: the caller connects it).
     QPushButton* AddButton(const QString& title, const char* objectName, int code);
     // A control above the buttons.

@@ -105,6 +105,7 @@ public:
 
 protected:
     QWidget* AutoPositionTarget() const override;
+    QLineEdit* KeyboardField() const override { return textDCvalue; }
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -69,6 +69,11 @@ std::wstring Document::DisplayName() const {
     return PathText(m_filePath.filename());
 }
 
+void Document::SetSavedFilePath(const std::filesystem::path& path) {
+    m_filePath = path;
+    if (m_controller) m_controller->NoteNewRecentDocument(path);
+}
+
 void Document::ShowWindows() {
     if (!m_window) MakeWindowControllers();
     if (!m_window) return;

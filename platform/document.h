@@ -61,6 +61,9 @@ public:
 protected:
     // A Save As gives the document its new file.
     void SetFilePath(const std::filesystem::path& path) { m_filePath = path; }
+    // After the document was written to the file (a Save or Save As): the file is
+    // the document's, and the latest of the recent files.
+    void SetSavedFilePath(const std::filesystem::path& path);
     // The document's window: the document closes when the window goes away.
     void SetMainWindow(QMainWindow* window);
 

@@ -11,7 +11,8 @@ class QWidget;
 namespace tarvex::platform {
 
 // Shows `sheet` over `window` (null: over the whole application) and returns at
-// once; `completion` gets the code that EndSheet (or closing the sheet: 0) gives.
+// once; `completion` gets the code that EndSheet (or closing the sheet: 0) gives,
+// after the window is made active again.
 void BeginSheet(QDialog* sheet, QWidget* window, std::function<void(int code)> completion);
 
 // Hides the sheet and hands `code` to its completion function.

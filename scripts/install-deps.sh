@@ -7,7 +7,7 @@ packages=(
   libfmt-dev zlib1g-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsuitesparse-dev libjemalloc-dev python3
-  qt6-base-dev qt6-svg-dev libxcb1-dev xvfb xauth fonts-dejavu-core poppler-utils
+  qt6-base-dev qt6-svg-dev libxcb1-dev xvfb xauth xdotool fonts-dejavu-core poppler-utils
 )
 
 missing=()

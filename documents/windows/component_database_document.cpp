@@ -291,7 +291,7 @@ bool ComponentDatabaseDocument::SaveAs(const std::filesystem::path& target) {
         platform::ShowAlert(L"Trouble saving \"" + targetText + L"\".");
         return false;
     }
-    SetFilePath(std::filesystem::absolute(target));
+    SetSavedFilePath(std::filesystem::absolute(target));
     // A saved database has nothing left to save: closing it asks nothing.
     SetEdited(false);
     RowsChanged(false);

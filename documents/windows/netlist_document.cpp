@@ -454,7 +454,7 @@ bool NetlistDocument::SaveAs(const std::filesystem::path& target) {
         if (m_ranHere && g_autoDotRawDeletion) DeleteRunFiles();
         m_ranHere = false;
     }
-    SetFilePath(absolute);
+    SetSavedFilePath(absolute);
     ComputeFileNames();
     if (m_textView) {
         m_loading = true;

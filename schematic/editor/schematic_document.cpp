@@ -52,7 +52,6 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -297,7 +296,7 @@ bool SchematicDocument::SaveAs(const std::filesystem::path& chosen, std::wstring
     }
     std::free(m_sheet->path);
     m_sheet->path = SafeWcsdup(text.c_str());
-    SetFilePath(std::filesystem::absolute(path));
+    SetSavedFilePath(std::filesystem::absolute(path));
     m_history.MarkSaved();
     SetEdited(false);
     UpdateTitle();
@@ -471,21 +470,11 @@ void SchematicDocument::SetSearchString(const std::wstring& text) {
     if (m_search) m_search->setText(QString::fromStdWString(text));
 }
 
-void SchematicDocument::ProbeAt(const SheetHit& hit) {
-    if (!m_sheet) return;
-    if (hit.kind == SheetHitKind::Comp) {
-        const sComp& comp = m_sheet->comp[hit.index];
-        const wchar_t* name = GetCompInstName(&comp);
-        const sSymbol* symbol = SymbolOfComp(&comp);
-        // A body stands for the one current of a two-terminal part; a part of
-        // more pins has a current per pin, so its body names none.
-        if (name && symbol && symbol->nPins == 2) return Probe(L"I(" + std::wstring(name) + L")");
-        if (name && symbol && hit.pin >= 0)
-            return Probe(L"Ix(" + std::wstring(name) + L":" + symbol->pin[hit.pin].name + L")");
-    } else if (const wchar_t* net = NetOfHit(m_sheet, hit); net && !IsGroundNetName(net)) {
-        return Probe(L"V(" + std::wstring(net) + L")");
-    }
-    SetStatusText(L"Nothing to probe here.");
+void SchematicDocument::ProbeAt(const std::wstring& traceName) {
+    if (traceName.empty())
+        SetStatusText(L"Nothing to probe here.");
+    else
+        Probe(traceName);
 }
 
 void SchematicDocument::Probe(const std::wstring& traceName) {
@@ -575,15 +564,6 @@ void SchematicDocument::OnSpiceDone() {
 
 // The small editors.
 
-void SchematicDocument::SetEditor(QDialog* dialog) {
-    m_openEditor = dialog;
-    QObject::connect(dialog, &QDialog::finished, [this, dialog] {
-        if (m_openEditor == dialog) m_openEditor = nullptr;
-        dialog->deleteLater();
-    });
-    dialog->open();
-}
-
 void SchematicDocument::SetComponentTexts(std::uint32_t index, const std::wstring& instName,
                                           const std::wstring& value) {
     if (!m_sheet || index >= m_sheet->nComps || instName.empty()) return;
@@ -624,36 +604,46 @@ void SchematicDocument::SetTextBody(std::uint32_t index, const std::wstring& tex
     if (m_view) m_view->update();
 }
 
-void SchematicDocument::EditText(std::uint32_t index) {
+void SchematicDocument::OpenTextEditor(const sText* record, bool directive,
+                                       std::function<void(const SchTextEditor& accepted)> accepted) {
     QWidget* window = MainWindow();
-    if (!m_sheet || !window || index >= m_sheet->nTexts) return;
+    if (!window) return;
     const bool isNew = !m_textEditor;
     if (isNew) {
         m_textEditor = new SchTextEditor(window);
         QObject::connect(m_textEditor, &QObject::destroyed, [this] { m_textEditor = nullptr; });
     }
-    const sText& record = m_sheet->text[index];
-    m_textEditor->m_editedTextObject = &record;
-    m_textEditor->m_text = TextRecordForEditor(record.text);
-    m_textEditor->m_isSpiceDirective = record.isDirective != 0;
-    m_textEditor->m_justify = record.justify;
-    m_textEditor->m_font = record.font;
+    // A new text starts empty, of the kind asked for, left-justified in the usual size.
+    m_textEditor->m_editedTextObject = record;
+    m_textEditor->m_text = record ? TextRecordForEditor(record->text) : std::wstring();
+    m_textEditor->m_isSpiceDirective = record ? record->isDirective != 0 : directive;
+    m_textEditor->m_justify = record ? record->justify : 1;
+    m_textEditor->m_font = record ? record->font : 2;
     m_textEditor->m_topHierarchyDir = FilePath().empty() ? L"" : platform::PathText(FilePath().parent_path());
     m_openEditor = m_textEditor;
-    ShowSchTextEditor(*m_textEditor, window, isNew, [this, index](int code) {
+    ShowSchTextEditor(*m_textEditor, window, isNew, [this, accepted = std::move(accepted)](int code) {
         SchTextEditor* editor = m_textEditor;
         if (m_openEditor == editor) m_openEditor = nullptr;
-        if (!editor || code != 1 || !m_sheet || index >= m_sheet->nTexts) return;
+        if (!editor) return;
         editor->m_editedTextObject = nullptr;
+        if (code == 1) accepted(*editor);
+    });
+}
+
+void SchematicDocument::EditText(std::uint32_t index) {
+    if (!m_sheet || index >= m_sheet->nTexts) return;
+    OpenTextEditor(&m_sheet->text[index], false, [this, index](const SchTextEditor& editor) {
+        if (!m_sheet || index >= m_sheet->nTexts) return;
         m_history.SnapShot(m_sheet);
         sText& text = m_sheet->text[index];
-        text.justify = editor->m_justify;
-        text.font = editor->m_font;
+        text.justify = editor.m_justify;
+        text.font = editor.m_font;
         std::wstring lines;
-        for (wchar_t ch : editor->m_text) lines += ch == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, ch);
+        for (wchar_t ch : editor.m_text)
+            lines += ch == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, ch);
         std::free(text.text);
         text.text = SafeWcsdup(lines.c_str());
-        text.isDirective = editor->m_isSpiceDirective ? 1 : 0;
+        text.isDirective = editor.m_isSpiceDirective ? 1 : 0;
         tarvex::GrandUpdate(m_sheet);
         SheetChanged();
         if (m_view) m_view->update();
@@ -947,6 +937,17 @@ void UseLibrarySymbol(sComp& comp, const std::wstring& symbol) {
     comp.symIdx = SymbolIndexOf(LookupSymbol(path.c_str(), nullptr));
 }
 
+// A value left empty is no value: the netlist takes the symbol's. The part takes
+// the symbol's value back, so that the sheet shows what runs (and the file, which
+// keeps no value equal to the symbol's, holds none).
+void ShowSymbolValueForEmpty(sComp& comp) {
+    const sAttribute* own = FindCompAttribute(&comp, kAttrValue);
+    const sSymbol* symbol = SymbolOfComp(&comp);
+    const wchar_t* given = symbol ? GetSymbolAttribute(symbol, kAttrValue) : nullptr;
+    if (own && !(own->value && own->value[0]) && given && given[0])
+        SetCompAttribute(&comp, kAttrValue, given);
+}
+
 // The editor of a kind: made on first use as a child of the window and kept.
 template <class Editor>
 Editor& KeptEditor(QPointer<Editor>& editor, QWidget* window, bool& isNew) {
@@ -971,6 +972,7 @@ void SchematicDocument::ShowComponentEditor(Editor& editor, QWidget* window, boo
         m_history.SnapShot(m_sheet);
         sComp& edited = m_sheet->comp[index];
         write(*shown, edited);
+        ShowSymbolValueForEmpty(edited);
         ResolveDefaultWindows(m_sheet);
         settle(*shown, edited);
         UpdateCompBoundBox(&edited, false);
@@ -1156,16 +1158,11 @@ void SchematicDocument::AskLabel() {
 }
 
 void SchematicDocument::AskText(bool directive) {
-    QWidget* window = MainWindow();
-    if (!window || !m_view) return;
-    auto* dialog = new QInputDialog(window);
-    dialog->setObjectName(directive ? QStringLiteral("directivePrompt") : QStringLiteral("textPrompt"));
-    dialog->setOption(QInputDialog::UsePlainTextEditForTextInput);
-    dialog->setLabelText(directive ? QStringLiteral("SPICE directive:") : QStringLiteral("Comment:"));
-    QObject::connect(dialog, &QDialog::accepted, [this, dialog, directive] {
-        if (m_view) m_view->BeginPlaceText(dialog->textValue().trimmed().toStdWString(), directive);
+    if (!m_view) return;
+    OpenTextEditor(nullptr, directive, [this](const SchTextEditor& editor) {
+        if (m_view)
+            m_view->BeginPlaceText(editor.m_text, editor.m_isSpiceDirective, editor.m_justify, editor.m_font);
     });
-    SetEditor(dialog);
 }
 
 bool SchematicDocument::PrintToPdf(const std::filesystem::path& path) {
@@ -1306,6 +1303,14 @@ void SchematicDocument::MakeWindowControllers() {
     AddToolbarAction(tools, command("zoomInAction"), QStringLiteral("ZoomIn"));
     AddToolbarAction(tools, command("zoomOutAction"), QStringLiteral("ZoomOut"));
     AddToolbarAction(tools, MenuCommandTitled(*window, QStringLiteral("Control Panel")), QStringLiteral("Tools"));
+    m_view->sheetCommands = [window] {
+        QList<QAction*> commands;
+        for (const char* name : {"componentAction", "wireAction", "groundAction", "labelAction", "textAction",
+                                 "directiveAction", "", "pasteAction", "", "undoAction", "redoAction", "",
+                                 "zoomFitAction", "zoomInAction", "zoomOutAction"})
+            commands.push_back(*name ? WindowCommand(*window, name) : nullptr);
+        return commands;
+    };
     m_search = new QLineEdit(window);
     m_search->setObjectName(QStringLiteral("searchField"));
     m_search->setMaximumWidth(160);

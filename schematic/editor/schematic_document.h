@@ -17,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -89,9 +90,9 @@ public:
     WaveformRunLink& RunLink() { return m_runLink; }
     double MaxTranTime() const { return m_maxTranTime.load(); }
 
-    // Probing after a run: the voltage of the node under a wire or label, or the
-    // current of a pin, goes to the waveform document of the run.
-    void ProbeAt(const SheetHit& hit);
+    // Probing after a run: the trace a click asks for (ProbeTraceAt) goes to the
+    // waveform document of the run; none says so in the status line.
+    void ProbeAt(const std::wstring& traceName);
     void Probe(const std::wstring& traceName);
     const std::wstring& LastProbe() const { return m_lastProbe; }
     void SetSearchString(const std::wstring& text);
@@ -135,9 +136,12 @@ public:
     // text, its kind, justification and font size into the record.
     void EditText(std::uint32_t index);
     SchTextEditor* TextEditor() const { return m_textEditor; }
-    // The component browser over the symbol library (F2), and the label and text prompts.
+    // The component browser over the symbol library (F2), and the label name
+    // editor for a new label (F4).
     void ChooseComponent();
     void AskLabel();
+    // The comment and directive editor for a new text (T a comment, S a directive);
+    // its OK gives the text, kind, justification and size to the text then placed.
     void AskText(bool directive);
     QDialog* OpenEditor() const { return m_openEditor; }
 
@@ -167,7 +171,10 @@ private:
     // "Simulation failed: " and the reason, in one line.
     void ShowRunFailure(const std::wstring& reason);
     void UpdateTitle();
-    void SetEditor(QDialog* dialog);
+    // Shows the kept text editor on the record, or on a new text (null) of the
+    // kind; an OK that changed something gives it to `accepted`.
+    void OpenTextEditor(const sText* record, bool directive,
+                        std::function<void(const SchTextEditor& accepted)> accepted);
 
     sSchematic* m_sheet = nullptr;
     SchematicHistory m_history;

@@ -2,6 +2,7 @@
 
 #include "engine/core/checked_alloc.h"
 #include "schematic/model/attribute_table.h"
+#include "schematic/model/netlist_writer.h"
 #include "schematic/model/schematic_file.h"
 #include "schematic/model/schematic_geometry.h"
 #include "schematic/model/schematic_helpers.h"
@@ -305,6 +306,98 @@ const wchar_t* NetOfHit(const sSchematic* sheet, const SheetHit& hit) {
     return nullptr;
 }
 
+namespace {
+
+// The current into a component's pin as the engine's waveform file names it;
+// empty for a pin whose device has no current of its own there.
+std::wstring PinCurrentTrace(const sComp& comp, std::uint32_t pin) {
+    const sSymbol* symbol = SymbolOfComp(&comp);
+    if (!symbol || pin >= symbol->nPins) return {};
+    const wchar_t letter = CompPrefixLetter(&comp);
+    std::wstring name = InstanceNetlistName(&comp);
+    // A subcircuit's pin currents go by its instance path, the name its netlist
+    // line starts with less the element letter (a block's line keeps an InstName
+    // that starts with X), and the pin's name.
+    if (letter == 0) {
+        const wchar_t* inst = GetCompInstName(&comp);
+        if (inst && (inst[0] == L'X' || inst[0] == L'x')) name = inst;
+    }
+    if (letter == L'X' || letter == 0)
+        return name.size() > 1 ? L"Ix(" + name.substr(1) + L":" + symbol->pin[pin].name + L")"
+                               : std::wstring();
+    // The terminal currents of the transistors, by terminal (the pin's netlist order).
+    static constexpr struct {
+        wchar_t letter;
+        const wchar_t* terminals[4];
+    } kTerminalCurrents[] = {
+        {L'Q', {L"Ic", L"Ib", L"Ie", L"Is"}},
+        {L'M', {L"Id", L"Ig", L"Is", L"Ib"}},
+        {L'J', {L"Id", L"Ig", L"Is", nullptr}},
+        {L'Z', {L"Id", L"Ig", L"Is", nullptr}},
+    };
+    const std::uint32_t order = symbol->pin[pin].spiceOrder ? symbol->pin[pin].spiceOrder : pin + 1;
+    for (const auto& device : kTerminalCurrents) {
+        if (device.letter != letter) continue;
+        const wchar_t* current = order <= 4 ? device.terminals[order - 1] : nullptr;
+        return current ? std::wstring(current) + L"(" + name + L")" : std::wstring();
+    }
+    // A two-terminal part, and the output pair of a controlled source or switch,
+    // carry the element's one current.
+    const bool outputPair = order <= 2 && std::wcschr(L"EFGHS", letter);
+    return symbol->nPins == 2 || outputPair ? L"I(" + name + L")" : std::wstring();
+}
+
+// The pins at the point, the pins of parts with more than two first (a
+// two-terminal part's current is also on its body, a transistor's are only on its pins).
+std::vector<SheetHit> PinsAtPoint(const sSchematic* sheet, sPoint at) {
+    std::vector<SheetHit> pins;
+    for (std::uint32_t i = 0; i < sheet->nComps; ++i) {
+        const sSymbol* symbol = SymbolOfComp(&sheet->comp[i]);
+        for (std::uint32_t k = 0; symbol && k < symbol->nPins; ++k)
+            if (EditSamePoint(PinSheetPoint(sheet->comp[i], symbol->pin[k]), at))
+                pins.push_back({SheetHitKind::Comp, i, static_cast<int>(k)});
+    }
+    std::stable_partition(pins.begin(), pins.end(), [sheet](const SheetHit& pin) {
+        return SymbolOfComp(&sheet->comp[pin.index])->nPins > 2;
+    });
+    return pins;
+}
+
+} // namespace
+
+std::wstring ProbeTraceAt(const sSchematic* sheet, sPoint p, std::int32_t tolerance) {
+    if (!sheet) return {};
+    const SheetHit first = HitTestPin(sheet, p, tolerance);
+    if (first.kind != SheetHitKind::None) {
+        const sComp& comp = sheet->comp[first.index];
+        const sPoint at = PinSheetPoint(comp, SymbolOfComp(&comp)->pin[first.pin]);
+        const wchar_t* net = NetOfHit(sheet, first);
+        const bool ground = net && IsGroundNetName(net);
+        const std::vector<SheetHit> pins = PinsAtPoint(sheet, at);
+        // A label where parts meet names their node.
+        bool labelled = false;
+        for (std::uint32_t i = 0; i < sheet->nFlags; ++i)
+            labelled =
+                labelled || (EditSamePoint(sheet->flag[i].pnt, at) && !IsGroundNetName(sheet->flag[i].name));
+        if (!(labelled && pins.size() > 1))
+            for (const SheetHit& pin : pins)
+                if (std::wstring current =
+                        PinCurrentTrace(sheet->comp[pin.index], static_cast<std::uint32_t>(pin.pin));
+                    !current.empty())
+                    return current;
+        return net && !ground ? L"V(" + std::wstring(net) + L")" : std::wstring();
+    }
+    const SheetHit hit = HitTestSheet(sheet, p, tolerance);
+    if (hit.kind == SheetHitKind::Comp) {
+        // A body stands for the one current of a two-terminal part; a part of
+        // more pins has a current per pin, so its body names none.
+        const sSymbol* symbol = SymbolOfComp(&sheet->comp[hit.index]);
+        return symbol && symbol->nPins == 2 ? PinCurrentTrace(sheet->comp[hit.index], 0) : std::wstring();
+    }
+    const wchar_t* net = NetOfHit(sheet, hit);
+    return net && !IsGroundNetName(net) ? L"V(" + std::wstring(net) + L")" : std::wstring();
+}
+
 void ClearMarks(sSchematic* sheet, std::uint32_t mask) {
     if (!sheet) return;
     auto clear = [mask](auto& record) { record.uflags &= ~mask; };
@@ -561,12 +654,13 @@ void AppendFlag(sSchematic* sheet, sPoint at, const wchar_t* name, std::uint32_t
     flag.uflags = mark;
 }
 
-void AppendText(sSchematic* sheet, sPoint at, const wchar_t* text, bool directive, std::uint32_t mark) {
+void AppendText(sSchematic* sheet, sPoint at, const wchar_t* text, bool directive, std::uint32_t mark,
+                std::int32_t justify, std::int32_t font) {
     sText& record = EditAppendRecord(sheet->text, sheet->nTexts);
     record.pnt = at;
     record.isDirective = directive ? 1 : 0;
-    record.justify = kJustifyLeft;
-    record.font = 2;
+    record.justify = justify;
+    record.font = font;
     std::wstring lines;
     for (const wchar_t* p = text ? text : L""; *p; ++p) {
         if (*p == L'\n') lines += L"\r\n";

@@ -49,6 +49,14 @@ bool HitTestAttributeText(const sSchematic* sheet, sPoint p, std::int32_t tolera
                           std::uint32_t& attribute);
 // The net at a wire or pin hit (null when none).
 const wchar_t* NetOfHit(const sSchematic* sheet, const SheetHit& hit);
+// The waveform a probe click at the point plots, named as the run's waveform file
+// names it; empty where there is nothing to probe. On a pin, the current into it:
+// a transistor's terminal current (Ic(Q1), Ib(Q1), Ie(Q1), Id(M1) ...), a
+// subcircuit's pin current (Ix(U1:IN)), a two-terminal part's current (I(R1)); where
+// pins meet, a transistor's pin goes first, and a label there (not ground) names
+// their node's voltage instead (V(out)). On a wire or label, the net's voltage;
+// on a two-terminal part's body, its current.
+std::wstring ProbeTraceAt(const sSchematic* sheet, sPoint p, std::int32_t tolerance);
 // The box a sheet text is drawn in (all its lines; its anchor twice when it draws nothing).
 void SheetTextBox(const sText& text, sPoint box[2]);
 
@@ -94,7 +102,9 @@ bool AppendComponent(sSchematic* sheet, const wchar_t* symbolName, sPoint at, co
                      const wchar_t* searchContext, std::uint32_t mark);
 void AppendWire(sSchematic* sheet, sPoint a, sPoint b, std::uint32_t mark = 0);
 void AppendFlag(sSchematic* sheet, sPoint at, const wchar_t* name, std::uint32_t mark);
-void AppendText(sSchematic* sheet, sPoint at, const wchar_t* text, bool directive, std::uint32_t mark);
+// A text's justification code and font size index as its record keeps them.
+void AppendText(sSchematic* sheet, sPoint at, const wchar_t* text, bool directive, std::uint32_t mark,
+                std::int32_t justify = 1, std::int32_t font = 2);
 // The prefix of the symbol and the first free number after the highest one in use ("R3").
 std::wstring NextInstName(const sSchematic* sheet, const wchar_t* symbolName, const wchar_t* searchContext);
 

@@ -6,7 +6,11 @@
 #include "schematic/model/schematic_sheet.h"
 #include "schematic/model/sheet_connectivity.h"
 
+#include <QAction>
+#include <QCursor>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QTimer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -154,14 +158,21 @@ void SchematicView::StartSprite(sPoint at) {
         AppendFlag(sheet, at, m_placeText.c_str(), kMarkPlacing);
         if (sheet->nFlags) sheet->flag[sheet->nFlags - 1].ioKind = m_placeIoKind;
     } else if (m_mode == SchematicMode::PlaceText) {
-        AppendText(sheet, at, m_placeText.c_str(), m_placeDirective, kMarkPlacing);
+        AppendText(sheet, at, m_placeText.c_str(), m_placeDirective, kMarkPlacing, m_placeJustify,
+                   m_placeFont);
     }
     m_spriteActive = made;
     if (!made) EndMode();
     update();
 }
 
+void SchematicView::TakeKeyboard() {
+    if (QWidget* top = window(); top && !top->isActiveWindow()) top->activateWindow();
+    setFocus(Qt::OtherFocusReason);
+}
+
 void SchematicView::BeginPlaceComponent(const std::wstring& symbolName) {
+    TakeKeyboard();
     SetMode(SchematicMode::PlaceComp);
     m_placeSymbol = symbolName;
     StartSprite(ToGrid(m_pointer));
@@ -169,17 +180,22 @@ void SchematicView::BeginPlaceComponent(const std::wstring& symbolName) {
 
 void SchematicView::BeginPlaceFlag(const std::wstring& name, std::uint32_t ioKind) {
     if (name.empty()) return;
+    TakeKeyboard();
     SetMode(SchematicMode::PlaceFlag);
     m_placeText = name;
     m_placeIoKind = ioKind;
     StartSprite(ToGrid(m_pointer));
 }
 
-void SchematicView::BeginPlaceText(const std::wstring& text, bool directive) {
+void SchematicView::BeginPlaceText(const std::wstring& text, bool directive, std::int32_t justify,
+                                   std::int32_t font) {
     if (text.empty()) return;
+    TakeKeyboard();
     SetMode(SchematicMode::PlaceText);
     m_placeText = text;
     m_placeDirective = directive;
+    m_placeJustify = justify;
+    m_placeFont = font;
     StartSprite(ToGrid(m_pointer));
 }
 
@@ -460,16 +476,9 @@ void SchematicView::ClickInMode(sPoint grid, QPointF screen, Qt::KeyboardModifie
     case SchematicMode::PlaceComp:
     case SchematicMode::PlaceFlag:
     case SchematicMode::PlaceText: PlaceSprite(); break;
-    case SchematicMode::Probe: {
-        // A pin's current is what a click on it asks for, also where a ground flag
-        // sits on the pin and would be found first; a net label on a pin still
-        // stands for its node's voltage.
-        const bool netLabel =
-            hit.kind == SheetHitKind::Flag && !IsGroundNetName(sheet->flag[hit.index].name);
-        const SheetHit pin = netLabel ? SheetHit{} : HitTestPin(sheet, ToSheet(screen), HitTolerance());
-        m_document.ProbeAt(pin.kind != SheetHitKind::None ? pin : hit);
+    case SchematicMode::Probe:
+        m_document.ProbeAt(ProbeTraceAt(sheet, ToSheet(screen), HitTolerance()));
         break;
-    }
     }
     update();
 }
@@ -493,9 +502,12 @@ void SchematicView::mousePressEvent(QMouseEvent* event) {
                 editObject(static_cast<int>(hit.kind), hit.index, withKeys);
             else if (HitTestAttributeText(Sheet(), ToSheet(m_pointer), HitTolerance(), graphic, attribute)) {
                 if (editAttribute) editAttribute(graphic, attribute);
-            } else if (const char kind = HitTestGraphic(Sheet(), ToSheet(m_pointer), HitTolerance(), graphic);
-                     kind && editGraphic)
-                editGraphic(kind, graphic);
+            } else if (const char kind =
+                           HitTestGraphic(Sheet(), ToSheet(m_pointer), HitTolerance(), graphic)) {
+                if (editGraphic) editGraphic(kind, graphic);
+            } else if (hit.kind == SheetHitKind::None) {
+                ShowSheetMenu(event->globalPosition().toPoint());
+            }
         } else if (m_mode == SchematicMode::Wire && m_wireActive) {
             FinishWire();
         } else {
@@ -512,6 +524,26 @@ void SchematicView::mousePressEvent(QMouseEvent* event) {
     m_pressGrid = m_lastGrid = grid;
     m_pressScreen = m_pointer;
     ClickInMode(grid, m_pointer, event->modifiers());
+}
+
+void SchematicView::ShowSheetMenu(QPoint global) {
+    if (!sheetCommands) return;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("sheetMenu"));
+    for (QAction* command : sheetCommands()) {
+        if (command)
+            menu->addAction(command);
+        else
+            menu->addSeparator();
+    }
+    m_sheetMenu = menu;
+    connect(menu, &QMenu::aboutToHide, this, [this, menu] {
+        menu->deleteLater();
+        // After the command chosen has run: the pointer is wherever it went meanwhile.
+        QTimer::singleShot(0, this,
+                           [this] { m_pointerInside = rect().contains(mapFromGlobal(QCursor::pos())); });
+    });
+    menu->popup(global);
 }
 
 void SchematicView::mouseMoveEvent(QMouseEvent* event) {
@@ -586,7 +618,7 @@ void SchematicView::wheelEvent(QWheelEvent* event) {
 }
 
 void SchematicView::leaveEvent(QEvent* event) {
-    m_pointerInside = false;
+    if (!m_sheetMenu) m_pointerInside = false;
     QWidget::leaveEvent(event);
 }
 

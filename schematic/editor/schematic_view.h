@@ -8,6 +8,8 @@
 #include "schematic/model/schematic_records.h"
 
 #include <QImage>
+#include <QList>
+#include <QPointer>
 #include <QRectF>
 #include <QTransform>
 #include <QWidget>
@@ -15,6 +17,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+
+class QAction;
+class QMenu;
 
 namespace tarvex {
 
@@ -38,7 +43,9 @@ public:
     void BeginPlaceComponent(const std::wstring& symbolName);
     // A new label of the name (and port type) follows the pointer.
     void BeginPlaceFlag(const std::wstring& name, std::uint32_t ioKind = 0);
-    void BeginPlaceText(const std::wstring& text, bool directive);
+    // A new text (its justification code and font size index as a text record keeps them).
+    void BeginPlaceText(const std::wstring& text, bool directive, std::int32_t justify = 1,
+                        std::int32_t font = 2);
     // Rotates (or mirrors) what is being placed or moved, else the selection.
     void RotateOrMirror(bool mirror);
     void DeleteSelection();
@@ -83,6 +90,11 @@ public:
     std::function<void(char kind, std::uint32_t index)> editGraphic;
     // A right click on a shown attribute text: the component and the attribute's place in its list.
     std::function<void(std::uint32_t comp, std::uint32_t attribute)> editAttribute;
+    // The window's commands a right click on the empty sheet offers, in their
+    // order; a null entry is a separator.
+    std::function<QList<QAction*>()> sheetCommands;
+    // The menu of those commands while it is open, else null.
+    QMenu* SheetMenu() const { return m_sheetMenu; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -101,11 +113,18 @@ private:
     // and scroll (drawn anew when one changed); false when the device takes no layer.
     bool PaintGridLayer(QPainter& painter, const QRectF& visible, const SheetPaintOptions& options);
     std::int32_t HitTolerance() const;
+    // What is being placed follows the pointer here: the view takes the keyboard,
+    // its window made active again (a sheet that just ended, as the component
+    // browser's, may leave no window active), so that Escape and the window's
+    // Rotate and Mirror keys reach what it places.
+    void TakeKeyboard();
     void Changed();
     void StartSprite(sPoint at);
     void PlaceSprite();
     void FinishWire();
     void ClickInMode(sPoint grid, QPointF screen, Qt::KeyboardModifiers modifiers);
+    // Opens the menu of the sheet's commands at the screen point.
+    void ShowSheetMenu(QPoint global);
 
     SchematicDocument& m_document;
     SchematicMode m_mode = SchematicMode::Select;
@@ -119,6 +138,8 @@ private:
     std::wstring m_placeText;
     std::uint32_t m_placeIoKind = 0;
     bool m_placeDirective = false;
+    std::int32_t m_placeJustify = 1;
+    std::int32_t m_placeFont = 2;
     bool m_spriteActive = false;
     sPoint m_spriteAt{0, 0};
     // Dragging in the select mode, or carrying the picked objects in move and copy.
@@ -131,6 +152,9 @@ private:
     QPointF m_pressScreen;
     QPointF m_pointer;
     bool m_pointerInside = false;  // m_pointer is where the pointer is now
+    // While it is open the pointer counts as staying where the right click was, so
+    // that a paste or a part placed from it goes there.
+    QPointer<QMenu> m_sheetMenu;
     // Wire drawing: the fixed start of the rubber band.
     bool m_wireActive = false;
     sPoint m_wireStart{0, 0};

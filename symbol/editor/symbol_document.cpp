@@ -250,11 +250,10 @@ bool SymbolDocument::SaveAs(const std::filesystem::path& path) {
         platform::ShowAlert(saved.message.empty() ? kTroubleWriting + target : saved.message);
         return false;
     }
-    SetFilePath(std::filesystem::absolute(file));
+    SetSavedFilePath(std::filesystem::absolute(file));
     m_path = target;
     SetEdited(false);
     UpdateTitle();
-    if (ShellDocuments* shell = ShellDocuments::Shared()) shell->Controller().NoteNewRecentDocument(FilePath());
     // The open schematics take up the symbol read again.
     ShellDocuments::SymbolSaved(target);
     return true;

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
@@ -109,6 +110,24 @@ TEST(PlatformSheets, ASheetIsWindowModalAndHandsItsCodeToItsCompletionOnce) {
     platform::BeginSheet(sheet, &window, [&](int code) { codes.push_back(100 + code); });
     sheet->reject(); // closed by the user: 0
     EXPECT_EQ(codes, (std::vector<int>{7, 100}));
+}
+
+// When a sheet ends its window has the keyboard again, already in the completion:
+// nothing else (a window manager) needs to give it back.
+TEST(PlatformSheets, TheWindowOfASheetThatEndedIsActiveAgain) {
+    EnsureGuiTestApplication();
+    QMainWindow window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return window.isActiveWindow(); }));
+    auto* sheet = new QDialog(&window);
+    bool askedBack = false;
+    platform::BeginSheet(sheet, &window, [&](int) { askedBack = true; });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return sheet->isActiveWindow(); }));
+    platform::EndSheet(sheet, 1);
+    EXPECT_TRUE(askedBack);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
+    EXPECT_TRUE(window.isActiveWindow());
 }
 
 TEST(PlatformOpenPanel, OffersTheAskedTypesAndNamesWithoutExtension) {

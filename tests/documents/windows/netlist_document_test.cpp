@@ -75,6 +75,16 @@ TEST_F(NetlistDocumentWindowTest, AnyEditMarksTheDocumentAndSaveWritesEightBitTh
     EXPECT_TRUE(alerts.empty());
 }
 
+TEST_F(NetlistDocumentWindowTest, ANetlistSavedAsEntersRecentFiles) {
+    NetlistDocument* document = OpenDeck("deck.cir", "t\nR1 a 0 1\n");
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(documents->Controller().RecentDocuments().empty());
+    ASSERT_TRUE(document->SaveAs(folder.path() / "copy.cir"));
+    const std::vector<std::filesystem::path> paths = documents->Controller().RecentDocuments();
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_TRUE(std::filesystem::equivalent(paths[0], folder.path() / "copy.cir")) << paths[0];
+}
+
 TEST_F(NetlistDocumentWindowTest, ReadOnlyFileAndEmptyTextAreNotSaved) {
     NetlistDocument* document = OpenDeck("locked.cir", "t\nR1 a 0 1\n");
     ASSERT_NE(document, nullptr);

@@ -9,6 +9,10 @@
 #include "tests/support/window_test_helpers.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QWindow>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -66,6 +70,45 @@ TEST_F(ComponentBrowserPlacementTest, F2SearchPickAndPlace) {
     ASSERT_EQ(document->Sheet()->nComps, 1u);
     EXPECT_STREQ(document->Sheet()->comp[0].symbolName, L"res");
     GrabWindowScreenshot(document->MainWindow(), "component_browser_placed");
+}
+
+// The part picked in the browser follows the pointer in the sheet, which has the
+// keyboard again: Ctrl+R and Ctrl+E, typed to the window, turn and mirror it before
+// it is placed.
+TEST_F(ComponentBrowserPlacementTest, APickedPartTurnsWithCtrlRAndMirrorsWithCtrlEWhilePlaced) {
+    SchematicDocument* document = NewActiveSchematic();
+    ASSERT_NE(document, nullptr);
+    QMainWindow* window = document->MainWindow();
+    SchematicView* view = document->View();
+    const struct {
+        const char* keys;
+        const wchar_t* orientation;
+    } cases[] = {{"Ctrl+R", L"R90"}, {"Ctrl+E", L"M0"}, {"Ctrl+R,Ctrl+E", L"M90"}};
+    sPoint at{0, 0};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Trigger(document, "componentAction");
+        auto* browser = dynamic_cast<SelectComponent*>(document->OpenEditor());
+        ASSERT_NE(browser, nullptr);
+        ASSERT_TRUE(SpinEventsUntil([&] { return browser->isActiveWindow(); }, 2));
+        QTest::keyClicks(browser->m_searchField, QStringLiteral("res"));
+        QTest::mouseClick(browser->m_buttonOK, Qt::LeftButton);
+        ASSERT_TRUE(SpinEventsUntil([&] { return !browser->isVisible(); }, 2));
+        HoverTo(view, view->ToScreen(at).toPoint());
+        // Typed as the keyboard types: to the window that has the keyboard focus.
+        for (const QString& keys : QString::fromLatin1(c.keys).split(QLatin1Char(','))) {
+            const QKeySequence sequence(keys);
+            QWindow* focused = QGuiApplication::focusWindow();
+            ASSERT_EQ(focused, window->windowHandle());
+            QTest::keyClick(focused, sequence[0].key(), sequence[0].keyboardModifiers());
+        }
+        Click(view, at);
+        QTest::keyClick(view, Qt::Key_Escape);
+        const sSchematic* sheet = document->Sheet();
+        ASSERT_GT(sheet->nComps, 0u);
+        EXPECT_STREQ(sheet->comp[sheet->nComps - 1].mirRotStr, c.orientation);
+        at.x += 160;
+    }
 }
 
 TEST_F(ComponentBrowserPlacementTest, APartsDemonstrationOpensAndRuns) {

@@ -159,5 +159,49 @@ TEST_F(SchematicEditOperationsTest, CopiesAreNewObjectsAndHistoryWalksBothWays) 
     FreeSchematic(forward, true);
 }
 
+// Transistors, resistors, a block and a controlled source, wired and labelled:
+// each click names the trace the run's waveform file holds for it.
+TEST_F(SchematicEditOperationsTest, AProbeClickNamesTheTerminalCurrentOrNodeVoltageOfWhatItHits) {
+    const std::wstring text =
+        L"Version 4\nSHEET 1 880 680\n"
+        L"WIRE 448 0 448 -64\n"
+        L"FLAG 64 0 out\nFLAG 0 48 b\nFLAG 64 192 0\nFLAG 448 -64 dj\nFLAG 64 288 e\n"
+        L"SYMBOL res 48 96 R0\nSYMATTR InstName load\n"
+        L"SYMBOL npn 0 0 R0\nSYMATTR InstName Q1\n"
+        L"SYMBOL res 48 192 R0\nSYMATTR InstName R2\n"
+        L"SYMBOL res 48 288 R0\nSYMATTR InstName R3\n"
+        L"SYMBOL nmos4 192 0 R0\nSYMATTR InstName M1\n"
+        L"SYMBOL njf 384 0 R0\nSYMATTR InstName J1\n"
+        L"SYMBOL attenuator 576 0 R0\nSYMATTR InstName X1\n"
+        L"SYMBOL e 800 0 R0\nSYMATTR InstName E1\n";
+    sSchematic* sheet = ReadSheetText(text, L"" TARVEX_EXAMPLES_DIR);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->nComps, 8u);
+    GrandUpdate(sheet);
+    const sComp& load = sheet->comp[0];
+    const struct {
+        sPoint at;
+        const wchar_t* trace;
+    } cases[] = {
+        {{64, 0}, L"Ic(Q1)"},        // the collector alone, under a label
+        {{0, 48}, L"Ib(Q1)"},        // the base alone, under a label
+        {{64, 96}, L"Ie(Q1)"},       // the emitter where a resistor (read first) meets it
+        {{64, 192}, L"I(R\u00A7load)"}, // two resistors under ground: the first, by its netlist name
+        {{64, 288}, L"V(e)"},        // two resistors meet under a label
+        {{(load.bodyBoundBox[0].x + load.bodyBoundBox[1].x) / 2, (load.bodyBoundBox[0].y + load.bodyBoundBox[1].y) / 2},
+         L"I(R\u00A7load)"},
+        {{32, 40}, L""},             // the transistor's body names no current
+        {{256, 0}, L"Id(M1)"}, {{192, 80}, L"Ig(M1)"}, {{256, 96}, L"Is(M1)"}, {{272, 48}, L"Ib(M1)"},
+        {{448, 0}, L"Id(J1)"}, {{384, 48}, L"Ig(J1)"}, {{448, 96}, L"Is(J1)"},
+        {{448, -32}, L"V(dj)"},      // the wire on the drain
+        {{576, 32}, L"Ix(1:IN)"}, {{672, 32}, L"Ix(1:OUT)"}, // the block's line is X1: its path is 1
+        {{800, 0}, L"I(E1)"}, {{800, 96}, L"I(E1)"},
+        {{1200, 600}, L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProbeTraceAt(sheet, c.at, 2), c.trace) << c.at.x << "," << c.at.y;
+    FreeSchematic(sheet, true);
+}
+
 } // namespace
 } // namespace tarvex::test_support

@@ -5,6 +5,7 @@
 #include "dialogs/part_editors.h"
 #include "dialogs/semiconductor_editors.h"
 #include "dialogs/sheet_editors.h"
+#include "dialogs/source_editors.h"
 #include "documents/data/component_archive.h"
 #include "documents/data/model_lists.h"
 #include "documents/data/part_attributes.h"
@@ -12,6 +13,7 @@
 #include "schematic/model/schematic_geometry.h"
 #include "tests/schematic/editor/schematic_window_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +72,14 @@ protected:
         browser->m_tableView->selectRow(0);
         GrabWindowScreenshot(browser, shot);
         QTest::mouseClick(browser->m_OKbutton, Qt::LeftButton);
+    }
+    // The field a part or source editor takes its value in; null for other sheets.
+    static QLineEdit* ValueField(QDialog* editor) {
+        if (auto* resistor = dynamic_cast<ResistorEditor*>(editor)) return resistor->textR;
+        if (auto* capacitor = dynamic_cast<CapacitorEditor*>(editor)) return capacitor->textC;
+        if (auto* inductor = dynamic_cast<InductorEditor*>(editor)) return inductor->textL;
+        if (auto* source = dynamic_cast<IndepSourceEditor*>(editor)) return source->textDCvalue;
+        return nullptr;
     }
     static std::wstring Attr(const sComp& comp, std::int32_t id) {
         const wchar_t* text = GetCompAttribute(&comp, id);
@@ -166,6 +176,98 @@ TEST_F(PartEditorsScreenshot, PassivePartsPickedFromTheirBrowsersReachTheNetlist
     EXPECT_TRUE(alerts.empty()) << (alerts.empty() ? "" : QString::fromStdWString(alerts[0]).toStdString());
 }
 
+// Each value editor opens, also when shown again, with the keyboard in its value
+// field and the value selected: what is typed replaces it, and Return is OK.
+TEST_F(PartEditorsScreenshot, ValueEditorsOpenWithTheKeyboardInTheirValueField) {
+    const std::filesystem::path path = folder.path() / "values.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nFLAG 0 0 in\n"
+                           "SYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value 1\n"
+                           "SYMBOL res 96 0 R0\nSYMATTR InstName R1\nSYMATTR Value 1K\n"
+                           "SYMBOL cap 192 0 R0\nSYMATTR InstName C1\nSYMATTR Value 10u\n"
+                           "SYMBOL ind 288 0 R0\nSYMATTR InstName L1\nSYMATTR Value 22u\n"
+                           "SYMBOL ind 384 0 R0\nSYMATTR InstName L2\nSYMATTR Prefix L_Ferrite_Bead\nSYMATTR Value 1u\n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    const sSchematic* sheet = document->Sheet();
+    const struct {
+        std::uint32_t comp;
+        const char* typed[2];
+        const wchar_t* value;
+    } cases[] = {
+        {0, {"2", "3"}, L"3"}, {1, {"4.7k", "47"}, L"47"}, {2, {"1u", "2.2n"}, L"2.2n"},
+        {3, {"1m", "47u"}, L"47u"}, {4, {"2u", "3u"}, L"3u"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromWCharArray(GetCompInstName(&sheet->comp[c.comp])).toStdString());
+        for (const char* typed : c.typed) {
+            Click(document->View(), BodyCentre(sheet->comp[c.comp]), Qt::RightButton);
+            QDialog* editor = document->OpenEditor();
+            ASSERT_NE(editor, nullptr);
+            ASSERT_TRUE(SpinEventsUntil([&] { return editor->isActiveWindow(); }, 2));
+            QLineEdit* field = ValueField(editor);
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            EXPECT_EQ(field->selectedText(), field->text());
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            ASSERT_TRUE(SpinEventsUntil([&] { return !editor->isVisible(); }, 2));
+        }
+        EXPECT_EQ(Attr(sheet->comp[c.comp], kAttrValue), c.value);
+    }
+    // The net name editor does the same for a label's name.
+    Click(document->View(), {0, 0}, Qt::RightButton);
+    auto* label = dynamic_cast<NetNameEditor*>(document->OpenEditor());
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(SpinEventsUntil([&] { return label->isActiveWindow(); }, 2));
+    EXPECT_EQ(QApplication::focusWidget(), label->textField);
+    EXPECT_EQ(label->textField->selectedText(), QStringLiteral("in"));
+}
+
+// A value cleared in an editor leaves the netlist the symbol's value: the part
+// shows that value again, so that the sheet says what runs, and the file keeps none.
+TEST_F(PartEditorsScreenshot, AClearedValueShowsTheSymbolsValueThatTheNetlistRuns) {
+    const std::filesystem::path path = folder.path() / "cleared.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nFLAG 0 0 in\nFLAG 0 96 0\n"
+                           "FLAG 96 0 in\nFLAG 96 96 0\nFLAG 192 0 in\nFLAG 192 64 0\nFLAG 288 0 in\nFLAG 288 96 0\n"
+                           "SYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value 1\n"
+                           "SYMBOL res 80 0 R0\nSYMATTR InstName R1\nSYMATTR Value 4.7k\n"
+                           "SYMBOL cap 176 0 R0\nSYMATTR InstName C1\nSYMATTR Value 10n\n"
+                           "SYMBOL ind 272 0 R0\nSYMATTR InstName L1\nSYMATTR Value 22u\n"
+                           "TEXT 0 200 Left 2 !.op\n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    const sSchematic* sheet = document->Sheet();
+    const struct {
+        std::uint32_t comp;
+        const wchar_t* symbolValue;
+        const wchar_t* line;
+    } cases[] = {{1, L"1k", L"R1 in 0 1k\n"}, {2, L"1u", L"C1 in 0 1u\n"}, {3, L"1m", L"L1 in 0 1m\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromWCharArray(GetCompInstName(&sheet->comp[c.comp])).toStdString());
+        Click(document->View(), BodyCentre(sheet->comp[c.comp]), Qt::RightButton);
+        QDialog* editor = document->OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NE(ValueField(editor), nullptr);
+        ValueField(editor)->clear();
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+        ASSERT_EQ(document->OpenEditor(), nullptr);
+        EXPECT_EQ(Attr(sheet->comp[c.comp], kAttrValue), c.symbolValue);
+        bool shown = false;
+        for (const PlacedText& text : ComponentTexts(sheet->comp[c.comp])) shown = shown || text.text == c.symbolValue;
+        EXPECT_TRUE(shown) << "the sheet does not show the value the netlist takes";
+    }
+    const std::wstring netlist = [&] {
+        EXPECT_EQ(document->OnSpiceNetlist(), 0);
+        return ReadUtf16File(document->NetlistPath());
+    }();
+    for (const auto& c : cases)
+        EXPECT_NE(netlist.find(c.line), std::wstring::npos) << QString::fromStdWString(netlist).toStdString();
+    ASSERT_TRUE(document->SaveAs(path));
+    const std::string saved = FileBytes(path);
+    for (const char* gone : {"4.7k", "10n", "22u", "SYMATTR Value \"\""})
+        EXPECT_EQ(saved.find(gone), std::string::npos) << saved;
+}
+
 TEST_F(PartEditorsScreenshot, TransformerWindingHasNoPartIdentityOrPhaseDot) {
     const std::filesystem::path path = folder.path() / "winding.asc";
     std::ofstream(path) << "Version 4\nSHEET 1 880 680\nSYMBOL ind 0 0 R0\nSYMATTR InstName L1\nSYMATTR Value 1m\n"
@@ -232,6 +334,55 @@ TEST_F(PartEditorsScreenshot, BusLabelIsAskedForAndTheGenericEditorChecksTheInst
     QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
     EXPECT_EQ(document->OpenEditor(), nullptr);
     EXPECT_EQ(std::wstring(GetCompInstName(&document->Sheet()->comp[0])), L"V2");
+}
+
+// In the generic editor a double click on a value cell opens it for typing, and
+// one on a visibility cell toggles it once; a single click on an unselected row
+// only selects it, a second one on the selected row edits.
+TEST_F(PartEditorsScreenshot, TheGenericEditorEditsACellOnADoubleClick) {
+    const std::filesystem::path path = folder.path() / "generic.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nSYMBOL e 0 0 R0\nSYMATTR InstName E1\nSYMATTR Value 2\n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    auto* editor = RightClick<GenericComponentEditor>(document, 0);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(SpinEventsUntil([&] { return editor->isActiveWindow(); }, 2));
+    QTableWidget* table = editor->m_tableView;
+    const auto cellCentre = [table](int row, int column) {
+        return table->visualItemRect(table->item(row, column)).center();
+    };
+    // Two presses and releases, as the window system gives them.
+    const auto doubleClick = [editor, table](QPoint at) {
+        QTest::mouseDClick(editor->windowHandle(), Qt::LeftButton, Qt::NoModifier, table->viewport()->mapTo(editor, at));
+    };
+    const auto typeIntoOpenCell = [](const QString& text) {
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(cell, nullptr) << "no cell is open for typing";
+        cell->selectAll();
+        QTest::keyClicks(cell, text);
+        QTest::keyClick(cell, Qt::Key_Return);
+        // The cell takes the text when the view next handles its events.
+        QCoreApplication::processEvents();
+    };
+    // Row 3 is Value, row 5 SpiceLine; column 1 the value, 2 the visibility.
+    const bool valueShown = table->item(3, 2)->text() == QStringLiteral("X");
+    doubleClick(cellCentre(3, 1));
+    typeIntoOpenCell(QStringLiteral("5"));
+    EXPECT_EQ(table->item(3, 1)->text(), QStringLiteral("5"));
+    doubleClick(cellCentre(3, 2));
+    EXPECT_EQ(table->item(3, 2)->text() == QStringLiteral("X"), !valueShown);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(5, 1));
+    EXPECT_FALSE(qobject_cast<QLineEdit*>(QApplication::focusWidget())) << "a first click opened the cell";
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(5, 1));
+    typeIntoOpenCell(QStringLiteral("ic=1"));
+    QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
+    EXPECT_EQ(document->OpenEditor(), nullptr);
+    const sComp& comp = document->Sheet()->comp[0];
+    EXPECT_EQ(Attr(comp, kAttrValue), L"5");
+    EXPECT_EQ(Attr(comp, kAttrSpiceLine), L"ic=1");
+    const sAttribute* value = FindCompAttribute(&comp, kAttrValue);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->window.justify >= 0, !valueShown);
 }
 
 TEST_F(PartEditorsScreenshot, LineStyleIsPreviewedKeptByOkAndUndone) {

@@ -109,6 +109,13 @@ protected:
         if (document) Show(document);
         return document;
     }
+    // A new sheet whose window has the keyboard, as one the user just opened.
+    SchematicDocument* NewActiveSchematic() {
+        SchematicDocument* document = NewSchematic();
+        if (!document) return nullptr;
+        document->MainWindow()->activateWindow();
+        return QTest::qWaitForWindowActive(document->MainWindow()) ? document : nullptr;
+    }
     SchematicDocument* Open(const std::filesystem::path& path) {
         auto* document = dynamic_cast<SchematicDocument*>(documents->OpenDocumentAs(path, kSchematicDocument, false));
         if (document) Show(document);

@@ -6,6 +6,7 @@
 // menus, the clipboard, recent files, the window list and printing.
 #include "tests/schematic/editor/schematic_window_fixture.h"
 
+#include "dialogs/sch_text_editor.h"
 #include "dialogs/sheet_editors.h"
 #include "dialogs/source_editors.h"
 #include "schematic/editor/schematic_edit.h"
@@ -19,7 +20,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
-#include <QInputDialog>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSize>
@@ -66,10 +67,10 @@ protected:
     static std::string Narrow(const std::wstring& text) { return QString::fromStdWString(text).toStdString(); }
     void Escape(SchematicView* view) { QTest::keyClick(view, Qt::Key_Escape); }
     void AcceptPrompt(SchematicDocument* document, const QString& text) {
-        auto* prompt = qobject_cast<QInputDialog*>(document->OpenEditor());
-        ASSERT_NE(prompt, nullptr);
-        prompt->setTextValue(text);
-        prompt->accept();
+        auto* editor = dynamic_cast<SchTextEditor*>(document->OpenEditor());
+        ASSERT_NE(editor, nullptr);
+        editor->TextView()->setPlainText(text);
+        editor->m_OKbutton->click();
     }
     // The window's run, waited for.
     void RunAndWait(SchematicDocument* document) {
@@ -222,6 +223,42 @@ TEST_F(SchematicWindowTest, ProbeClicksOnPinsAndBodiesPlotCurrents) {
     ASSERT_EQ(document->Sheet()->nTexts, 1u);
     EXPECT_EQ(view->SearchText(), L"");
     EXPECT_EQ(CountColour(Screenshot(document, "schematic_probe_edited"), QColor(255, 200, 0)), 0);
+}
+
+// A transistor's pins plot its terminal currents as the run wrote them: the base
+// (a wire's end), the emitter (where the emitter resistor meets it) and the
+// collector (under the output label); a block's pin plots the current into it.
+TEST_F(SchematicWindowTest, ProbeClicksOnTransistorAndBlockPinsPlotTheirCurrents) {
+    for (const char* block : {"attenuator.asy", "attenuator.asc"})
+        std::filesystem::copy_file(std::filesystem::path(TARVEX_EXAMPLES_DIR) / block, folder.path() / block);
+    const struct {
+        const char* example;
+        sPoint at;
+        const wchar_t* trace;
+    } cases[] = {
+        {"bjt_amplifier.asc", {256, 208}, L"Ib(Q1)"},
+        {"bjt_amplifier.asc", {320, 256}, L"Ie(Q1)"},
+        {"bjt_amplifier.asc", {320, 160}, L"Ic(Q1)"},
+        {"two_attenuators.asc", {96, 0}, L"Ix(1:IN)"},
+    };
+    std::map<std::string, SchematicDocument*> opened;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.example);
+        SchematicDocument*& document = opened[c.example];
+        if (!document) {
+            document = OpenExample(c.example);
+            ASSERT_NE(document, nullptr);
+            RunAndWait(document);
+            ASSERT_EQ(document->StatusText().rfind(L"Simulation done: ", 0), 0u) << Narrow(document->StatusText());
+            Trigger(document, "probeAction");
+        }
+        Click(document->View(), c.at);
+        EXPECT_EQ(document->LastProbe(), c.trace);
+        auto* waveform = dynamic_cast<WaveformDocument*>(document->RunLink().Document());
+        ASSERT_NE(waveform, nullptr);
+        EXPECT_TRUE(waveform->Model().IsPlottedInAnyPane(c.trace)) << Narrow(c.trace);
+    }
+    EXPECT_TRUE(alerts.empty()) << AlertsText();
 }
 
 // Halted once its transient is well under way (past the short steps of its start)
@@ -682,6 +719,67 @@ TEST_F(SchematicWindowTest, CutTakesThePartAwayAndPasteSetsItBesideOrInAnotherWi
     EXPECT_EQ(other->Sheet()->nFlags, 2u);
     EXPECT_TRUE(other->IsEdited());
     EXPECT_TRUE(alerts.empty()) << AlertsText();
+}
+
+// A right click on the empty sheet opens a menu of the window's own commands
+// (place, wire, paste, undo, zoom); Paste from it centres the copies where the
+// right click was.
+TEST_F(SchematicWindowTest, ARightClickOnTheEmptySheetOffersTheSheetsCommands) {
+    SchematicDocument* document = OpenExample("rc_lowpass.asc");
+    ASSERT_NE(document, nullptr);
+    QMainWindow* window = document->MainWindow();
+    Activate(window);
+    SchematicView* view = document->View();
+    sSchematic* sheet = document->Sheet();
+    Click(view, BodyCentre(sheet->comp[1]));
+    Trigger(document, "copySelectionAction");
+    const sPoint empty = view->ToGrid(QPointF(view->width() - 40, view->height() - 40));
+    ASSERT_EQ(HitTestSheet(sheet, empty, 8).kind, SheetHitKind::None);
+    const std::uint32_t parts = sheet->nComps;
+    Click(view, empty, Qt::RightButton);
+    ASSERT_TRUE(SpinUntil([view] { return view->SheetMenu() && QApplication::activePopupWidget() == view->SheetMenu(); }, 5));
+    QMenu* menu = view->SheetMenu();
+    // The pointer leaves the sheet for the menu, as a window system reports it.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(view, &leave);
+    QStringList titles;
+    for (QAction* entry : menu->actions()) {
+        if (entry->isSeparator()) continue;
+        titles << entry->text();
+        // The window's own commands, not copies of them.
+        EXPECT_EQ(window->findChild<QAction*>(entry->objectName()), entry) << entry->text().toStdString();
+    }
+    EXPECT_EQ(titles.join(QLatin1Char('|')),
+              QStringLiteral("Component...|Draw Wire|Place Ground|Label Net...|Comment Text...|SPICE Directive...|"
+                             "Paste|Undo|Redo|Zoom to Fit|Zoom In|Zoom Out"));
+    QAction* paste = window->findChild<QAction*>(QStringLiteral("pasteAction"));
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(paste).center());
+    ASSERT_TRUE(SpinUntil([view] { return !view->SheetMenu(); }, 5));
+    sheet = document->Sheet();
+    ASSERT_EQ(sheet->nComps, parts + 1);
+    sPoint centre{0, 0};
+    ASSERT_TRUE(MarkedCentre(sheet, kMarkSelected, centre));
+    EXPECT_EQ(centre.x, empty.x);
+    EXPECT_EQ(centre.y, empty.y);
+    EXPECT_TRUE(alerts.empty()) << AlertsText();
+}
+
+// A sheet saved under a new name enters Recent Files first, as a file opened does.
+TEST_F(SchematicWindowTest, ASheetSavedAsEntersRecentFilesFirst) {
+    SchematicDocument* document = NewSchematic();
+    ASSERT_NE(document, nullptr);
+    QMenu* recent = document->MainWindow()->findChild<QMenu*>(QStringLiteral("recentFilesMenu"));
+    ASSERT_NE(recent, nullptr);
+    for (const char* name : {"first.asc", "second.asc"}) {
+        ASSERT_TRUE(document->SaveAs(folder.path() / name));
+        const std::vector<std::filesystem::path> paths = documents->Controller().RecentDocuments();
+        ASSERT_FALSE(paths.empty());
+        EXPECT_TRUE(std::filesystem::equivalent(paths[0], folder.path() / name)) << paths[0];
+        FillMenu(MenuTitled(document->MainWindow(), QStringLiteral("File")));
+        ASSERT_FALSE(recent->actions().isEmpty());
+        EXPECT_TRUE(recent->actions()[0]->text().endsWith(QString::fromLatin1(name)));
+    }
+    EXPECT_EQ(documents->Controller().RecentDocuments().size(), 2u);
 }
 
 // File > Recent Files lists the controller's recent documents, latest first;
