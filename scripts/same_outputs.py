@@ -3,6 +3,7 @@
 so that two builds can be compared byte for byte (a change meant to keep every result).
 
   same_outputs.py run TARVEX OUT [DECK_OR_FOLDER ...] [--threads N] [--jobs N]
+  (TARVEX may be build/bench/extended_batch, which runs the decks in extended precision)
   same_outputs.py compare OUT_A OUT_B
 
 `run` copies each deck's folder into OUT/tree (so that includes and libraries beside a deck
