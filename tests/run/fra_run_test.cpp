@@ -1,7 +1,8 @@
 // Frequency-response analysis end to end: an FRA source in a loop around an RC
-// low-pass and around three poles, its measured gain read back from the FRA
-// file and compared with the closed forms, the frequency plan and the margins
-// in the run log, and the decks an FRA run refuses.
+// low-pass and around three poles (the shipped example among them), its
+// measured gain read back from the FRA file and compared with the closed
+// forms, the frequency plan and the margins in the run log, and the decks an
+// FRA run refuses.
 #include "tests/run/refused_card.h"
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/fra_log.h"
@@ -13,6 +14,9 @@
 #include <cmath>
 #include <complex>
 #include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -32,6 +36,29 @@ constexpr const char* kFraLowPass = "rc low-pass in a loop\n"
                                     "@1 out in fstart=10 fend=1k oct=1\n"
                                     ".fra\n"
                                     ".end\n";
+
+// The loop of the shipped example: three 1 ms poles behind a gain of 4,
+// T = 4 / (1 + j w tau)^3. Closed around the source it rings at 219 Hz and dies
+// away with 4.9 ms: a window that opens before that ringing has gone measures
+// it along with its tone.
+std::complex<double> ThreePoleLoop(double f) {
+    return 4.0 / std::pow(std::complex<double>(1, 2 * std::numbers::pi * f * 1e-3), 3);
+}
+
+std::string ThreePoleDeck(const std::string& sweep) {
+    return "three poles\n"
+           "e1 x1 0 in 0 -4\n"
+           "r1 x1 y1 1k\n"
+           "c1 y1 0 1u\n"
+           "e2 x2 0 y1 0 1\n"
+           "r2 x2 y2 1k\n"
+           "c2 y2 0 1u\n"
+           "e3 x3 0 y2 0 1\n"
+           "r3 x3 out 1k\n"
+           "c3 out 0 1u\n"
+           "@1 out in " +
+           sweep + "\n.fra\n.end\n";
+}
 
 class FraRun : public DeckRunFixture {
 protected:
@@ -90,19 +117,7 @@ TEST_F(FraRun, InternalNodeIsAFourthVariable) {
 // (196.2 Hz) with 27.1 degrees of phase margin, -180 degrees at x = sqrt(3)
 // (275.7 Hz) with 6.0 dB of gain margin.
 TEST_F(FraRun, MarginsOfAThreePoleLoop) {
-    RunAndReadFra("three poles\n"
-                  "e1 x1 0 in 0 -4\n"
-                  "r1 x1 y1 1k\n"
-                  "c1 y1 0 1u\n"
-                  "e2 x2 0 y1 0 1\n"
-                  "r2 x2 y2 1k\n"
-                  "c2 y2 0 1u\n"
-                  "e3 x3 0 y2 0 1\n"
-                  "r3 x3 out 1k\n"
-                  "c3 out 0 1u\n"
-                  "@1 out in fstart=100 fend=400 oct=16\n"
-                  ".fra\n"
-                  ".end\n");
+    RunAndReadFra(ThreePoleDeck("fstart=100 fend=400 oct=16"));
     const std::wstring log = LogText();
     const std::optional<test_support::FraLogMargins> margins = test_support::FirstFraMarginsInLog(log);
     ASSERT_TRUE(margins) << std::string(log.begin(), log.end());
@@ -116,6 +131,61 @@ TEST_F(FraRun, MarginsOfAThreePoleLoop) {
     EXPECT_NEAR(gm, 20 * std::log10(2.0), 0.1);
     EXPECT_NEAR(f180, std::sqrt(3.0) / (2 * std::numbers::pi * tau), 1.0);
 }
+
+struct LoopSweepCase {
+    const char* name;
+    const char* what;
+    std::string deck; // empty: the shipped example
+    double floorDb;   // points below this gain are not compared
+};
+
+class FraLoopSweep : public FraRun, public ::testing::WithParamInterface<LoopSweepCase> {};
+
+// With the source's default settling, every point the loop does not bury
+// holds the closed form within half a decibel and a degree, and so do the
+// margins in the log: 0 dB at x = sqrt(4^(2/3) - 1) (196.2 Hz) with 27.1
+// degrees, -180 degrees at x = sqrt(3) (275.7 Hz) with 6.02 dB.
+TEST_P(FraLoopSweep, GainAndMarginsHoldTheClosedForm) {
+    const LoopSweepCase& c = GetParam();
+    std::string deck = c.deck;
+    if (deck.empty()) {
+        const std::filesystem::path example =
+            std::filesystem::path(TARVEX_TEST_DATA_DIR).parent_path().parent_path().parent_path() /
+            "examples" / "fra_loop.cir";
+        std::ifstream in(example, std::ios::binary);
+        deck.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(deck.empty()) << example;
+    }
+    RunAndReadFra(deck);
+    const std::vector<std::complex<double>>* gain = fra.Column(L"gain_1");
+    ASSERT_NE(gain, nullptr);
+    std::size_t compared = 0;
+    for (std::size_t k = 0; k < fra.Points(); ++k) {
+        const double f = fra.scale[k];
+        const std::complex<double> expected = ThreePoleLoop(f);
+        if (20 * std::log10(std::abs(expected)) < c.floorDb) continue;
+        const std::complex<double> ratio = (*gain)[k] / expected;
+        EXPECT_NEAR(20 * std::log10(std::abs(ratio)), 0, 0.5) << c.what << ", " << f << " Hz";
+        EXPECT_NEAR(std::arg(ratio) * 180 / std::numbers::pi, 0, 1) << c.what << ", " << f << " Hz";
+        ++compared;
+    }
+    EXPECT_GT(compared, 60u) << c.what;
+
+    const std::wstring log = LogText();
+    const std::optional<test_support::FraLogMargins> margins = test_support::FirstFraMarginsInLog(log);
+    ASSERT_TRUE(margins) << std::string(log.begin(), log.end());
+    const double x0 = std::sqrt(std::pow(4.0, 2.0 / 3.0) - 1);
+    EXPECT_NEAR(margins->f0, x0 * 1e3 / (2 * std::numbers::pi), 0.5) << c.what;
+    EXPECT_NEAR(margins->phaseMargin, 180 - 3 * std::atan(x0) * 180 / std::numbers::pi, 1) << c.what;
+    EXPECT_NEAR(margins->gainMargin, 20 * std::log10(2.0), 0.5) << c.what;
+    EXPECT_NEAR(margins->f180, std::sqrt(3.0) * 1e3 / (2 * std::numbers::pi), 1) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, FraLoopSweep,
+                         ::testing::Values(LoopSweepCase{"Example", "the example, 50 Hz to 1 kHz", "", -100},
+                                           LoopSweepCase{"Wide", "20 Hz to 2 kHz",
+                                                         ThreePoleDeck("fstart=20 fend=2k oct=16"), -40}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class FraRefusalRun : public DeckRunFixture, public ::testing::WithParamInterface<Refusal> {};
 
