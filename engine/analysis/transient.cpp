@@ -214,6 +214,8 @@ template <class T> void TRANinit(CKTcircuit<T>* ckt, JOB* jobBase) {
     SteadyStateTranSetup(g, ckt, job->TRANmode);
 
     ckt->CKTunitFactor = 1.0;
+    // fra() places its stimulus on this run's times when it first needs it.
+    ckt->CKTfraStimulus.Clear();
     if (ckt->CKTtranMaxStep != 0) {
         ckt->CKTdelmin = ckt->CKTtranMaxStep * 1e-9;
     } else {
