@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
+#include <time.h>
 #include <vector>
 
 using namespace tarvex;
@@ -152,12 +152,19 @@ TEST_F(HostileDeckRun, ModelCardParametersAreReadInLinearTime) {
     };
     const std::string smallDeck = deckOf(40000);
     const std::string largeDeck = deckOf(80000);
-    const auto once = [&](const std::string& deck) {
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(RunText(deck), 0) << common.errorText;
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The processor time of this thread (the run reads its deck on it), which other
+    // processes on a busy machine do not add to as they add to the wall clock.
+    const auto threadSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
     };
-    // The two sizes take turns, so a busy machine slows both alike; the best of each is compared.
+    const auto once = [&](const std::string& deck) {
+        const double start = threadSeconds();
+        EXPECT_EQ(RunText(deck), 0) << common.errorText;
+        return threadSeconds() - start;
+    };
+    // The two sizes take turns, so what slows one slows both alike; the best of each is compared.
     double small = 1e300;
     double large = 1e300;
     for (int attempt = 0; attempt < 5; ++attempt) {
