@@ -299,6 +299,10 @@ void DeckRun<T>::Run(const std::filesystem::path& deckPath, const std::filesyste
     std::this_thread::yield();
     g.runStartTime = std::chrono::system_clock::now();
     g.rawPath = rawPath;
+    // The log of a run is named as its waveform file, with ".log".
+    std::filesystem::path logPath = rawPath;
+    logPath.replace_extension(".log");
+    RemoveStaleRunTemporaries(rawPath, logPath);
     SetRunDirectory(deckPath, g);
 
     ReadDeck(deckPath);
@@ -306,7 +310,7 @@ void DeckRun<T>::Run(const std::filesystem::path& deckPath, const std::filesyste
     do {
         Pass();
     } while (g.stepPassTotal != 0 && !(g.stepFlags & 8) && !DeckRunCancelled(g) && !g.parseOnlyPath);
-    CloseRawFile(g); // a stepped run ended early still puts its passes in place
+    CloseRawFile(g); // the file a stepped run that ended early kept for its next pass
 
     if (g.stepJob) {
         m_read = DeckLists{};
