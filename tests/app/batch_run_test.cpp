@@ -745,18 +745,46 @@ TEST_F(BatchRun, RunsOfOneDeckSideBySideLeaveOneWholeLogAndWaveform) {
         EXPECT_TRUE(BeingWrittenIn(dir, name).empty()) << name;
 }
 
-// A log or waveform name that stands for a FIFO, a symbolic link or a folder is
-// refused with its path named; what stands there stays as it was.
-TEST_F(BatchRun, ALogOrWaveformNameOfAnythingButARegularFileIsRefused) {
+namespace {
+
+// in -> E1 (gain -1) -> R1 -> out, with the FRA source between out and in: its
+// run writes deck.fra_1.raw.
+const std::string kFraLowPass = "rc low-pass in a loop\ne1 x 0 in 0 -1\nr1 x out 1k\nc1 out 0 1u\n"
+                                "@1 out in fstart=10 fend=1k oct=1\n.fra\n.end\n";
+
+} // namespace
+
+// Every file a run writes (the log, the waveform file, the FRA file, the
+// parse-only file) is refused at a name that stands for a FIFO, a symbolic
+// link, a device or a folder, with its path named; what stands there stays as
+// it was, a FIFO is never waited on and a link never followed.
+TEST_F(BatchRun, ARunFileNameOfAnythingButARegularFileIsRefused) {
     Write("deck.cir", "hostile names\nv1 n1 0 1\nr1 n1 0 1k\n.op\n.end\n");
+    Write("fra.cir", kFraLowPass);
     Write("elsewhere.txt", "kept");
-    enum class Kind { kFifo, kLink, kFolder };
+    enum class Kind { kFifo, kLink, kFolder, kDevice };
     struct Case {
         const char* name;
         Kind kind;
+        std::vector<std::string> args;
     };
-    for (const Case c : {Case{"deck.log", Kind::kFifo}, Case{"deck.log", Kind::kLink}, Case{"deck.raw", Kind::kFifo},
-                         Case{"deck.raw", Kind::kLink}, Case{"deck.raw", Kind::kFolder}}) {
+    const std::vector<std::string> plain = {"-b", "deck.cir"}, fra = {"-b", "fra.cir"},
+                                   parseOnly = {"-b", "deck.cir", "-ParseOnly", "flat.sp"};
+    const Case cases[] = {
+        {"deck.log", Kind::kFifo, plain},
+        {"deck.log", Kind::kLink, plain},
+        {"deck.raw", Kind::kFifo, plain},
+        {"deck.raw", Kind::kLink, plain},
+        {"deck.raw", Kind::kFolder, plain},
+        {"fra.fra_1.raw", Kind::kFifo, fra},
+        {"fra.fra_1.raw", Kind::kLink, fra},
+        {"fra.fra_1.raw", Kind::kFolder, fra},
+        {"flat.sp", Kind::kFifo, parseOnly},
+        {"flat.sp", Kind::kLink, parseOnly},
+        {"flat.sp", Kind::kFolder, parseOnly},
+        {"/dev/null", Kind::kDevice, {"-b", "deck.cir", "-ParseOnly", "/dev/null"}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(static_cast<int>(c.kind)));
         const fs::path at = dir / c.name;
         if (c.kind == Kind::kFifo) {
@@ -765,12 +793,15 @@ TEST_F(BatchRun, ALogOrWaveformNameOfAnythingButARegularFileIsRefused) {
         if (c.kind == Kind::kLink) fs::create_symlink(dir / "elsewhere.txt", at);
         if (c.kind == Kind::kFolder) fs::create_directory(at);
 
-        const Outcome out = Run({"-b", "deck.cir"});
+        const Outcome out = Run(c.args);
         EXPECT_EQ(out.status, 255);
-        if (std::string(c.name) == "deck.log") {
+        const std::string name = c.name;
+        if (name == "deck.log") {
             EXPECT_EQ(out.err, "Could not create .log file: deck.log (not a regular file)\n");
+        } else if (c.args.size() == 4) {
+            EXPECT_EQ(out.err, "Could not create .sp file: " + name + " (not a regular file)\n");
         } else {
-            EXPECT_THAT(ReadUtf16(dir / "deck.log"),
+            EXPECT_THAT(ReadUtf16(dir / (c.args[1].substr(0, c.args[1].size() - 4) + ".log")),
                         HasSubstr("Fatal Error: Could not open file \"" + at.string() +
                                   "\" for output (not a regular file)"));
         }
@@ -784,11 +815,15 @@ TEST_F(BatchRun, ALogOrWaveformNameOfAnythingButARegularFileIsRefused) {
         if (c.kind == Kind::kFolder) {
             EXPECT_TRUE(fs::is_empty(at));
         }
+        if (c.kind == Kind::kDevice) {
+            EXPECT_TRUE(fs::is_character_file(status));
+            continue;
+        }
         EXPECT_EQ(ReadBytes(dir / "elsewhere.txt"), "kept");
-        EXPECT_TRUE(BeingWrittenIn(dir, c.name).empty());
+        EXPECT_TRUE(BeingWrittenIn(dir, at.filename().string()).empty());
         fs::remove(at);
         std::error_code ignored;
-        fs::remove(dir / "deck.log", ignored);
+        for (const char* left : {"deck.log", "fra.log"}) fs::remove(dir / left, ignored);
     }
 }
 
