@@ -2,7 +2,8 @@
 // The line finds its end nodes by name and is loaded by the circuit load itself (before the
 // device loads): its modal responses, the convolution states and the history of accepted end
 // values live in the line records below.
-// Instance: 4 leg texts; every terminal is one cell shared by all CPLs.
+// Instance: 4 leg texts; once set up, terminals 1 to n are the end-1 nodes and n + 1 to 2n
+// the end-2 nodes of its n conductors; any other terminal is one cell shared by all CPLs.
 #pragma once
 
 #include "engine/core/solver_traits.h"
@@ -73,7 +74,14 @@ template <class T> class CPLinstance : public MoveOnlyInstance<CPLmodel<T>, 4> {
 public:
     using Real = typename T::Real;
 
-    std::int32_t* Terminal(std::int32_t) override { return &sharedNode; }
+    std::int32_t* Terminal(std::int32_t i) override {
+        const auto k = static_cast<std::size_t>(i - 1);
+        if (i < 1 || k >= 2 * posNumbers.size()) return &sharedNode;
+        return k < posNumbers.size() ? &posNumbers[k] : &negNumbers[k - posNumbers.size()];
+    }
+    std::uint32_t EndNodeCount() const {
+        return static_cast<std::uint32_t>(posNumbers.size() + negNumbers.size());
+    }
 
     // Shared by every CPL instance of the number type; starts as the ground node.
     static inline std::int32_t sharedNode = 0;
