@@ -1,8 +1,8 @@
 // The fitted lines. TXL: its responses against their closed forms at low and high frequency,
 // the lossless line against the T line, the DC series resistance, the RC network of a very
 // resistive line, a run past 2^31 picoseconds and the cards it refuses. CPL: the kernels of
-// its modal analysis, a single conductor against the T line, the DC resistances, the Y card
-// handing over, and the lines and cards it refuses.
+// its modal analysis, a single conductor against the T line, the DC resistance matrix, the Y
+// card handing over, and the lines and cards it refuses.
 #include "engine/devices/lines/cpl/cpl_device.h"
 #include "engine/devices/lines/txl/txl_device.h"
 #include "tests/support/deck_run_fixture.h"
@@ -207,8 +207,9 @@ TYPED_TEST(TxlLineRun, ASingleConductorIsTheTLine) {
     EXPECT_GT(compared, 500u);
 }
 
-// In DC each conductor is its own r(i, i) x length; a Y card naming a coupled-line model is a
-// coupled line.
+// In DC the conductors are their resistance matrix r x length, the mutual resistance
+// included; a Y card naming a coupled-line model is a coupled line. The pair's currents solve
+// (50 + 20 + 100) i1 + 2 i2 = 1 and 2 i1 + (50 + 40 + 100) i2 = 1.
 TYPED_TEST(TxlLineRun, InDcEachConductorIsItsSeriesResistance) {
     const std::vector<double> op = this->template OperatingPoint<TypeParam>(
         "dc\n.options numdgt=7\nvin in 0 1\nr1 in a1 50\nr2 in a2 50\np1 a1 a2 0 b1 b2 0 bus length=2\n"
@@ -216,8 +217,9 @@ TYPED_TEST(TxlLineRun, InDcEachConductorIsItsSeriesResistance) {
         ".model bus cpl r=10 1 20 l=250n 50n 250n c=100p -10p 100p\n"
         ".model one cpl r=50 l=250n c=100p\n.op\n.end\n",
         {L"V(b1)", L"V(b2)", L"V(c)"});
-    EXPECT_NEAR(op[0], 100.0 / 170.0, 1e-7);
-    EXPECT_NEAR(op[1], 100.0 / 190.0, 1e-7);
+    const double det = 170.0 * 190.0 - 2.0 * 2.0;
+    EXPECT_NEAR(op[0], 100 * (190.0 - 2.0) / det, 1e-7);
+    EXPECT_NEAR(op[1], 100 * (170.0 - 2.0) / det, 1e-7);
     EXPECT_NEAR(op[2], 100.0 / 150.0, 1e-7);
 }
 

@@ -44,6 +44,14 @@ template <class R>
 void CPLbuildResponses(int n, const CplMatrix<R>& r, const CplMatrix<R>& l, const CplMatrix<R>& g,
                        const CplMatrix<R>& c, R length, CplLine<R>& line);
 
+// The DC two-port of a line of n conductors: with the currents I1 into end 1 and I2 into end 2,
+// V2 = voltage V1 + drop I1 and I1 + returned I2 + leak V1 = 0 (each n x n).
+template <class R> struct CplDcTwoPort {
+    CplMatrix<R> voltage{}, drop{}, returned{}, leak{};
+};
+template <class R>
+CplDcTwoPort<R> CPLdcTwoPort(int n, const CplMatrix<R>& r, const CplMatrix<R>& g, R length);
+
 // The kernels of the modal analysis, open to tests.
 // Eigenvalues d and eigenvectors (columns of s) of the symmetric n x n matrix a (destroyed).
 template <class R> void CplJacobiEigen(int n, CplMatrix<R>& a, std::array<R, kCplMaxConductors>& d, CplMatrix<R>& s);

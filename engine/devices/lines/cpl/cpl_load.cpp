@@ -1,5 +1,5 @@
 // The two passes the circuit load makes over the coupled lines before the device loads. In DC
-// each conductor is its series resistance. In a transient the branch row of conductor i at
+// the line is its DC two-port (its series resistances without conductance). In a transient the branch row of conductor i at
 // one end ties its current to the admittances Y(i,j) convolved with the end voltages of the
 // same end, and to the other end's voltages and currents one modal delay earlier through the
 // transfers V(i,j,k) and I(i,j,k) of mode k. Every convolution is recursive, one state per
@@ -213,24 +213,30 @@ template <class R> void Convolve(CplResponse<R>& t, R delta, R x_l, R x_e, R y_l
     f += x_l * t.direct;
 }
 
-template <class T> void Load(CPLmodel<T>& model, CPLinstance<T>& here, CKTcircuit<T>* circuit) {
+template <class T> void Load(CPLinstance<T>& here, CKTcircuit<T>* circuit) {
     using R = typename T::Real;
     const int n = here.dimension;
     const auto nn = static_cast<std::size_t>(n);
     const std::vector<R>& x = circuit->CKTrhsOld;
     const auto at = [&](std::int32_t k) { return x[static_cast<std::size_t>(k)]; };
     if (circuit->mode & MODEDC) {
-        const R len = (here.flags & kCplLengthGiven) ? here.length : model.length;
+        // The DC two-port: I1 + returned I2 + leak V1 = 0 in the branch-1 row and
+        // voltage V1 - V2 + drop I1 = 0 in the branch-2 row.
+        const auto add = [](R* element, R value) {
+            if (value != 0) *element += value;
+        };
         for (std::size_t i = 0; i < nn; ++i) {
-            const R r = model.r[i * nn - i * (i - 1) / 2];
-            const std::size_t ii = i * nn + i;
             *here.posB1[i] += 1;
             *here.negB2[i] += 1;
             *here.b1b1[i] += 1;
-            *here.b1B2[ii] += 1;
-            *here.b2Pos[ii] += 1;
-            *here.b2Neg[ii] -= 1;
-            *here.b2B1[ii] -= r * len;
+            *here.b2Neg[i * nn + i] -= 1;
+            for (std::size_t j = 0; j < nn; ++j) {
+                const std::size_t ij = i * nn + j;
+                add(here.b1B2[ij], here.dcReturned[ij]);
+                add(here.b1Pos[ij], here.dcLeak[ij]);
+                add(here.b2Pos[ij], here.dcVoltage[ij]);
+                add(here.b2B1[ij], here.dcDrop[ij]);
+            }
         }
         return;
     }
@@ -406,7 +412,7 @@ template <class T> void CPLloadLines(CKTcircuit<T>* circuit, void*, typename T::
             if (here.IsLive()) HistoryUpdate(here, circuit);
     for (auto& entry : CPLmodels(circuit))
         for (CPLinstance<T>& here : entry.instances)
-            if (here.IsLive()) Load(entry.model, here, circuit);
+            if (here.IsLive()) Load(here, circuit);
 }
 
 template void CPLloadLines(CKTcircuit<solver_traits::Binary64T>*, void*, solver_traits::Binary64T::Real*);

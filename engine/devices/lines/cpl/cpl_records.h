@@ -97,6 +97,8 @@ public:
     std::vector<Real*> b1b1, b2b2, posB1, negB2, posPos, negNeg, negPos, posNeg;
     // Per pair (i, j) at i n + j: the row of conductor i, the column of conductor j.
     std::vector<Real*> b1Pos, b2Neg, b1Neg, b2Pos, b1B2, b2B1;
+    // The DC two-port's stamps (CPLdcTwoPort), n x n each, row-major.
+    std::vector<Real> dcVoltage, dcDrop, dcReturned, dcLeak;
     std::uint8_t flags = 0; // 1, 2 branch variables made, 4 history started, 8 length given
 };
 
