@@ -29,7 +29,6 @@ template <class R> struct CplResponse {
     R direct = 0;
     R sum = 0; // of the term coefficients, a pair counting twice its real part
     std::array<TxlTerm<R>, 3> terms{};
-    std::array<R, 3> factor{}; // step factors of the latest load (admittances only)
 };
 
 // The solution at one accepted time point, per conductor.
@@ -38,8 +37,9 @@ template <class R> struct CplHistoryEntry {
     std::array<R, kCplMaxConductors> v1{}, v2{}, i1{}, i2{};
 };
 
-// One line state of n conductors: the admittances Y(i,j) (n x n) and the transfers through
-// mode k, V(i,j,k) and I(i,j,k) (index (i n + j) n + k).
+// One line state of n conductors: the parts of the admittances Y(i,j) and of the transfers
+// V(i,j,k) and I(i,j,k) that go through mode k (index (i n + j) n + k); the admittance Y(i,j)
+// is the sum of its parts.
 template <class R> struct CplLine {
     int n = 0;
     bool extrapolated = false;
@@ -49,7 +49,8 @@ template <class R> struct CplLine {
     std::vector<CplResponse<R>> currentTransfer;
     std::vector<CplResponse<R>> voltageTransfer;
     std::array<R, kCplMaxConductors> end1DcVoltage{}, end2DcVoltage{};
-    std::size_t historyHead = 0; // index into the instance's history
+    std::array<R, kCplMaxConductors> end1DcCurrent{}, end2DcCurrent{}; // branch currents of that solution
+    std::size_t historyHead = 0;                                       // index into the instance's history
 };
 
 template <class T> class CPLmodel : public ModelParent<CPLmodel<T>, CPLinstance<T>> {

@@ -1,8 +1,9 @@
 // Coupled-line set-up: the branch variables of every conductor at both ends, the end nodes by
-// name, the matrix elements, and the two line states with the modal responses. A line whose
-// conductor count or per-length vectors cannot describe it is refused naming its model, and
-// a small-signal analysis, for which the line has no load, naming the line. The
-// circuit load runs the lines' passes from the list of evaluations made before the device loads.
+// name, the matrix elements, the two line states with the modal responses, and the DC
+// two-port. A line whose conductor count or per-length vectors cannot describe it is refused
+// naming its model, and a small-signal analysis, for which the line has no load, naming the
+// line. The circuit load runs the lines' passes from the list of evaluations made before the
+// device loads.
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/node_table.h"
 #include "engine/core/raise_format.h"
