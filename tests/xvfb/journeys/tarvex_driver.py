@@ -1,0 +1,553 @@
+# Drives the real tarvex program in the X server of DISPLAY as a person would:
+# a fresh home per journey, keys and mouse through the X server's test input
+# (xdotool), and the windows' widgets found and read through the desktop's
+# accessibility bus (AT-SPI; the runner starts a session bus for it).
+# Coordinates are screen pixels, y down; sheet points are the schematic's own
+# units, y down as well, 16 to a grid step. Waits poll and stretch with the
+# machine's load; nothing sleeps a fixed time where a window or file can be
+# awaited.
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+
+class JourneyFailure(Exception):
+    pass
+
+
+def time_scale():
+    """How much longer waits may take on this machine now: the load over the
+    cores the journey may use (two), at least 1."""
+    try:
+        load = os.getloadavg()[0]
+    except OSError:
+        return 1.0
+    return max(1.0, load / max(1, min(2, os.cpu_count() or 1)))
+
+
+def wait_until(what, condition, seconds=20.0, poll=0.05):
+    """Polls condition() until it returns something true, and returns that;
+    fails naming `what` when the stretched time runs out."""
+    deadline = time.monotonic() + seconds * time_scale()
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise JourneyFailure(f"timed out waiting for {what}")
+        time.sleep(poll)
+
+
+def check(condition, message):
+    if not condition:
+        raise JourneyFailure(message)
+
+
+def _safe(call, default=None):
+    try:
+        return call()
+    except Exception:  # a widget gone while it is read (a closed dialog)
+        return default
+
+
+class Widget:
+    """One accessible object of the program: a window, a button, a label ..."""
+
+    def __init__(self, acc):
+        self.acc = acc
+
+    @property
+    def role(self):
+        return _safe(lambda: self.acc.get_role_name(), "")
+
+    @property
+    def name(self):
+        return _safe(lambda: self.acc.get_name(), "") or ""
+
+    def text(self):
+        """The text a field holds, else the widget's name (a label's text)."""
+        t = _safe(lambda: self.acc.get_text_iface())
+        if t is not None:
+            s = _safe(lambda: Atspi.Text.get_text(t, 0, -1))
+            if s is not None:
+                return s
+        return self.name
+
+    def extents(self):
+        c = self.acc.get_component_iface()
+        e = c.get_extents(Atspi.CoordType.SCREEN)
+        return e.x, e.y, e.width, e.height
+
+    def centre(self):
+        x, y, w, h = self.extents()
+        return x + w // 2, y + h // 2
+
+    def showing(self):
+        states = _safe(lambda: self.acc.get_state_set())
+        return bool(states) and states.contains(Atspi.StateType.SHOWING)
+
+    def enabled(self):
+        states = _safe(lambda: self.acc.get_state_set())
+        return bool(states) and states.contains(Atspi.StateType.ENABLED)
+
+    def checked(self):
+        states = _safe(lambda: self.acc.get_state_set())
+        return bool(states) and states.contains(Atspi.StateType.CHECKED)
+
+    def children(self):
+        n = _safe(lambda: self.acc.get_child_count(), 0)
+        out = []
+        for i in range(n):
+            c = _safe(lambda: self.acc.get_child_at_index(i))
+            if c is not None:
+                out.append(Widget(c))
+        return out
+
+    def find_all(self, role=None, name=None, match=None, showing=True):
+        """Every widget below this one of the role and name given (a name may
+        be a compiled pattern), in tree order."""
+        found = []
+
+        def visit(w, depth):
+            if depth > 40:
+                return
+            for c in w.children():
+                r = c.role
+                if r == "popup menu":
+                    continue  # the menus' items are not on screen until a menu opens
+                ok = (role is None or r == role) and (name is None or _matches(name, c.name))
+                if ok and match is not None:
+                    ok = match(c)
+                if ok and showing:
+                    ok = c.showing()
+                if ok:
+                    found.append(c)
+                visit(c, depth + 1)
+
+        visit(self, 0)
+        return found
+
+    def find(self, role=None, name=None, match=None, showing=True):
+        found = self.find_all(role, name, match, showing)
+        return found[0] if found else None
+
+    def need(self, role=None, name=None, match=None, seconds=10.0):
+        return wait_until(f"a {role or 'widget'} {name!r} in {self.name!r}",
+                          lambda: self.find(role, name, match), seconds)
+
+
+def _matches(pattern, text):
+    if isinstance(pattern, str):
+        return text == pattern
+    return bool(pattern.search(text))
+
+
+class Tarvex:
+    """One start of the program with a fresh home folder."""
+
+    def __init__(self, tarvex, probe, output_dir, name):
+        self.tarvex = tarvex
+        self.probe = probe
+        self.output_dir = output_dir
+        self.name = name
+        self.home = tempfile.mkdtemp(prefix=f"tarvex-journey-{name}-")
+        os.makedirs(os.path.join(self.home, "Documents"))
+        self.documents = os.path.join(self.home, "Documents", "Tarvex")
+        self.lib = os.path.join(self.home, ".local", "share", "Tarvex", "lib")
+        self.process = None
+        self._app = None
+
+    # -- the program --
+
+    def start(self, *arguments):
+        env = dict(os.environ)
+        env.update({
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+            "XDG_RUNTIME_DIR": self.home,
+            "QT_QPA_PLATFORM": "xcb",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_ACCESSIBILITY": "1",
+        })
+        env.pop("QT_SCALE_FACTOR", None)
+        self.log_path = os.path.join(self.output_dir, f"journey_{self.name}.out")
+        self._log = open(self.log_path, "w")
+        self.process = subprocess.Popen([self.tarvex, *arguments], cwd=self.home, env=env,
+                                        stdout=self._log, stderr=subprocess.STDOUT)
+        self._app = None
+        return self
+
+    def app(self):
+        """The program's accessible application object."""
+        if self._app is not None:
+            return self._app
+
+        def found():
+            check(self.process.poll() is None, f"tarvex ended with status {self.process.returncode}")
+            desktop = Atspi.get_desktop(0)
+            for i in range(desktop.get_child_count()):
+                a = _safe(lambda: desktop.get_child_at_index(i))
+                if a is not None and _safe(lambda: a.get_process_id()) == self.process.pid:
+                    return a
+            return None
+
+        self._app = Widget(wait_until("the program on the accessibility bus", found, 30))
+        return self._app
+
+    def windows(self):
+        """The shown top-level windows (a tool window such as the cursor
+        readout comes as a filler)."""
+        return [w for w in self.app().children()
+                if w.role in ("frame", "dialog", "window", "alert", "filler") and w.showing()]
+
+    def dialog(self, seconds=20.0, match=None):
+        """The shown dialog (the one that `match` accepts)."""
+        return wait_until("a dialog", lambda: next(
+            (w for w in self.windows() if w.role in ("dialog", "alert") and (match is None or match(w))), None),
+            seconds)
+
+    def window(self, title, seconds=20.0):
+        """The shown top-level window of that title (a pattern matches part of it)."""
+        return wait_until(f"a window {title!r} (shown: {[w.name for w in self.windows()]})",
+                          lambda: next((w for w in self.windows() if _matches(title, w.name)), None), seconds)
+
+    def gone(self, title, seconds=20.0):
+        wait_until(f"the window {title!r} to close",
+                   lambda: not any(_matches(title, w.name) for w in self.windows()), seconds)
+
+    def quit(self):
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10 * time_scale())
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        if getattr(self, "_log", None):
+            self._log.close()
+
+    def cleanup(self, keep):
+        self.quit()
+        if keep:
+            print(f"the journey's home folder is kept: {self.home}")
+        else:
+            shutil.rmtree(self.home, ignore_errors=True)
+
+    # -- input --
+
+    def xdotool(self, *arguments):
+        result = subprocess.run(["xdotool", *map(str, arguments)], capture_output=True, text=True)
+        if result.returncode != 0:
+            raise JourneyFailure(f"xdotool {' '.join(map(str, arguments))}: {result.stderr.strip()}")
+        return result.stdout
+
+    def x_window(self, window):
+        """The X window of a top-level widget: of its title, and of its size
+        where two share the title."""
+        x, y, w, h = window.extents()
+        ids = self.xdotool("search", "--onlyvisible", "--pid", self.process.pid, "--name", "").split()
+        best = None
+        for i in ids:
+            name = _safe(lambda: self.xdotool("getwindowname", i).strip(), "")
+            if name != window.name:
+                continue
+            m = re.search(r"Geometry: (\d+)x(\d+)", self.xdotool("getwindowgeometry", i))
+            if m and (int(m.group(1)), int(m.group(2))) == (w, h):
+                return i
+            best = best or i
+        check(best is not None, f"no X window of the title {window.name!r}")
+        return best
+
+    def transient_for(self, window):
+        """The X window a dialog is kept above (its owner), or None."""
+        out = subprocess.run(["xprop", "-id", self.x_window(window), "WM_TRANSIENT_FOR"],
+                             capture_output=True, text=True).stdout
+        m = re.search(r"window id # (0x[0-9a-f]+)", out)
+        return int(m.group(1), 16) if m else None
+
+    def focus(self, window):
+        """Gives the window the keyboard (there is no window manager to do it)."""
+        xid = self.x_window(window)
+        self.xdotool("windowraise", xid)
+        self.xdotool("windowfocus", "--sync", xid)
+
+    def key(self, *keys):
+        for k in keys:
+            self.xdotool("key", "--delay", "30", k)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "15", "--", text)
+
+    def move(self, x, y):
+        # xdotool's --sync waits for the pointer to move, which it never does
+        # when it is there already.
+        at = (int(round(x)), int(round(y)))
+        here = self.xdotool("getmouselocation", "--shell")
+        if f"X={at[0]}\n" in here and f"Y={at[1]}\n" in here:
+            return
+        self.xdotool("mousemove", "--sync", *at)
+
+    def click(self, x, y, button=1, repeat=1):
+        self.move(x, y)
+        self.xdotool("click", "--repeat", repeat, "--delay", "60", button)
+
+    def press_widget(self, widget, button=1):
+        self.click(*widget.centre(), button=button)
+
+    def drag(self, x0, y0, x1, y1, button=1):
+        self.move(x0, y0)
+        self.xdotool("mousedown", button)
+        steps = 6
+        for k in range(1, steps + 1):
+            self.move(x0 + (x1 - x0) * k / steps, y0 + (y1 - y0) * k / steps)
+        self.xdotool("mouseup", button)
+
+    def locate(self, window_title, font, text, seconds=15.0, picture=None):
+        """Where a window shows a painted text (the probe draws it in the
+        program's own font and finds it in the window's picture): the centre
+        of its box in screen pixels. FONT is sans-SIZE or mono-SIZE."""
+        limit = max(1, int(seconds * time_scale()))
+        arguments = [self.probe, "--locate", str(limit), window_title, font, text]
+        if picture:
+            arguments.append(os.path.join(self.output_dir, picture))
+        result = subprocess.run(arguments, capture_output=True, text=True)
+        check(result.returncode == 0, f"locating {text!r}: {result.stderr.strip()}")
+        x, y, w, h = map(int, result.stdout.split())
+        return x + w / 2, y + h / 2
+
+    def shoot(self, window_title, picture):
+        """Keeps a picture of a window in the output folder (for a person to look at)."""
+        subprocess.run([self.probe, "--locate", "1", window_title, "sans-10", "\u2591\u2592", 
+                        os.path.join(self.output_dir, picture)], capture_output=True)
+
+    # -- files --
+
+    def wait_file(self, path, what=None, seconds=30.0, newer_than=None):
+        def ready():
+            if not os.path.exists(path) or os.path.getsize(path) == 0:
+                return False
+            return newer_than is None or os.path.getmtime(path) > newer_than
+        wait_until(what or f"the file {path}", ready, seconds)
+        return path
+
+
+def button(window, name, seconds=10.0):
+    return window.need("push button", name, seconds=seconds)
+
+
+def read_text(path):
+    """A text file the program wrote: 16-bit little-endian when its second byte
+    is a zero (the netlists and logs), else UTF-8 or Latin-1."""
+    data = open(path, "rb").read()
+    if data.startswith(b"\xff\xfe"):
+        return data[2:].decode("utf-16-le").replace("\r\n", "\n")
+    if len(data) > 1 and data[1] == 0:
+        return data.decode("utf-16-le").replace("\r\n", "\n")
+    try:
+        return data.decode("utf-8").replace("\r\n", "\n")
+    except UnicodeDecodeError:
+        return data.decode("latin-1").replace("\r\n", "\n")
+
+
+_PREFIXES = {"f": 1e-15, "p": 1e-12, "n": 1e-9, "u": 1e-6, "\u00b5": 1e-6, "m": 1e-3, "k": 1e3, "K": 1e3,
+             "Meg": 1e6, "M": 1e6, "G": 1e9, "T": 1e12}
+
+
+def shown_number(text):
+    """A number as the windows show it: "3.1600901V", "1ms", "-2.5mA", "12dB"."""
+    m = re.match(r"\s*([-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?)\s*(Meg|[fpnu\u00b5mkKMGT])?", text)
+    check(m is not None, f"{text!r} is not a number")
+    return float(m.group(1)) * (_PREFIXES[m.group(2)] if m.group(2) else 1.0)
+
+
+def netlist_lines(path):
+    """The netlist's element and dot lines, comments left out, in order."""
+    return [line.strip() for line in read_text(path).split("\n")
+            if line.strip() and not line.startswith("*")]
+
+
+class SheetView:
+    """The schematic canvas of a window whose view has not been zoomed or
+    panned since it was shown on an empty sheet: the sheet's origin in the
+    middle, 1.5 pixels a unit (24 a grid step)."""
+
+    SCALE = 1.5
+
+    def __init__(self, session, window):
+        self.session = session
+        self.window = window
+        fillers = [w for w in window.find_all("filler") if w.extents()[2] > 300]
+        check(fillers, "the schematic window shows no canvas")
+        self.canvas = max(fillers, key=lambda w: w.extents()[2] * w.extents()[3])
+        self.x, self.y, self.w, self.h = self.canvas.extents()
+
+    def at(self, sx, sy):
+        return self.x + self.w / 2 + self.SCALE * sx, self.y + self.h / 2 + self.SCALE * sy
+
+    def click(self, sx, sy, button=1, repeat=1):
+        self.session.click(*self.at(sx, sy), button=button, repeat=repeat)
+
+    def move(self, sx, sy):
+        self.session.move(*self.at(sx, sy))
+
+    def drag(self, a, b, button=1):
+        self.session.drag(*self.at(*a), *self.at(*b), button=button)
+
+
+class Schematic:
+    """A schematic window driven with its keys: F2 places from the component
+    browser, F3 wires, G grounds, F4 labels, S a directive, F9 runs, F10 probes."""
+
+    def __init__(self, session, window):
+        self.session = session
+        self.window = window
+        self.view = SheetView(session, window)
+
+    def keys(self, *keys):
+        self.session.focus(self.window)
+        self.session.key(*keys)
+
+    def clicks(self, points, button=1):
+        for p in points:
+            self.view.move(*p)
+            self.view.click(*p, button=button)
+
+    def place(self, symbol, *points):
+        self.keys("F2")
+        self.session.window("Select Component Symbol")
+        self.session.type(symbol)
+        self.session.key("Return")
+        self.session.gone("Select Component Symbol")
+        self.clicks(points)
+        self.keys("Escape")
+
+    def wire(self, *points):
+        self.keys("F3")
+        self.clicks(points)
+        self.keys("Escape")
+
+    def ground(self, *points):
+        self.keys("g")
+        self.clicks(points)
+        self.keys("Escape")
+
+    def label(self, name, *points):
+        self.keys("F4")
+        sheet = self.session.window("Net Name")
+        self.session.type(name)
+        self.session.press_widget(button(sheet, "OK"))
+        self.session.gone("Net Name")
+        self.clicks(points)
+        self.keys("Escape")
+
+    def directive(self, text, point):
+        self.keys("s")
+        sheet = self.session.dialog(match=lambda w: w.find("label", "SPICE directive:") is not None)
+        self.session.type(text)
+        self.session.press_widget(button(sheet, "OK"))
+        wait_until("the directive's sheet to close", lambda: not sheet.showing())
+        self.clicks([point])
+
+    def right_click(self, point):
+        """Opens the editor of what is at the point and returns its sheet."""
+        self.session.focus(self.window)
+        self.clicks([point], button=3)
+        return self.session.dialog()
+
+    def ok(self, sheet):
+        self.session.press_widget(button(sheet, "OK"))
+        wait_until("the sheet to close", lambda: not sheet.showing())
+
+    def save_in_dialog(self, path, title):
+        sheet = self.session.window(title)
+        self.session.type(path)
+        self.session.key("Return")
+        wait_until(f"the {title} sheet to close", lambda: not sheet.showing())
+
+    def status(self):
+        bar = self.window.find("status bar")
+        labels = bar.find_all("label") if bar else []
+        return labels[0].name if labels else ""
+
+    def run(self, path=None, seconds=60.0):
+        """F9: saves (into `path` the first time), netlists and runs; waits for
+        "Simulation done: NAME.raw" in the status bar and returns the
+        waveform file's path."""
+        before = time.time()
+        self.keys("F9")
+        if path:
+            self.save_in_dialog(path, "Save Schematic")
+        stem = os.path.splitext(path or self.path())[0]
+        done = f"Simulation done: {os.path.basename(stem)}.raw"
+        wait_until(f"{done!r} in the status bar (it reads {self.status()!r})",
+                   lambda: self.status() == done, seconds)
+        raw = stem + ".raw"
+        check(os.path.exists(raw) and os.path.getmtime(raw) >= before - 1, f"the run wrote no {raw}")
+        return raw
+
+    def path(self):
+        title = self.window.name.rstrip(" *")
+        return os.path.join(self.session.documents, title)
+
+    def probe(self, *points):
+        self.keys("F10")
+        self.clicks(points)
+        self.keys("Escape")
+
+
+def cursor_readout(session):
+    """The cursor readout window: {"name0", "horz0", "vert0", ...} as shown."""
+    window = wait_until("the cursor readout", lambda: next(
+        (w for w in session.windows() if w.find("label", "Cursor 1") is not None), None))
+    labels = window.find_all("label", showing=False)
+    names = [w.name for w in labels]
+    fields = {}
+    for k in range(2):
+        i = names.index(f"Cursor {k + 1}")
+        fields[f"name{k}"], fields[f"horz{k}"], fields[f"vert{k}"] = names[i + 1:i + 4]
+    return fields
+
+
+def dump_tree(widget, out, depth=0):
+    """Writes the widgets below one, one a line: role, name, text, extents."""
+    extents = _safe(widget.extents, ())
+    text = widget.text() if widget.role in ("text", "label", "editbar") else ""
+    out.write(f"{'  ' * depth}{widget.role} {widget.name!r} {text!r} {extents}\n")
+    for c in widget.children():
+        if c.role != "popup menu":
+            dump_tree(c, out, depth + 1)
+
+
+def run(journey):
+    """The entry of a journey script: journey(session, output_dir) with the
+    program path and output folder from the command line."""
+    tarvex, probe, output_dir = sys.argv[1], sys.argv[2], sys.argv[3]
+    os.makedirs(output_dir, exist_ok=True)
+    name = os.path.splitext(os.path.basename(sys.argv[0]))[0].removeprefix("journey_")
+    session = Tarvex(tarvex, probe, output_dir, name)
+    started = time.monotonic()
+    ok = False
+    try:
+        journey(session)
+        ok = True
+    except JourneyFailure as failure:
+        print(f"FAILED: {failure}")
+        dump = os.path.join(output_dir, f"journey_{name}_windows.txt")
+        with open(dump, "w") as out:
+            for w in _safe(session.windows, []):
+                dump_tree(w, out)
+        print(f"the windows shown then are listed in {dump}")
+    finally:
+        session.cleanup(keep=not ok)
+        print(f"journey {name}: {'passed' if ok else 'failed'} in {time.monotonic() - started:.1f} s")
+    sys.exit(0 if ok else 1)
