@@ -6,6 +6,7 @@
 # units, y down as well, 16 to a grid step. Waits poll and stretch with the
 # machine's load; nothing sleeps a fixed time where a window or file can be
 # awaited.
+import itertools
 import os
 import re
 import shutil
@@ -317,6 +318,8 @@ class Tarvex:
         program's own font and finds it in the window's picture): the centre
         of its box in screen pixels. FONT is sans-SIZE or mono-SIZE."""
         limit = max(1, int(seconds * time_scale()))
+        if isinstance(window_title, Widget):
+            window_title = window_title.name
         arguments = [self.probe, "--locate", str(limit), window_title, font, text]
         if picture:
             arguments.append(os.path.join(self.output_dir, picture))
@@ -325,9 +328,10 @@ class Tarvex:
         x, y, w, h = map(int, result.stdout.split())
         return x + w / 2, y + h / 2
 
-    def shoot(self, window_title, picture):
-        """Keeps a picture of a window in the output folder (for a person to look at)."""
-        subprocess.run([self.probe, "--locate", "1", window_title, "sans-10", "\u2591\u2592", 
+    def shoot(self, window, picture):
+        """Keeps a picture of a window in the output folder, for a person to
+        look at (a text no window shows is searched for a moment)."""
+        subprocess.run([self.probe, "--locate", "1", window.name, "sans-10", "\u2591\u2592",
                         os.path.join(self.output_dir, picture)], capture_output=True)
 
     # -- files --
@@ -376,23 +380,66 @@ def netlist_lines(path):
             if line.strip() and not line.startswith("*")]
 
 
+def same_circuit(a, b):
+    """Whether two netlists (lists of lines) describe one circuit with the
+    instance names and the generated net names (N001, ...) set aside: the same
+    dot lines, and the same elements of each letter and value between nets
+    that a renaming of the generated nets maps onto each other."""
+    def split(lines):
+        dots = sorted(l for l in lines if l.startswith("."))
+        elements = [l.split() for l in lines if not l.startswith(".")]
+        return dots, elements
+
+    def nodes(words):
+        # The nodes of an element line: the words after the name up to the first value (1k, 5, 1u, a model ...),
+        # which for the two- and three-pin parts used here is all but the last of the plain words.
+        plain = [w for w in words[1:] if "=" not in w]
+        return plain[:-1] if len(plain) > 1 else plain
+
+    def signature(elements, rename):
+        out = []
+        for words in elements:
+            ns = nodes(words)
+            rest = words[1 + len(ns):]
+            out.append((words[0][0].upper(), tuple(rename.get(n, n) for n in ns), tuple(rest)))
+        return sorted(out)
+
+    generated = re.compile(r"^N\d+$")
+    dots_a, elements_a = split(a)
+    dots_b, elements_b = split(b)
+    if dots_a != dots_b or len(elements_a) != len(elements_b):
+        return False
+    nets_a = sorted({n for w in elements_a for n in nodes(w) if generated.match(n)})
+    nets_b = sorted({n for w in elements_b for n in nodes(w) if generated.match(n)})
+    if len(nets_a) != len(nets_b):
+        return False
+    target = signature(elements_b, {})
+    for order in itertools.permutations(nets_b):
+        if signature(elements_a, dict(zip(nets_a, order))) == target:
+            return True
+    return False
+
+
 class SheetView:
     """The schematic canvas of a window whose view has not been zoomed or
     panned since it was shown on an empty sheet: the sheet's origin in the
     middle, 1.5 pixels a unit (24 a grid step)."""
 
-    SCALE = 1.5
-
     def __init__(self, session, window):
         self.session = session
         self.window = window
+        self.scale = 1.5
         fillers = [w for w in window.find_all("filler") if w.extents()[2] > 300]
         check(fillers, "the schematic window shows no canvas")
         self.canvas = max(fillers, key=lambda w: w.extents()[2] * w.extents()[3])
         self.x, self.y, self.w, self.h = self.canvas.extents()
 
     def at(self, sx, sy):
-        return self.x + self.w / 2 + self.SCALE * sx, self.y + self.h / 2 + self.SCALE * sy
+        return self.x + self.w / 2 + self.scale * sx, self.y + self.h / 2 + self.scale * sy
+
+    def zoomed(self, factor):
+        """The view zoomed about its middle (the keys + and - zoom by 1.25 and 0.8)."""
+        self.scale *= factor
 
     def click(self, sx, sy, button=1, repeat=1):
         self.session.click(*self.at(sx, sy), button=button, repeat=repeat)
@@ -474,6 +521,15 @@ class Schematic:
         self.session.key("Return")
         wait_until(f"the {title} sheet to close", lambda: not sheet.showing())
 
+    def select_box(self, a, b):
+        """Select mode, then a box from sheet point a to b."""
+        self.keys("Escape")
+        self.view.drag(a, b)
+
+    def zoom_out(self):
+        self.keys("minus")
+        self.view.zoomed(0.8)
+
     def status(self):
         bar = self.window.find("status bar")
         labels = bar.find_all("label") if bar else []
@@ -481,18 +537,18 @@ class Schematic:
 
     def run(self, path=None, seconds=60.0):
         """F9: saves (into `path` the first time), netlists and runs; waits for
-        "Simulation done: NAME.raw" in the status bar and returns the
-        waveform file's path."""
-        before = time.time()
+        a new waveform file and "Simulation done: NAME.raw" in the status bar
+        and returns the waveform file's path."""
+        stem = os.path.splitext(path or self.path())[0]
+        raw = stem + ".raw"
+        before = os.path.getmtime(raw) if os.path.exists(raw) else None
         self.keys("F9")
         if path:
             self.save_in_dialog(path, "Save Schematic")
-        stem = os.path.splitext(path or self.path())[0]
         done = f"Simulation done: {os.path.basename(stem)}.raw"
-        wait_until(f"{done!r} in the status bar (it reads {self.status()!r})",
-                   lambda: self.status() == done, seconds)
-        raw = stem + ".raw"
-        check(os.path.exists(raw) and os.path.getmtime(raw) >= before - 1, f"the run wrote no {raw}")
+        wait_until(f"a new {os.path.basename(raw)} and {done!r} in the status bar (it reads {self.status()!r})",
+                   lambda: os.path.exists(raw) and os.path.getmtime(raw) != before and self.status() == done,
+                   seconds)
         return raw
 
     def path(self):
