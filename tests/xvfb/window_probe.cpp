@@ -7,6 +7,7 @@
 //   tarvex_window_probe OUTPUT.png SECONDS TITLE FONT TEXT [TITLE FONT TEXT]...
 //   tarvex_window_probe --picture PICTURE.png FONT TEXT
 //   tarvex_window_probe --locate SECONDS TITLE FONT TEXT [PICTURE.png]
+//   tarvex_window_probe --screen PICTURE.png
 // FONT is sans-SIZE or mono-SIZE (DejaVu Sans or DejaVu Sans Mono), SIZE in
 // points or, ending in "px", in pixels. The first window's picture is
 // OUTPUT.png, the next ones' OUTPUT-2.png, ... With --picture only the text is
@@ -14,8 +15,9 @@
 // window. With --locate the window of that title is grabbed until it shows
 // the text, and the text's box is printed as "X Y WIDTH HEIGHT" in screen
 // pixels (the way a test finds a painted text to click on; PICTURE.png keeps
-// the last grab). Exit status 0 when every window was found with its content
-// and no other, or the text was located.
+// the last grab); an empty TITLE searches the whole screen. Exit status 0 when every window was found with its content
+// and no other, or the text was located. With --screen the whole screen is
+// saved (what a failed test leaves for a person to look at).
 //
 // The window's widgets cannot be reached from another process, and there is no
 // OCR here; but the program draws its texts with Qt in the two DejaVu fonts it
@@ -341,12 +343,15 @@ int LocateText(int seconds, const std::string& title, const char* fontSpec, cons
     QImage image, previous;
     double match = 0.0;
     for (;;) {
-        if (const xcb_window_t id = ShownWindowTitled(connection, root, title)) {
+        // An empty title stands for the whole screen (a context menu is a window without a title).
+        if (const xcb_window_t id = title.empty() ? root : ShownWindowTitled(connection, root, title)) {
             // A grab takes what the screen shows, and windows overlap (there is no window manager).
-            const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-            xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-            xcb_flush(connection);
-            image = QGuiApplication::primaryScreen()->grabWindow(id).toImage();
+            if (id != root) {
+                const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+                xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+                xcb_flush(connection);
+            }
+            image = QGuiApplication::primaryScreen()->grabWindow(id == root ? 0 : id).toImage();
             // A picture counts once two grabs 100 ms apart are alike: the window has painted.
             if (!image.isNull() && image == previous) {
                 TextPlace place;
@@ -378,6 +383,10 @@ int LocateText(int seconds, const std::string& title, const char* fontSpec, cons
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--screen") == 0) {
+        QGuiApplication app(argc, argv);
+        return QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
+    }
     if ((argc == 6 || argc == 7) && std::strcmp(argv[1], "--locate") == 0) {
         QGuiApplication app(argc, argv);
         return LocateText(std::atoi(argv[2]), argv[3], argv[4], argv[5], argc == 7 ? argv[6] : nullptr);
@@ -390,8 +399,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: %s OUTPUT.png SECONDS TITLE FONT TEXT [TITLE FONT TEXT]...\n"
                      "       %s --picture PICTURE.png FONT TEXT\n"
-                     "       %s --locate SECONDS TITLE FONT TEXT [PICTURE.png]\n",
-                     argv[0], argv[0], argv[0]);
+                     "       %s --locate SECONDS TITLE FONT TEXT [PICTURE.png]\n"
+                     "       %s --screen PICTURE.png\n",
+                     argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     const std::string output = argv[1];

@@ -3,7 +3,6 @@
 # Part lists standard.cap, a row is taken, and its series resistance and
 # inductance, maker and part number reach the netlist; the AC run of the part
 # across a source gives the current of Rser + j w Lser + 1 / (j w C).
-import cmath
 import csv
 import math
 import os

@@ -100,9 +100,20 @@ class Widget:
         states = _safe(lambda: self.acc.get_state_set())
         return bool(states) and states.contains(Atspi.StateType.ENABLED)
 
+    def selected(self):
+        states = _safe(lambda: self.acc.get_state_set())
+        return bool(states) and states.contains(Atspi.StateType.SELECTED)
+
     def checked(self):
         states = _safe(lambda: self.acc.get_state_set())
         return bool(states) and states.contains(Atspi.StateType.CHECKED)
+
+    def top_level(self):
+        """The window the widget is in (the child of the application object)."""
+        acc, parent = self.acc, _safe(lambda: self.acc.get_parent())
+        while parent is not None and _safe(lambda: parent.get_role_name()) != "application":
+            acc, parent = parent, _safe(lambda: parent.get_parent())
+        return Widget(acc) if parent is not None else None
 
     def children(self):
         n = _safe(lambda: self.acc.get_child_count(), 0)
@@ -212,15 +223,35 @@ class Tarvex:
                 if w.role in ("frame", "dialog", "window", "alert", "filler") and w.showing()]
 
     def dialog(self, seconds=20.0, match=None):
-        """The shown dialog (the one that `match` accepts)."""
-        return wait_until("a dialog", lambda: next(
+        """The shown dialog (the one that `match` accepts), once it takes input."""
+        return self.settled(wait_until("a dialog", lambda: next(
             (w for w in self.windows() if w.role in ("dialog", "alert") and (match is None or match(w))), None),
-            seconds)
+            seconds))
 
     def window(self, title, seconds=20.0):
-        """The shown top-level window of that title (a pattern matches part of it)."""
-        return wait_until(f"a window {title!r} (shown: {[w.name for w in self.windows()]})",
-                          lambda: next((w for w in self.windows() if _matches(title, w.name)), None), seconds)
+        """The shown top-level window of that title (a pattern matches part
+        of it), once it takes input."""
+        return self.settled(wait_until(f"a window {title!r} (shown: {[w.name for w in self.windows()]})",
+                                       lambda: next((w for w in self.windows() if _matches(title, w.name)), None),
+                                       seconds))
+
+    def settled(self, window):
+        """Waits until the window is mapped on the X server and has kept its
+        place for a few polls (a sheet is placed over its window once shown),
+        and raises it."""
+        places = []
+
+        def still():
+            places.append(_safe(window.extents))
+            viewable = "IsViewable" in subprocess.run(
+                ["xwininfo", "-id", self.x_window(window)], capture_output=True, text=True).stdout
+            return viewable and len(places) >= 3 and places[-1] == places[-2] == places[-3]
+
+        wait_until(f"the window {window.name!r} to settle", still, poll=0.05)
+        # Without a window manager a dialog is not kept above its window: a
+        # window raised since would take the clicks meant for it.
+        self.xdotool("windowraise", self.x_window(window))
+        return window
 
     def gone(self, title, seconds=20.0):
         wait_until(f"the window {title!r} to close",
@@ -303,6 +334,11 @@ class Tarvex:
         self.xdotool("click", "--repeat", repeat, "--delay", "60", button)
 
     def press_widget(self, widget, button=1):
+        """A click in the middle of a widget, its window raised first: without
+        a window manager nothing keeps a dialog above the window it belongs to."""
+        top = widget.top_level()
+        if top is not None and top.role != "popup menu" and top.name:
+            self.xdotool("windowraise", self.x_window(top))
         self.click(*widget.centre(), button=button)
 
     def drag(self, x0, y0, x1, y1, button=1):
@@ -328,11 +364,46 @@ class Tarvex:
         x, y, w, h = map(int, result.stdout.split())
         return x + w / 2, y + h / 2
 
+    def shoot_screen(self, picture):
+        subprocess.run([self.probe, "--screen", os.path.join(self.output_dir, picture)], capture_output=True)
+
     def shoot(self, window, picture):
         """Keeps a picture of a window in the output folder, for a person to
         look at (a text no window shows is searched for a moment)."""
         subprocess.run([self.probe, "--locate", "1", window.name, "sans-10", "\u2591\u2592",
                         os.path.join(self.output_dir, picture)], capture_output=True)
+
+    def menu(self, window, *path):
+        """Chooses a command of the window's menu bar by its titles, as a click
+        on each (View, Select Steps)."""
+        bar = window.find("menu bar")
+        check(bar is not None, f"{window.name!r} has no menu bar")
+        item = bar.find("menu item", path[0])
+        check(item is not None, f"{window.name!r} has no menu {path[0]!r}")
+        self.press_widget(item)
+        for title in path[1:]:
+            def shown():
+                popups = [c for c in item.children() if c.role == "popup menu"]
+                popups += [w for w in self.app().children() if w.role in ("popup menu", "window")]
+                for popup in popups:
+                    for entry in popup.children():
+                        if entry.name == title and entry.showing() and entry.extents()[2] > 0:
+                            return entry
+                return None
+            entry = wait_until(f"the menu item {title!r}", shown)
+            self.press_widget(entry)
+            item = entry
+        # The menu holds the pointer while it is open: a click before it has
+        # closed would only close it.
+        wait_until("the menu to close", lambda: not item.showing())
+
+    def context_menu(self, x, y, *path):
+        """A right click at (x, y) and the items of the menu it opens, found on
+        the screen by their text (the program's context menus are not on the
+        accessibility bus)."""
+        self.click(x, y, button=3)
+        for title in path:
+            self.click(*self.locate("", "sans-10", title))
 
     # -- files --
 
@@ -561,6 +632,16 @@ class Schematic:
         self.keys("Escape")
 
 
+def run_netlist(session, window, raw, seconds=60.0):
+    """The Run button of a netlist window: waits for a new waveform file and
+    for the run to end (Halt disabled again)."""
+    before = os.path.getmtime(raw) if os.path.exists(raw) else None
+    session.press_widget(button(window, "Run"))
+    wait_until(f"a new {os.path.basename(raw)} and the run's end", lambda: os.path.exists(raw) and
+               os.path.getmtime(raw) != before and not button(window, "Halt").enabled(), seconds)
+    return raw
+
+
 def cursor_readout(session):
     """The cursor readout window: {"name0", "horz0", "vert0", ...} as shown."""
     window = wait_until("the cursor readout", lambda: next(
@@ -603,6 +684,8 @@ def run(journey):
             for w in _safe(session.windows, []):
                 dump_tree(w, out)
         print(f"the windows shown then are listed in {dump}")
+        session.shoot_screen(f"journey_{name}_failure.png")
+        print(f"the screen is kept in {os.path.join(output_dir, f'journey_{name}_failure.png')}")
     finally:
         session.cleanup(keep=not ok)
         print(f"journey {name}: {'passed' if ok else 'failed'} in {time.monotonic() - started:.1f} s")
