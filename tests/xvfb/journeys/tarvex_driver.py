@@ -100,6 +100,10 @@ class Widget:
         states = _safe(lambda: self.acc.get_state_set())
         return bool(states) and states.contains(Atspi.StateType.ENABLED)
 
+    def active(self):
+        states = _safe(lambda: self.acc.get_state_set())
+        return bool(states) and states.contains(Atspi.StateType.ACTIVE)
+
     def selected(self):
         states = _safe(lambda: self.acc.get_state_set())
         return bool(states) and states.contains(Atspi.StateType.SELECTED)
@@ -308,10 +312,26 @@ class Tarvex:
         return int(m.group(1), 16) if m else None
 
     def focus(self, window):
-        """Gives the window the keyboard (there is no window manager to do it)."""
+        """Gives the window the keyboard (there is no window manager to do it)
+        and waits until the program takes it as its active window. After a
+        dialog closes Qt may hold another window active while the X focus is
+        still on this one, which no event would change: the focus then passes
+        through another window of the program first."""
         xid = self.x_window(window)
         self.xdotool("windowraise", xid)
         self.xdotool("windowfocus", "--sync", xid)
+        for attempt in range(5):
+            try:
+                wait_until(f"{window.name!r} to become the active window", window.active, 0.5)
+                return
+            except JourneyFailure:
+                if attempt == 4:
+                    raise
+            others = [w for w in self.windows() if w.name and w.name != window.name and w.role == "frame"]
+            if others:
+                self.xdotool("windowfocus", "--sync", self.x_window(others[0]))
+                wait_until("another window to become active", others[0].active, 2)
+            self.xdotool("windowfocus", "--sync", xid)
 
     def key(self, *keys):
         for k in keys:
@@ -329,9 +349,21 @@ class Tarvex:
             return
         self.xdotool("mousemove", "--sync", *at)
 
+    # Qt's double-click interval (its default): two presses of one button at
+    # one place within it make a double click.
+    DOUBLE_CLICK = 0.4
+
     def click(self, x, y, button=1, repeat=1):
+        """A click (or `repeat` clicks, a double click for 2). A single click
+        where the last one went waits out the double-click interval, so that
+        the program does not take the two for a double click."""
         self.move(x, y)
+        at = (int(round(x)), int(round(y)), button)
+        last = getattr(self, "_last_click", None)
+        if repeat == 1 and last and last[0] == at:
+            time.sleep(max(0.0, last[1] + self.DOUBLE_CLICK + 0.05 - time.monotonic()))
         self.xdotool("click", "--repeat", repeat, "--delay", "60", button)
+        self._last_click = (at, time.monotonic())
 
     def press_widget(self, widget, button=1):
         """A click in the middle of a widget, its window raised first: without
