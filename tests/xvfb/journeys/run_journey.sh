@@ -20,6 +20,6 @@ name="$(basename "$journey" .py)"
 # moment, and a server left by its last client resets, refusing the program's
 # connection while it does.
 exec xvfb-run -a -n $((100 + RANDOM % 800)) -e "$output_dir/${name}_xvfb.err" -s "-screen 0 1280x1024x24 -noreset" dbus-run-session -- \
-  "$python" "$journey" "$tarvex" "$probe" "$output_dir" \
+  "$python" -u "$journey" "$tarvex" "$probe" "$output_dir" \
   2> >(grep -v -e "Failed to set fd limit" -e "XDG_RUNTIME_DIR" -e "Activating service" -e "Successfully activated" \
     -e "SpiRegistry daemon" >&2)

@@ -27,12 +27,13 @@ class JourneyFailure(Exception):
 
 def time_scale():
     """How much longer waits may take on this machine now: the load over the
-    cores the journey may use (two), at least 1."""
+    cores the journey may use (two), at least 1 and at most 8 (past that a
+    wait that has not ended is a fault, not a slow machine)."""
     try:
         load = os.getloadavg()[0]
     except OSError:
         return 1.0
-    return max(1.0, load / max(1, min(2, os.cpu_count() or 1)))
+    return min(8.0, max(1.0, load / max(1, min(2, os.cpu_count() or 1))))
 
 
 def wait_until(what, condition, seconds=20.0, poll=0.05):
@@ -111,6 +112,16 @@ class Widget:
     def checked(self):
         states = _safe(lambda: self.acc.get_state_set())
         return bool(states) and states.contains(Atspi.StateType.CHECKED)
+
+    def act(self, name="Press"):
+        """Runs the widget's own accessible action (a tab's Press)."""
+        actions = self.acc.get_action_iface()
+        check(actions is not None, f"the {self.role} {self.name!r} has no actions")
+        for i in range(actions.get_n_actions()):
+            if actions.get_action_name(i) == name:
+                actions.do_action(i)
+                return
+        raise JourneyFailure(f"the {self.role} {self.name!r} has no action {name!r}")
 
     def top_level(self):
         """The window the widget is in (the child of the application object)."""
@@ -232,6 +243,13 @@ class Tarvex:
             (w for w in self.windows() if w.role in ("dialog", "alert") and (match is None or match(w))), None),
             seconds))
 
+    def alert(self):
+        """The text of a shown alert or question of the program, or None."""
+        for w in self.windows():
+            if w.role in ("alert", "dialog"):
+                return " ".join(l.name for l in w.find_all("label")) or w.name
+        return None
+
     def window(self, title, seconds=20.0):
         """The shown top-level window of that title (a pattern matches part
         of it), once it takes input."""
@@ -252,9 +270,12 @@ class Tarvex:
             return viewable and len(places) >= 3 and places[-1] == places[-2] == places[-3]
 
         wait_until(f"the window {window.name!r} to settle", still, poll=0.05)
-        # Without a window manager a dialog is not kept above its window: a
-        # window raised since would take the clicks meant for it.
+        # Without a window manager a dialog is not kept above its window (a
+        # window raised since would take the clicks meant for it), nor given
+        # the keyboard when it is shown again.
         self.xdotool("windowraise", self.x_window(window))
+        if window.role in ("dialog", "alert"):
+            self.focus(window)
         return window
 
     def gone(self, title, seconds=20.0):
@@ -288,21 +309,24 @@ class Tarvex:
         return result.stdout
 
     def x_window(self, window):
-        """The X window of a top-level widget: of its title, and of its size
-        where two share the title."""
+        """The X window of a top-level widget: of its place and size, and of
+        its title where two share those (an untitled dialog's X title is the
+        program's name)."""
         x, y, w, h = window.extents()
         ids = self.xdotool("search", "--onlyvisible", "--pid", self.process.pid, "--name", "").split()
-        best = None
+        placed, titled = [], []
         for i in ids:
+            m = re.search(r"Position: (-?\d+),(-?\d+).*?Geometry: (\d+)x(\d+)",
+                          self.xdotool("getwindowgeometry", i), re.S)
             name = _safe(lambda: self.xdotool("getwindowname", i).strip(), "")
-            if name != window.name:
-                continue
-            m = re.search(r"Geometry: (\d+)x(\d+)", self.xdotool("getwindowgeometry", i))
-            if m and (int(m.group(1)), int(m.group(2))) == (w, h):
-                return i
-            best = best or i
-        check(best is not None, f"no X window of the title {window.name!r}")
-        return best
+            if m and tuple(map(int, m.groups())) == (x, y, w, h):
+                placed.append((name == window.name, i))
+            elif name == window.name and window.name and m and (int(m.group(3)), int(m.group(4))) == (w, h):
+                titled.append(i)
+        if placed:
+            return max(placed)[1]
+        check(titled, f"no X window of the title {window.name!r} at {(x, y, w, h)}")
+        return titled[0]
 
     def transient_for(self, window):
         """The X window a dialog is kept above (its owner), or None."""
@@ -594,7 +618,11 @@ class Schematic:
     def label(self, name, *points):
         self.keys("F4")
         sheet = self.session.window("Net Name")
+        field = sheet.need("text", "Net name:")
+        self.session.press_widget(field)
+        self.session.key("ctrl+a")
         self.session.type(name)
+        wait_until(f"the net name {name!r} in its field", lambda: field.text() == name)
         self.session.press_widget(button(sheet, "OK"))
         self.session.gone("Net Name")
         self.clicks(points)
@@ -649,9 +677,14 @@ class Schematic:
         if path:
             self.save_in_dialog(path, "Save Schematic")
         done = f"Simulation done: {os.path.basename(stem)}.raw"
+
+        def ended():
+            alert = self.session.alert()
+            check(alert is None, f"the run stopped at an alert or question: {alert!r}")
+            return os.path.exists(raw) and os.path.getmtime(raw) != before and self.status() == done
+
         wait_until(f"a new {os.path.basename(raw)} and {done!r} in the status bar (it reads {self.status()!r})",
-                   lambda: os.path.exists(raw) and os.path.getmtime(raw) != before and self.status() == done,
-                   seconds)
+                   ended, seconds)
         return raw
 
     def path(self):
