@@ -1,9 +1,7 @@
 #!/usr/bin/env python3
-# A first circuit as the README tells it: a new schematic from the start
-# window, a source, a resistor and a capacitor placed from the component
-# browser, wired, grounded, the joint labelled "out", the source set to 5 V,
-# a .tran directive, F9, F10 on the label and on the capacitor, and a cursor
-# on V(out) whose readout gives 63.2 % of the step at t = RC.
+# A first circuit as the README tells it: a new sheet from the start window, a source, resistor and capacitor
+# from the component browser, wired, grounded, labelled, the source set to 5 V, .tran, F9, F10 on the label
+# and the capacitor, and cursor 1 on V(out) reading 63.2 % of the step at t = RC.
 import math
 import os
 

@@ -1,10 +1,7 @@
 #!/usr/bin/env python3
-# A symbol drawn in the symbol editor: a rectangle, two pins from the pin
-# sheet, the Prefix and Value from the attribute table, saved with Ctrl+S;
-# then placed on a schematic from the component browser's folder of the
-# schematic, wired to a source and ground, netlisted and run: its instance
-# line carries its pins' nets and its attributes, and the run gives the
-# current of a 2k resistor.
+# A symbol drawn in the symbol window (a rectangle, two pins, Prefix R and Value 2k), saved, placed from the
+# component browser's folder of the schematic, wired to a 1 V source and run: its line carries its pins'
+# nets and its value, and its current is 1 V over 2k.
 import os
 
 from tarvex_driver import Schematic, button, check, netlist_lines, read_text, run, wait_until

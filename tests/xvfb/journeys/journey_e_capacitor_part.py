@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
-# A capacitor picked from the shipped database: the capacitor editor's Select
-# Part lists standard.cap, a row is taken, and its series resistance and
-# inductance, maker and part number reach the netlist; the AC run of the part
-# across a source gives the current of Rser + j w Lser + 1 / (j w C).
+# A capacitor picked in its editor's part browser over the shipped standard.cap: its Rser, Lser, maker and
+# part number reach the netlist, and the AC current of the part across a source is that of
+# Rser + j w Lser + 1 / (j w C).
 import csv
 import math
 import os

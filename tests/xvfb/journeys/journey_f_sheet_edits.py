@@ -1,10 +1,7 @@
 #!/usr/bin/env python3
-# Edits of a wired sheet that must keep its circuit: a part dragged with its
-# wires following, a part duplicated (the copy moved into the original's place
-# once the original is deleted), the whole sheet rotated and mirrored, cut and
-# pasted. After each edit the netlist equals the one before, instance and
-# generated net names aside; then Undo, one step at a time, brings back every
-# saved state of the sheet, byte for byte.
+# Edits of a wired sheet that keep its circuit: a drag, a part duplicated into the original's place, the
+# sheet turned, mirrored, cut and pasted; after each the netlist equals the one before (instance and
+# generated net names aside), and Undo, step by step, brings back every saved file byte for byte.
 import os
 import shutil
 

@@ -1,12 +1,7 @@
 #!/usr/bin/env python3
-# A stepped run from a netlist window, its plot edited and kept: V(out)
-# added, one step chosen with Select Steps, a range zoomed, a text annotation
-# drawn, the plot settings saved; the waveform window closed and its file
-# opened again shows the trace, the range and the annotation, lists the three
-# steps again (the step choice is not kept in the plot settings) and saves
-# the same settings. Integration refuses the stepped data with its message;
-# the same deck run without its .step integrates V(out) over the zoomed range
-# to the closed form's average and RMS.
+# A stepped run from a netlist window: V(out) added, one step chosen, a range zoomed, a text annotation, the
+# plot settings saved; the file reopened shows them again (the step choice is not kept) and saves the same
+# settings. Integration refuses stepped data; the deck without .step integrates over the zoomed range.
 import math
 import os
 import re
@@ -118,7 +113,8 @@ def journey(s):
     s.type("*")
     run_netlist(s, netlist, raw)
     wave = s.window("steps.raw", seconds=30)
-    check(".step" not in [l.split()[0] for l in read_text(deck).split("\n") if l.strip()], "the .step line is still there")
+    words = [line.split()[0] for line in read_text(deck).split("\n") if line.strip()]
+    check(".step" not in words, "the .step line is still there")
     meta_click(s, s.locate(wave, "mono-14px", "V(out)"))
     sheet = s.dialog()
     shown = [l.name for l in sheet.find_all("label")]

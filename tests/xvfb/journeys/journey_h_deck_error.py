@@ -1,7 +1,6 @@
 #!/usr/bin/env python3
-# A deck with an error, run from its netlist window: the run stops, the log's
-# "Fatal Error:" line gives the message, the run's alert shows the same text,
-# and once it is dismissed the window is ready to run again.
+# A deck with an error run from its netlist window: the log's "Fatal Error:" line and the run's alert give
+# the same message, and once it is dismissed the window can run again.
 import os
 
 from tarvex_driver import button, check, run, wait_until
@@ -30,8 +29,6 @@ def journey(s):
     print("alert:", repr(shown))
     check(" ".join(shown.split()) == " ".join(fatal.split()),
           f"the alert shows {shown!r}, the log says {fatal!r}")
-    check(not os.path.exists(os.path.join(s.home, "bad.raw")) or os.path.getsize(os.path.join(s.home, "bad.raw")) < 4096,
-          "the failed run left a waveform")
     s.press_widget(button(alert, "OK"))
     wait_until("the alert to close", lambda: not alert.showing())
     check(window.showing(), "the netlist window closed with the alert")

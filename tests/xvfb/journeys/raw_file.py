@@ -1,8 +1,6 @@
-# Reads the waveform files and logs the program writes, for the journeys'
-# checks: the 16-bit header, binary or text points (real: the first value an
-# 8-byte double, the others 4-byte floats unless the file says "double";
-# complex: two doubles per value), and the runs of a stepped file (each run
-# starts where the first variable falls back to its first value).
+# Reads the waveform files and logs the program writes: the 16-bit header, binary or text points (real: the
+# first value a double, the others floats unless flagged "double"; complex: two doubles a value), and the
+# runs of a stepped file (each starts where the first variable falls back).
 import struct
 
 

@@ -1,11 +1,7 @@
-# Drives the real tarvex program in the X server of DISPLAY as a person would:
-# a fresh home per journey, keys and mouse through the X server's test input
-# (xdotool), and the windows' widgets found and read through the desktop's
-# accessibility bus (AT-SPI; the runner starts a session bus for it).
-# Coordinates are screen pixels, y down; sheet points are the schematic's own
-# units, y down as well, 16 to a grid step. Waits poll and stretch with the
-# machine's load; nothing sleeps a fixed time where a window or file can be
-# awaited.
+# Drives the real tarvex program in the X server of DISPLAY as a person would: a fresh home, keys and mouse
+# through the X server's test input (xdotool), widgets found and read over the accessibility bus (AT-SPI).
+# Screen pixels and sheet units both grow down and right (16 units a grid step); waits poll for a window,
+# widget or file and stretch with the machine's load.
 import itertools
 import os
 import re
@@ -327,13 +323,6 @@ class Tarvex:
             return max(placed)[1]
         check(titled, f"no X window of the title {window.name!r} at {(x, y, w, h)}")
         return titled[0]
-
-    def transient_for(self, window):
-        """The X window a dialog is kept above (its owner), or None."""
-        out = subprocess.run(["xprop", "-id", self.x_window(window), "WM_TRANSIENT_FOR"],
-                             capture_output=True, text=True).stdout
-        m = re.search(r"window id # (0x[0-9a-f]+)", out)
-        return int(m.group(1), 16) if m else None
 
     def focus(self, window):
         """Gives the window the keyboard (there is no window manager to do it)
