@@ -2,6 +2,8 @@
 // ceilings shape the steps ahead without rejecting the ones taken, so a pulse's
 // corners and a sine's peaks are reached without retries, and the waveform still
 // follows the closed form.
+#include "engine/core/callbacks.h"
+#include "engine/core/interface_vars.h"
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/raw_reader.h"
 
@@ -78,6 +80,47 @@ TEST_F(SourceCeilingStepRun, SineDrivenRcStillFollowsItsClosedForm) {
     for (std::size_t k = 0; k < plot.Points(); ++k)
         worst = std::max(worst, std::fabs((*v)[k] - SineRcResponse(plot.columns[0][k])));
     EXPECT_LT(worst, 1e-3); // of an amplitude of 0.157 V
+}
+
+// After 10 ns the source asks for v = 1 + v^2, which no real v meets: the
+// step falls below its minimum. With the automatic retry the front end is not
+// asked; without it the answer decides, and an answer of 0 gives up at once.
+class StepRetryQuestion : public CallBacks {
+public:
+    int ConfirmStepRetry() override {
+        ++asked;
+        return answer;
+    }
+    int asked = 0;
+    int answer = 1;
+};
+
+class StepTooSmallRun : public DeckRunFixture {
+protected:
+    static constexpr const char* kDeck = "step too small\nb1 0 a i=(1+v(a)*v(a))*(time>10n)\nr1 a 0 1\n"
+                                         ".tran 0 20n\n.end\n";
+    StepRetryQuestion question;
+    StepTooSmallRun() { SetCallBacks(common, &question); }
+    ~StepTooSmallRun() override {
+        SetCallBacks(common, nullptr);
+        common.AutoStepRetry = 1;
+    }
+};
+
+TEST_F(StepTooSmallRun, AutomaticRetryAsksNothing) {
+    EXPECT_NE(RunText(kDeck), 0);
+    EXPECT_EQ(question.asked, 0);
+    EXPECT_NE(common.errorText.find(L"Time step too small"), std::wstring::npos) << common.errorText;
+    EXPECT_NE(LogText().find(L"Heightened Def Con"), std::wstring::npos);
+}
+
+TEST_F(StepTooSmallRun, WithoutAutomaticRetryTheAnswerDecides) {
+    common.AutoStepRetry = 0;
+    question.answer = 0;
+    EXPECT_NE(RunText(kDeck), 0);
+    EXPECT_EQ(question.asked, 1);
+    EXPECT_NE(common.errorText.find(L"Time step too small"), std::wstring::npos) << common.errorText;
+    EXPECT_EQ(LogText().find(L"Heightened Def Con"), std::wstring::npos); // no retry was made
 }
 
 } // namespace
