@@ -82,6 +82,39 @@ TEST_F(SourceCeilingStepRun, SineDrivenRcStillFollowsItsClosedForm) {
     EXPECT_LT(worst, 1e-3); // of an amplitude of 0.157 V
 }
 
+// The shunt capacitor of cshunt is a capacitor to ground like any other: its
+// charge takes part in the step control. A resistor that charges it from a step
+// (1 kOhm, 1 nF) gives the same time points and values as with a capacitor card
+// in its place, and follows the closed form as closely.
+TEST_F(SourceCeilingStepRun, ShuntCapacitorStepsAsACapacitorCardDoes) {
+    const auto run = [this](const std::string& capacitor) {
+        RawPlot plot;
+        std::string error;
+        EXPECT_EQ(RunText("shunt rc\nv1 in 0 pulse(0 1 0 1n 1n 1 2)\nr1 in out 1k\n" + capacitor +
+                          ".options plotwinsize=0\n.tran 1m\n.end\n"),
+                  0)
+            << common.errorText;
+        EXPECT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        TakeLog();
+        return plot;
+    };
+    const RawPlot shunt = run(".options cshunt=1n\n");
+    const RawPlot card = run("c1 out 0 1n\n");
+    const std::vector<double>* vs = shunt.Column(L"V(out)");
+    const std::vector<double>* vc = card.Column(L"V(out)");
+    ASSERT_TRUE(vs && vc);
+    ASSERT_EQ(shunt.Points(), card.Points());
+    double worst = 0;
+    for (std::size_t k = 0; k < shunt.Points(); ++k) {
+        const double t = shunt.columns[0][k];
+        EXPECT_NEAR(t, card.columns[0][k], 1e-12 * t) << k;
+        EXPECT_NEAR((*vs)[k], (*vc)[k], 1e-9) << t;
+        // The source reaches 1 V at 1 ns.
+        if (t > 2e-9) worst = std::max(worst, std::fabs((*vs)[k] - (1 - std::exp(-(t - 1e-9) / 1e-6))));
+    }
+    EXPECT_LT(worst, 0.03);
+}
+
 // After 10 ns the source asks for v = 1 + v^2, which no real v meets: the
 // step falls below its minimum. With the automatic retry the front end is not
 // asked; without it the answer decides, and an answer of 0 gives up at once.
