@@ -128,7 +128,7 @@ public:
     std::array<BuiltinConstant, 7> builtinConstants;
     std::vector<std::wstring> circuitNames;
     std::wstring pendingNotice;
-    std::uint32_t expandStatusCount = 0;
+    std::uint32_t expandStatusCount = 25; // the first instance expanded names itself at once
     std::vector<PlotVectorRecord> plotVectors;
     std::chrono::system_clock::time_point runStartTime{};
     // What the starts of the run's followed plots waited for the front end; runStartTime

@@ -43,6 +43,7 @@ TEST(SolverState, ConstructionDefaults) {
     EXPECT_DOUBLE_EQ(g.builtinConstants[6].value, 27.0);
     EXPECT_DOUBLE_EQ(g.defaultAbsTol, 1e-12);
     EXPECT_DOUBLE_EQ(g.defaultVnTol, 1e-6);
+    EXPECT_EQ(g.expandStatusCount, 25u);
 }
 
 TEST(SolverState, NullCallBacksInstallTheDefaultObject) {
