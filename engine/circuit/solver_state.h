@@ -199,7 +199,6 @@ public:
     std::vector<Real*> gshuntDiagonals;
     double defaultAbsTol = 1e-12;
     double defaultVnTol = 1e-6;
-    std::vector<std::array<Real*, 3>> diagTriples; // the load adds one value to all three
     // Conductance stamps of the floating-node groups; they point into the matrix
     // of the current circuit and go with it.
     std::vector<std::array<Real*, 3>> FloatingNodeStamps;

@@ -167,7 +167,7 @@ TEST_F(MatrixCircuit, FloatingGroupsGetStampsInTheCurrentMatrix) {
     const auto p = static_cast<std::int32_t>(Node(L"p")->number);
     const auto q = static_cast<std::int32_t>(Node(L"q")->number);
     CKTconnectNodes(g, p, q);
-    ckt->floatingConductance = 1e-12;
+    ckt->CKTgfloat = 1e-12;
     CKTcheckFloatingNodes(ckt);
     ASSERT_EQ(g.FloatingNodeStamps.size(), 1u);
     EXPECT_EQ(g.FloatingNodeStamps[0][0], spGetElement(*ckt->matrix, q, q));

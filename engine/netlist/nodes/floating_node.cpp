@@ -167,7 +167,7 @@ template <class T> bool CKTnodeHasIc(CKTcircuit<T>* ckt, std::uint32_t number) {
 
 template <class T> void CKTcheckFloatingNodes(CKTcircuit<T>* ckt) {
     SolverGlobals<T>& g = OwnerOf(ckt);
-    const bool stamped = ckt->floatingConductance > 0;
+    const bool stamped = ckt->CKTgfloat > 0 && ckt->matrix != nullptr;
 
     std::vector<std::int32_t> groups;
     if (!g.DcConnections.empty()) {
