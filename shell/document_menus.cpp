@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 #include <filesystem>
 #include <functional>
@@ -45,9 +46,20 @@ int MenuRank(const QString& title) {
 
 const QLatin1String kFileCommandsMark("documentFileCommands");
 
+const char* const kDocumentList = "documentList";
+
 // A command's keys: Ctrl (the Command key of the platform's table) with the key.
-QKeySequence CommandKeys(const char* key) {
-    return QKeySequence(QString::fromStdString(platform::ShortcutText(platform::kCommandKey, key)));
+CommandKeys CommandKey(const char* key) {
+    CommandKeys keys;
+    keys.shortcuts << QKeySequence(QString::fromStdString(platform::ShortcutText(platform::kCommandKey, key)));
+    return keys;
+}
+
+// Opens a document chosen in the open panel or the recent files.
+void OpenChosenDocument(const std::filesystem::path& path) {
+    ShellDocuments* docs = ShellDocuments::Shared();
+    std::wstring error;
+    if (!docs || !docs->OpenOrShowDocument(path, true, &error)) ShellDocuments::ShowOpenFailure(path, error);
 }
 
 // A title shown as it is: an '&' of a file or window name is no mnemonic.
@@ -64,11 +76,8 @@ void FillRecentFiles(QMenu* recent) {
     for (const std::filesystem::path& path : paths) {
         const QString shown = Literal(QString::fromStdWString(platform::PathText(path)));
         const QString title = QStringLiteral("&%1 %2").arg(QString::number(++number), shown);
-        QObject::connect(recent->addAction(title), &QAction::triggered, recent, [path] {
-            ShellDocuments* docs = ShellDocuments::Shared();
-            std::wstring error;
-            if (!docs || !docs->OpenOrShowDocument(path, true, &error)) ShellDocuments::ShowOpenFailure(path, error);
-        });
+        QObject::connect(recent->addAction(title), &QAction::triggered, recent,
+                         [path] { OpenChosenDocument(path); });
     }
     recent->menuAction()->setEnabled(!paths.empty());
 }
@@ -98,6 +107,45 @@ void FillWindowList(QMenu* list, QMainWindow* own) {
     }
 }
 
+// The Control Panel opens on the tab that suits the window's document.
+void OpenControlPanel(QMainWindow* window) {
+    std::string type;
+    if (ShellDocuments* docs = ShellDocuments::Shared())
+        for (platform::Document* document : docs->Controller().Documents())
+            if (document->MainWindow() == window) type = document->TypeName();
+    if (const auto& open = InstalledApplicationWindows().openControlPanel) open(window, type);
+}
+
+void ShowAbout() {
+    if (const auto& show = InstalledApplicationWindows().showAbout) show();
+}
+
+void QuitAfterReview() {
+    ShellDocuments* docs = ShellDocuments::Shared();
+    if (!docs || docs->Controller().ReviewEditedDocuments()) platform::QuitApplication(0);
+}
+
+// The commands of every document window.
+CommandTable ShellCommands(QMainWindow& window) {
+    QMainWindow* w = &window;
+    const auto shell = [](void (ShellDocuments::*make)()) {
+        return [make] {
+            if (ShellDocuments* docs = ShellDocuments::Shared()) (docs->*make)();
+        };
+    };
+    return {
+        {"newSchematicAction", "New Schematic", CommandKey("N"), kNoImage, kAlways, shell(&ShellDocuments::NewDocument)},
+        {"newNetlistAction", "New Netlist", {}, kNoImage, kAlways, shell(&ShellDocuments::NewDeck)},
+        {"newSymbolAction", "New Symbol", {}, kNoImage, kAlways, shell(&ShellDocuments::NewSymbol)},
+        {"openAction", "Open...", CommandKey("O"), kNoImage, kAlways,
+         [w] { platform::BeginOpenPanel(w, L"Open", {}, &OpenChosenDocument); }},
+        {"closeAction", "Close", CommandKey("W"), kNoImage, kAlways, [w] { w->close(); }},
+        {"quitAction", "Quit", CommandKey("Q"), kNoImage, kAlways, &QuitAfterReview},
+        {"controlPanelAction", "Control Panel", {}, "Tools", kAlways, [w] { OpenControlPanel(w); }},
+        {"aboutAction", "About Tarvex", {}, kNoImage, kAlways, &ShowAbout},
+    };
+}
+
 } // namespace
 
 QMenu* DocumentMenu(QMainWindow& window, const QString& title) {
@@ -114,6 +162,51 @@ QMenu* DocumentMenu(QMainWindow& window, const QString& title) {
     return menu;
 }
 
+bool IsDocumentList(const QMenu& menu) { return menu.property(kDocumentList).toBool(); }
+
+void InstallWindowMenus(QMainWindow& window, CommandSet& commands, const std::vector<MenuLayout>& menus) {
+    commands.Add(ShellCommands(window));
+    QMenu* file = DocumentMenu(window, QStringLiteral("&File"));
+    commands.Fill(file, {"newSchematicAction", "newNetlistAction", "newSymbolAction", "openAction"});
+    QMenu* recent = file->addMenu(QStringLiteral("Recent Files"));
+    recent->setObjectName(QStringLiteral("recentFilesMenu"));
+    recent->setProperty(kDocumentList, true);
+    QObject::connect(file, &QMenu::aboutToShow, recent, [recent] { FillRecentFiles(recent); });
+    FillRecentFiles(recent);
+    file->addSeparator();
+    // The document's own file commands go here, between Open and Close.
+    QAction* fileCommands = file->addSeparator();
+    fileCommands->setObjectName(kFileCommandsMark);
+    commands.Fill(file, {"closeAction", "quitAction"});
+    commands.Fill(DocumentMenu(window, QStringLiteral("&Tools")), {"controlPanelAction"});
+    QMenu* windows = DocumentMenu(window, QStringLiteral("&Window"));
+    windows->setObjectName(QStringLiteral("windowMenu"));
+    windows->setProperty(kDocumentList, true);
+    QObject::connect(windows, &QMenu::aboutToShow, windows, [windows, w = &window] { FillWindowList(windows, w); });
+    // The application's own about window stands where the desktop's about panel would.
+    commands.Fill(DocumentMenu(window, QStringLiteral("&Help")), {"aboutAction"});
+    for (const MenuLayout& layout : menus) {
+        QMenu* menu = DocumentMenu(window, QString::fromUtf8(layout.title));
+        commands.Fill(menu, layout.places, menu == file ? fileCommands : nullptr);
+        commands.AskRules(menu, layout.rules);
+    }
+}
+
+void BeginPrintDocument(QMainWindow& window, const platform::Document& document,
+                        std::function<bool(const std::filesystem::path& path)> print) {
+    // The PDF goes beside the document's file, named after it.
+    std::filesystem::path suggested = document.FilePath();
+    if (suggested.empty()) suggested = platform::PathFromText(document.DisplayName());
+    suggested.replace_extension(".pdf");
+    platform::BeginPrintToPdf(&window, suggested, std::move(print));
+}
+
+Command PrintCommand(QMainWindow& window, const platform::Document& document,
+                     std::function<bool(const std::filesystem::path& path)> print) {
+    return {"printAction", "Print to PDF", QKeySequence::Print, "Print", kAlways,
+            [w = &window, d = &document, print = std::move(print)] { BeginPrintDocument(*w, *d, print); }};
+}
+
 void PlaceFileCommands(QMainWindow& window, const QList<QAction*>& commands) {
     QMenu* file = DocumentMenu(window, QStringLiteral("&File"));
     QAction* mark = nullptr;
@@ -124,7 +217,7 @@ void PlaceFileCommands(QMainWindow& window, const QList<QAction*>& commands) {
 
 void InstallDocumentMenus(QMainWindow& window) {
     QMenu* file = DocumentMenu(window, QStringLiteral("&File"));
-    AddMenuAction(file, QStringLiteral("New Schematic"), QStringLiteral("newSchematicAction"), CommandKeys("N"), [] {
+    AddMenuAction(file, QStringLiteral("New Schematic"), QStringLiteral("newSchematicAction"), CommandKey("N").shortcuts.first(), [] {
         if (ShellDocuments* docs = ShellDocuments::Shared()) docs->NewDocument();
     });
     AddMenuAction(file, QStringLiteral("New Netlist"), QStringLiteral("newNetlistAction"), QKeySequence(), [] {
@@ -133,7 +226,7 @@ void InstallDocumentMenus(QMainWindow& window) {
     AddMenuAction(file, QStringLiteral("New Symbol"), QStringLiteral("newSymbolAction"), QKeySequence(), [] {
         if (ShellDocuments* docs = ShellDocuments::Shared()) docs->NewSymbol();
     });
-    AddMenuAction(file, QStringLiteral("Open..."), QStringLiteral("openAction"), CommandKeys("O"), [w = &window] {
+    AddMenuAction(file, QStringLiteral("Open..."), QStringLiteral("openAction"), CommandKey("O").shortcuts.first(), [w = &window] {
         platform::BeginOpenPanel(w, L"Open", {}, [](const std::filesystem::path& path) {
             ShellDocuments* docs = ShellDocuments::Shared();
             std::wstring error;
@@ -148,9 +241,9 @@ void InstallDocumentMenus(QMainWindow& window) {
     file->addSeparator();
     // The document's own file commands go here, between Open and Close.
     file->addSeparator()->setObjectName(kFileCommandsMark);
-    AddMenuAction(file, QStringLiteral("Close"), QStringLiteral("closeAction"), CommandKeys("W"),
+    AddMenuAction(file, QStringLiteral("Close"), QStringLiteral("closeAction"), CommandKey("W").shortcuts.first(),
                   [w = &window] { w->close(); });
-    AddMenuAction(file, QStringLiteral("Quit"), QStringLiteral("quitAction"), CommandKeys("Q"),
+    AddMenuAction(file, QStringLiteral("Quit"), QStringLiteral("quitAction"), CommandKey("Q").shortcuts.first(),
                   [] {
                       ShellDocuments* docs = ShellDocuments::Shared();
                       if (!docs || docs->Controller().ReviewEditedDocuments()) platform::QuitApplication(0);
@@ -173,15 +266,6 @@ void InstallDocumentMenus(QMainWindow& window) {
     AddMenuAction(help, QStringLiteral("About Tarvex"), QStringLiteral("aboutAction"), QKeySequence(), [] {
         if (const auto& show = InstalledApplicationWindows().showAbout) show();
     });
-}
-
-void BeginPrintDocument(QMainWindow& window, const platform::Document& document,
-                        std::function<bool(const std::filesystem::path& path)> print) {
-    // The PDF goes beside the document's file, named after it.
-    std::filesystem::path suggested = document.FilePath();
-    if (suggested.empty()) suggested = platform::PathFromText(document.DisplayName());
-    suggested.replace_extension(".pdf");
-    platform::BeginPrintToPdf(&window, suggested, std::move(print));
 }
 
 QAction* AddPrintCommand(QMainWindow& window, const platform::Document& document,
