@@ -12,14 +12,10 @@
 
 #include "shell/command_table.h"
 
-#include <QList>
-
 #include <filesystem>
 #include <functional>
 #include <vector>
 
-class QAction;
-class QKeySequence;
 class QMainWindow;
 class QMenu;
 class QString;
@@ -29,19 +25,6 @@ namespace tarvex {
 namespace platform {
 class Document;
 } // namespace platform
-
-void InstallDocumentMenus(QMainWindow& window);
-
-// Moves a document's own file commands (Save, Save As, ...), added at the end
-// of the File menu, to their place after Open and before Close and Quit.
-void PlaceFileCommands(QMainWindow& window, const QList<QAction*>& commands);
-// File > Print to PDF (Ctrl+P), BeginPrintDocument, among the document's file commands.
-QAction* AddPrintCommand(QMainWindow& window, const platform::Document& document,
-                         std::function<bool(const std::filesystem::path& path)> print);
-// A command of a window's menu: its title, the object name tests and toolbars find
-// it by, its keys (none when empty, active while its window is) and what it does.
-QAction* AddMenuAction(QMenu* menu, const QString& title, const QString& objectName, const QKeySequence& keys,
-                       std::function<void()> command);
 
 // The shell's commands and lists, then the window's own menus, into the window's bar.
 void InstallWindowMenus(QMainWindow& window, CommandSet& commands, const std::vector<MenuLayout>& menus = {});
