@@ -8,6 +8,7 @@
 #include "dialogs/small_questions.h"
 #include "documents/windows/log_document.h"
 #include "documents/windows/netlist_window_parts.h"
+#include "engine/core/file_utils.h"
 #include "frontend/base/file_layer.h"
 #include "platform/alerts.h"
 #include "platform/path_text.h"
@@ -44,8 +45,9 @@ void NetlistDocument::RunSimulation() {
     // What the run reads may be open with unsaved edits: an included file, a library.
     if (ShellDocuments* shell = ShellDocuments::Shared()) shell->SaveEditedDocumentsBeforeRun();
     if (m_NoRun || AnyRunGoing()) return;
-    // A log that cannot be opened leaves the run without one.
-    std::FILE* log = wfopen(m_logFile.c_str(), L"wb");
+    // A log that cannot be opened leaves the run without one; a link, a FIFO or
+    // a folder at its name is never followed or waited on.
+    std::FILE* log = OpenRegularFileInPlace(platform::PathFromText(m_logFile), "wb", true);
     m_runLink.SetRawFile(platform::PathFromText(m_rawFile));
     if (!m_run.Start(m_path, m_rawFile, log)) return;
     m_amRunningSPICE = true;

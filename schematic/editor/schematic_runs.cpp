@@ -6,6 +6,7 @@
 #include "schematic/editor/schematic_document.h"
 
 #include "dialogs/small_questions.h"
+#include "engine/core/file_utils.h"
 #include "engine/netlist/solver_globals.h"
 #include "platform/alerts.h"
 #include "platform/path_text.h"
@@ -133,9 +134,13 @@ void SchematicDocument::RunSimulation() {
         ShowRunFailure(m_netlistProblem);
         return;
     }
-    std::FILE* log = std::fopen(LogPath().string().c_str(), "wb");
+    // The log is written at its name while the run goes; a link, a FIFO or a
+    // folder at that name is refused rather than followed or waited on.
+    bool notRegular = false;
+    std::FILE* log = OpenRegularFileInPlace(LogPath(), "wb", true, &notRegular);
     if (!log) {
-        const std::wstring problem = L"Could not create .log file: " + platform::PathText(LogPath());
+        const std::wstring problem =
+            L"Could not create .log file: " + platform::PathText(LogPath()) + NotRegularFileNote(notRegular);
         platform::ShowAlert(problem);
         ShowRunFailure(problem);
         return;
