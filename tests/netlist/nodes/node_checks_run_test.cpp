@@ -22,10 +22,15 @@ namespace {
 constexpr char kCapacitorDivider[] = "divider\n.options numdgt=7 %s\nv1 in 0 1\nr1 in 0 1k\nc1 in n1 1p\n"
                                      "c2 n1 0 1p\n%s\n%s\n.end\n";
 
-std::string Deck(const char* options, const char* extra, const char* analysis) {
+// A deck of one of the templates below, its three %s filled in order.
+std::string Fill(const char* deck, const char* a, const char* b, const char* c) {
     char text[512];
-    std::snprintf(text, sizeof text, kCapacitorDivider, options, extra, analysis);
+    std::snprintf(text, sizeof text, deck, a, b, c);
     return text;
+}
+
+std::string Deck(const char* options, const char* extra, const char* analysis) {
+    return Fill(kCapacitorDivider, options, extra, analysis);
 }
 
 struct FloatingNodeRun : DeckRunFixture {};
@@ -83,9 +88,7 @@ constexpr char kFrameDeck[] = "frame\n.options numdgt=7 %s\nv1 a 0 %s\nr1 a b 1k
                               "r5 b 0 1k\nr3 a c 1k\nr4 c 0 1k\n%s\n.end\n";
 
 std::string FrameDeck(const char* options, const char* source, const char* analysis) {
-    char text[512];
-    std::snprintf(text, sizeof text, kFrameDeck, options, source, analysis);
-    return text;
+    return Fill(kFrameDeck, options, source, analysis);
 }
 
 struct FrameOfReferenceRun : DeckRunFixture {};
@@ -112,6 +115,22 @@ TEST_F(FrameOfReferenceRun, OperatingPointListingNamesEachNodesOwnValue) {
                                 L"V(b)                          0.75   voltage",
                                 L"V(c)                           0.5   voltage"})
         EXPECT_NE(log.find(line), std::wstring::npos) << NarrowName(line) << "\n" << NarrowName(log);
+}
+
+// Behavioural sources name nodes inside their expressions; b1 and b2 sit on a,
+// which keeps a the most used node: V(out) = V(a) + 2 V(b) = 2.5 and
+// V(out2) = V(a) + V(a) - V(c) + V(c) = 2.
+TEST_F(FrameOfReferenceRun, ExpressionsReadTheirNodesUnderAnyFrame) {
+    for (const char* options : {"", "autognd=1", "autognd=1 referencenode=b", "autognd=1 referencenode=c"}) {
+        const std::string deck = FrameDeck(options, "1", "b1 out a v=2*v(b)\nb2 out2 a v=v(a,c)+v(c)\n.op");
+        const std::vector<double> op = OperatingPoint(deck, {L"V(out)", L"V(out2)", L"V(b)"});
+        EXPECT_NEAR(op[0], 2.5, 1e-9) << options;
+        EXPECT_NEAR(op[1], 2.0, 1e-9) << options;
+        EXPECT_NEAR(op[2], 0.75, 1e-9) << options;
+    }
+    const std::wstring log = LogText();
+    EXPECT_NE(log.find(L"ref = a\n"), std::wstring::npos);
+    EXPECT_NE(log.find(L"ref = c\n"), std::wstring::npos);
 }
 
 TEST_F(FrameOfReferenceRun, AcAndTransientValuesStayRelativeToGround) {
