@@ -66,20 +66,37 @@ struct StampRoom {
     std::size_t most;
 };
 
-// The same where the room depends on the instance: most(model, instance).
-template <class Most> struct StampRoomOf {
+// The room named by the stamping itself, where it knows what the instance
+// needs (its kind, its expression's size): the stamping gets `begin` in place
+// of the list, and begin(room), called once before the instance's first stamp,
+// begins it with that room and returns the list.
+struct StampRoomNamed {
     std::size_t least;
-    Most most;
 };
 
-template <class M>
-TARVEX_FORCE_INLINE inline std::size_t RoomFor(StampRoom room, const M&, const typename M::Instance&) {
-    return room.most;
+template <class T> class InstanceBegin {
+public:
+    explicit InstanceBegin(DeferredStamps<T>& stamps) : m_stamps(stamps) {}
+    TARVEX_FORCE_INLINE DeferredStamps<T>& operator()(std::size_t room) const {
+        m_stamps.BeginInstance(room);
+        return m_stamps;
+    }
+
+private:
+    DeferredStamps<T>& m_stamps;
+};
+
+// Begins an instance with its room and stamps it.
+template <class M, class T, class Stamp>
+TARVEX_FORCE_INLINE inline void BeginAndStamp(DeferredStamps<T>& stamps, const StampRoom& room, Stamp& stamp,
+                                              M& model, typename M::Instance& here) {
+    stamps.BeginInstance(room.most);
+    stamp(stamps, model, here);
 }
-template <class Most, class M>
-TARVEX_FORCE_INLINE inline std::size_t RoomFor(const StampRoomOf<Most>& room, const M& model,
-                                               const typename M::Instance& here) {
-    return room.most(model, here);
+template <class M, class T, class Stamp>
+TARVEX_FORCE_INLINE inline void BeginAndStamp(DeferredStamps<T>& stamps, const StampRoomNamed&, Stamp& stamp,
+                                              M& model, typename M::Instance& here) {
+    stamp(InstanceBegin<T>(stamps), model, here);
 }
 
 // What the frame does before instance k of the share, ahead of reading it:
@@ -105,16 +122,16 @@ TARVEX_FORCE_INLINE inline void StampShare(DeferredStamps<T>& stamps, const Inst
         M& model = share.Model(k);
         auto& here = share.At(k);
         if (skip(here)) continue;
-        stamps.BeginInstance(RoomFor(room, model, here));
-        stamp(stamps, model, here);
+        BeginAndStamp(stamps, room, stamp, model, here);
     }
 }
 
 // The frame of a parallel load: the worker's share of the instances in the
 // order of the pairs, each that `skip` does not pass over begun in the
 // worker's deferred-stamp list with its room and loaded by
-// stamp(stamps, model, instance). The values a pass takes once (mode bits,
-// vectors) live in the stamp callable.
+// stamp(stamps, model, instance) (with a StampRoomNamed, stamp(begin, model,
+// instance)). The values a pass takes once (mode bits, vectors) live in the
+// stamp callable.
 template <class M, class T, class Room, class Stamp, class Skip = InstanceSkipFn<M>,
           class Ahead = NoLookAhead>
 TARVEX_FORCE_INLINE inline void
@@ -223,8 +240,7 @@ StampEachInstanceAhead(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circ
         M& model = share.Model(i);
         I& here = share.At(i);
         if (skip(here)) continue;
-        stamps.BeginInstance(RoomFor(room, model, here));
-        stamp(stamps, model, here);
+        BeginAndStamp(stamps, room, stamp, model, here);
     }
 }
 

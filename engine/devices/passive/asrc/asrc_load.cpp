@@ -103,14 +103,11 @@ void ASRCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
     std::vector<R>& rhs = circuit->rhs;
 
     // An instance is begun with room for its variables and its fixed records.
-    const auto room = [](const ASRCmodel<T>&, const ASRCinstance<T>& here) {
-        const CompiledExpression<T>* e = here.expression.get();
-        if (!e) RaiseInternalError(87);
-        return e->vars.size() + kAsrcFixedStamps;
-    };
-    const auto stamp = [&](DeferredStamps<T>& stamps, const ASRCmodel<T>&, ASRCinstance<T>& here) {
+    const auto stamp = [&](const InstanceBegin<T>& begin, const ASRCmodel<T>&, ASRCinstance<T>& here) {
         CompiledExpression<T>* e = here.expression.get();
+        if (!e) RaiseInternalError(87);
         const std::size_t count = e->vars.size();
+        DeferredStamps<T>& stamps = begin(count + kAsrcFixedStamps);
 
         const auto q = static_cast<std::size_t>(here.state);
         if (mode & kEitherOpOrJunction) {
@@ -208,8 +205,7 @@ void ASRCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
             stamps.Add(here.gParElements[2], -here.gPar, here.gParElements[3], -here.gPar);
         }
     };
-    StampEachInstance<ASRCmodel<T>>(pairs, circuit, worker,
-                                    StampRoomOf<decltype(room)>{kAsrcStampsPerVariable, room}, stamp);
+    StampEachInstance<ASRCmodel<T>>(pairs, circuit, worker, StampRoomNamed{kAsrcStampsPerVariable}, stamp);
 }
 
 #define TARVEX_ASRC_LOAD(T)                                                                                  \
