@@ -4,7 +4,7 @@
 #include "engine/devices/b3soi/b3soi/b3soi_param_ids.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/param_value_type.h"
-#include "tests/devices/fet/b3soi/b3soi_test_deck.h"
+#include "tests/devices/b3soi/b3soi_test_deck.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // seven-node elements, the temperature, gate and debug nodes, state slots and
 // the matrix elements each configuration asks for.
 #include "engine/devices/b3soi/b3soi/b3soi_param_ids.h"
-#include "tests/devices/fet/b3soi/b3soi_test_deck.h"
+#include "tests/devices/b3soi/b3soi_test_deck.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // values, the k1/k2 rules, the per-instance capacitance constants and
 // conductances, and the parameter check's fatal findings and repairs.
 #include "engine/devices/b3soi/b3soi/b3soi_param_ids.h"
-#include "tests/devices/fet/b3soi/b3soi_test_deck.h"
+#include "tests/devices/b3soi/b3soi_test_deck.h"
 #include "tests/support/error_text.h"
 
 #include <gmock/gmock.h>

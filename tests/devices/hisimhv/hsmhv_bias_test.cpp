@@ -2,7 +2,7 @@
 // drift resistances and their slopes in the oriented outer biases, and the
 // clamp and zero-point shift of the intrinsic biases against differences.
 #include "engine/devices/hisimhv/hsmhv/hsmhv_eval.h"
-#include "tests/devices/fet/hsmhv/hsmhv_test_deck.h"
+#include "tests/devices/hisimhv/hsmhv_test_deck.h"
 
 #include <gtest/gtest.h>
 

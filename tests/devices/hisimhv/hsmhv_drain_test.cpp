@@ -3,7 +3,7 @@
 // warning and floor, and the slopes of the current and the channel length
 // against differences of the whole chain from the terminal biases in inversion.
 #include "engine/devices/hisimhv/hsmhv/hsmhv_eval.h"
-#include "tests/devices/fet/hsmhv/hsmhv_test_deck.h"
+#include "tests/devices/hisimhv/hsmhv_test_deck.h"
 
 #include <gtest/gtest.h>
 

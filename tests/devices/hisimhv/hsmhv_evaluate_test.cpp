@@ -6,7 +6,7 @@
 // the start it gives the next call; and the outputs' own rules (the split of
 // the gate current, the resistance floor, the overlap switch, the warning).
 #include "engine/devices/hisimhv/hsmhv/hsmhv_eval.h"
-#include "tests/devices/fet/hsmhv/hsmhv_test_deck.h"
+#include "tests/devices/hisimhv/hsmhv_test_deck.h"
 
 #include <fmt/format.h>
 #include <fmt/xchar.h>

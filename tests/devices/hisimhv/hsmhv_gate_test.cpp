@@ -4,7 +4,7 @@
 // against central differences over biases in accumulation, depletion and
 // inversion with the barrier's temperature terms on.
 #include "engine/devices/hisimhv/hsmhv/hsmhv_eval.h"
-#include "tests/devices/fet/hsmhv/hsmhv_test_deck.h"
+#include "tests/devices/hisimhv/hsmhv_test_deck.h"
 
 #include <gtest/gtest.h>
 

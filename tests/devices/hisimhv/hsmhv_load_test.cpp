@@ -8,7 +8,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/noise_data.h"
 #include "engine/devices/hisimhv/hsmhv/hsmhv_load.h"
-#include "tests/devices/fet/hsmhv/hsmhv_test_deck.h"
+#include "tests/devices/hisimhv/hsmhv_test_deck.h"
 #include "tests/support/fet_load_deck.h"
 
 #include <gtest/gtest.h>

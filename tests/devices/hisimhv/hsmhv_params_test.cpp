@@ -2,7 +2,7 @@
 // read from a card by its name and kind, lands in a field and a given bit of
 // its own; the setters' own rules (polarity, aliases, the size-dependent
 // forms' ids, ic, off) and refusals.
-#include "tests/devices/fet/hsmhv/hsmhv_test_deck.h"
+#include "tests/devices/hisimhv/hsmhv_test_deck.h"
 #include "tests/support/error_text.h"
 
 #include <gtest/gtest.h>

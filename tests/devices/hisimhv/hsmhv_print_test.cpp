@@ -2,7 +2,7 @@
 // biases in the device's polarity, the zero-current message, and one column
 // header per run.
 #include "engine/run/run_reset.h"
-#include "tests/devices/fet/hsmhv/hsmhv_test_deck.h"
+#include "tests/devices/hisimhv/hsmhv_test_deck.h"
 #include "tests/support/run_state.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // differences over the rise, and the model's temperature switch decides which
 // drift resistances follow the heated temperature.
 #include "engine/devices/hisimhv/hsmhv/hsmhv_eval.h"
-#include "tests/devices/fet/hsmhv/hsmhv_test_deck.h"
+#include "tests/devices/hisimhv/hsmhv_test_deck.h"
 
 #include <gtest/gtest.h>
 

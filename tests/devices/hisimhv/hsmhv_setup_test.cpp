@@ -4,7 +4,7 @@
 // 6-node cards; the binned values and their SI units; and the temperature
 // pass's fields at the nominal temperature, its geometry stops and warnings,
 // and its independence of the passes before.
-#include "tests/devices/fet/hsmhv/hsmhv_test_deck.h"
+#include "tests/devices/hisimhv/hsmhv_test_deck.h"
 #include "tests/support/error_text.h"
 
 #include <gmock/gmock.h>

@@ -3,7 +3,7 @@
 // and every slope of the stage matches differences of the whole chain from the
 // terminal biases, in the biases and in the heated temperature.
 #include "engine/devices/hisimhv/hsmhv/hsmhv_eval.h"
-#include "tests/devices/fet/hsmhv/hsmhv_test_deck.h"
+#include "tests/devices/hisimhv/hsmhv_test_deck.h"
 
 #include <gtest/gtest.h>
 
