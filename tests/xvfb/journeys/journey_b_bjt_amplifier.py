@@ -70,7 +70,9 @@ def journey(s):
           f"the log's expanded listing does not list {MODEL} with its Is:\n{log}")
 
     sheet.probe((160, -112))
-    s.locate(s.window("amp.raw"), "mono-14px", "Ic(Q1)", picture="journey_b_waveform.png")
+    # The window labels the trace with the name the run wrote into the waveform file, in which the engine
+    # gives a transistor's terminal currents its lower-cased instance name.
+    s.locate(s.window("amp.raw"), "mono-14px", "Ic(q1)", picture="journey_b_waveform.png")
 
     plot = read_raw(raw)
     vout, vin = plot.at("V(out)", F), plot.at("V(in)", F)
@@ -79,7 +81,7 @@ def journey(s):
     print(f"|V(out)/V(in)| at 10 kHz: {gain:.6g} ({20 * math.log10(gain):.3f} dB); hand value {abs(hand):.6g} "
           f"with Ic = {ic * 1e3:.4g} mA")
     check(abs(gain - abs(hand)) <= 0.01 * abs(hand), "the mid-band gain is not the hand value")
-    collector = plot.at("Ic(Q1)", F)
+    collector = plot.at("Ic(q1)", F)
     check(abs(abs(collector) * RC - abs(vout)) <= 0.01 * abs(vout),
           f"Ic(Q1) at 10 kHz ({abs(collector):.4g} A) is not V(out) over RC")
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # The library's own subcircuit from a schematic: lib/sub/tv_rc_lowpass.sub in a netlist window, Create
-# Symbol on its .subckt line, the block placed as X1, driven by a 1 V step (uic) and run: V(out) follows
-# 1 - exp(-t / RC) with the subcircuit's R = 1k and C = 100n.
+# Symbol on its .subckt line, the block placed (U1 on the sheet, XU1 in the netlist), driven by a 1 V step
+# (uic) and run: V(out) follows 1 - exp(-t / RC) with the subcircuit's R = 1k and C = 100n.
 import math
 import os
 import re
@@ -55,7 +55,8 @@ def journey(s):
     lines = netlist_lines(os.path.join(s.documents, "block.net"))
     print("netlist:", lines)
     block = next((l for l in lines if l.upper().startswith("X")), "")
-    check(block.split()[0] == "X1", f"the block's instance is {block!r}, not X1")
+    # A subcircuit's line is its sheet name behind the letter X: a new block is U1, so no letter is doubled.
+    check(block.split()[0] == "XU1", f"the block's instance is {block!r}, not XU1")
     check(block.split()[1:4] == [next(l for l in lines if l.startswith("V1 ")).split()[1], "out", "0"],
           f"the block's nets are {block!r}")
     plot = read_raw(raw)

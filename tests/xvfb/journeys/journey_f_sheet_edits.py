@@ -5,7 +5,7 @@
 import os
 import shutil
 
-from tarvex_driver import Schematic, check, netlist_lines, read_text, run, same_circuit
+from tarvex_driver import Schematic, check, netlist_lines, read_text, run, same_circuit, wait_until
 
 # The whole circuit lies inside this box of sheet units, also turned and mirrored.
 ALL = ((-250, -200), (250, 200))
@@ -32,10 +32,24 @@ def journey(s):
 
     saved = []  # the sheet's file after each step, oldest first
 
+    def file_state():
+        try:
+            st = os.stat(asc)
+            return (st.st_ino, st.st_mtime_ns, st.st_size)
+        except FileNotFoundError:
+            return None
+
+    def save(*keys):
+        """Sends the keys and Ctrl+S, and waits until the sheet's file is written
+        anew (a save puts a new file in place of the old one)."""
+        before = file_state()
+        sheet.keys(*keys, "ctrl+s")
+        wait_until("the sheet's file to be saved", lambda: file_state() not in (None, before))
+
     def keep(step, undos=1):
         """Saves the sheet and keeps a copy of its file; `undos` is how many
         undo steps the edit took."""
-        sheet.keys("ctrl+s")
+        save()
         copy = os.path.join(s.home, f"step{len(saved)}.asc")
         shutil.copyfile(asc, copy)
         check(not saved or read_text(copy) != read_text(saved[-1][1]), f"{step} left the sheet as it was")
@@ -99,7 +113,7 @@ def journey(s):
     # Undo, step by step, back to the wired sheet: each step's file comes back.
     for k in range(len(saved) - 1, 0, -1):
         step, _, undos = saved[k]
-        sheet.keys(*["ctrl+z"] * undos, "ctrl+s")
+        save(*["ctrl+z"] * undos)
         check(read_text(asc) == read_text(saved[k - 1][1]),
               f"Undo of {step} did not bring back the sheet of {saved[k - 1][0]}")
         print(f"undo of {step}: the sheet of {saved[k - 1][0]} is back")

@@ -618,8 +618,10 @@ class Schematic:
         self.keys("Escape")
 
     def directive(self, text, point):
+        """S opens the text sheet with "SPICE directive" chosen and the keyboard in its text."""
         self.keys("s")
-        sheet = self.session.dialog(match=lambda w: w.find("label", "SPICE directive:") is not None)
+        sheet = self.session.dialog(match=lambda w: w.find("radio button", "SPICE directive") is not None)
+        check(sheet.find("radio button", "SPICE directive").checked(), "S opened the text sheet on a comment")
         self.session.type(text)
         self.session.press_widget(button(sheet, "OK"))
         wait_until("the directive's sheet to close", lambda: not sheet.showing())
