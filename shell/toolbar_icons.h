@@ -7,13 +7,14 @@
 // button takes the ones at the end.
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class QAction;
 class QIcon;
 class QKeySequence;
 class QMainWindow;
-class QString;
 class QToolBar;
 
 namespace tarvex {
