@@ -1,5 +1,6 @@
 #include "frontend/install/library_installer.h"
 
+#include "frontend/base/file_layer.h"
 #include "frontend/install/staged_install.h"
 #include "frontend/install/version_record.h"
 #include "frontend/install/zip_archive.h"
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -55,14 +55,6 @@ InstalledFile Fingerprint(const std::string& bytes) {
     const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
                             static_cast<uInt>(bytes.size()));
     return {static_cast<std::uint32_t>(crc), bytes.size()};
-}
-
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    if (in.bad()) return std::nullopt;
-    return bytes;
 }
 
 InstallManifest ReadManifest(const fs::path& path) {
@@ -228,7 +220,7 @@ private:
         fs::path keep;
         if (status.type() != fs::file_type::not_found) {
             const std::optional<std::string> current =
-                fs::is_regular_file(status) ? ReadWholeFile(target) : std::optional<std::string>();
+                fs::is_regular_file(status) ? ReadFileContent(target) : std::optional<std::string>();
             if (current && Fingerprint(*current) == fresh) {
                 manifest[file.entry->name] = fresh;
                 return true;

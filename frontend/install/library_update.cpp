@@ -72,6 +72,11 @@ std::uint64_t InstalledSerial(const fs::path& dataDir) {
     return text ? ReleaseRecordSerial("#serial " + *text) : 0;
 }
 
+// An entry that makes the whole record refused, and why.
+std::wstring RefusedText(int n, const std::string& path, const std::string& why) {
+    return Counted(n, L"Refused " + Wide(path) + L": " + Wide(why) + L". Nothing was installed.");
+}
+
 std::wstring SkippedText(const std::vector<std::string>& skipped, bool anyInstalled) {
     std::wstring names;
     for (std::size_t i = 0; i < skipped.size() && i < kMaxNamedSkips; ++i) names += (i ? L", " : L"") + Wide(skipped[i]);
@@ -117,7 +122,10 @@ public:
             if (Cancelled()) return Cancel();
             if (quiet == 0) Status(Counted(n, L"Checking " + Wide(entry.path)));
             if (!Considered(entry)) continue;
-            const fs::path target = *UpdateTargetPath(m_request.dataDir, entry.path);
+            std::string why;
+            const std::optional<fs::path> way = UpdateTargetPath(m_request.dataDir, entry.path, &why);
+            if (!way) return Fail(RefusedText(n, entry.path, why));
+            const fs::path& target = *way;
             m_targets.push_back(target);
             const std::optional<FileFingerprint> local = FingerprintOfFile(target);
             if (local && *local == entry.fingerprint) {
@@ -184,7 +192,7 @@ private:
     UpdateEnd CheckEntries(const std::vector<ReleaseEntry>& entries) const {
         int n = 0;
         const auto refused = [&](const std::string& path, const std::string& why) {
-            return Fail(Counted(n, L"Refused " + Wide(path) + L": " + Wide(why) + L". Nothing was installed."));
+            return Fail(RefusedText(n, path, why));
         };
         for (const ReleaseEntry& entry : entries) {
             ++n;

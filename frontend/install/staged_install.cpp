@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <system_error>
 
@@ -243,20 +241,12 @@ SwitchResult RunJournal(const fs::path& root, Journal& journal) {
     return result;
 }
 
-std::optional<std::string> ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text{std::istreambuf_iterator<char>(in), {}};
-    if (in.bad()) return std::nullopt;
-    return text;
-}
-
 // Finishes or undoes what the journal of an earlier process says, and clears
 // the staging folder; false (with the message) when it cannot.
 bool RecoverLocked(const fs::path& root, std::vector<std::string>& messages) {
     const fs::path journalPath = JournalPath(root);
     if (Present(journalPath)) {
-        const std::optional<std::string> text = ReadText(journalPath);
+        const std::optional<std::string> text = ReadFileContent(journalPath);
         std::optional<Journal> journal = text ? ParseJournal(*text) : std::nullopt;
         if (!journal) {
             messages.push_back(

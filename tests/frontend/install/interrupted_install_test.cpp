@@ -14,28 +14,22 @@
 #include "tests/frontend/install/test_https_server.h"
 #include "tests/frontend/install/test_zip_writer.h"
 #include "tests/support/build_facts.h"
+#include "tests/support/child_process.h"
 #include "tests/support/user_home_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace tarvex {
 namespace {
@@ -43,6 +37,9 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::FileTreeOf;
 using test_support::GzipForTest;
+using test_support::ProcessEnd;
+using test_support::StartProcess;
+using test_support::WaitForProcess;
 using test_support::TestHttpsServer;
 using test_support::TestSigningKey;
 using test_support::TestZipWriter;
@@ -50,59 +47,10 @@ using Tree = std::map<std::string, std::string>;
 
 constexpr const char* kChildTest = "InstallChildProcess.DISABLED_InstallsWhatItsEnvironmentNames";
 
-// A process's end: killed by a signal, or exited with a status; none when it
-// had to be killed after the time limit.
-struct ProcessEnd {
-    bool ended = false;
-    int signal = 0;
-    int status = -1;
-};
-
-// Starts the program with this process's environment and the extra entries
-// (which count over it), output to `log`; waits for its end.
-ProcessEnd RunProcess(std::vector<std::string> args, const std::vector<std::string>& extra,
+// Runs the program to its end (see StartProcess), output to `log`.
+ProcessEnd RunProcess(const std::vector<std::string>& args, const std::vector<std::string>& extra,
                       const fs::path& folder, const fs::path& log, double seconds) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> entries(extra);
-    for (char** e = environ; *e; ++e) {
-        const std::string entry(*e);
-        bool replaced = false;
-        for (const std::string& mine : extra)
-            replaced = replaced || entry.substr(0, entry.find('=') + 1) == mine.substr(0, mine.find('=') + 1);
-        if (!replaced) entries.push_back(entry);
-    }
-    std::vector<char*> env;
-    for (std::string& e : entries)
-        env.push_back(e.data());
-    env.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ProcessEnd end;
-    if (spawned != 0) return end;
-    const auto limit = std::chrono::steady_clock::now() +
-                       std::chrono::duration<double>(seconds * test_support::TimeLimitScale());
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > limit) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return end;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    end.ended = true;
-    if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
-    if (WIFEXITED(status)) end.status = WEXITSTATUS(status);
-    return end;
+    return WaitForProcess(StartProcess(args, extra, folder, log, log), seconds);
 }
 
 std::string ReadAll(const fs::path& path) {
@@ -190,7 +138,6 @@ protected:
     // This program again, running only the child's body with the environment given.
     ProcessEnd RunChild(const std::vector<std::string>& environment) {
         std::error_code ec;
-        fs::remove(log, ec);
         const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
         return RunProcess(
             {self, "--gtest_also_run_disabled_tests", std::string("--gtest_filter=") + kChildTest},

@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -254,39 +252,15 @@ TEST_F(LibraryUpdateServerTest, AnUpdateOfWhichTheServerSendsNothingSaysThatNoth
                                                                       {"lib/sym/a.asy", "original a\n"}}));
 }
 
-TEST_F(LibraryUpdateServerTest, AFailureHalfWayThroughTheSwitchPutsEverythingBack) {
-    // Permissions do not bind the superuser.
-    if (::geteuid() == 0) GTEST_SKIP() << "run as the superuser";
-    Place("lib/sym/a.asy", "original a\n");
-    Place("lib/cmp/standard.dio", ".model D1 D(Is=1n)\n");
-    Place("lib/sub/old.lib", "* old\n");
-    const auto before = FileTreeOf(m_data);
-    // A replaced file, a database (kept as a dated backup) and a file in a folder
-    // that is not there yet are in place when the fourth meets a folder it cannot write.
-    Publish({{"./lib/sym/a.asy", "new a\n"},
-             {"./lib/cmp/standard.dio", ".model D1 D(Is=2n)\n"},
-             {"./lib/fresh/new.lib", "* new\n"},
-             {"./lib/sub/old.lib", "* new\n"}});
-    fs::permissions(m_data / "lib/sub", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(Update(), UpdateEnd::kFailed);
-    fs::permissions(m_data / "lib/sub", fs::perms::owner_all);
-    ASSERT_FALSE(m_statuses.empty());
-    const std::wstring old = Utf8ToWide((m_data / "lib/sub/old.lib").string());
-    EXPECT_TRUE(m_statuses.back().starts_with(L"4] Error copying file " + old + L" to usr location: could not move " +
-                                              old + L" aside: Permission denied"))
-        << WideToUtf8(m_statuses.back());
-    EXPECT_TRUE(m_statuses.back().ends_with(L"Nothing was installed.")) << WideToUtf8(m_statuses.back());
-    EXPECT_EQ(FileTreeOf(m_data), before);
-}
-
 TEST_F(LibraryUpdateServerTest, AFailureHalfWayThroughTheInstallPutsEverythingBack) {
     Place("lib/sym/a.asy", "original a\n");
     Place("lib/cmp/standard.dio", ".model D1 D(Is=1n)\n");
     Place("examples/Applications/amp.asc", "original amp\n");
     Place("lib/sym/late.asy/inside.txt", "a folder where the update puts a file\n");
     const auto before = FileTreeOf(m_data);
-    // Installed in this order: a replaced file, a database (kept as a dated backup), a file in a
-    // folder that is not there yet, an example, and then the file that cannot be put in place.
+    // A replaced file, a database (kept as a dated backup), a file in a folder that is not there
+    // yet, an example, and then the file that cannot be put in place, which is found before any
+    // is moved. (A move that fails half-way: interrupted_install_test.cpp.)
     Publish({{"./lib/sym/a.asy", "new a\n"},
              {"./lib/cmp/standard.dio", ".model D1 D(Is=2n)\n"},
              {"./lib/sub/fresh/new.lib", "* new\n"},
