@@ -22,10 +22,10 @@ constexpr double kB3ChEpsSi = 1.03594e-10;
 // x, or the smooth floor (lo + (a + b x)) / (c + d x) below `below`: the
 // forms that keep factors positive.
 template <class R>
-TARVEX_FORCE_INLINE inline BsimVal<R> B3Floor(const BsimVal<R>& x, R below, R a, R b, R c, R d) {
+TARVEX_FORCE_INLINE inline B3Dual<R> B3Floor(const B3Dual<R>& x, R below, R a, R b, R c, R d) {
     if (x.v >= below) return x;
     const R den = R(1) / (c + d * x.v);
-    return BsimChain(x, (a + b * x.v) * den, (b * c - a * d) * den * den);
+    return x.Chain((a + b * x.v) * den, (b * c - a * d) * den * den);
 }
 
 } // namespace
@@ -34,7 +34,7 @@ template <class T>
 B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instance<T>& here,
                                          typename T::Real Vds, typename T::Real Vgs, typename T::Real Vbs) {
     using R = typename T::Real;
-    using V = BsimVal<R>;
+    using V = B3Dual<R>;
     const bsim3SizeDependParam<T>& p = *here.pParam;
     const R vtm = model.vtm;
     const R cox = model.cox;
@@ -46,7 +46,7 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
 
     // 1. Body bias.
     const V t0 = vbs - p.vbsc - R(0.001);
-    const V t1 = BsimSqrt(t0 * t0 - R(0.004) * p.vbsc);
+    const V t1 = sqrt(t0 * t0 - R(0.004) * p.vbsc);
     V vbseff = p.vbsc + R(0.5) * (t0 + t1);
     if (vbseff.v < Vbs) vbseff.v = Vbs;
 
@@ -57,12 +57,12 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
         sqrtPhis = p.phis3 / (p.phi + R(0.5) * vbseff);
     } else {
         phis = p.phi - vbseff;
-        sqrtPhis = BsimSqrt(phis);
+        sqrtPhis = sqrt(phis);
     }
     const V xdep = sqrtPhis * here.xdepScale;
 
     // 3. Threshold voltage.
-    const V sqrtXdep = BsimSqrt(xdep);
+    const V sqrtXdep = sqrt(xdep);
     const R v0 = p.vbi - p.phi;
     const auto ltFactor = [&](R dvt2) {
         const V x = dvt2 * vbseff;
@@ -73,7 +73,7 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
     const V ltw = model.factor1 * sqrtXdep * ltFactor(p.dvt2w);
     const auto theta = [](const V& x) {
         if (x.v > R(-kB3ExpThreshold)) {
-            const V e = BsimExp(x);
+            const V e = exp(x);
             return e * (R(1) + R(2) * e);
         }
         return V(R(kB3MinExp) * (R(1) + R(2) * R(kB3MinExp)));
@@ -119,11 +119,11 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
     if (vgstNVt.v > R(kB3ExpThreshold)) {
         vgsteff = vgst;
     } else if (expArg.v > R(kB3ExpThreshold)) {
-        vgsteff = here.subDrive * BsimExp((vgst - p.voff) / (n * vtm));
+        vgsteff = here.subDrive * exp((vgst - p.voff) / (n * vtm));
     } else {
-        const V e = BsimExp(vgstNVt);
-        const V soft = t10 * BsimChain(e, LogQuiet(R(1) + e.v), R(1) / (R(1) + e.v));
-        const V t2 = here.subCoef * BsimExp(expArg);
+        const V e = exp(vgstNVt);
+        const V soft = t10 * e.Chain(LogQuiet(R(1) + e.v), R(1) / (R(1) + e.v));
+        const V t2 = here.subCoef * exp(expArg);
         vgsteff = soft / (R(1) - t10 * t2);
     }
     here.Vgsteff = vgsteff.v;
@@ -139,24 +139,24 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
 
     // 8. Bulk charge factor.
     const V k1Term = R(0.5) * p.k1ox / sqrtPhis;
-    const V depth = BsimSqrt(p.xj * xdep);
+    const V depth = sqrt(p.xj * xdep);
     const V t5 = leff / (leff + R(2) * depth);
     const V abulkGate = p.a0 * t5 + here.abulkB0;
     V abulk0 = R(1) + k1Term * abulkGate;
     const V dAbulkdVg = -(k1Term * p.ags * p.a0 * t5 * t5 * t5);
     V abulk = abulk0 + dAbulkdVg * vgsteff.v; // the slope taken at the present gate drive
     // The gate derivative of Abulk is its own factor times that of Vgsteff.
-    abulk.g += dAbulkdVg.v * vgsteff.g;
-    abulk.d += dAbulkdVg.v * vgsteff.d;
-    abulk.b += dAbulkdVg.v * vgsteff.b;
+    abulk.d[kB3dG] += dAbulkdVg.v * vgsteff.d[kB3dG];
+    abulk.d[kB3dD] += dAbulkdVg.v * vgsteff.d[kB3dD];
+    abulk.d[kB3dB] += dAbulkdVg.v * vgsteff.d[kB3dB];
     if (abulk0.v < R(0.1)) abulk0 = B3Floor(abulk0, R(0.1), R(0.2), R(-1), R(3), R(-20));
     if (abulk.v < R(0.1)) abulk = B3Floor(abulk, R(0.1), R(0.2), R(-1), R(3), R(-20));
     here.Abulk = abulk.v;
     const V ketaArg = p.keta * vbseff;
     const V ketaFactor = ketaArg.v >= R(-0.9)
                              ? R(1) / (R(1) + ketaArg)
-                             : BsimChain(ketaArg, (R(17) + R(20) * ketaArg.v) / (R(0.8) + ketaArg.v),
-                                         R(-1) / ((R(0.8) + ketaArg.v) * (R(0.8) + ketaArg.v)));
+                             : ketaArg.Chain((R(17) + R(20) * ketaArg.v) / (R(0.8) + ketaArg.v),
+                                             R(-1) / ((R(0.8) + ketaArg.v) * (R(0.8) + ketaArg.v)));
     abulk = abulk * ketaFactor;
     abulk0 = abulk0 * ketaFactor;
 
@@ -183,11 +183,11 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
     if (p.a1 > R(0)) {
         const R a = R(1) - p.a2;
         const V x = a - p.a1 * vgsteff - R(0.0001);
-        const V r = BsimSqrt(x * x + R(0.0004) * a);
+        const V r = sqrt(x * x + R(0.0004) * a);
         lambda = p.a2 + a - R(0.5) * (x + r);
     } else if (p.a1 < R(0)) {
         const V x = p.a2 + p.a1 * vgsteff - R(0.0001);
-        const V r = BsimSqrt(x * x + R(0.0004) * p.a2);
+        const V r = sqrt(x * x + R(0.0004) * p.a2);
         lambda = R(0.5) * (x + r);
     }
     const V vgst2Vtm = vgsteff + R(2) * vtm;
@@ -203,19 +203,19 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
         const V u0 = R(2) * abulk * (u9 - R(1) + R(1) / lambda);
         const V u1 = vgst2Vtm * twoOverLambda1 + abulk * esatL + R(3) * u7;
         const V u2 = vgst2Vtm * (esatL + R(2) * u6);
-        const V u3 = BsimSqrt(u1 * u1 - R(2) * u0 * u2);
+        const V u3 = sqrt(u1 * u1 - R(2) * u0 * u2);
         vdsat = (u1 - u3) / u0;
     }
     here.vdsat = vdsat.v;
 
     // 11. Effective drain voltage.
     const V w1 = vdsat - vds - p.delta;
-    const V w2 = BsimSqrt(w1 * w1 + R(4) * p.delta * vdsat);
+    const V w2 = sqrt(w1 * w1 + R(4) * p.delta * vdsat);
     V vdseff = vdsat - R(0.5) * (w1 + w2);
     if (Vds == R(0)) {
         vdseff.v = 0;
-        vdseff.g = 0;
-        vdseff.b = 0;
+        vdseff.d[kB3dG] = 0;
+        vdseff.d[kB3dB] = 0;
     }
     if (vdseff.v > Vds) vdseff.v = Vds;
     here.Vdseff = vdseff.v;
@@ -233,8 +233,8 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
         if (x.v >= R(-0.9))
             vadibl = vadibl / (R(1) + x);
         else
-            vadibl = vadibl * BsimChain(x, (R(17) + R(20) * x.v) / (R(0.8) + x.v),
-                                        R(-1) / ((R(0.8) + x.v) * (R(0.8) + x.v)));
+            vadibl = vadibl * x.Chain((R(17) + R(20) * x.v) / (R(0.8) + x.v),
+                                      R(-1) / ((R(0.8) + x.v) * (R(0.8) + x.v)));
     }
     const V vasat = (esatL + vdsat + R(2) * wvCoxRds * vgsteff * (R(1) - R(0.5) * abulk * vdsat / vgst2Vtm)) /
                     (twoOverLambda1 + wvCoxRds * abulk);
@@ -244,7 +244,7 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
     V vascbe{R(kB3MaxExp)};
     if (p.pscbe2 > R(0)) {
         if (diffVds.v > here.scbeLimit)
-            vascbe = leff * BsimExp(here.scbeL / diffVds) * here.invPscbe2;
+            vascbe = leff * exp(here.scbeL / diffVds) * here.invPscbe2;
         else
             vascbe = V(R(kB3MaxExp) * leff / p.pscbe2);
     }
@@ -259,9 +259,9 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
     const V idsa = idl * (R(1) + diffVds / va);
     const V ids = idsa * (R(1) + diffVds / vascbe);
     here.cd = ids.v;
-    here.gm = ids.g;
-    here.gds = ids.d;
-    here.gmbs = ids.b;
+    here.gm = ids.d[kB3dG];
+    here.gds = ids.d[kB3dD];
+    here.gmbs = ids.d[kB3dB];
 
     // 14. Substrate current.
     if (here.isubAlpha <= R(0) || p.beta0 <= R(0)) {
@@ -270,14 +270,14 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
         const R t2 = here.isubScale;
         V ion;
         if (diffVds.v > here.beta0Limit)
-            ion = t2 * diffVds * BsimExp(-p.beta0 / diffVds);
+            ion = t2 * diffVds * exp(-p.beta0 / diffVds);
         else
             ion = t2 * R(kB3MinExp) * diffVds;
         const V isub = ion * idsa;
         here.csub = isub.v;
-        here.gbgs = isub.g;
-        here.gbds = isub.d;
-        here.gbbs = isub.b;
+        here.gbgs = isub.d[kB3dG];
+        here.gbds = isub.d[kB3dD];
+        here.gbbs = isub.d[kB3dB];
     }
 
     c.vbseff = vbseff;
