@@ -5,7 +5,7 @@
 // in the oriented frame - device temperature, body potential of the fully
 // depleted modes, threshold, drain current, junction, bipolar, GIDL,
 // tunnelling, impact-ionisation and body-contact currents, and the terminal
-// charges - written over SoiDual so that each terminal current and charge
+// charges - written over dual numbers so that each terminal current and charge
 // carries its exact derivatives. The stamps are the Newton companion of the
 // terminal currents with the integrated charges' currents (and of the
 // dissipated power on the temperature node); the small-signal pass keeps the
@@ -18,7 +18,7 @@
 #include "engine/circuit/deferred_stamps.h"
 #include "engine/circuit/truncation_integration.h"
 #include "engine/devices/b3soi/b3soi/b3soi_device.h"
-#include "engine/devices/b3soi/b3soi/b3soi_dual.h"
+#include "engine/devices/scaffold/dual_number.h"
 #include "engine/devices/scaffold/fet_load.h"
 
 #include <algorithm>
@@ -47,11 +47,22 @@ enum B3soiState : std::size_t {
     kStVges = 25, kStVgms = 26, kStVge = 27, kStVgm = 28, kStQgmid = 29,
 };
 
-template <class R> using D = SoiDual<R>;
+// The quantities the equations are differentiated by: the gate, drain, body,
+// substrate and body contact voltages against the source, and the temperature
+// rise. Every quotient multiplies by the divisor's reciprocal.
+enum B3soiVar : std::size_t { kSoiVg = 0, kSoiVd = 1, kSoiVb = 2, kSoiVe = 3, kSoiVp = 4, kSoiVt = 5 };
+inline constexpr std::size_t kSoiVarCount = 6;
+template <class R>
+using B3soiDual = Dual<R, kSoiVarCount,
+                       DualDivision{.valueByReciprocal = true,
+                                    .slopesByReciprocal = true,
+                                    .byConstantReciprocal = true,
+                                    .ofConstantReciprocal = true}>;
+template <class R> using D = B3soiDual<R>;
 
 // The guarded exponential: continued linearly above 100, held at its floor below -100.
 template <class R> D<R> Dexp(const D<R>& x) {
-    if (x.v > R(100)) return D<R>::Chain(R(kLdMaxExp) * (R(1) + x.v - R(100)), R(kLdMaxExp), x);
+    if (x.v > R(100)) return x.Chain(R(kLdMaxExp) * (R(1) + x.v - R(100)), R(kLdMaxExp));
     if (x.v < R(-100)) return D<R>(R(kLdMinExp));
     return exp(x);
 }
@@ -382,7 +393,7 @@ template <class T> struct SoiEval {
                         : in.vtm * log(R(1) + vgsteffCV * (vgsteffCV + p.sqrtPhi) / (R(0.25) * p.moin * in.vtm));
                 const Dr t3 = R(4) * (in.vth - vfb - in.phi);
                 const Dr t3s = R(0.5) * (t3 + sqrt(t3 * t3 + R(1e-4)));
-                const Dr tcen = R(1.9e-9) / (R(1) + pow((vgsteffCV + t3s) / (R(2e8) * toxe), R(0.7)));
+                const Dr tcen = R(1.9e-9) / (R(1) + PowOverBase((vgsteffCV + t3s) / (R(2e8) * toxe), R(0.7)));
                 const Dr ratio = effective(tcen);
                 inv = invert(vgsteffCV - deltaPhi, 0, coxWL3 * ratio, coxWLb3 * ratio, true);
                 qgate = inv.qinv + qac0 + qsub0 - inv.qbulk;
@@ -408,8 +419,8 @@ template <class T> struct SoiEval {
             const auto shape = [&](const Dr& v) {
                 const Dr vc = v.v < R(0.9) * pb.v ? v : R(0.9) * pb;
                 const Dr t = R(1) - vc / pb;
-                Dr q = pb * (R(1) - pow(t, R(1) - mj)) / (R(1) - mj);
-                if (v.v > R(0.9) * pb.v) q += pow(t, -mj) * (v - R(0.9) * pb);
+                Dr q = pb * (R(1) - PowOverBase(t, R(1) - mj)) / (R(1) - mj);
+                if (v.v > R(0.9) * pb.v) q += PowOverBase(t, -mj) * (v - R(0.9) * pb);
                 return q;
             };
             const Dr qjs = wsCV * scale * shape(in.Vbs) + model.tt * in.diffS;
@@ -492,10 +503,10 @@ template <class T> struct SoiEval {
     SoiCurrents<R> Run(R vgsIn, R vdsIn, R vbsIn, R vesIn, R vpsIn, R vgmsIn, R deltemp, R temperature,
                        bool reverse, bool charges) const {
         using Dr = D<R>;
-        const Dr Vgs = Dr::Var(vgsIn, kSoiVg), Vds = Dr::Var(vdsIn, kSoiVd);
-        Dr Vbs = Dr::Var(vbsIn, kSoiVb);
-        const Dr Ves = Dr::Var(vesIn, kSoiVe), Vps = Dr::Var(vpsIn, kSoiVp);
-        const Dr dT = heat ? Dr::Var(deltemp, kSoiVt) : Dr(deltemp);
+        const Dr Vgs = Dr::Variable(vgsIn, kSoiVg), Vds = Dr::Variable(vdsIn, kSoiVd);
+        Dr Vbs = Dr::Variable(vbsIn, kSoiVb);
+        const Dr Ves = Dr::Variable(vesIn, kSoiVe), Vps = Dr::Variable(vpsIn, kSoiVp);
+        const Dr dT = heat ? Dr::Variable(deltemp, kSoiVt) : Dr(deltemp);
         const R eps = R(kLdEpsSi), q = R(kLdCharge);
         const R wdios = reverse ? p.wdiod : p.wdios;
         const R wdiod = reverse ? p.wdios : p.wdiod;
@@ -526,7 +537,7 @@ template <class T> struct SoiEval {
             jrec = p.isrec * Dexp(p.xrec * t4 / p.nrecf0);
             jtun = p.istun * Dexp(p.xtun * t3);
             ahli = p.ahli * ebjt;
-            u0temp = p.u0 * pow(tempRatio, p.ute);
+            u0temp = p.u0 * PowOverBase(tempRatio, p.ute);
             vsattemp = p.vsat - p.at * t3;
             rds0 = (p.rdsw + p.prt * t3) / p.rds0denom;
             ua = p.uatemp + p.ua1 * t3;
@@ -936,7 +947,7 @@ template <class T> struct SoiEval {
         if (charges) {
             const SoiChargeInputs<R> in{Vgs, Vds, Vbs, Ves, vgsEff, vbseff, vth, vgst, vgstNVt, expArg, vgsteff,
                                         n, vtm, abulk0, phi, sqrtPhi, vfbb, xdep0, vbi, t3, temp, diffS, diffD};
-            const Dr vgm = Dr::Var(vgmsIn, kSoiVg);
+            const Dr vgm = Dr::Variable(vgmsIn, kSoiVg);
             Charges(in, reverse, here.rgatemod == 3 ? &vgm : nullptr, out);
         }
         out.drain = cdrain - ibd + iii + idgidl - igcd - igd;
@@ -1147,17 +1158,18 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
     s0[st + kStVgms] = v.vgms;
 
     // The charge source row is the negative sum of the others.
-    const SoiDual<R> qs = -(c.qg + c.qd + c.qb + c.qe);
-    const SoiDual<R> os = -(c.og + c.od + c.oe);
+    const B3soiDual<R> qs = -(c.qg + c.qd + c.qb + c.qe);
+    const B3soiDual<R> os = -(c.og + c.od + c.oe);
     const R pcth = heat ? here.pParam->cth : R(0);
-    SoiDual<R> heatRow = -c.heat;
+    B3soiDual<R> heatRow = -c.heat;
     if (heat) {
         // Heat flows out through the thermal resistance; the channel's power comes in.
         heatRow.v += v.deltemp / here.pParam->rth;
         heatRow.d[kSoiVt] += R(1) / here.pParam->rth;
     }
-    SoiDual<R> rows[kRowCount] = {c.drain, c.gate, c.body, c.sub, c.contact,
-                                  -(c.drain + c.gate + c.body + c.contact + c.sub), heatRow, SoiDual<R>()};
+    B3soiDual<R> rows[kRowCount] = {c.drain, c.gate,        c.body,
+                                    c.sub,   c.contact,     -(c.drain + c.gate + c.body + c.contact + c.sub),
+                                    heatRow, B3soiDual<R>()};
     // The gate resistance's current from its far end to the gate, gcrg
     // (vges - vgs) or gcrg (vgms - vgs); its conductance's bias dependence
     // through the gate, drain and body voltages, and through the substrate's
@@ -1167,7 +1179,7 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
     here.gcrg = gcrg;
     if (gateResistance) {
         const R t0 = vfs - v.vgs;
-        SoiDual<R> ige(gcrg * t0);
+        B3soiDual<R> ige(gcrg * t0);
         for (std::size_t k : {kSoiVg, kSoiVd, kSoiVb}) ige.d[k] = t0 * c.gcrg.d[k];
         if (midGate) ige.d[kSoiVe] = t0 * c.gcrg.d[kSoiVe];
         ige.d[kSoiVg] -= gcrg;
@@ -1175,7 +1187,7 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
         rows[kRowG] -= ige;
     }
     // The mid gate's overlap charges' rows (drain, source, substrate, mid gate).
-    SoiDual<R> mid[kRowCount];
+    B3soiDual<R> mid[kRowCount];
     const auto geColumn = [&](std::size_t r) { return r == kRowGe ? gcrg : r == kRowG ? -gcrg : R(0); };
     if (integrate) {
         std::size_t slots[6] = {kStQb, kStQg, kStQd, kStQe};
@@ -1188,10 +1200,10 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
         s0[st + kStQe] = c.qe.v + c.oe.v;
         if (heat) s0[st + kStQth] = pcth * v.deltemp;
         if (midGate) s0[st + kStQgmid] = c.og.v;
-        const SoiDual<R>* om[kRowCount] = {&c.od, nullptr, nullptr, &c.oe, nullptr, &os, nullptr, &c.og};
+        const B3soiDual<R>* om[kRowCount] = {&c.od, nullptr, nullptr, &c.oe, nullptr, &os, nullptr, &c.og};
         if (mode & MODEINITSMSIG) {
             // The small-signal pass keeps the derivatives for the AC load.
-            const SoiDual<R>* q[kRowCount] = {&c.qd, &c.qg, &c.qb, &c.qe, nullptr, &qs, nullptr, nullptr};
+            const B3soiDual<R>* q[kRowCount] = {&c.qd, &c.qg, &c.qb, &c.qe, nullptr, &qs, nullptr, nullptr};
             for (std::size_t r = 0; r < kRowCount; ++r) {
                 here.acG[r] = rows[r].d;
                 here.acC[r] = q[r] ? q[r]->d : std::array<R, kSoiVarCount>{};
@@ -1212,16 +1224,17 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
         const R cqe = s0[st + kStQe + 1];
         const R cqgm = midGate ? s0[st + kStQgmid + 1] : R(0);
         const R cqs = -(cqb + cqg + cqd + cqe + cqgm);
-        const auto addCharge = [&](SoiDual<R>& row, const SoiDual<R>& q, R current) {
+        const auto addCharge = [&](B3soiDual<R>& row, const B3soiDual<R>& q, R current) {
             row.v += current;
-            for (std::size_t k = 0; k < kSoiVarCount; ++k) row.d[k] += ag0 * q.d[k];
+            for (std::size_t k = 0; k < kSoiVarCount; ++k)
+                row.d[k] += ag0 * q.d[k];
         };
         addCharge(rows[kRowD], c.qd, reverse ? cqs : cqd);
         addCharge(rows[kRowS], qs, reverse ? cqd : cqs);
         addCharge(rows[kRowG], c.qg, cqg);
         addCharge(rows[kRowB], c.qb, cqb);
         addCharge(rows[kRowE], c.qe, cqe);
-        addCharge(rows[kRowGe], SoiDual<R>(), cqgm);
+        addCharge(rows[kRowGe], B3soiDual<R>(), cqgm);
         if (midGate)
             for (std::size_t r = 0; r < kRowCount; ++r)
                 if (om[r]) addCharge(mid[r], *om[r], R(0));
@@ -1255,7 +1268,7 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
     // polarity), the temperature row is not.
     for (std::size_t r = 0; r < kRowCount; ++r) {
         if ((r == kRowT && !heat) || (r == kRowGe && !gateResistance)) continue;
-        const SoiDual<R>& i = rows[r];
+        const B3soiDual<R>& i = rows[r];
         map.Row(SoiRowNode(map, r), i.d, add, geColumn(r));
         R linear = i.v - geColumn(r) * vgesO;
         for (std::size_t k = 0; k < 5; ++k) linear -= i.d[k] * ov[k];
