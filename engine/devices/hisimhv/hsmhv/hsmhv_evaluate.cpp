@@ -21,20 +21,20 @@ namespace tarvex {
 namespace {
 
 // A value with its slope in the device temperature only.
-HsmhvQ TempQ(double v, double dT) {
+HsmhvDual TempQ(double v, double dT) {
     return {v, 0, 0, 0, dT};
 }
 
 // One output family: the value and its (Vds, Vgs, Vbs, T) derivatives, times k.
-void Put(const HsmhvQ& q, double k, double& v, double& dVds, double& dVgs, double& dVbs, double& dT) {
+void Put(const HsmhvDual& q, double k, double& v, double& dVds, double& dVgs, double& dVbs, double& dT) {
     v = k * q.v;
-    dVds = k * q.dVds;
-    dVgs = k * q.dVgs;
-    dVbs = k * q.dVbs;
-    dT = k * q.dT;
+    dVds = k * q.d[kHsVds];
+    dVgs = k * q.d[kHsVgs];
+    dVbs = k * q.d[kHsVbs];
+    dT = k * q.d[kHsT];
 }
 // A non-quasi-static record, derivatives in the order Vgs, Vds, Vbs, T.
-void PutNqs(const HsmhvQ& q, double k, double& v, double& dVgs, double& dVds, double& dVbs, double& dT) {
+void PutNqs(const HsmhvDual& q, double k, double& v, double& dVgs, double& dVds, double& dVbs, double& dT) {
     Put(q, k, v, dVds, dVgs, dVbs, dT);
 }
 
@@ -44,11 +44,11 @@ void PutNqs(const HsmhvQ& q, double k, double& v, double& dVgs, double& dVds, do
 void PutResistance(const HsmhvResistance& r, bool swapped, double m, double& v, double& dVdse, double& dVgse,
                    double& dVbse, double& dVsubs, double& dT) {
     v = r.r.v / m;
-    dVdse = (swapped ? -(r.r.dVds + r.r.dVgs + r.r.dVbs) : r.r.dVds) / m;
-    dVgse = r.r.dVgs / m;
-    dVbse = r.r.dVbs / m;
+    dVdse = (swapped ? -(r.r.d[kHsVds] + r.r.d[kHsVgs] + r.r.d[kHsVbs]) : r.r.d[kHsVds]) / m;
+    dVgse = r.r.d[kHsVgs] / m;
+    dVbse = r.r.d[kHsVbs] / m;
     dVsubs = r.dVsubs / m;
-    dT = r.r.dT / m;
+    dT = r.r.d[kHsT] / m;
     if (v < 1e-4) {
         v = 1e-4;
         dVdse = dVgse = dVbse = dVsubs = dT = 0;
@@ -71,8 +71,8 @@ void WarnNegativeConductance(InterfaceVars& log, const HSMHVmodel<T>& model, con
 
 // Moves this call's record to the older generation and writes this call's.
 template <class T>
-void RecordCall(HSMHVinstance<T>& here, double vds, double vgs, double vbs, double ttemp, const HsmhvQ& ps0,
-                const HsmhvQ& pds) {
+void RecordCall(HSMHVinstance<T>& here, double vds, double vgs, double vbs, double ttemp,
+                const HsmhvDual& ps0, const HsmhvDual& pds) {
     if (here.callCount >= 1) {
         here.mode_prv2 = here.mode_prv;
         here.vbs_prv2 = here.vbs_prv;
@@ -93,15 +93,15 @@ void RecordCall(HSMHVinstance<T>& here, double vds, double vgs, double vbs, doub
     here.vgs_prv = vgs;
     here.temp_prv = ttemp;
     here.ps0_prv = ps0.v;
-    here.ps0_dvbs_prv = ps0.dVbs;
-    here.ps0_dvds_prv = ps0.dVds;
-    here.ps0_dvgs_prv = ps0.dVgs;
-    here.ps0_dT_prv = ps0.dT;
+    here.ps0_dvbs_prv = ps0.d[kHsVbs];
+    here.ps0_dvds_prv = ps0.d[kHsVds];
+    here.ps0_dvgs_prv = ps0.d[kHsVgs];
+    here.ps0_dT_prv = ps0.d[kHsT];
     here.pds_prv = pds.v;
-    here.pds_dvbs_prv = pds.dVbs;
-    here.pds_dvds_prv = pds.dVds;
-    here.pds_dvgs_prv = pds.dVgs;
-    here.pds_dT_prv = pds.dT;
+    here.pds_dvbs_prv = pds.d[kHsVbs];
+    here.pds_dvds_prv = pds.d[kHsVds];
+    here.pds_dvgs_prv = pds.d[kHsVgs];
+    here.pds_dT_prv = pds.d[kHsT];
 }
 
 } // namespace
@@ -120,8 +120,8 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
     const HsmhvTemperature temp = HsmhvDeviceTemperature(model, here, circuit->temp, deltemp);
     const HsmhvBias bias = HsmhvPrepareBiases(model, here, temp, {Vdse, Vgse, Vbse, Vds, Vgs, Vbs, Vsubs});
     const HsmhvThreshold th = HsmhvThresholdShifts(model, here, temp, bias, Vds, Vgs);
-    const HsmhvQ beta = TempQ(here.beta, temp.beta), beta_inv = TempQ(here.beta_inv, temp.beta_inv);
-    const HsmhvQ cnst0 = TempQ(here.cnst0, temp.cnst0);
+    const HsmhvDual beta = TempQ(here.beta, temp.beta), beta_inv = TempQ(here.beta_inv, temp.beta_inv);
+    const HsmhvDual cnst0 = TempQ(here.cnst0, temp.cnst0);
 
     // Surface potentials at both ends.
     HsmhvSurfaceInput si;
@@ -233,16 +233,16 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
     const HsmhvGate gate = HsmhvGateCurrents(model, here, gi);
 
     // Without a channel the pinch-off point is set only now, from both ends, with no temperature slope.
-    HsmhvQ psdl = dt.Psdl;
+    HsmhvDual psdl = dt.Psdl;
     if (s.flg_noqi == 1) {
         psdl = HsmhvPinchOffPotential(p[kHbClm1], Vds, s.Ps0, s.Psl);
-        psdl.dT = 0;
+        psdl.d[kHsT] = 0;
     }
 
     // Overlap charges (reach the outputs only with the overlap model), junctions, noise.
     HsmhvOverlap ov;
     if (model.coadov == 1) {
-        const HsmhvQ eqy = HsmhvLateralField(s.flg_noqi, model.xqy, dt.Idd, s.Qn0, beta_inv, here.Leff);
+        const HsmhvDual eqy = HsmhvLateralField(s.flg_noqi, model.xqy, dt.Idd, s.Qn0, beta_inv, here.Leff);
         ov = HsmhvOverlapCharges(model, here, temp,
                                  {modeFwd, Vds, Vgs, Vbs, Vdse, Vgse, Vbse, bias.Vbsz, bias.Vbs_bnd,
                                   bias.Vbs_max, s.Ps0, s.Psl, psdl, eqy});
@@ -292,18 +292,18 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
     const HsmhvNoise noise = HsmhvNoiseCoefficients(ni);
 
     // Outputs. The drain current with the raised-bulk share.
-    const HsmhvQ ids = dc.Ids + sub.IdsIBPC;
+    const HsmhvDual ids = dc.Ids + sub.IdsIBPC;
     if (model.info >= 1)
-        WarnNegativeConductance(log, model, here, Vds, Vgs, Vbs, ids.dVds, ids.dVgs, ids.dVbs);
+        WarnNegativeConductance(log, model, here, Vds, Vgs, Vbs, ids.d[kHsVds], ids.d[kHsVgs], ids.d[kHsVbs]);
     out.ids = M * ids.v;
-    out.gds = M * ids.dVds;
-    out.gm = M * ids.dVgs;
-    out.gmbs = M * ids.dVbs;
-    out.ids_dT = M * ids.dT;
+    out.gds = M * ids.d[kHsVds];
+    out.gm = M * ids.d[kHsVgs];
+    out.gmbs = M * ids.d[kHsVbs];
+    out.ids_dT = M * ids.d[kHsT];
 
     // Intrinsic charges: per-area densities times the gate area.
     const double f = -here.Weffcv_nf * here.Leff;
-    const HsmhvQ qi = f * cc.Qiu, qb = f * cc.Qbu;
+    const HsmhvDual qi = f * cc.Qiu, qb = f * cc.Qbu;
     double qb_v = 0;
     if (model.conqs == 0) {
         Put(qi * cc.Qdrat, M, out.qd, out.qd_dVds, out.qd_dVgs, out.qd_dVbs, out.qd_dT);
@@ -311,7 +311,7 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
         out.qs = M * (qi.v - qi.v * cc.Qdrat.v);
         Put(qb, M, qb_v, out.qb_dVds, out.qb_dVgs, out.qb_dVbs, out.qb_dT);
     } else {
-        const HsmhvQ zero;
+        const HsmhvDual zero;
         Put(zero, M, out.qd, out.qd_dVds, out.qd_dVgs, out.qd_dVbs, out.qd_dT);
         Put(zero, M, out.qg, out.qg_dVds, out.qg_dVgs, out.qg_dVbs, out.qg_dT);
         Put(zero, M, out.qs, out.qs_dVds, out.qs_dVgs, out.qs_dVbs, out.qs_dT);
@@ -319,8 +319,8 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
         PutNqs(noise.tau, 1, out.tau, out.tau_dVgs, out.tau_dVds, out.tau_dVbs, out.tau_dT);
         PutNqs(cc.Qdrat, 1, out.Xd, out.Xd_dVgs, out.Xd_dVds, out.Xd_dVbs, out.Xd_dT);
         PutNqs(qi, M, out.Qi_qs, out.Qi_qs_dVgs, out.Qi_qs_dVds, out.Qi_qs_dVbs, out.Qi_qs_dT);
-        HsmhvQ taub = noise.taub;
-        taub.dT = 0;
+        HsmhvDual taub = noise.taub;
+        taub.d[kHsT] = 0;
         PutNqs(taub, 1, out.taub, out.taub_dVgs, out.taub_dVds, out.taub_dVbs, out.taub_dT);
         PutNqs(qb, M, out.Qb_qs, out.Qb_qs_dVgs, out.Qb_qs_dVds, out.Qb_qs_dVbs, out.Qb_qs_dT);
     }
@@ -328,22 +328,22 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
     out.qsE = out.qsE_dVdse = out.qsE_dVgse = out.qsE_dVbse = out.qsE_dT = 0;
 
     if (model.coadov == 1) {
-        const HsmhvQ qgOv = ov.Qgos_slp + ov.Qgod_slp - ov.Qgbo + ov.Qy - ov.Qovd - ov.Qovs;
-        const HsmhvQ qdOv = ov.Qbovd - ov.Qgod_slp - ov.Qy;
-        const HsmhvQ qsOv = ov.Qbovs - ov.Qgos_slp;
-        const HsmhvQ qbOv = (ov.Qovs - ov.Qbovs) + (ov.Qovd - ov.Qbovd) + ov.Qgbo;
+        const HsmhvDual qgOv = ov.Qgos_slp + ov.Qgod_slp - ov.Qgbo + ov.Qy - ov.Qovd - ov.Qovs;
+        const HsmhvDual qdOv = ov.Qbovd - ov.Qgod_slp - ov.Qy;
+        const HsmhvDual qsOv = ov.Qbovs - ov.Qgos_slp;
+        const HsmhvDual qbOv = (ov.Qovs - ov.Qbovs) + (ov.Qovd - ov.Qbovd) + ov.Qgbo;
         out.qg += M * qgOv.v;
         out.qd += M * qdOv.v;
         out.qs += M * qsOv.v;
-        out.cgdo = M * qgOv.dVds;
-        out.cggo = M * qgOv.dVgs;
-        out.cgbo = M * qgOv.dVbs;
-        out.cddo = M * qdOv.dVds;
-        out.cdgo = M * qdOv.dVgs;
-        out.cdbo = M * qdOv.dVbs;
-        out.cbdo = M * qbOv.dVds;
-        out.cbgo = M * qbOv.dVgs;
-        out.cbbo = M * qbOv.dVbs;
+        out.cgdo = M * qgOv.d[kHsVds];
+        out.cggo = M * qgOv.d[kHsVgs];
+        out.cgbo = M * qgOv.d[kHsVbs];
+        out.cddo = M * qdOv.d[kHsVds];
+        out.cdgo = M * qdOv.d[kHsVgs];
+        out.cdbo = M * qdOv.d[kHsVbs];
+        out.cbdo = M * qbOv.d[kHsVds];
+        out.cbgo = M * qbOv.d[kHsVgs];
+        out.cbbo = M * qbOv.d[kHsVbs];
         out.qg_dVds += out.cgdo;
         out.qg_dVgs += out.cggo;
         out.qg_dVbs += out.cgbo;
@@ -353,21 +353,21 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
         out.qb_dVds += out.cbdo;
         out.qb_dVgs += out.cbgo;
         out.qb_dVbs += out.cbbo;
-        out.qg_dT += M * qgOv.dT;
-        out.qd_dT += M * qdOv.dT;
-        out.qb_dT += M * qbOv.dT;
+        out.qg_dT += M * qgOv.d[kHsT];
+        out.qd_dT += M * qdOv.d[kHsT];
+        out.qb_dT += M * qbOv.d[kHsT];
         // The external charges' slopes are by the outer biases.
         const double kd = here.Cfrng, cd = ov.Cgdo_c - kd, cs = ov.Cgso_c - kd;
         out.qdE = M * (cd * (Vgse - Vdse) + ov.Qovd_ext.v);
-        out.qdE_dVdse = M * (-cd + ov.Qovd_ext.dVds);
-        out.qdE_dVgse = M * (cd + ov.Qovd_ext.dVgs);
-        out.qdE_dVbse = M * ov.Qovd_ext.dVbs;
-        out.qdE_dT = M * ov.Qovd_ext.dT;
+        out.qdE_dVdse = M * (-cd + ov.Qovd_ext.d[kHsVds]);
+        out.qdE_dVgse = M * (cd + ov.Qovd_ext.d[kHsVgs]);
+        out.qdE_dVbse = M * ov.Qovd_ext.d[kHsVbs];
+        out.qdE_dT = M * ov.Qovd_ext.d[kHsT];
         out.qsE = M * (cs * Vgse + ov.Qovs_ext.v);
-        out.qsE_dVdse = M * ov.Qovs_ext.dVds;
-        out.qsE_dVgse = M * (cs + ov.Qovs_ext.dVgs);
-        out.qsE_dVbse = M * ov.Qovs_ext.dVbs;
-        out.qsE_dT = M * ov.Qovs_ext.dT;
+        out.qsE_dVdse = M * ov.Qovs_ext.d[kHsVds];
+        out.qsE_dVgse = M * (cs + ov.Qovs_ext.d[kHsVgs]);
+        out.qsE_dVbse = M * ov.Qovs_ext.d[kHsVbs];
+        out.qsE_dT = M * ov.Qovs_ext.d[kHsT];
     }
     out.qs_dVds = -(out.qd_dVds + out.qg_dVds + out.qb_dVds);
     out.qs_dVgs = -(out.qd_dVgs + out.qg_dVgs + out.qb_dVgs);
@@ -381,9 +381,9 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
     Put(gate.Igisl, M, out.igisl, out.igisl_dVds, out.igisl_dVgs, out.igisl_dVbs, out.igisl_dT);
     Put(gate.Igb, -M, out.igb, out.igb_dVds, out.igb_dVgs, out.igb_dVbs, out.igb_dT);
     const double gl = model.glpart1;
-    HsmhvQ toDrain = gl * gate.Igate - gate.Igd, toSource = (1 - gl) * gate.Igate - gate.Igs;
-    toDrain.dT = gl * gate.Igate.dT;
-    toSource.dT = (1 - gl) * gate.Igate.dT;
+    HsmhvDual toDrain = gl * gate.Igate - gate.Igd, toSource = (1 - gl) * gate.Igate - gate.Igs;
+    toDrain.d[kHsT] = gl * gate.Igate.d[kHsT];
+    toSource.d[kHsT] = (1 - gl) * gate.Igate.d[kHsT];
     Put(toDrain, M, out.igd, out.igd_dVds, out.igd_dVgs, out.igd_dVbs, out.igd_dT);
     Put(toSource, M, out.igs, out.igs_dVds, out.igs_dVgs, out.igs_dVbs, out.igs_dT);
     if (modeFwd == 0) std::swap(out.igd, out.igs);
