@@ -43,9 +43,9 @@ HsmhvDrainTerms HsmhvNormalisedCurrent(InterfaceVars& log, const HSMHVinstance<T
         const double clm1 = p[kHbClm1], clm2 = p[kHbClm2], clm3 = p[kHbClm3];
         if (clm2 < kHsmhvTiny && clm3 < kHsmhvTiny) {
             const HsmhvDual limit = s.Ps0 + HsmhvDual{in.Vds, 0, 1, 0, 0} - kHsmhvTiny;
-            o.Psdl = o.Psl_c.v > limit.v ? limit
-                                         : HsmhvDual{o.Psl_c.v, s.Psl.d[kHsVbs], s.Psl.d[kHsVds],
-                                                     s.Psl.d[kHsVgs], s.Psl.d[kHsT]};
+            // Below the limit the pinch-off point takes the value Ps0 + Pds with the
+            // slopes of the drain-end potential, as the model gives them.
+            o.Psdl = o.Psl_c.v > limit.v ? limit : s.Psl.Chain(o.Psl_c.v, 1);
         } else {
             o.Psdl = HsmhvPinchOffPotential(clm1, in.Vds, s.Ps0, o.Psl_c);
             const HsmhvDual wd = here.Wdpl_coef * sqrt(o.Psl_c - in.Vbsz);
@@ -55,6 +55,7 @@ HsmhvDrainTerms HsmhvNormalisedCurrent(InterfaceVars& log, const HSMHVinstance<T
             const HsmhvDual b = t3 * (t3 * 1e5 + a) / here.Leff;
             const HsmhvDual c = t3 * t3 * (k * (o.Psdl - o.Psl_c) + 1e5);
             const HsmhvDual lred0 = (sqrt(b * b + 4 * c) - b) / 2;
+            // The reduction follows Wvds^2 in the biases only, not in the temperature.
             HsmhvDual w2 = in.Wvds * in.Wvds;
             w2.d[kHsT] = 0;
             o.Lred = w2 * lred0 * here.Clm6_L;

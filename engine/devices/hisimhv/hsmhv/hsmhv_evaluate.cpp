@@ -319,9 +319,7 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
         PutNqs(noise.tau, 1, out.tau, out.tau_dVgs, out.tau_dVds, out.tau_dVbs, out.tau_dT);
         PutNqs(cc.Qdrat, 1, out.Xd, out.Xd_dVgs, out.Xd_dVds, out.Xd_dVbs, out.Xd_dT);
         PutNqs(qi, M, out.Qi_qs, out.Qi_qs_dVgs, out.Qi_qs_dVds, out.Qi_qs_dVbs, out.Qi_qs_dT);
-        HsmhvDual taub = noise.taub;
-        taub.d[kHsT] = 0;
-        PutNqs(taub, 1, out.taub, out.taub_dVgs, out.taub_dVds, out.taub_dVbs, out.taub_dT);
+        PutNqs(noise.taub, 1, out.taub, out.taub_dVgs, out.taub_dVds, out.taub_dVbs, out.taub_dT);
         PutNqs(qb, M, out.Qb_qs, out.Qb_qs_dVgs, out.Qb_qs_dVds, out.Qb_qs_dVbs, out.Qb_qs_dT);
     }
     out.qdE = out.qdE_dVdse = out.qdE_dVgse = out.qdE_dVbse = out.qdE_dT = 0;
@@ -381,6 +379,7 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
     Put(gate.Igisl, M, out.igisl, out.igisl_dVds, out.igisl_dVgs, out.igisl_dVbs, out.igisl_dT);
     Put(gate.Igb, -M, out.igb, out.igb_dVds, out.igb_dVgs, out.igb_dVbs, out.igb_dT);
     const double gl = model.glpart1;
+    // The edge currents' temperature slopes stay out of the terminals' shares, as the model gives them.
     HsmhvDual toDrain = gl * gate.Igate - gate.Igd, toSource = (1 - gl) * gate.Igate - gate.Igs;
     toDrain.d[kHsT] = gl * gate.Igate.d[kHsT];
     toSource.d[kHsT] = (1 - gl) * gate.Igate.d[kHsT];

@@ -23,6 +23,7 @@ void TimeConstants(const HsmhvNoiseInput& in, HsmhvNoise& out) {
     } else {
         out.tau = HsmhvDual(in.dly1);
     }
+    // The bulk time constant follows the oxide capacitance in the biases, not in the temperature.
     out.taub = in.dly3_si * in.Cox;
     out.taub.d[kHsT] = 0;
 }

@@ -166,7 +166,7 @@ HsmhvOverlap HsmhvOverlapCharges(const HSMHVmodel<T>& model, const HSMHVinstance
         const HsmhvDual end = b.Ps0 + vds;
         const HsmhvDual pslk = p[kHbClm1] * end + (1 - p[kHbClm1]) * pk;
         out.Qy = -(end - pslk) / model.xqy * (1.3 * w * kHsmhvEsi * here.Wdpl_coef);
-        out.Qy.d[kHsVds] = std::max(out.Qy.d[kHsVds], 0.0);
+        out.Qy.d[kHsVds] = std::max(out.Qy.d[kHsVds], 0.0); // the model keeps its Vds slope non-negative
     }
     if (model.xqy1 != 0) {
         out.Qy.v += here.Xqy1 * b.Vbs;

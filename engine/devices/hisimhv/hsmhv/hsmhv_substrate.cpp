@@ -28,10 +28,7 @@ HsmhvSubstrate HsmhvSubstrateCurrent(const HSMHVmodel<T>& model, const HSMHVinst
 
     if (here.subld1 != 0) {
         const HsmhvSlope t1s = HsmhvSmoothPositive(in.Ps0.v + in.Vdse - in.Psdl.v, 4e-12);
-        const HsmhvDual t1 = HsmhvDual{t1s.y, (in.Ps0.d[kHsVbs] - in.Psdl.d[kHsVbs]) * t1s.dydx,
-                                       (in.Ps0.d[kHsVds] - in.Psdl.d[kHsVds]) * t1s.dydx,
-                                       (in.Ps0.d[kHsVgs] - in.Psdl.d[kHsVgs]) * t1s.dydx,
-                                       (in.Ps0.d[kHsT] - in.Psdl.d[kHsT]) * t1s.dydx};
+        const HsmhvDual t1 = (in.Ps0 - in.Psdl).Chain(t1s.y, t1s.dydx);
         const HsmhvDual k = here.subld2_si * in.Ldrift / (sqrt(in.VgVt + 1e-50) * t1);
         const HsmhvDual e = exp(-k);
         const HsmhvDual ld = here.subld1 * in.Ids * t1 * e;

@@ -253,10 +253,7 @@ void SourceCharges(const HsmhvSurfaceInput& in, HsmhvSurface& out) {
     } else {
         out.flg_zone = 3;
     }
-    const HsmhvDual& ci = in.Cox_inv;
-    out.VgVt = {out.Qn0.v * ci.v, out.Qn0.d[kHsVbs] * ci.v + out.Qn0.v * ci.d[kHsVbs],
-                out.Qn0.d[kHsVds] * ci.v + out.Qn0.v * ci.d[kHsVds],
-                out.Qn0.d[kHsVgs] * ci.v + out.Qn0.v * ci.d[kHsVgs], ci.v * out.Qn0.d[kHsT]};
+    out.VgVt = out.Qn0 * in.Cox_inv;
 }
 
 // The effective drain voltage and the drain-end Newton iteration with its slopes.
