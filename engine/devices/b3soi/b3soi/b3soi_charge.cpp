@@ -10,8 +10,7 @@
 namespace tarvex {
 
 template <class T>
-void SoiEval<T>::Charges(const SoiChargeInputs<R>& in, bool reverse, const Dr* vgm,
-                         SoiCurrents<R>& out) const {
+auto SoiEval<T>::IntrinsicCharges(const SoiChargeInputs<R>& in) const -> SoiIntrinsicCharge<R> {
     const R eps = R(kLdEpsSi);
     const bool body = here.soimod != 2;
     Dr qgate, qbody, qdrn, qsub;
@@ -131,30 +130,38 @@ void SoiEval<T>::Charges(const SoiChargeInputs<R>& in, bool reverse, const Dr* v
         cbg = qbody.d[kSoiVg];
     }
 
-    // Junction sidewall and diffusion charges.
-    R qjsV = 0, qjdV = 0;
-    if (body) {
-        const Dr dT = in.temp - model.tnom;
-        const Dr pb = model.pbswg - model.tpbswg * dT;
-        const R wsCV = reverse ? p.wdiodCV : p.wdiosCV, wdCV = reverse ? p.wdiosCV : p.wdiodCV;
-        const Dr scale = model.cjswg * model.tsi / R(1e-7) * (R(1) + model.tcjswg * dT);
-        const R mj = model.mjswg;
-        const auto shape = [&](const Dr& v) {
-            const Dr vc = v.v < R(0.9) * pb.v ? v : R(0.9) * pb;
-            const Dr t = R(1) - vc / pb;
-            Dr q = pb * (R(1) - PowOverBase(t, R(1) - mj)) / (R(1) - mj);
-            if (v.v > R(0.9) * pb.v) q += PowOverBase(t, -mj) * (v - R(0.9) * pb);
-            return q;
-        };
-        const Dr qjs = wsCV * scale * shape(in.Vbs) + model.tt * in.diffS;
-        const Dr qjd = wdCV * scale * shape(in.Vbs - in.Vds) + model.tt * in.diffD;
-        qbody += qjs + qjd;
-        qdrn -= qjd;
-        qjsV = qjs.v;
-        qjdV = qjd.v;
-    }
+    return {qgate, qbody, qdrn, qsub, qbf, cbb, cbd, cbg};
+}
 
-    // Terminal-frame voltages of the overlap and substrate charges.
+template <class T>
+void SoiEval<T>::JunctionCharges(const SoiChargeInputs<R>& in, bool reverse, Dr& qbody, Dr& qdrn) const {
+    here.qjs = 0;
+    here.qjd = 0;
+    if (here.soimod == 2) return;
+    const Dr dT = in.temp - model.tnom;
+    const Dr pb = model.pbswg - model.tpbswg * dT;
+    const R wsCV = reverse ? p.wdiodCV : p.wdiosCV, wdCV = reverse ? p.wdiosCV : p.wdiodCV;
+    const Dr scale = model.cjswg * model.tsi / R(1e-7) * (R(1) + model.tcjswg * dT);
+    const R mj = model.mjswg;
+    const auto shape = [&](const Dr& v) {
+        const Dr vc = v.v < R(0.9) * pb.v ? v : R(0.9) * pb;
+        const Dr t = R(1) - vc / pb;
+        Dr q = pb * (R(1) - PowOverBase(t, R(1) - mj)) / (R(1) - mj);
+        if (v.v > R(0.9) * pb.v) q += PowOverBase(t, -mj) * (v - R(0.9) * pb);
+        return q;
+    };
+    const Dr qjs = wsCV * scale * shape(in.Vbs) + model.tt * in.diffS;
+    const Dr qjd = wdCV * scale * shape(in.Vbs - in.Vds) + model.tt * in.diffD;
+    qbody += qjs + qjd;
+    qdrn -= qjd;
+    here.qjs = qjs.v;
+    here.qjd = qjd.v;
+}
+
+template <class T>
+void SoiEval<T>::OverlapCharges(const SoiChargeInputs<R>& in, bool reverse, const Dr* vgm,
+                                const SoiIntrinsicCharge<R>& c, SoiCurrents<R>& out) const {
+    const Dr &qgate = c.qgate, &qbody = c.qbody, &qdrn = c.qdrn, &qsub = c.qsub;
     const Dr vgsT = reverse ? in.Vgs - in.Vds : in.Vgs;
     const Dr vdsT = reverse ? -in.Vds : in.Vds;
     const Dr vesT = reverse ? in.Ves - in.Vds : in.Ves;
@@ -215,12 +222,18 @@ void SoiEval<T>::Charges(const SoiChargeInputs<R>& in, bool reverse, const Dr* v
         out.qd += od;
         out.qe += oe;
     }
-    here.qbf = qbf.v;
-    here.cbb = cbb;
-    here.cbd = cbd;
-    here.cbg = cbg;
-    here.qjs = qjsV;
-    here.qjd = qjdV;
+}
+
+template <class T>
+void SoiEval<T>::Charges(const SoiChargeInputs<R>& in, bool reverse, const Dr* vgm,
+                         SoiCurrents<R>& out) const {
+    SoiIntrinsicCharge<R> c = IntrinsicCharges(in);
+    JunctionCharges(in, reverse, c.qbody, c.qdrn);
+    OverlapCharges(in, reverse, vgm, c, out);
+    here.qbf = c.qbf.v;
+    here.cbb = c.cbb;
+    here.cbd = c.cbd;
+    here.cbg = c.cbg;
 }
 
 #define TARVEX_B3SOI_CHARGE(T)                                                                               \

@@ -42,17 +42,8 @@ auto SoiEval<T>::Threshold(const Dr& vb, const Dr* vbsh, const Dr& phi, const Dr
 }
 
 template <class T>
-auto SoiEval<T>::Run(R vgsIn, R vdsIn, R vbsIn, R vesIn, R vpsIn, R vgmsIn, R deltemp, R temperature,
-                     bool reverse, bool charges) const -> SoiCurrents<R> {
-    const Dr Vgs = Dr::Variable(vgsIn, kSoiVg), Vds = Dr::Variable(vdsIn, kSoiVd);
-    Dr Vbs = Dr::Variable(vbsIn, kSoiVb);
-    const Dr Ves = Dr::Variable(vesIn, kSoiVe), Vps = Dr::Variable(vpsIn, kSoiVp);
-    const Dr dT = heat ? Dr::Variable(deltemp, kSoiVt) : Dr(deltemp);
+auto SoiEval<T>::DeviceTemperature(const Dr& dT, R temperature) const -> SoiDeviceTemperature<R> {
     const R eps = R(kLdEpsSi), q = R(kLdCharge);
-    const R wdios = reverse ? p.wdiod : p.wdios;
-    const R wdiod = reverse ? p.wdios : p.wdiod;
-
-    // Device temperature and the values that follow it.
     const Dr temp = dT + temperature;
     const Dr tempRatio = temp / model.tnom;
     const Dr t3 = tempRatio - R(1);
@@ -86,8 +77,11 @@ auto SoiEval<T>::Run(R vgsIn, R vdsIn, R vbsIn, R vesIn, R vpsIn, R vgmsIn, R de
         ub = p.ubtemp + p.ub1 * t3;
         uc = p.uctemp + p.uc1 * t3;
     }
+    return {temp, tempRatio, t3,   vtm,  vbi,    vfbb,     phi,  sqrtPhi, xdep0, jbjt,
+            jdif, jrec,      jtun, ahli, u0temp, vsattemp, rds0, ua,      ub,    uc};
+}
 
-    // Poly-gate depletion.
+template <class T> auto SoiEval<T>::PolyDepletion(const Dr& Vgs, const Dr& phi) const -> Dr {
     Dr vgsEff = Vgs;
     if ((p.ngate > R(1e18)) && (p.ngate < R(1e25)) && Vgs.v > (p.vfb + phi.v)) {
         const R t1 = R(1.6597727086e-23) * p.ngate / (model.cox * model.cox);
@@ -98,8 +92,14 @@ auto SoiEval<T>::Run(R vgsIn, R vdsIn, R vbsIn, R vesIn, R vpsIn, R vgmsIn, R de
         const Dr t6 = sqrt(t7 * t7 + R(0.224));
         vgsEff = Vgs - (R(1.12) - R(0.5) * (t7 + t6));
     }
+    return vgsEff;
+}
 
-    // Body potential of the fully depleted modes.
+template <class T>
+auto SoiEval<T>::FullyDepletedBody(const SoiDeviceTemperature<R>& t, const Dr& vgsEff, const Dr& Vds,
+                                   const Dr& Ves, Dr& Vbs) const -> Dr {
+    const Dr &phi = t.phi, &sqrtPhi = t.sqrtPhi, &xdep0 = t.xdep0, &vbi = t.vbi, &vfbb = t.vfbb, &t3 = t.t3;
+    const Dr& vtm = t.vtm;
     Dr vbsmos = Vbs;
     if (here.soimod != 0) {
         const R ldvbd = std::exp(-model.dvbd1 * p.leff / p.litl);
@@ -138,9 +138,14 @@ auto SoiEval<T>::Run(R vgsIn, R vdsIn, R vbsIn, R vesIn, R vpsIn, R vgmsIn, R de
         }
         vbsmos = zeroField(vbs0t, vbsmos);
     }
-    const Dr Vbd = Vbs - Vds;
+    return vbsmos;
+}
 
-    // Body-bias clamps.
+template <class T>
+auto SoiEval<T>::GateDrive(const SoiDeviceTemperature<R>& t, const Dr& vbsmos, const Dr& vgsEff,
+                           const Dr& Vds) const -> SoiGateDrive<R> {
+    const R eps = R(kLdEpsSi), q = R(kLdCharge);
+    const Dr &phi = t.phi, &sqrtPhi = t.sqrtPhi, &xdep0 = t.xdep0, &vbi = t.vbi, &t3 = t.t3, &vtm = t.vtm;
     const Dr c0 = vbsmos + R(5) - R(0.001);
     const Dr vbsc = R(-5) + R(0.5) * (c0 + sqrt(c0 * c0 + R(0.02)));
     const Dr c1 = R(1.5) - vbsc - R(0.002);
@@ -172,8 +177,14 @@ auto SoiEval<T>::Run(R vgsIn, R vdsIn, R vbsIn, R vesIn, R vpsIn, R vgmsIn, R de
     else
         vgsteff = t10 * log(R(1) + exp(vgstNVt)) / (R(1) + t10 * model.cox / (vtm * p.cdep0) * exp(expArg));
     here.vgsteff = vgsteff.v;
+    return {vbsh, vbseff, th, n, vgst, t10, vgstNVt, expArg, vgsteff};
+}
 
-    // Effective width, series resistance, bulk charge.
+template <class T>
+auto SoiEval<T>::BulkCharge(const SoiDeviceTemperature<R>& t, const SoiGateDrive<R>& g) const -> SoiBulk<R> {
+    const Dr &phi = t.phi, &sqrtPhi = t.sqrtPhi, &rds0 = t.rds0;
+    const Dr &vbsh = g.vbsh, &vbseff = g.vbseff, &vgsteff = g.vgsteff;
+    const SoiThreshold<R>& th = g.th;
     const Dr sqrtPhis = sqrt(phi - vbseff);
     Dr weff = p.weff - (R(2) - here.nbc) * (p.dwg * vgsteff + p.dwb * (sqrtPhis - sqrtPhi));
     if (weff < R(2e-8)) weff = R(2e-8) * (R(4e-8) - weff) / (R(6e-8) - R(2) * weff);
@@ -198,8 +209,15 @@ auto SoiEval<T>::Run(R vgsIn, R vdsIn, R vbsIn, R vesIn, R vpsIn, R vgmsIn, R de
         if (abulk < R(0.01)) abulk = (R(0.02) - abulk) / (R(3) - R(200) * abulk);
     }
     here.abulk = abulk.v;
+    return {weff, rds, abulk0, abulk};
+}
 
-    // Mobility.
+template <class T>
+auto SoiEval<T>::DrainCurrent(const SoiDeviceTemperature<R>& t, const SoiGateDrive<R>& g, const SoiBulk<R>& b,
+                              const Dr& Vds) const -> SoiDrain<R> {
+    const Dr &vtm = t.vtm, &u0temp = t.u0temp, &vsattemp = t.vsattemp, &ua = t.ua, &ub = t.ub, &uc = t.uc;
+    const Dr &vbseff = g.vbseff, &vgsteff = g.vgsteff, &vth = g.th.vth;
+    const Dr &weff = b.weff, &rds = b.rds, &abulk = b.abulk;
     const Dr m0 = vgsteff + R(2) * vth;
     Dr m5;
     if (model.mobmod == 1)
@@ -274,10 +292,20 @@ auto SoiEval<T>::Run(R vgsIn, R vdsIn, R vbsIn, R vesIn, R vpsIn, R vgmsIn, R de
     const Dr ids = idl * (R(1) + diffVds / va) / here.nseg;
     here.ids = ids.v;
     here.qinv = -model.cox * p.weff * p.leff * vgsteff.v * (R(1) - R(0.5) * abulk.v * vdseff.v / vgst2Vtm.v);
+    return {beta, ids};
+}
 
-    // Body and gate currents.
+template <class T>
+auto SoiEval<T>::BodyCurrents(const SoiDeviceTemperature<R>& t, const Dr& vgsEff, const Dr& Vds,
+                              const Dr& Vbs, bool reverse) const -> SoiBodyCurrents<R> {
+    const Dr &vtm = t.vtm, &tempRatio = t.tempRatio, &jbjt = t.jbjt, &jdif = t.jdif, &jrec = t.jrec,
+             &jtun = t.jtun;
+    const Dr& ahli = t.ahli;
+    const R wdios = reverse ? p.wdiod : p.wdios;
+    const R wdiod = reverse ? p.wdios : p.wdiod;
+    const Dr Vbd = Vbs - Vds;
     const bool body = here.soimod != 2;
-    Dr idgidl, isgidl, ibs, ibd, ic, igb, iii, ibp;
+    Dr idgidl, isgidl, ibs, ibd, ic;
     Dr e2ns, e2nd, diffS, diffD;
     if (body) {
         if (p.agidl > R(0) && p.bgidl > R(0)) {
@@ -351,8 +379,16 @@ auto SoiEval<T>::Run(R vgsIn, R vdsIn, R vbsIn, R vesIn, R vpsIn, R vgmsIn, R de
     } else {
         here.itun = 0;
     }
+    return {idgidl, isgidl, ibs, ibd, ic, diffS, diffD};
+}
 
-    // Oxide voltages of the gate currents.
+template <class T>
+auto SoiEval<T>::GateCurrents(const SoiDeviceTemperature<R>& t, const SoiGateDrive<R>& g, const Dr& vgsEff,
+                              const Dr& Vgs, const Dr& Vds, const Dr& Vbs) const -> SoiGateCurrents<R> {
+    const Dr &phi = t.phi, &sqrtPhi = t.sqrtPhi, &vtm = t.vtm;
+    const Dr &vbseff = g.vbseff, &vgsteff = g.vgsteff;
+    const bool body = here.soimod != 2;
+    Dr igb;
     const Dr vgb = vgsEff - Vbs;
     const R vfbG = type * p.vth0 - phi.v - p.k1eff * sqrtPhi.v;
     Dr vox, voxacc;
@@ -422,8 +458,15 @@ auto SoiEval<T>::Run(R vgsIn, R vdsIn, R vbsIn, R vesIn, R vpsIn, R vgmsIn, R de
                            ratio(voxeff, model.vgb2));
         }
     }
+    return {igcs, igcd, igs, igd, igb};
+}
 
-    // Impact ionisation.
+template <class T>
+auto SoiEval<T>::ImpactIonisation(const SoiDeviceTemperature<R>& t, const Dr& vgsteff, const Dr& Vds,
+                                  const Dr& ids, const Dr& ic) const -> Dr {
+    const Dr& tempRatio = t.tempRatio;
+    const bool body = here.soimod != 2;
+    Dr iii;
     if (p.alpha0 > R(0) && body) {
         const Dr vdsatii0 = p.vdsatii0 * (R(1) + model.tii * (tempRatio - R(1))) - p.lii / p.leff;
         const R i1 = p.sii0 * p.esatii * p.leff / (R(1) + p.esatii * p.leff);
@@ -441,8 +484,12 @@ auto SoiEval<T>::Run(R vgsIn, R vdsIn, R vbsIn, R vesIn, R vpsIn, R vgmsIn, R de
         if (ratio > R(10)) ratio = Dr(R(10));
         iii = ratio * (ids + p.fbjtii * ic);
     }
+    return iii;
+}
 
-    // Body contact.
+template <class T> auto SoiEval<T>::BodyContact(const Dr& Vbs, const Dr& Vps) const -> Dr {
+    const bool body = here.soimod != 2;
+    Dr ibp;
     if (body && here.bodyMod == 1) {
         R g;
         if (p.rbody < R(1e-3))
@@ -451,7 +498,31 @@ auto SoiEval<T>::Run(R vgsIn, R vdsIn, R vbsIn, R vesIn, R vpsIn, R vgmsIn, R de
             g = R(1) / (p.rbody + here.rbodyext);
         ibp = g * (Vbs - Vps);
     }
+    return ibp;
+}
 
+template <class T>
+auto SoiEval<T>::Run(R vgsIn, R vdsIn, R vbsIn, R vesIn, R vpsIn, R vgmsIn, R deltemp, R temperature,
+                     bool reverse, bool charges) const -> SoiCurrents<R> {
+    const Dr Vgs = Dr::Variable(vgsIn, kSoiVg), Vds = Dr::Variable(vdsIn, kSoiVd);
+    Dr Vbs = Dr::Variable(vbsIn, kSoiVb);
+    const Dr Ves = Dr::Variable(vesIn, kSoiVe), Vps = Dr::Variable(vpsIn, kSoiVp);
+    const Dr dT = heat ? Dr::Variable(deltemp, kSoiVt) : Dr(deltemp);
+
+    const SoiDeviceTemperature<R> t = DeviceTemperature(dT, temperature);
+    const Dr vgsEff = PolyDepletion(Vgs, t.phi);
+    const Dr vbsmos = FullyDepletedBody(t, vgsEff, Vds, Ves, Vbs);
+    const SoiGateDrive<R> g = GateDrive(t, vbsmos, vgsEff, Vds);
+    const SoiBulk<R> bulk = BulkCharge(t, g);
+    const SoiDrain<R> drain = DrainCurrent(t, g, bulk, Vds);
+    const SoiBodyCurrents<R> bc = BodyCurrents(t, vgsEff, Vds, Vbs, reverse);
+    const SoiGateCurrents<R> gc = GateCurrents(t, g, vgsEff, Vgs, Vds, Vbs);
+    const Dr iii = ImpactIonisation(t, g.vgsteff, Vds, drain.ids, bc.ic);
+    const Dr ibp = BodyContact(Vbs, Vps);
+
+    const Dr &ids = drain.ids, &beta = drain.beta;
+    const Dr &idgidl = bc.idgidl, &isgidl = bc.isgidl, &ibs = bc.ibs, &ibd = bc.ibd, &ic = bc.ic;
+    const Dr &igcs = gc.igcs, &igcd = gc.igcd, &igs = gc.igs, &igd = gc.igd, &igb = gc.igb;
     here.igidl = idgidl.v;
     here.igs = igs.v;
     here.igcs = igcs.v;
@@ -496,9 +567,10 @@ auto SoiEval<T>::Run(R vgsIn, R vdsIn, R vbsIn, R vesIn, R vpsIn, R vgmsIn, R de
         out.gcrg = here.rgatemod == 2 ? here.grgeltd * g / (here.grgeltd + g) : g;
     }
     if (charges) {
-        const SoiChargeInputs<R> in{Vgs,     Vds,    Vbs,     Ves, vgsEff, vbseff, vth,  vgst,
-                                    vgstNVt, expArg, vgsteff, n,   vtm,    abulk0, phi,  sqrtPhi,
-                                    vfbb,    xdep0,  vbi,     t3,  temp,   diffS,  diffD};
+        const SoiChargeInputs<R> in{Vgs,      Vds,         Vbs,       Ves,       vgsEff,    g.vbseff,
+                                    g.th.vth, g.vgst,      g.vgstNVt, g.expArg,  g.vgsteff, g.n,
+                                    t.vtm,    bulk.abulk0, t.phi,     t.sqrtPhi, t.vfbb,    t.xdep0,
+                                    t.vbi,    t.t3,        t.temp,    bc.diffS,  bc.diffD};
         const Dr vgm = Dr::Variable(vgmsIn, kSoiVg);
         Charges(in, reverse, here.rgatemod == 3 ? &vgm : nullptr, out);
     }

@@ -115,6 +115,45 @@ template <class R> struct SoiChargeInputs {
         sqrtPhi, vfbb, xdep0, vbi, t3, temp, diffS, diffD;
 };
 
+// The device temperature and what follows it: the temperature pass's values,
+// or with self-heating their functions of the device temperature.
+template <class R> struct SoiDeviceTemperature {
+    B3soiDual<R> temp, tempRatio, t3, vtm, vbi, vfbb, phi, sqrtPhi, xdep0;
+    B3soiDual<R> jbjt, jdif, jrec, jtun, ahli, u0temp, vsattemp, rds0, ua, ub, uc;
+};
+
+// The body bias after its clamps, the threshold, the subthreshold swing and
+// the effective gate drive.
+template <class R> struct SoiGateDrive {
+    B3soiDual<R> vbsh, vbseff;
+    SoiThreshold<R> th;
+    B3soiDual<R> n, vgst, t10, vgstNVt, expArg, vgsteff;
+};
+
+// The effective width, the series resistance and the bulk charge factors.
+template <class R> struct SoiBulk { B3soiDual<R> weff, rds, abulk0, abulk; };
+
+// The drain current and the gain factor it was formed with.
+template <class R> struct SoiDrain { B3soiDual<R> beta, ids; };
+
+// The currents into the body: GIDL at drain and source, the junctions'
+// diffusion, recombination, bipolar and tunnelling currents, the parasitic
+// bipolar transistor's collector current, and the diffusion currents the
+// junction charges take.
+template <class R> struct SoiBodyCurrents { B3soiDual<R> idgidl, isgidl, ibs, ibd, ic, diffS, diffD; };
+
+// The gate tunnelling currents: to the channel's source and drain ends, at
+// the source and drain edges, and to the body.
+template <class R> struct SoiGateCurrents { B3soiDual<R> igcs, igcd, igs, igd, igb; };
+
+// The intrinsic charges (gate, body, drain, substrate) with the body charge
+// apart from the junctions', and the body charge's capacitances the debug
+// outputs report.
+template <class R> struct SoiIntrinsicCharge {
+    B3soiDual<R> qgate, qbody, qdrn, qsub, qbf;
+    R cbb = 0, cbd = 0, cbg = 0;
+};
+
 // Everything the equations take from the instance and the size-dependent set.
 template <class T> struct SoiEval {
     using R = typename T::Real;
@@ -137,6 +176,35 @@ template <class T> struct SoiEval {
     // biases, the device temperature from the rise deltemp over temperature.
     SoiCurrents<R> Run(R vgsIn, R vdsIn, R vbsIn, R vesIn, R vpsIn, R vgmsIn, R deltemp, R temperature,
                        bool reverse, bool charges) const;
+
+    // The steps of Run, in its order.
+    SoiDeviceTemperature<R> DeviceTemperature(const Dr& dT, R temperature) const;
+    Dr PolyDepletion(const Dr& Vgs, const Dr& phi) const;
+    // The body bias of the MOS equations; in the ideal fully depleted mode (soimod 2) the body's own, set in
+    // Vbs.
+    Dr FullyDepletedBody(const SoiDeviceTemperature<R>& t, const Dr& vgsEff, const Dr& Vds, const Dr& Ves,
+                         Dr& Vbs) const;
+    SoiGateDrive<R> GateDrive(const SoiDeviceTemperature<R>& t, const Dr& vbsmos, const Dr& vgsEff,
+                              const Dr& Vds) const;
+    SoiBulk<R> BulkCharge(const SoiDeviceTemperature<R>& t, const SoiGateDrive<R>& g) const;
+    // Mobility, saturation, output resistance and the drain current.
+    SoiDrain<R> DrainCurrent(const SoiDeviceTemperature<R>& t, const SoiGateDrive<R>& g, const SoiBulk<R>& b,
+                             const Dr& Vds) const;
+    SoiBodyCurrents<R> BodyCurrents(const SoiDeviceTemperature<R>& t, const Dr& vgsEff, const Dr& Vds,
+                                    const Dr& Vbs, bool reverse) const;
+    SoiGateCurrents<R> GateCurrents(const SoiDeviceTemperature<R>& t, const SoiGateDrive<R>& g,
+                                    const Dr& vgsEff, const Dr& Vgs, const Dr& Vds, const Dr& Vbs) const;
+    Dr ImpactIonisation(const SoiDeviceTemperature<R>& t, const Dr& vgsteff, const Dr& Vds, const Dr& ids,
+                        const Dr& ic) const;
+    Dr BodyContact(const Dr& Vbs, const Dr& Vps) const;
+
+    // The steps of Charges: the intrinsic charges, the junction charges added
+    // to the body and drain charges, and the overlap and plate charges with
+    // all of them onto the oriented nodes.
+    SoiIntrinsicCharge<R> IntrinsicCharges(const SoiChargeInputs<R>& in) const;
+    void JunctionCharges(const SoiChargeInputs<R>& in, bool reverse, Dr& qbody, Dr& qdrn) const;
+    void OverlapCharges(const SoiChargeInputs<R>& in, bool reverse, const Dr* vgm,
+                        const SoiIntrinsicCharge<R>& c, SoiCurrents<R>& out) const;
 };
 
 } // namespace tarvex

@@ -27,37 +27,37 @@ namespace tarvex {
 
 namespace {
 
-template <class T>
-void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOImodel<T>& model,
-                  B3SOIinstance<T>& here, bool charges) {
+// One instance's pass: the bias it was evaluated at, oriented, and what the
+// pass does with it.
+template <class T> struct SoiLoadPass {
     using R = typename T::Real;
-    const R type = static_cast<R>(model.type);
-    const bool heat = model.shmod == 1 && here.rth0 != R(0);
-    const std::uint32_t mode = circuit->mode;
-    // A negative debug runs the charge model for inspection without integrating it.
-    const bool chargeModel = charges || here.debug < 0;
-    const bool integrate = chargeModel && here.debug >= 0;
-    bool limited = false;
-    const SoiBias<R> v = B3soiChooseBias(circuit, model, here, limited);
+    CKTcircuit<T>* circuit;
+    B3SOIinstance<T>& here;
+    SoiBias<R> v;
+    R type;
+    bool heat, reverse;
+    // The gate resistance's far end (the external gate in mode 2, the mid gate
+    // in mode 3), its voltage and that in the oriented frame.
+    bool midGate, gateResistance;
+    R vfs, vgesO;
+    // The oriented voltages, and those the mid gate's overlap charges follow.
+    R ov[5], ovm[5];
+};
 
-    const bool reverse = v.vds < R(0);
-    here.mode = reverse ? -1 : 1;
-    const R vbd = v.vbs - v.vds;
-    const R ov[5] = {reverse ? v.vgs - v.vds : v.vgs, reverse ? -v.vds : v.vds, reverse ? vbd : v.vbs,
-                     reverse ? v.ves - v.vds : v.ves, reverse ? v.vps - v.vds : v.vps};
-    // The gate resistance's far end: the external gate (mode 2) or the mid gate (mode 3).
-    const bool midGate = here.rgatemod == 3, gateResistance = here.rgatemod >= 2;
-    const R vfs = midGate ? v.vgms : v.vges;
-    const R vgesO = reverse ? vfs - v.vds : vfs;
-    // The oriented voltages the mid gate's overlap charges follow.
-    const R ovm[5] = {vgesO, ov[1], ov[2], ov[3], ov[4]};
-    const SoiEval<T> eval{model, here, *here.pParam, type, heat};
-    SoiCurrents<R> c = eval.Run(ov[0], ov[1], ov[2], ov[3], ov[4], vgesO, v.deltemp,
-                                static_cast<R>(circuit->temp), reverse, chargeModel);
+// An evaluation's rows of the Newton companion: the oriented terminals'
+// currents with their derivatives, the mid gate's overlap charges' rows, and
+// the gate resistance's conductance.
+template <class R> struct SoiRows {
+    B3soiDual<R> rows[kRowCount];
+    B3soiDual<R> mid[kRowCount];
+    R gcrg = 0;
+    R GeColumn(std::size_t r) const { return r == kRowGe ? gcrg : r == kRowG ? -gcrg : R(0); }
+};
 
-    if (limited && (here.off == 0 || !(mode & MODEINITFIX))) circuit->nonConvergence.fetch_add(1);
-    std::vector<R>& s0 = circuit->states[0];
-    const std::size_t st = static_cast<std::size_t>(here.states);
+template <class T> void SoiSaveBias(const SoiLoadPass<T>& lp) {
+    const SoiBias<typename T::Real>& v = lp.v;
+    std::vector<typename T::Real>& s0 = lp.circuit->states[0];
+    const std::size_t st = static_cast<std::size_t>(lp.here.states);
     s0[st + kStVg] = v.vg;
     s0[st + kStVd] = v.vd;
     s0[st + kStVs] = v.vs;
@@ -72,22 +72,30 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
     s0[st + kStVge] = v.vge;
     s0[st + kStVgm] = v.vgm;
     s0[st + kStVges] = v.vges;
-    s0[st + kStVbd] = vbd;
+    s0[st + kStVbd] = v.vbs - v.vds;
     s0[st + kStVgms] = v.vgms;
+}
 
-    // The charge source row is the negative sum of the others.
-    const B3soiDual<R> qs = -(c.qg + c.qd + c.qb + c.qe);
-    const B3soiDual<R> os = -(c.og + c.od + c.oe);
-    const R pcth = heat ? here.pParam->cth : R(0);
+// The terminals' currents, the heat row with the thermal resistance's and
+// the gate resistance's current into its far end.
+template <class T>
+SoiRows<typename T::Real> SoiRowsOf(const SoiLoadPass<T>& lp, const SoiCurrents<typename T::Real>& c) {
+    using R = typename T::Real;
+    B3SOIinstance<T>& here = lp.here;
+    const SoiBias<R>& v = lp.v;
+    const bool heat = lp.heat, midGate = lp.midGate, gateResistance = lp.gateResistance;
+    const R vfs = lp.vfs;
     B3soiDual<R> heatRow = -c.heat;
     if (heat) {
         // Heat flows out through the thermal resistance; the channel's power comes in.
         heatRow.v += v.deltemp / here.pParam->rth;
         heatRow.d[kSoiVt] += R(1) / here.pParam->rth;
     }
-    B3soiDual<R> rows[kRowCount] = {c.drain, c.gate,        c.body,
-                                    c.sub,   c.contact,     -(c.drain + c.gate + c.body + c.contact + c.sub),
-                                    heatRow, B3soiDual<R>()};
+    SoiRows<R> out{{c.drain, c.gate, c.body, c.sub, c.contact,
+                    -(c.drain + c.gate + c.body + c.contact + c.sub), heatRow, B3soiDual<R>()},
+                   {},
+                   0};
+    B3soiDual<R>(&rows)[kRowCount] = out.rows;
     // The gate resistance's current from its far end to the gate, gcrg
     // (vges - vgs) or gcrg (vgms - vgs); its conductance's bias dependence
     // through the gate, drain and body voltages, and through the substrate's
@@ -95,6 +103,7 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
     // the temperature's. Its far end's column is +-gcrg.
     const R gcrg = gateResistance ? c.gcrg.v : R(0);
     here.gcrg = gcrg;
+    out.gcrg = gcrg;
     if (gateResistance) {
         const R t0 = vfs - v.vgs;
         B3soiDual<R> ige(gcrg * t0);
@@ -105,9 +114,30 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
         rows[kRowGe] = ige;
         rows[kRowG] -= ige;
     }
-    // The mid gate's overlap charges' rows (drain, source, substrate, mid gate).
-    B3soiDual<R> mid[kRowCount];
-    const auto geColumn = [&](std::size_t r) { return r == kRowGe ? gcrg : r == kRowG ? -gcrg : R(0); };
+    return out;
+}
+
+// The charges into the state vector, integrated, and their currents with the
+// companion's derivatives added to the rows; in the small-signal pass the
+// rows' derivatives kept for the AC load instead. False where the pass ends
+// there.
+template <class T>
+bool SoiAddCharges(const SoiLoadPass<T>& lp, const SoiCurrents<typename T::Real>& c, bool integrate,
+                   SoiRows<typename T::Real>& rs) {
+    using R = typename T::Real;
+    CKTcircuit<T>* circuit = lp.circuit;
+    B3SOIinstance<T>& here = lp.here;
+    const SoiBias<R>& v = lp.v;
+    const bool heat = lp.heat, reverse = lp.reverse, midGate = lp.midGate;
+    const std::uint32_t mode = circuit->mode;
+    std::vector<R>& s0 = circuit->states[0];
+    const std::size_t st = static_cast<std::size_t>(here.states);
+    B3soiDual<R>(&rows)[kRowCount] = rs.rows;
+    B3soiDual<R>(&mid)[kRowCount] = rs.mid;
+    // The charge source row is the negative sum of the others.
+    const B3soiDual<R> qs = -(c.qg + c.qd + c.qb + c.qe);
+    const B3soiDual<R> os = -(c.og + c.od + c.oe);
+    const R pcth = heat ? here.pParam->cth : R(0);
     if (integrate) {
         std::size_t slots[6] = {kStQb, kStQg, kStQd, kStQe};
         std::size_t count = 4;
@@ -129,7 +159,7 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
                 here.acCm[r] = om[r] ? om[r]->d : std::array<R, kSoiVarCount>{};
             }
             here.acC[kRowT][kSoiVt] = pcth;
-            return;
+            return false;
         }
         std::vector<R>& s1 = circuit->states[1];
         if (mode & MODEINITTRAN)
@@ -171,9 +201,28 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
             here.acG[r] = rows[r].d;
             here.acC[r] = here.acCm[r] = std::array<R, kSoiVarCount>{};
         }
-        if (here.debug >= 0) return;
+        if (here.debug >= 0) return false;
     }
 
+    return true;
+}
+
+// The terminal currents for the probes, and the companion's stamps: each
+// row's conductances and its current less its linear terms, the fixed
+// conductances and, with debug, the debug nodes' values.
+template <class T>
+void SoiStampRows(DeferredStamps<T>& stamps, const SoiLoadPass<T>& lp, const SoiRows<typename T::Real>& rs) {
+    using R = typename T::Real;
+    CKTcircuit<T>* circuit = lp.circuit;
+    B3SOIinstance<T>& here = lp.here;
+    const SoiBias<R>& v = lp.v;
+    const R type = lp.type, vgesO = lp.vgesO;
+    const bool heat = lp.heat, reverse = lp.reverse, midGate = lp.midGate, gateResistance = lp.gateResistance;
+    const R(&ov)[5] = lp.ov;
+    const R(&ovm)[5] = lp.ovm;
+    const B3soiDual<R>(&rows)[kRowCount] = rs.rows;
+    const B3soiDual<R>(&mid)[kRowCount] = rs.mid;
+    const auto geColumn = [&](std::size_t r) { return rs.GeColumn(r); };
     // Terminal currents (terminal frame) for the probes.
     here.idTerm = type * rows[reverse ? kRowS : kRowD].v;
     here.isTerm = type * rows[reverse ? kRowD : kRowS].v;
@@ -235,6 +284,49 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
         }
     }
     out.Flush();
+}
+
+template <class T>
+void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOImodel<T>& model,
+                  B3SOIinstance<T>& here, bool charges) {
+    using R = typename T::Real;
+    const R type = static_cast<R>(model.type);
+    const bool heat = model.shmod == 1 && here.rth0 != R(0);
+    // A negative debug runs the charge model for inspection without integrating it.
+    const bool chargeModel = charges || here.debug < 0;
+    const bool integrate = chargeModel && here.debug >= 0;
+    bool limited = false;
+    const SoiBias<R> v = B3soiChooseBias(circuit, model, here, limited);
+
+    const bool reverse = v.vds < R(0);
+    here.mode = reverse ? -1 : 1;
+    const R vbd = v.vbs - v.vds;
+    const bool midGate = here.rgatemod == 3;
+    const R vfs = midGate ? v.vgms : v.vges;
+    const R vgesO = reverse ? vfs - v.vds : vfs;
+    const R o0 = reverse ? v.vgs - v.vds : v.vgs, o1 = reverse ? -v.vds : v.vds, o2 = reverse ? vbd : v.vbs;
+    const R o3 = reverse ? v.ves - v.vds : v.ves, o4 = reverse ? v.vps - v.vds : v.vps;
+    const SoiLoadPass<T> lp{circuit,
+                            here,
+                            v,
+                            type,
+                            heat,
+                            reverse,
+                            midGate,
+                            here.rgatemod >= 2,
+                            vfs,
+                            vgesO,
+                            {o0, o1, o2, o3, o4},
+                            {vgesO, o1, o2, o3, o4}};
+    const SoiEval<T> eval{model, here, *here.pParam, type, heat};
+    const SoiCurrents<R> c =
+        eval.Run(o0, o1, o2, o3, o4, vgesO, v.deltemp, static_cast<R>(circuit->temp), reverse, chargeModel);
+
+    if (limited && (here.off == 0 || !(circuit->mode & MODEINITFIX))) circuit->nonConvergence.fetch_add(1);
+    SoiSaveBias(lp);
+    SoiRows<R> rows = SoiRowsOf(lp, c);
+    if (!SoiAddCharges(lp, c, integrate, rows)) return;
+    SoiStampRows(stamps, lp, rows);
 }
 
 } // namespace
