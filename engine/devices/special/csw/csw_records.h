@@ -57,6 +57,9 @@ public:
     Real* negPos = nullptr;
     Real* posNeg = nullptr;
     Real* negNeg = nullptr;
+    // Smooth law only: (N1, control branch) and (N2, control branch).
+    Real* posCtrl = nullptr;
+    Real* negCtrl = nullptr;
     std::array<ProbeSlot<T>, 1> probes{}; // I
     bool onFlag = false;
 };
