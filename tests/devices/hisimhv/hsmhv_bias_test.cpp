@@ -87,8 +87,8 @@ TYPED_TEST(HsmhvBiasTest, ConstantResistancesFollowTheDrainSide) {
     EXPECT_DOUBLE_EQ(fwd.Rs.r.v, i.Rs0 / w + i.Rs_sh);
     EXPECT_EQ(rev.Rd.r.v, fwd.Rs.r.v);
     EXPECT_EQ(rev.Rs.r.v, fwd.Rd.r.v);
-    EXPECT_EQ(fwd.Rd.r.dVds, 0);
-    EXPECT_EQ(fwd.Rd.r.dVgs, 0);
+    EXPECT_EQ(fwd.Rd.r.d[kHsVds], 0);
+    EXPECT_EQ(fwd.Rd.r.d[kHsVgs], 0);
     EXPECT_DOUBLE_EQ(i.Gdrain_noise, i.m / fwd.Rd.r.v) << "the physical drain's conductance in either sign";
 
     // Without a resistance the mode is off and the noise conductances stay as they were (the binning keeps
@@ -122,12 +122,12 @@ TYPED_TEST(HsmhvBiasTest, BiasDependentResistanceSlopesMatchDifferences) {
                 const auto r = [&](const HsmhvBias& b) { return drain ? b.Rd.r.v : b.Rs.r.v; };
                 const HsmhvResistance& q = drain ? b0.Rd : b0.Rs;
                 const double scale = 1e-3 * r(b0);
-                ExpectSlope([&](double x) { return r(at(x, g, bb, s)); }, ax, q.r.dVds, scale, "drain");
-                ExpectSlope([&](double x) { return r(at(ax, x, bb, s)); }, g, q.r.dVgs, scale, "gate");
-                ExpectSlope([&](double x) { return r(at(ax, g, x, s)); }, bb, q.r.dVbs, scale, "bulk");
+                ExpectSlope([&](double x) { return r(at(x, g, bb, s)); }, ax, q.r.d[kHsVds], scale, "drain");
+                ExpectSlope([&](double x) { return r(at(ax, x, bb, s)); }, g, q.r.d[kHsVgs], scale, "gate");
+                ExpectSlope([&](double x) { return r(at(ax, g, x, s)); }, bb, q.r.d[kHsVbs], scale, "bulk");
                 ExpectSlope([&](double x) { return r(at(ax, g, bb, x)); }, s, q.dVsubs, scale, "substrate");
             }
-            EXPECT_NE(b0.Rd.r.dVgs + b0.Rs.r.dVgs, 0) << "the gate term acts";
+            EXPECT_NE(b0.Rd.r.d[kHsVgs] + b0.Rs.r.d[kHsVgs], 0) << "the gate term acts";
         }
     }
 }
@@ -142,23 +142,24 @@ TYPED_TEST(HsmhvBiasTest, ClampAndZeroPointShiftSlopesMatchDifferences) {
     const HsmhvBias far = this->Prepare({0.1, 1, 5, 0.1, 1, 5, 0});
     EXPECT_LT(far.Vbsz.v, far.Vbs_max);
     EXPECT_GT(far.Vbsz.v, far.Vbs_max - 0.05);
-    EXPECT_LT(far.Vbsz.dVbs, 0.01);
+    EXPECT_LT(far.Vbsz.d[kHsVbs], 0.01);
 
     for (const double vbs : {-1.0, 0.0, zero.Vbs_bnd + 0.1, zero.Vbs_max - 0.02})
         for (const double vds : {0.0, 0.01, 0.05, 1.0}) {
             SCOPED_TRACE(std::to_string(vbs) + " " + std::to_string(vds));
             const auto at = [&](double d, double b) { return this->Prepare({d, 1, b, d, 1, b, 0}); };
             const HsmhvBias b0 = at(vds, vbs);
-            const std::pair<const char*, HsmhvQ HsmhvBias::*> qs[] = {{"Vbsz", &HsmhvBias::Vbsz},
-                                                                      {"Vzadd", &HsmhvBias::Vzadd},
-                                                                      {"Vdsz", &HsmhvBias::Vdsz},
-                                                                      {"Vgsz", &HsmhvBias::Vgsz},
-                                                                      {"Vbszd", &HsmhvBias::Vbszd}};
+            const std::pair<const char*, HsmhvDual HsmhvBias::*> qs[] = {{"Vbsz", &HsmhvBias::Vbsz},
+                                                                         {"Vzadd", &HsmhvBias::Vzadd},
+                                                                         {"Vdsz", &HsmhvBias::Vdsz},
+                                                                         {"Vgsz", &HsmhvBias::Vgsz},
+                                                                         {"Vbszd", &HsmhvBias::Vbszd}};
             for (const auto& [name, f] : qs) {
-                ExpectSlope([&](double x) { return (at(vds, x).*f).v; }, vbs, (b0.*f).dVbs, 1e-4, name);
-                ExpectSlope([&](double x) { return (at(x, vbs).*f).v; }, vds, (b0.*f).dVds, 1e-4, name);
+                ExpectSlope([&](double x) { return (at(vds, x).*f).v; }, vbs, (b0.*f).d[kHsVbs], 1e-4, name);
+                ExpectSlope([&](double x) { return (at(x, vbs).*f).v; }, vds, (b0.*f).d[kHsVds], 1e-4, name);
             }
-            ExpectSlope([&](double x) { return at(vds, x).Vbsz.dVbs; }, vbs, b0.Vbsz_dVbs2, 1e-4, "second");
+            ExpectSlope([&](double x) { return at(vds, x).Vbsz.d[kHsVbs]; }, vbs, b0.Vbsz_dVbs2, 1e-4,
+                        "second");
         }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 
 namespace tarvex {
 namespace {
@@ -43,8 +44,8 @@ struct ChannelFixture {
 };
 
 // The fixture with every input moved by step along the slope in one variable.
-HsmhvQ Moved(const HsmhvQ& q, double HsmhvQ::*slope, double step) {
-    return HsmhvConst(q.v + q.*slope * step);
+HsmhvDual Moved(const HsmhvDual& q, std::size_t slope, double step) {
+    return HsmhvDual(q.v + q.d[slope] * step);
 }
 
 TEST(HsmhvChannel, ZeroDrainVoltageAndDeepSaturationReachTheirLimits) {
@@ -79,23 +80,23 @@ TEST(HsmhvChannel, SlopesFollowTheInputs) {
     const ChannelFixture base(0.6, 6.2);
     const HsmhvChannelCharge c = HsmhvChannelCharges(base.s, base.in);
     const double h = 1e-6;
-    for (double HsmhvQ::*slope : {&HsmhvQ::dVbs, &HsmhvQ::dVds, &HsmhvQ::dVgs, &HsmhvQ::dT}) {
+    for (std::size_t slope : {kHsVbs, kHsVds, kHsVgs, kHsT}) {
         HsmhvChannelCharge side[2];
         for (int k : {0, 1}) {
             const double step = k == 0 ? h : -h;
             ChannelFixture f = base;
-            for (HsmhvQ* q : {&f.s.Ps0, &f.s.Xi0, &f.s.Xi0p12, &f.s.Xi0p32, &f.s.Xilp32, &f.s.VgVt})
+            for (HsmhvDual* q : {&f.s.Ps0, &f.s.Xi0, &f.s.Xi0p12, &f.s.Xi0p32, &f.s.Xilp32, &f.s.VgVt})
                 *q = Moved(*q, slope, step);
-            for (HsmhvQ* q : {&f.in.Pds, &f.in.Eta, &f.in.Eta1, &f.in.Eta1p32, &f.in.Xiint1, &f.in.Idd1,
-                              &f.in.Vgp, &f.in.fac1, &f.in.cnst0, &f.in.beta, &f.in.beta_inv})
+            for (HsmhvDual* q : {&f.in.Pds, &f.in.Eta, &f.in.Eta1, &f.in.Eta1p32, &f.in.Xiint1, &f.in.Idd1,
+                                 &f.in.Vgp, &f.in.fac1, &f.in.cnst0, &f.in.beta, &f.in.beta_inv})
                 *q = Moved(*q, slope, step);
             side[k] = HsmhvChannelCharges(f.s, f.in);
         }
-        for (HsmhvQ HsmhvChannelCharge::*out : {&HsmhvChannelCharge::Qbu, &HsmhvChannelCharge::Qiu,
-                                                &HsmhvChannelCharge::Qdrat, &HsmhvChannelCharge::Ys}) {
+        for (HsmhvDual HsmhvChannelCharge::*out : {&HsmhvChannelCharge::Qbu, &HsmhvChannelCharge::Qiu,
+                                                   &HsmhvChannelCharge::Qdrat, &HsmhvChannelCharge::Ys}) {
             const double fd = ((side[0].*out).v - (side[1].*out).v) / (2 * h);
             // The difference's rounding is about 1e-16 of the value over the step.
-            EXPECT_NEAR((c.*out).*slope, fd, 1e-6 * std::fabs(fd) + 1e-9 * std::fabs((c.*out).v));
+            EXPECT_NEAR((c.*out).d[slope], fd, 1e-6 * std::fabs(fd) + 1e-9 * std::fabs((c.*out).v));
         }
     }
 }
@@ -105,7 +106,7 @@ TEST(HsmhvChannel, ZonesChooseAndClampTheirCharges) {
     f.s.flg_zone = 1;
     HsmhvChannelCharge c = HsmhvChannelCharges(f.s, f.in);
     EXPECT_EQ(c.Qbu.v, f.s.Qb0.v);
-    EXPECT_EQ(c.Qiu.dVgs, f.s.Qn0.dVgs);
+    EXPECT_EQ(c.Qiu.d[kHsVgs], f.s.Qn0.d[kHsVgs]);
     EXPECT_EQ(c.Qdrat.v, 0.5);
     EXPECT_EQ(c.Ys.v, 0);
     f.s.VgVt.v = 1e-13; // no inversion charge
@@ -121,37 +122,37 @@ TEST(HsmhvChannel, ZonesChooseAndClampTheirCharges) {
     c = HsmhvChannelCharges(g.s, g.in);
     EXPECT_DOUBLE_EQ(c.Qiu.v, 0.25 * full.Qiu.v + 0.75 * g.s.Qn0.v);
     EXPECT_DOUBLE_EQ(c.Qdrat.v, 0.25 * full.Qdrat.v + 0.75 * 0.5);
-    EXPECT_DOUBLE_EQ(c.Qdrat.dVgs, 0.25 * full.Qdrat.dVgs + 0.3 * (full.Qdrat.v - 0.5));
+    EXPECT_DOUBLE_EQ(c.Qdrat.d[kHsVgs], 0.25 * full.Qdrat.d[kHsVgs] + 0.3 * (full.Qdrat.v - 0.5));
     g.s.Qn0 = {-1, 1, 1, 1, 1};
     c = HsmhvChannelCharges(g.s, g.in);
     EXPECT_EQ(c.Qiu.v, 0);
-    EXPECT_EQ(c.Qiu.dVgs, 0);
+    EXPECT_EQ(c.Qiu.d[kHsVgs], 0);
 }
 
 TEST(HsmhvChannel, SymmetryShiftAndLateralField) {
     // Pzadd = pzadd0*x/(exp(x) - 1), x = (Vds - Pds)/pzadd0, to the series' accuracy.
-    const HsmhvQ ps0{1, 0, 0, 1, 0};
+    const HsmhvDual ps0{1, 0, 0, 1, 0};
     for (const double vds : {0.0, 0.001, 0.004}) {
-        const HsmhvQ pds{0.2 * vds, 0, 0.2, 0.01, 1e-4};
+        const HsmhvDual pds{0.2 * vds, 0, 0.2, 0.01, 1e-4};
         const HsmhvSymmetry s = HsmhvSymmetryShift(vds, pds, 0.02, ps0);
         const double x = 0.8 * vds / 0.02;
         const double closed = x == 0 ? 0.02 : 0.02 * x / std::expm1(x);
         EXPECT_NEAR(s.Pzadd.v, closed, 1e-9 * closed);
         EXPECT_EQ(s.Ps0z.v, 1 + s.Pzadd.v);
-        const HsmhvSymmetry up = HsmhvSymmetryShift(vds + 1e-7, HsmhvQ{pds.v + 0.2e-7}, 0.02, ps0);
-        const HsmhvSymmetry down = HsmhvSymmetryShift(vds - 1e-7, HsmhvQ{pds.v - 0.2e-7}, 0.02, ps0);
-        EXPECT_NEAR(s.Pzadd.dVds, (up.Pzadd.v - down.Pzadd.v) / 2e-7, 1e-6);
+        const HsmhvSymmetry up = HsmhvSymmetryShift(vds + 1e-7, HsmhvDual{pds.v + 0.2e-7}, 0.02, ps0);
+        const HsmhvSymmetry down = HsmhvSymmetryShift(vds - 1e-7, HsmhvDual{pds.v - 0.2e-7}, 0.02, ps0);
+        EXPECT_NEAR(s.Pzadd.d[kHsVds], (up.Pzadd.v - down.Pzadd.v) / 2e-7, 1e-6);
     }
     // A shift below 2.2e-15 is 0 exactly.
-    const HsmhvSymmetry tiny = HsmhvSymmetryShift(5, HsmhvQ{}, 1e-17, ps0);
+    const HsmhvSymmetry tiny = HsmhvSymmetryShift(5, HsmhvDual{}, 1e-17, ps0);
     EXPECT_EQ(tiny.Pzadd.v, 0);
-    EXPECT_EQ(tiny.Pzadd.dVds, 0);
+    EXPECT_EQ(tiny.Pzadd.d[kHsVds], 0);
 
-    const HsmhvQ idd{2, 0, 1, 0, 0}, qn0{4e-3, 0, 0, 1e-3, 0}, vt{0.025, 0, 0, 0, 8.6e-5};
-    const HsmhvQ eqy = HsmhvLateralField(0, 1e-6, idd, qn0, vt, 1e-6);
+    const HsmhvDual idd{2, 0, 1, 0, 0}, qn0{4e-3, 0, 0, 1e-3, 0}, vt{0.025, 0, 0, 0, 8.6e-5};
+    const HsmhvDual eqy = HsmhvLateralField(0, 1e-6, idd, qn0, vt, 1e-6);
     EXPECT_DOUBLE_EQ(eqy.v, 2 * 0.025 / (1e-6 * 4e-3));
-    EXPECT_DOUBLE_EQ(eqy.dVgs, -eqy.v / 4e-3 * 1e-3);
-    EXPECT_DOUBLE_EQ(eqy.dT, 8.6e-5 / 1e-6 * 2 / 4e-3);
+    EXPECT_DOUBLE_EQ(eqy.d[kHsVgs], -eqy.v / 4e-3 * 1e-3);
+    EXPECT_DOUBLE_EQ(eqy.d[kHsT], 8.6e-5 / 1e-6 * 2 / 4e-3);
     EXPECT_EQ(HsmhvLateralField(1, 1e-6, idd, qn0, vt, 1e-6).v, 0);
     EXPECT_EQ(HsmhvLateralField(0, 0, idd, qn0, vt, 1e-6).v, 0);
 }
@@ -213,18 +214,18 @@ TEST(HsmhvNoiseCoefficients, TimeConstantsInTheirAnalysisStates) {
         const double l = 1e-6, tau = 1e-10 * 0.7 * l * l / (0.7 * l * l + 1e-10 * 0.05 * 1.2 + 1e-50);
         EXPECT_DOUBLE_EQ(n.tau.v, c.set ? tau : 0) << c.flags;
         EXPECT_DOUBLE_EQ(n.taub.v, c.set ? 8e-8 * 3.3e-3 : 0);
-        EXPECT_DOUBLE_EQ(n.taub.dVgs, c.set ? 8e-8 * 1e-5 : 0);
+        EXPECT_DOUBLE_EQ(n.taub.d[kHsVgs], c.set ? 8e-8 * 1e-5 : 0);
     }
     // The slope of tau in Vgs against a difference over the inputs' slopes.
     HsmhvNoiseInput in = NoiseFixture();
     const HsmhvNoise n = HsmhvNoiseCoefficients(in);
     const auto tauAt = [&](double step) {
         HsmhvNoiseInput m = in;
-        m.Mu = HsmhvConst(in.Mu.v + in.Mu.dVgs * step);
-        m.VgVt = HsmhvConst(in.VgVt.v + in.VgVt.dVgs * step);
+        m.Mu = HsmhvDual(in.Mu.v + in.Mu.d[kHsVgs] * step);
+        m.VgVt = HsmhvDual(in.VgVt.v + in.VgVt.d[kHsVgs] * step);
         return HsmhvNoiseCoefficients(m).tau.v;
     };
-    EXPECT_NEAR(n.tau.dVgs, (tauAt(1e-6) - tauAt(-1e-6)) / 2e-6, 1e-6 * std::fabs(n.tau.dVgs));
+    EXPECT_NEAR(n.tau.d[kHsVgs], (tauAt(1e-6) - tauAt(-1e-6)) / 2e-6, 1e-6 * std::fabs(n.tau.d[kHsVgs]));
     in.flg_noqi = 1;
     const HsmhvNoise none = HsmhvNoiseCoefficients(in);
     EXPECT_EQ(none.tau.v, 1e-10);

@@ -36,12 +36,12 @@ public:
         in.fac1 = th.fac1;
         in.Cox = th.Cox;
         in.Cox_inv = th.Cox_inv;
-        in.beta = HsmhvConst(here.beta);
-        in.beta_inv = HsmhvConst(here.beta_inv);
-        in.cnst0 = HsmhvConst(here.cnst0);
-        in.cnst1 = HsmhvConst(here.cnst1);
-        in.Eg = HsmhvConst(here.Eg);
-        in.Pb2 = HsmhvConst(here.Pb2);
+        in.beta = HsmhvDual(here.beta);
+        in.beta_inv = HsmhvDual(here.beta_inv);
+        in.cnst0 = HsmhvDual(here.cnst0);
+        in.cnst1 = HsmhvDual(here.cnst1);
+        in.Eg = HsmhvDual(here.Eg);
+        in.Pb2 = HsmhvDual(here.Pb2);
         in.Vbsz = b.Vbsz;
         in.Vbszd = b.Vbszd;
         in.beta2 = here.beta2;
@@ -64,10 +64,10 @@ public:
         const HsmhvDrainTerms& dt = terms;
         auto& here = d.Mos(L"m1");
         const HsmhvTemperature t = HsmhvDeviceTemperature(d.ModelOf(L"m1"), here, 300.15, 0);
-        const HsmhvQ beta = HsmhvConst(here.beta), beta_inv = HsmhvConst(here.beta_inv);
+        const HsmhvDual beta = HsmhvDual(here.beta), beta_inv = HsmhvDual(here.beta_inv);
         const HsmhvChannelCharge c =
             HsmhvChannelCharges(surface, {dt.Pds, dt.Eta, dt.Eta1, dt.Eta1p32, dt.Xiint1, dt.Idd1, dt.Idd,
-                                          th.Vgp, th.Cox, th.fac1, HsmhvConst(here.cnst0), beta, beta_inv});
+                                          th.Vgp, th.Cox, th.fac1, HsmhvDual(here.cnst0), beta, beta_inv});
         HsmhvMobilityInput in;
         in.Qbu = c.Qbu;
         in.Qiu = c.Qiu;
@@ -118,8 +118,8 @@ TYPED_TEST(HsmhvDrainTest, TooShortAChannelWarnsAndStopsAtOneNanometre) {
     this->Load(L"nmos clm6=1e9 clm5=1");
     const HsmhvDrainTerms t = this->At(3, 2, 0);
     EXPECT_EQ(t.Lch.v, 1e-9);
-    EXPECT_EQ(t.Lch.dVds, 0);
-    EXPECT_EQ(t.Lch.dVgs, 0);
+    EXPECT_EQ(t.Lch.d[kHsVds], 0);
+    EXPECT_EQ(t.Lch.d[kHsVgs], 0);
     const std::wstring log = this->d.TakeLog();
     EXPECT_NE(log.find(L"*** warning(HiSIM): actual channel length is too small. (Lch="), std::wstring::npos);
     EXPECT_NE(log.find(L"                    CLM5 and/or CLM6 might be too large.\n"), std::wstring::npos);
@@ -136,18 +136,18 @@ TYPED_TEST(HsmhvDrainTest, SlopesMatchDifferencesInInversion) {
                     SCOPED_TRACE(std::wstring(card).size() * 1000 + vgs * 100 + vds * 10 + vbs);
                     const HsmhvDrainTerms t0 = this->At(vds, vgs, vbs);
                     const double h = 1e-4;
-                    const std::pair<const char*, HsmhvQ HsmhvDrainTerms::*> qs[] = {
+                    const std::pair<const char*, HsmhvDual HsmhvDrainTerms::*> qs[] = {
                         {"Idd", &HsmhvDrainTerms::Idd}, {"Lch", &HsmhvDrainTerms::Lch}};
                     for (const auto& [name, f] : qs) {
                         SCOPED_TRACE(name);
-                        const HsmhvQ q = t0.*f;
+                        const HsmhvDual q = t0.*f;
                         const double noise = 1e-11 * std::fabs(q.v);
                         const auto fd = [&](double dd, double dg, double db) {
                             return ((this->At(vds + dd, vgs + dg, vbs + db).*f).v -
                                     (this->At(vds - dd, vgs - dg, vbs - db).*f).v) /
                                    (2 * h);
                         };
-                        const double slopes[3] = {q.dVds, q.dVgs, q.dVbs};
+                        const double slopes[3] = {q.d[kHsVds], q.d[kHsVgs], q.d[kHsVbs]};
                         const double fds[3] = {fd(h, 0, 0), fd(0, h, 0), fd(0, 0, h)};
                         for (int k = 0; k < 3; ++k)
                             EXPECT_NEAR(slopes[k], fds[k], 1e-4 * std::fabs(fds[k]) + noise / h) << k;
@@ -197,7 +197,7 @@ TYPED_TEST(HsmhvDrainTest, CurrentSlopesMatchDifferencesInInversion) {
                     const auto ids = [&](double d, double g, double b) {
                         return this->Current(d, g, b, vds, vgs, vbs).Ids;
                     };
-                    const HsmhvQ q = ids(vds, vgs, vbs);
+                    const HsmhvDual q = ids(vds, vgs, vbs);
                     ASSERT_GT(q.v, 0);
                     const HsmhvDrainCurrent c = this->Current(vds, vgs, vbs, vds, vgs, vbs);
                     if (std::wstring(card).find(L"coisti") != std::wstring::npos) {
@@ -210,11 +210,11 @@ TYPED_TEST(HsmhvDrainTest, CurrentSlopesMatchDifferencesInInversion) {
                     const double fds[3] = {(ids(vds + h, vgs, vbs).v - ids(vds - h, vgs, vbs).v) / (2 * h),
                                            (ids(vds, vgs + h, vbs).v - ids(vds, vgs - h, vbs).v) / (2 * h),
                                            (ids(vds, vgs, vbs + h).v - ids(vds, vgs, vbs - h).v) / (2 * h)};
-                    EXPECT_NEAR(q.dVds, fds[0], 1e-4 * std::fabs(fds[0]) + noise);
-                    EXPECT_NEAR(q.dVbs, fds[2], 1e-4 * std::fabs(fds[2]) + noise);
+                    EXPECT_NEAR(q.d[kHsVds], fds[0], 1e-4 * std::fabs(fds[0]) + noise);
+                    EXPECT_NEAR(q.d[kHsVbs], fds[2], 1e-4 * std::fabs(fds[2]) + noise);
                     // The resistance's gate term follows the outer gate voltage, held here.
                     if (std::wstring(card).find(L"rd20") == std::wstring::npos) {
-                        EXPECT_NEAR(q.dVgs, fds[1], 1e-4 * std::fabs(fds[1]) + noise);
+                        EXPECT_NEAR(q.d[kHsVgs], fds[1], 1e-4 * std::fabs(fds[1]) + noise);
                     }
                 }
     }
@@ -243,9 +243,9 @@ template <class F> HsmhvSubstrate SubstrateAt(F& f, double vds, double vgs, doub
     in.dVth = f.th.dVth;
     in.Vbszd = f.bias.Vbszd;
     in.Vdsz = f.bias.Vdsz;
-    in.beta = HsmhvConst(here.beta);
-    in.beta_inv = HsmhvConst(here.beta_inv);
-    in.cnst0 = HsmhvConst(here.cnst0);
+    in.beta = HsmhvDual(here.beta);
+    in.beta_inv = HsmhvDual(here.beta_inv);
+    in.cnst0 = HsmhvDual(here.cnst0);
     in.Cox0 = f.th.Cox0;
     in.Ldrift = f.bias.Ldrift;
     in.Vdse = vdse;
@@ -285,7 +285,7 @@ TYPED_TEST(HsmhvDrainTest, SubstrateSlopesMatchDifferencesInInversion) {
                     const HsmhvSubstrate s0 = SubstrateAt(*this, vds, vgs, vbs, vds);
                     ASSERT_GT(s0.Isub.v, 0);
                     for (const auto f : {&HsmhvSubstrate::Isub, &HsmhvSubstrate::IdsIBPC}) {
-                        const HsmhvQ q = s0.*f;
+                        const HsmhvDual q = s0.*f;
                         const double noise = 1e-11 * std::fabs(q.v) / h;
                         const auto at = [&](double d, double g, double b) {
                             return (SubstrateAt(*this, vds + d, vgs + g, vbs + b, vds).*f).v;
@@ -293,9 +293,9 @@ TYPED_TEST(HsmhvDrainTest, SubstrateSlopesMatchDifferencesInInversion) {
                         const double fds[3] = {(at(h, 0, 0) - at(-h, 0, 0)) / (2 * h),
                                                (at(0, h, 0) - at(0, -h, 0)) / (2 * h),
                                                (at(0, 0, h) - at(0, 0, -h)) / (2 * h)};
-                        EXPECT_NEAR(q.dVds, fds[0], 1e-4 * std::fabs(fds[0]) + noise);
-                        EXPECT_NEAR(q.dVgs, fds[1], 1e-4 * std::fabs(fds[1]) + noise);
-                        EXPECT_NEAR(q.dVbs, fds[2], 1e-4 * std::fabs(fds[2]) + noise);
+                        EXPECT_NEAR(q.d[kHsVds], fds[0], 1e-4 * std::fabs(fds[0]) + noise);
+                        EXPECT_NEAR(q.d[kHsVgs], fds[1], 1e-4 * std::fabs(fds[1]) + noise);
+                        EXPECT_NEAR(q.d[kHsVbs], fds[2], 1e-4 * std::fabs(fds[2]) + noise);
                     }
                     const double fd = (SubstrateAt(*this, vds, vgs, vbs, vds + h).Isub.v -
                                        SubstrateAt(*this, vds, vgs, vbs, vds - h).Isub.v) /

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 namespace tarvex {
@@ -56,15 +57,15 @@ protected:
         return in;
     }
     // The input moved by `step` along the variable of `slope`, the instance's barrier and band gap with it.
-    HsmhvGateInput Moved(HsmhvGateInput in, double HsmhvQ::*slope, double step) {
-        for (HsmhvQ* q : {&in.Ps0z, &in.Qiu, &in.Ey, &in.cnst0, &in.Vgsz, &in.Vbszd, &in.Vdsz, &in.dVth,
-                          &in.dVthSC, &in.dVthLP, &in.Vpd})
-            *q = HsmhvConst(q->v + q->*slope * step);
-        if (slope == &HsmhvQ::dVds) in.Vds += step;
-        if (slope == &HsmhvQ::dVgs) in.Vgs += step;
-        if (slope == &HsmhvQ::dVbs) in.Vbs += step;
-        if (slope == &HsmhvQ::dT) in.TTEMP += step;
-        Barrier(in.TTEMP, slope == &HsmhvQ::dT ? in.Eg_dT * step : 0);
+    HsmhvGateInput Moved(HsmhvGateInput in, std::size_t slope, double step) {
+        for (HsmhvDual* q : {&in.Ps0z, &in.Qiu, &in.Ey, &in.cnst0, &in.Vgsz, &in.Vbszd, &in.Vdsz, &in.dVth,
+                             &in.dVthSC, &in.dVthLP, &in.Vpd})
+            *q = HsmhvDual(q->v + q->d[slope] * step);
+        if (slope == kHsVds) in.Vds += step;
+        if (slope == kHsVgs) in.Vgs += step;
+        if (slope == kHsVbs) in.Vbs += step;
+        if (slope == kHsT) in.TTEMP += step;
+        Barrier(in.TTEMP, slope == kHsT ? in.Eg_dT * step : 0);
         return in;
     }
     void Barrier(double t, double egShift) {
@@ -82,7 +83,7 @@ protected:
 };
 TYPED_TEST_SUITE(HsmhvGateTest, test_support::HsmhvNumberTypes);
 
-using GateField = HsmhvQ HsmhvGate::*;
+using GateField = HsmhvDual HsmhvGate::*;
 constexpr GateField kGateCurrents[] = {&HsmhvGate::Igate, &HsmhvGate::Igs, &HsmhvGate::Igd,
                                        &HsmhvGate::Igb,   &HsmhvGate::Ifn, &HsmhvGate::Igidl,
                                        &HsmhvGate::Igisl};
@@ -110,9 +111,9 @@ TYPED_TEST(HsmhvGateTest, SwitchesSignsAndCutOffs) {
     for (const Case& c : cases) {
         const HsmhvGate g = this->At(this->Input(c.vds, c.vgs, c.vbs));
         EXPECT_EQ((g.*c.zero).v, 0);
-        EXPECT_EQ((g.*c.zero).dVds, 0);
-        EXPECT_EQ((g.*c.zero).dVbs, 0);
-        EXPECT_EQ((g.*c.zero).dT, 0);
+        EXPECT_EQ((g.*c.zero).d[kHsVds], 0);
+        EXPECT_EQ((g.*c.zero).d[kHsVbs], 0);
+        EXPECT_EQ((g.*c.zero).d[kHsT], 0);
     }
     EXPECT_GT(this->At(this->Input(1, -1, -1)).Igs.v, 0);
 
@@ -152,12 +153,12 @@ TYPED_TEST(HsmhvGateTest, EdgeCurrentAndFowlerNordheimFloorByHand) {
         a * (1.5 / tox) * (1.5 / tox) * std::exp(tox * (this->Model().glksd3_si - p[kHbGlksd2] * 1.5));
     EXPECT_NEAR(g.Igs.v, -m, 1e-13 * m);
     const double dm = m * (2 / 1.5 - tox * p[kHbGlksd2]);
-    EXPECT_NEAR(g.Igs.dVgs, -dm, 1e-12 * std::fabs(dm));
-    EXPECT_EQ(g.Igs.dVds, 0);
+    EXPECT_NEAR(g.Igs.d[kHsVgs], -dm, 1e-12 * std::fabs(dm));
+    EXPECT_EQ(g.Igs.d[kHsVds], 0);
     const double m1 =
         a * (1.0 / tox) * (1.0 / tox) * std::exp(tox * (this->Model().glksd3_si - p[kHbGlksd2]));
     EXPECT_NEAR(g.Igd.v, -m1, 1e-13 * m1);
-    EXPECT_DOUBLE_EQ(g.Igd.dVds, -g.Igd.dVgs);
+    EXPECT_DOUBLE_EQ(g.Igd.d[kHsVds], -g.Igd.d[kHsVgs]);
 
     // A field far below -a/2: the formula's minimum, with no bias slope.
     const HsmhvGate f = this->At(this->Input(0.5, -3, -1));
@@ -165,10 +166,10 @@ TYPED_TEST(HsmhvGateTest, EdgeCurrentAndFowlerNordheimFloorByHand) {
     const double c = this->Mos().Lgate * w * p[kHbFn1] * kHsmhvQe / std::sqrt(eg);
     const double floor = c * fa * fa / 4 * std::exp(2.0);
     EXPECT_NEAR(f.Ifn.v, floor, 1e-13 * floor);
-    EXPECT_EQ(f.Ifn.dVgs, 0);
-    EXPECT_EQ(f.Ifn.dVbs, 0);
-    EXPECT_NEAR(f.Ifn.dT, -0.5 * floor * this->Input(0, 0, 0).Eg_dT / eg, 1e-12 * floor);
-    EXPECT_EQ(f.Igb.dVds, -f.Ifn.dVds);
+    EXPECT_EQ(f.Ifn.d[kHsVgs], 0);
+    EXPECT_EQ(f.Ifn.d[kHsVbs], 0);
+    EXPECT_NEAR(f.Ifn.d[kHsT], -0.5 * floor * this->Input(0, 0, 0).Eg_dT / eg, 1e-12 * floor);
+    EXPECT_EQ(f.Igb.d[kHsVds], -f.Ifn.d[kHsVds]);
 }
 
 TYPED_TEST(HsmhvGateTest, SlopesMatchDifferences) {
@@ -178,8 +179,8 @@ TYPED_TEST(HsmhvGateTest, SlopesMatchDifferences) {
     };
     // Accumulation, depletion and inversion; drain and source junctions reversed or not.
     const Bias grid[] = {{0.05, -2, -0.5}, {0.5, 0.3, -1}, {3, 2, -1}, {5, 4, 0}, {1, 1.5, 0.2}, {2, -1, -2}};
-    const std::pair<double HsmhvQ::*, double> vars[] = {
-        {&HsmhvQ::dVbs, 1e-5}, {&HsmhvQ::dVds, 1e-5}, {&HsmhvQ::dVgs, 1e-5}, {&HsmhvQ::dT, 1e-3}};
+    const std::pair<std::size_t, double> vars[] = {
+        {kHsVbs, 1e-5}, {kHsVds, 1e-5}, {kHsVgs, 1e-5}, {kHsT, 1e-3}};
     int flowing[7] = {};
     for (const Bias& b : grid) {
         const HsmhvGateInput in = this->Input(b.vds, b.vgs, b.vbs);
@@ -187,16 +188,16 @@ TYPED_TEST(HsmhvGateTest, SlopesMatchDifferences) {
         for (int k = 0; k < 7; ++k)
             flowing[k] += (g.*kGateCurrents[k]).v != 0;
         // Below -a/2 the Fowler-Nordheim floor's temperature slope is by definition that of its prefactor.
-        const bool floor = g.Ifn.v != 0 && g.Ifn.dVgs == 0;
+        const bool floor = g.Ifn.v != 0 && g.Ifn.d[kHsVgs] == 0;
         for (const auto& [slope, h] : vars) {
             const HsmhvGate up = this->At(this->Moved(in, slope, h));
             const HsmhvGate down = this->At(this->Moved(in, slope, -h));
             for (int k = 0; k < 7; ++k) {
                 const GateField f = kGateCurrents[k];
-                if (floor && slope == &HsmhvQ::dT && (f == &HsmhvGate::Ifn || f == &HsmhvGate::Igb)) continue;
+                if (floor && slope == kHsT && (f == &HsmhvGate::Ifn || f == &HsmhvGate::Igb)) continue;
                 SCOPED_TRACE(testing::Message() << b.vds << " " << b.vgs << " " << b.vbs << " current " << k);
                 const double fd = ((up.*f).v - (down.*f).v) / (2 * h);
-                EXPECT_NEAR((g.*f).*slope, fd, 1e-4 * std::fabs(fd) + 1e-12 * std::fabs((g.*f).v) / h);
+                EXPECT_NEAR((g.*f).d[slope], fd, 1e-4 * std::fabs(fd) + 1e-12 * std::fabs((g.*f).v) / h);
             }
         }
     }

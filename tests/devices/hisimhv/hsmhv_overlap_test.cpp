@@ -74,14 +74,14 @@ TYPED_TEST(HsmhvOverlapTest, EachSideTakesItsModelInBothOrientations) {
     o = this->At(b);
     const double t4 = cox0 * w * 2.1e-9 * (0.6 + 2), t5 = cox0 * w * 2e-8;
     EXPECT_NEAR(o.Qgos_slp.v, 2 * t5 - t4 * (1.2 - b.Ps0.v), 1e-12 * std::fabs(o.Qgos_slp.v));
-    EXPECT_EQ(o.Qgos_slp.dVds, 0); // the source side does not follow Vds
+    EXPECT_EQ(o.Qgos_slp.d[kHsVds], 0); // the source side does not follow Vds
     EXPECT_DOUBLE_EQ(o.Cgso_c, -w * 3e-10);
     EXPECT_EQ(o.Qovs.v, 0);
     // The gate-bulk overlap.
     this->Load(L"cgbo=1e-11");
     o = this->At(b);
     EXPECT_DOUBLE_EQ(o.Qgbo.v, -1e-11 * this->Mos().Lgate * 2);
-    EXPECT_DOUBLE_EQ(o.Qgbo.dVbs, 1e-11 * this->Mos().Lgate);
+    EXPECT_DOUBLE_EQ(o.Qgbo.d[kHsVbs], 1e-11 * this->Mos().Lgate);
 }
 
 TYPED_TEST(HsmhvOverlapTest, SurfacePotentialChargesFollowTheirSlopes) {
@@ -110,21 +110,21 @@ TYPED_TEST(HsmhvOverlapTest, SurfacePotentialChargesFollowTheirSlopes) {
             HsmhvOverlapBias m = this->BiasAt(c.vgs + dg, c.vds + dd, -0.3 + db);
             return this->At(m);
         };
-        for (HsmhvQ HsmhvOverlap::*q : {&HsmhvOverlap::Qovd, &HsmhvOverlap::Qbovd}) {
+        for (HsmhvDual HsmhvOverlap::*q : {&HsmhvOverlap::Qovd, &HsmhvOverlap::Qbovd}) {
             const double v = (o.*q).v;
             const auto near = [&](double analytic, double p, double m, double step) {
                 const double fd = (p - m) / (2 * step);
                 EXPECT_NEAR(analytic, fd, c.tolerance * std::fabs(fd) + 1e-9 * std::fabs(v));
             };
-            near((o.*q).dVgs, (moved(h, 0, 0).*q).v, (moved(-h, 0, 0).*q).v, h);
-            near((o.*q).dVds, (moved(0, h, 0).*q).v, (moved(0, -h, 0).*q).v, h);
+            near((o.*q).d[kHsVgs], (moved(h, 0, 0).*q).v, (moved(-h, 0, 0).*q).v, h);
+            near((o.*q).d[kHsVds], (moved(0, h, 0).*q).v, (moved(0, -h, 0).*q).v, h);
             if (!c.temperature) continue;
             this->Heat(0.01);
             const double up = (this->At(b).*q).v;
             this->Heat(-0.01);
             const double down = (this->At(b).*q).v;
             this->Heat(0);
-            near((o.*q).dT, up, down, 0.01);
+            near((o.*q).d[kHsT], up, down, 0.01);
         }
     }
 }
@@ -141,13 +141,14 @@ TYPED_TEST(HsmhvOverlapTest, ExternalShareAndLateralFieldCharge) {
     b.Vdse = 0.7 + 1e-6;
     const double up = this->At(b).Qovd_ext.v;
     b.Vdse = 0.7 - 1e-6;
-    EXPECT_NEAR(o.Qovd_ext.dVds, (up - this->At(b).Qovd_ext.v) / 2e-6, 1e-6 * std::fabs(o.Qovd_ext.dVds));
+    EXPECT_NEAR(o.Qovd_ext.d[kHsVds], (up - this->At(b).Qovd_ext.v) / 2e-6,
+                1e-6 * std::fabs(o.Qovd_ext.d[kHsVds]));
 
     // The lateral-field charge off, its bulk term alone.
     this->Load(L"xqy=0 xqy1=1e-3");
     const HsmhvOverlap y = this->At(this->BiasAt(2, 1, -0.5));
     EXPECT_DOUBLE_EQ(y.Qy.v, this->Mos().Xqy1 * -0.5);
-    EXPECT_DOUBLE_EQ(y.Qy.dVbs, this->Mos().Xqy1);
+    EXPECT_DOUBLE_EQ(y.Qy.d[kHsVbs], this->Mos().Xqy1);
     // On, with the pinch-off potential reached before the lateral reach: -(Vds - clm1*Vds - (1 - clm1)*(Psdl
     // - Ps0)).
     this->Load(L"xqy=2e-8 xqy1=0 clm1=0.7");
@@ -155,7 +156,7 @@ TYPED_TEST(HsmhvOverlapTest, ExternalShareAndLateralFieldCharge) {
     const HsmhvOverlap q = this->At(z);
     const double k = 1.3 * this->Mos().Weffcv_nf * 1.034943e-10 * this->Mos().Wdpl_coef / 2e-8;
     EXPECT_NEAR(q.Qy.v, -(0.3 * 1 - 0.3 * 0.6) * k, 1e-12 * k);
-    EXPECT_GE(q.Qy.dVds, 0);
+    EXPECT_GE(q.Qy.d[kHsVds], 0);
 }
 
 } // namespace

@@ -49,7 +49,9 @@ protected:
     HsmhvSurfaceInput InputAt(const Bias& b, double t = 300.15) {
         const double h = 0.01;
         const Group up = GroupAt(t + h), down = GroupAt(t - h), g = GroupAt(t);
-        const auto q = [&](double Group::*f) { return HsmhvQ{g.*f, 0, 0, 0, (up.*f - down.*f) / (2 * h)}; };
+        const auto q = [&](double Group::*f) {
+            return HsmhvDual{g.*f, 0, 0, 0, (up.*f - down.*f) / (2 * h)};
+        };
         HsmhvSurfaceInput in;
         in.beta = q(&Group::beta);
         in.beta_inv = q(&Group::beta_inv);
@@ -60,8 +62,8 @@ protected:
         in.beta2 = g.beta * g.beta;
         in.qNsub_esi = g.qNsub_esi;
         in.Ddlt = g.Ddlt;
-        in.Cox = HsmhvConst(cox);
-        in.Cox_inv = HsmhvConst(1 / cox);
+        in.Cox = HsmhvDual(cox);
+        in.Cox_inv = HsmhvDual(1 / cox);
         in.fac1 = in.cnst0 * in.Cox_inv;
         // A gate drive with a slope in every variable, so each path of the chain rule is used.
         in.Vgp = {b.vgs + 1 - 0.05 * b.vds + 0.02 * b.vbs + 1e-3 * (t - 300.15), 0.02, -0.05, 1, 1e-3};
@@ -169,17 +171,17 @@ TYPED_TEST(HsmhvSurfaceTest, SlopesMatchDifferencesOfTheSolutions) {
         const HsmhvSurface bp = at({b.vgs, b.vds, b.vbs + h}, 300.15),
                            bm = at({b.vgs, b.vds, b.vbs - h}, 300.15);
         const HsmhvSurface tp = at(b, 300.15 + ht), tm = at(b, 300.15 - ht);
-        const auto check = [&](HsmhvQ HsmhvSurface::*f, const char* name) {
+        const auto check = [&](HsmhvDual HsmhvSurface::*f, const char* name) {
             SCOPED_TRACE(name);
-            const HsmhvQ& q = s.*f;
+            const HsmhvDual& q = s.*f;
             const double scale = std::fabs(q.v) + 1e-30;
             const auto near = [&](double analytic, double p, double m, double step) {
                 EXPECT_NEAR(analytic, (p - m) / (2 * step), 1e-4 * scale + 1e-4 * std::fabs(analytic));
             };
-            near(q.dVgs, (gp.*f).v, (gm.*f).v, h);
-            near(q.dVds, (dp.*f).v, (dm.*f).v, h);
-            near(q.dVbs, (bp.*f).v, (bm.*f).v, h);
-            near(q.dT, (tp.*f).v, (tm.*f).v, ht);
+            near(q.d[kHsVgs], (gp.*f).v, (gm.*f).v, h);
+            near(q.d[kHsVds], (dp.*f).v, (dm.*f).v, h);
+            near(q.d[kHsVbs], (bp.*f).v, (bm.*f).v, h);
+            near(q.d[kHsT], (tp.*f).v, (tm.*f).v, ht);
         };
         check(&HsmhvSurface::Ps0, "Ps0");
         check(&HsmhvSurface::Psl, "Psl");
@@ -217,8 +219,8 @@ TYPED_TEST(HsmhvSurfaceTest, ZeroDrainVoltageAndAnUnchangedBiasTakeOnePass) {
     HsmhvSurfaceInput next = this->InputAt({2.0, 1, -0.5});
     next.prev.flg_pprv = 2;
     next.prev.ps0_prv = s1.Ps0.v;
-    next.prev.ps0_dvgs_prv = s1.Ps0.dVgs;
-    next.prev.ps0_dvgs_prv2 = s0.Ps0.dVgs;
+    next.prev.ps0_dvgs_prv = s1.Ps0.d[kHsVgs];
+    next.prev.ps0_dvgs_prv2 = s0.Ps0.d[kHsVgs];
     next.prev.dVgs_prv = next.prev.dVgs_prv2 = 0.01;
     const HsmhvSurface second = this->Solve(next);
     EXPECT_EQ(second.flg_pprv, 2);
@@ -266,7 +268,7 @@ TYPED_TEST(HsmhvSurfaceTest, NewtonConvergesOverABiasGrid) {
                     const Bias b{-3 + 15.0 * i / 49, 20.0 * j / 49, vbs};
                     const HsmhvSurface s = this->Solve(this->InputAt(b));
                     const bool finite = std::isfinite(s.Ps0.v) && std::isfinite(s.Psl.v) &&
-                                        std::isfinite(s.Ps0.dVgs) && std::isfinite(s.Psl.dVds) &&
+                                        std::isfinite(s.Ps0.d[kHsVgs]) && std::isfinite(s.Psl.d[kHsVds]) &&
                                         std::isfinite(s.Qn0.v) && std::isfinite(s.Qb0.v);
                     // Without inversion charge the drain end is not solved.
                     const bool noChannel = s.VgVt.v <= 1e-12;

@@ -45,7 +45,7 @@ TYPED_TEST(HsmhvThresholdTest, WithoutCorrectionsTheDriveIsTheShortChannelShift)
         const HsmhvThreshold t = this->At(vds, 1.2, -0.5);
         EXPECT_DOUBLE_EQ(t.Vgp.v, 1.2 - vfbc + t.dVthSC.v);
         EXPECT_EQ(t.Cox.v, t.Cox0);
-        EXPECT_EQ(t.Cox.dVgs, 0);
+        EXPECT_EQ(t.Cox.d[kHsVgs], 0);
         EXPECT_EQ(t.Vpd.v, 0);
         EXPECT_NE(t.dVthSC.v, 0);
         if (vds == 0) {
@@ -64,7 +64,7 @@ TYPED_TEST(HsmhvThresholdTest, PolyDepletionFollowsItsShape) {
     // Far below the shape is 0 with no slope.
     const HsmhvThreshold below = this->At(0, -5, 0);
     EXPECT_NEAR(below.Vpd.v, 0, 1e-15);
-    EXPECT_EQ(below.Vpd.dVgs, 0);
+    EXPECT_EQ(below.Vpd.d[kHsVgs], 0);
 }
 
 TYPED_TEST(HsmhvThresholdTest, SlopesMatchDifferencesInEveryRegion) {
@@ -75,7 +75,7 @@ TYPED_TEST(HsmhvThresholdTest, SlopesMatchDifferencesInEveryRegion) {
                 for (const double vbs : {-2.0, 0.0, 0.3}) {
                     SCOPED_TRACE(std::to_string(vgs) + " " + std::to_string(vds) + " " + std::to_string(vbs));
                     const HsmhvThreshold t0 = this->At(vds, vgs, vbs);
-                    const std::pair<const char*, HsmhvQ HsmhvThreshold::*> qs[] = {
+                    const std::pair<const char*, HsmhvDual HsmhvThreshold::*> qs[] = {
                         {"Vgp", &HsmhvThreshold::Vgp},         {"von", &HsmhvThreshold::von},
                         {"Cox", &HsmhvThreshold::Cox},         {"fac1", &HsmhvThreshold::fac1},
                         {"Pb2_vbs", &HsmhvThreshold::Pb2_vbs}, {"Wvds", &HsmhvThreshold::Wvds},
@@ -83,26 +83,26 @@ TYPED_TEST(HsmhvThresholdTest, SlopesMatchDifferencesInEveryRegion) {
                     const double h = 1e-4, ht = 1e-3;
                     for (const auto& [name, f] : qs) {
                         SCOPED_TRACE(name);
-                        const HsmhvQ q = t0.*f;
+                        const HsmhvDual q = t0.*f;
                         // Relative 1e-4, plus what the rounding of the values (parts in 1e-11 where a
                         // small term is added to 1 and then scaled up) makes of a difference over 2h.
                         const double noise = 1e-11 * std::max(std::fabs(q.v), 1.0);
                         const auto near = [&](double slope, double fd, const char* in, double step) {
                             EXPECT_NEAR(slope, fd, 1e-4 * std::fabs(fd) + noise / step) << "in " << in;
                         };
-                        near(q.dVds,
+                        near(q.d[kHsVds],
                              ((this->At(vds + h, vgs, vbs).*f).v - (this->At(vds - h, vgs, vbs).*f).v) /
                                  (2 * h),
                              "Vds", h);
-                        near(q.dVgs,
+                        near(q.d[kHsVgs],
                              ((this->At(vds, vgs + h, vbs).*f).v - (this->At(vds, vgs - h, vbs).*f).v) /
                                  (2 * h),
                              "Vgs", h);
-                        near(q.dVbs,
+                        near(q.d[kHsVbs],
                              ((this->At(vds, vgs, vbs + h).*f).v - (this->At(vds, vgs, vbs - h).*f).v) /
                                  (2 * h),
                              "Vbs", h);
-                        near(q.dT,
+                        near(q.d[kHsT],
                              ((this->At(vds, vgs, vbs, ht).*f).v - (this->At(vds, vgs, vbs, -ht).*f).v) /
                                  (2 * ht),
                              "T", ht);

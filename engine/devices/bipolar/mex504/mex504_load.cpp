@@ -35,13 +35,13 @@ namespace {
 
 // Derivative indices of the intrinsic values.
 enum : std::size_t { kDB2C1, kDB2C2, kDB2E1, kDB1B2 };
-template <class R> using G4 = GradientValue<R, 4>;
-template <class R> using G1 = GradientValue<R, 1>;
+template <class R> using G4 = MexDual<R, 4>;
+template <class R> using G1 = MexDual<R, 1>;
 
 constexpr double kExpMinus40 = 4.24835425529158e-18;
 
 // pow with a constant exponent, its slope from the same value.
-template <class R, std::size_t N> GradientValue<R, N> PowOf(const GradientValue<R, N>& b, R e) {
+template <class R, std::size_t N> MexDual<R, N> PowOf(const MexDual<R, N>& b, R e) {
     const R p = std::pow(b.v, e);
     return b.Chain(p, e * p / b.v);
 }
