@@ -96,7 +96,8 @@ template <class T> struct CompiledExpression;
 // The compiled expressions alive in one solver state, each with the circuit it
 // was compiled for, so that a change of that circuit's node numbers (a frame
 // of reference other than ground) reaches the node numbers of its expressions.
-// An expression leaves the list when it is released.
+// An expression leaves the list when it is released; one in the list is only
+// held through its owner (ExprOwner), never moved, as its address is its entry.
 template <class T> struct LiveExpressions {
     std::unordered_map<CompiledExpression<T>*, const CKTcircuit<T>*> entries;
 };
