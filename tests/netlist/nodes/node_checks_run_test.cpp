@@ -93,18 +93,21 @@ std::string FrameDeck(const char* options, const char* source, const char* analy
 
 struct FrameOfReferenceRun : DeckRunFixture {};
 
-// r1 || r2 || r6 = 1k/3 above r5: V(b) = 0.75; r3 above r4: V(c) = 0.5.
-TEST_F(FrameOfReferenceRun, NodeValuesStayRelativeToGround) {
-    for (const char* options : {"", "autognd=1", "autognd=1 referencenode=b"}) {
-        const std::vector<double> op =
-            OperatingPoint(FrameDeck(options, "1", ".op"), {L"V(a)", L"V(b)", L"V(c)"});
-        EXPECT_NEAR(op[0], 1.0, 1e-9) << options;
-        EXPECT_NEAR(op[1], 0.75, 1e-9) << options;
-        EXPECT_NEAR(op[2], 0.5, 1e-9) << options;
+// r1 || r2 || r6 = 1k/3 above r5: V(b) = 0.75; r3 above r4: V(c) = 0.5. The
+// behavioural sources name nodes inside their expressions; they sit on a, which
+// stays the most used node: V(out) = V(a) + 2 V(b) = 2.5 and
+// V(out2) = V(a) + V(a) - V(c) + V(c) = 2.
+TEST_F(FrameOfReferenceRun, NodeValuesAndExpressionsStayRelativeToGround) {
+    for (const char* options : {"", "autognd=1", "autognd=1 referencenode=b", "autognd=1 referencenode=c"}) {
+        const std::string deck = FrameDeck(options, "1", "b1 out a v=2*v(b)\nb2 out2 a v=v(a,c)+v(c)\n.op");
+        const std::vector<double> op = OperatingPoint(deck, {L"V(a)", L"V(b)", L"V(c)", L"V(out)", L"V(out2)"});
+        const double expected[] = {1.0, 0.75, 0.5, 2.5, 2.0};
+        for (std::size_t k = 0; k < op.size(); ++k)
+            EXPECT_NEAR(op[k], expected[k], 1e-9) << options << " " << k;
     }
     const std::wstring log = LogText();
-    EXPECT_NE(log.find(L"ref = a\n"), std::wstring::npos);
-    EXPECT_NE(log.find(L"ref = b\n"), std::wstring::npos);
+    for (const wchar_t* line : {L"ref = a\n", L"ref = b\n", L"ref = c\n"})
+        EXPECT_NE(log.find(line), std::wstring::npos) << NarrowName(line);
 }
 
 TEST_F(FrameOfReferenceRun, OperatingPointListingNamesEachNodesOwnValue) {
@@ -115,22 +118,6 @@ TEST_F(FrameOfReferenceRun, OperatingPointListingNamesEachNodesOwnValue) {
                                 L"V(b)                          0.75   voltage",
                                 L"V(c)                           0.5   voltage"})
         EXPECT_NE(log.find(line), std::wstring::npos) << NarrowName(line) << "\n" << NarrowName(log);
-}
-
-// Behavioural sources name nodes inside their expressions; b1 and b2 sit on a,
-// which keeps a the most used node: V(out) = V(a) + 2 V(b) = 2.5 and
-// V(out2) = V(a) + V(a) - V(c) + V(c) = 2.
-TEST_F(FrameOfReferenceRun, ExpressionsReadTheirNodesUnderAnyFrame) {
-    for (const char* options : {"", "autognd=1", "autognd=1 referencenode=b", "autognd=1 referencenode=c"}) {
-        const std::string deck = FrameDeck(options, "1", "b1 out a v=2*v(b)\nb2 out2 a v=v(a,c)+v(c)\n.op");
-        const std::vector<double> op = OperatingPoint(deck, {L"V(out)", L"V(out2)", L"V(b)"});
-        EXPECT_NEAR(op[0], 2.5, 1e-9) << options;
-        EXPECT_NEAR(op[1], 2.0, 1e-9) << options;
-        EXPECT_NEAR(op[2], 0.75, 1e-9) << options;
-    }
-    const std::wstring log = LogText();
-    EXPECT_NE(log.find(L"ref = a\n"), std::wstring::npos);
-    EXPECT_NE(log.find(L"ref = c\n"), std::wstring::npos);
 }
 
 TEST_F(FrameOfReferenceRun, AcAndTransientValuesStayRelativeToGround) {
