@@ -551,8 +551,14 @@ template <class T> void CKTconvTestParallel(CKTcircuit<T>* ckt) {
     RunSolverPass<T>(g, 4, ckt, ckt->matrix, &DevicePassShare<T>, true);
 }
 
+template <class T> void NIsolutionToRhs(CKTcircuit<T>* ckt) {
+    const std::size_t n = std::min(ckt->CKTrhsOld.size(), ckt->rhs.size());
+    std::copy_n(ckt->CKTrhsOld.begin(), n, ckt->rhs.begin());
+}
+
 #define TARVEX_NEWTON_ITERATION(T)                                                                           \
     template int NIiter(CKTcircuit<T>*, unsigned);                                                           \
+    template void NIsolutionToRhs(CKTcircuit<T>*);                                                           \
     template int NIconvTest(CKTcircuit<T>*);                                                                 \
     template void CKTconvTestParallel(CKTcircuit<T>*);
 TARVEX_NEWTON_ITERATION(solver_traits::Binary64T)
