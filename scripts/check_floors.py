@@ -125,7 +125,7 @@ def link_libraries(cmake_text, name):
 def read_front_end_floor(cmake_text, folder, floors):
     """The targets of a front-end folder's CMakeLists.txt: its first add_library()
     owns the folder; a later add_library() or an add_executable() owns the
-    sources it names."""
+    sources and headers it names."""
     owner = None
     for kind_call, name, rest in re.findall(r'add_(library|executable)\(\s*(\S+)([^)]*)\)', cmake_text):
         words = rest.split()
@@ -133,7 +133,7 @@ def read_front_end_floor(cmake_text, folder, floors):
         if kind_call == 'executable':
             kind = 'EXECUTABLE'
         deps, qt = link_libraries(cmake_text, name)
-        sources = [w for w in words if w.endswith('.cpp')]
+        sources = [w for w in words if w.endswith(('.cpp', '.h'))]
         if owner is None and kind == 'STATIC':
             owner = name
             floors.add(name, folder, deps, kind, folder)

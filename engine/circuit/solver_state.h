@@ -174,7 +174,6 @@ public:
     std::uint32_t defCon = 0;  // Def Con level: 0 normal, n after n gmin doublings
     std::uint8_t tranFirstOutput = 0; // no transient point written yet
     std::uint8_t tranEnding = 0;      // the transient is closing its plot
-    std::uint8_t noStepQuestion = 0;  // go on after a too-small time step without asking
     std::uint8_t asciiMicro = 0;      // time texts write "us" for microseconds
     // Efficiency window: 0 before effstart, 1 entered, 2 taken up by the plot writer, 3 after effstop.
     std::uint32_t effWindowState = 0;

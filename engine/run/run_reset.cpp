@@ -61,6 +61,7 @@ template <class T> void ResetRun(SolverGlobals<T>& g) {
     g.flatNetlistPath.clear();
     g.tranStopTime = 0;
     g.usesTempParam = 0;
+    g.backAnnotate = 0;
     g.bankedRunTime = 0.0;
     ClearSubcktTable(g);
     ClearNameList(g);
@@ -90,6 +91,7 @@ template <class T> void ResetRun(SolverGlobals<T>& g) {
     FreeWaveRequests(g);
     g.passCount = 0;
     g.measParamTables.clear();
+    g.measParamTables.shrink_to_fit();
     ClearNetAliases(g);
     g.logInternals = 0;
 }

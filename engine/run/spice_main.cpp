@@ -292,7 +292,9 @@ template <class T> void DeckRun<T>::Pass() {
         // A cancel seen here ends the run after this pass, which reports the statistics.
         if (stepped && DeckRunCancelled(g)) g.stepFlags |= 8;
         if (!g.fra.runs.empty() && (g.stepFlags & 9) != 1)
-            FRAanalyze(g, CircuitTitle(g), L"Corvane Systems Corporation Tarvex");
+            FRAanalyze(g, CircuitTitle(g),
+                       T::kExtended ? L"Corvane Systems Corporation Tarvex -- Alternate Solver"
+                                    : L"Corvane Systems Corporation Tarvex");
         if ((g.stepFlags & 9) != 1) ReportRunEnd(g);
     }
 

@@ -101,7 +101,7 @@ template <class T>
     const bool steady = (mode & MODETRAN) && !(mode & (MODEDC | MODEINITTRAN));
 
     // The loop, with the pass's integration record `h`.
-    const auto run = [&](const ChargeHistory<R>& h) TARVEX_FORCE_INLINE {
+    const auto run = [&, first = first, last = last](const ChargeHistory<R>& h) TARVEX_FORCE_INLINE {
         for (std::size_t k = first; k < last; ++k) {
             auto& here = static_cast<INDinstance<T>&>(*(*pairs)[k].instance);
             stamps.BeginInstance();
