@@ -14,6 +14,7 @@
 #include "frontend/base/run_preferences.h"
 #include "frontend/base/settings_file.h"
 #include "frontend/base/start_up_state.h"
+#include "frontend/install/library_installer.h"
 
 #include <fmt/format.h>
 
@@ -147,6 +148,17 @@ void ReadSavedRunPreferences(InterfaceVars& vars) {
     vars.threads = std::clamp<std::uint32_t>(vars.threads, 1, SolverThreadCount(UsableProcessorCount()));
 }
 
+// A batch run starts as every start does, by bringing the user's library and
+// examples up to date from the program's bundle: a deck that names a shipped
+// model file runs on a machine whose windows never started. What the installer
+// has to say goes to the standard error stream, and the run goes on either way.
+void InstallLibraryAndExamples() {
+    const InstallOutcome outcome = InstallBundledLibrary(std::filesystem::path(TARVEX_BUNDLE_DIR),
+                                                         PathFromWide(g_appSupportFolder));
+    for (const std::string& message : outcome.messages) PrintError(message + "\n");
+    if (!outcome.ok) PrintError("Could not update library and examples for Tarvex\n");
+}
+
 int BatchRun(InterfaceVars& vars, SolverGlobals<solver_traits::Binary64T>& g, int argc, const char* const* argv,
              const std::string& deck) {
     if (!IsDeckFile(deck)) {
@@ -159,6 +171,7 @@ int BatchRun(InterfaceVars& vars, SolverGlobals<solver_traits::Binary64T>& g, in
     const std::string rawPath = AbsolutePath(base + ".raw");
 
     vars.marchState = 0; // no window follows the run
+    InstallLibraryAndExamples();
     HandLibraryFoldersToEngine(g);
 
     // The parse-only path lives as long as the process: the engine reads it
