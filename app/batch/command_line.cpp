@@ -315,10 +315,7 @@ void ApplyCommandLineChoices(InterfaceVars& vars, const CommandLineChoices& choi
     g_netlistLVS = choices.netlistLVS;
     g_netlistASSURA = choices.netlistASSURA;
     g_netlistAPT = choices.netlistAPT;
-    if (choices.netlistLVS) {
-        vars.LvsMode = 1;
-        g_exitOnMissingSymbols = true;
-    }
+    if (choices.netlistLVS) vars.LvsMode = 1;
     g_runAtStart = choices.runAtStart;
     g_runAtStartPath = Utf8ToWide(choices.runAtStartPath);
     if (choices.soi) vars.simulatorMode = 7;

@@ -33,7 +33,6 @@ bool g_preloadStandardSymbols = true;
 bool g_netlistLVS = false;
 bool g_netlistASSURA = false;
 bool g_netlistAPT = false;
-bool g_exitOnMissingSymbols = false;
 
 namespace {
 

@@ -294,6 +294,18 @@ TEST_F(SchematicFileTest, AComponentWhoseSymbolIsMissingStopsTheNetlist) {
     ASSERT_EQ(m_alerts.size(), 1u);
     EXPECT_EQ(m_alerts[0], L"Netlist error:  U7: Can't find symbol \"gone\"");
     FreeSchematic(sheet, true);
+
+    // In a layout-check dialect the reading reports the missing symbol and the
+    // program goes on; the netlist is refused all the same.
+    SchematicModel().netlistLVS = true;
+    m_alerts.clear();
+    sSchematic* lvs = Read("lost.asc", std::string(kProbeDivider) + "SYMBOL parts/gone 160 0 R0\nSYMATTR InstName U7\n");
+    ASSERT_NE(lvs, nullptr);
+    ASSERT_FALSE(m_alerts.empty());
+    EXPECT_EQ(m_alerts[0], L"Couldn't find symbol(s):\n   gone ");
+    Netlist(lvs, &result);
+    EXPECT_NE(result, 0);
+    FreeSchematic(lvs, true);
 }
 
 } // namespace
