@@ -180,6 +180,15 @@ TEST_F(ComponentPowerTest, FiguresAreCopiedAndNoneIsLeftStale) {
     EXPECT_TRUE(tables.records.empty());
     FreeSchematic(sheet, true);
 
+    // A subcircuit netlisted as XU1 finds its figures under its InstName.
+    sSchematic* sub = Sheet("SYMBOL u 300 0 R0\nSYMATTR InstName U1\n");
+    ASSERT_NE(sub, nullptr);
+    tables.records.emplace_back().name = L"U1";
+    tables.records.back().power = 0.5;
+    EXPECT_EQ(CollectComponentPowerData(sub, common), 1);
+    EXPECT_EQ(sub->comp[0].diss, 0.5);
+    FreeSchematic(sub, true);
+
     sSchematic* bom = Sheet("SYMBOL r 0 0 R0\nSYMATTR InstName R1\nSYMATTR Value 1k m=4\n"
                             "SYMBOL r 100 0 R0\nSYMATTR InstName R2\nSYMATTR Value 1k x3\n");
     EXPECT_EQ(CompMultiplicity(&bom->comp[0]), 4.0);
