@@ -33,6 +33,7 @@
 #include <string_view>
 #include <strings.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <vector>
 
 namespace tarvex {
@@ -152,9 +153,14 @@ void ReadSavedRunPreferences(InterfaceVars& vars) {
 // examples up to date from the program's bundle: a deck that names a shipped
 // model file runs on a machine whose windows never started. What the installer
 // has to say goes to the standard error stream, and the run goes on either way.
+// The data folder is made first, as the windows' start makes it: batch runs
+// started side by side on a fresh home then never take one another's new
+// folder for a failure to make it.
 void InstallLibraryAndExamples() {
-    const InstallOutcome outcome = InstallBundledLibrary(std::filesystem::path(TARVEX_BUNDLE_DIR),
-                                                         PathFromWide(g_appSupportFolder));
+    const std::filesystem::path dataFolder = PathFromWide(g_appSupportFolder);
+    std::error_code ignored;
+    std::filesystem::create_directories(dataFolder, ignored);
+    const InstallOutcome outcome = InstallBundledLibrary(std::filesystem::path(TARVEX_BUNDLE_DIR), dataFolder);
     for (const std::string& message : outcome.messages) PrintError(message + "\n");
     if (!outcome.ok) PrintError("Could not update library and examples for Tarvex\n");
 }

@@ -160,4 +160,31 @@ TEST_F(InstalledLibraryRun, ABatchRunOnAFreshHomeInstallsTheLibraryItsDeckNames)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stderrText), {}), "");
 }
 
+// Batch runs started side by side on a fresh home all install into the one
+// data folder: none takes the folder another one just made for a failure, and
+// every run finds its model file.
+TEST_F(InstalledLibraryRun, BatchRunsSideBySideOnAFreshHomeInstallTheLibraryQuietly) {
+    const fs::path work = dir;
+    std::vector<fs::path> folders;
+    std::vector<pid_t> runs;
+    for (int i = 0; i < 8; ++i) {
+        dir = work / ("run" + std::to_string(i));
+        fs::create_directories(dir);
+        Write("lib.cir", "diode from the model library\n.lib standard.dio\nV1 a 0 1\nR1 a b 1k\nD1 b 0 TVSIG1\n"
+                         ".op\n.end\n");
+        runs.push_back(Start({"-b", "lib.cir"}, {}));
+        folders.push_back(dir);
+    }
+    dir = work;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        ASSERT_NE(runs[i], 0);
+        int status = 0;
+        ::waitpid(runs[i], &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << i;
+        std::ifstream stderrText(folders[i] / "stderr.txt");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stderrText), {}), "") << i;
+    }
+    EXPECT_TRUE(fs::is_regular_file(Library() / "cmp/standard.dio"));
+}
+
 } // namespace
