@@ -15,6 +15,7 @@
 #include "frontend/base/settings_file.h"
 #include "frontend/base/start_up_state.h"
 #include "frontend/install/library_installer.h"
+#include "frontend/install/staged_install.h"
 
 #include <fmt/format.h>
 
@@ -149,17 +150,20 @@ void ReadSavedRunPreferences(InterfaceVars& vars) {
     vars.threads = std::clamp<std::uint32_t>(vars.threads, 1, SolverThreadCount(UsableProcessorCount()));
 }
 
-// A batch run starts as every start does, by bringing the user's library and
-// examples up to date from the program's bundle: a deck that names a shipped
-// model file runs on a machine whose windows never started. What the installer
-// has to say goes to the standard error stream, and the run goes on either way.
-// The data folder is made first, as the windows' start makes it: batch runs
-// started side by side on a fresh home then never take one another's new
-// folder for a failure to make it.
-void InstallLibraryAndExamples() {
+// A batch run on a home that has no library yet installs the bundled library
+// and examples as the windows' first start does: a deck that names a shipped
+// model file runs on a machine whose windows never started. A library that is
+// there is only brought back from a switch a killed start left (at the start of
+// the program); a newer bundle replaces it at the next start of the windows.
+// What the installer has to say goes to the standard error stream, and the run
+// goes on either way. The data folder is made first, as the windows' start
+// makes it: batch runs started side by side on a fresh home then never take
+// one another's new folder for a failure to make it.
+void InstallLibraryOnFirstStart() {
     const std::filesystem::path dataFolder = PathFromWide(g_appSupportFolder);
-    std::error_code ignored;
-    std::filesystem::create_directories(dataFolder, ignored);
+    std::error_code error;
+    if (std::filesystem::is_directory(dataFolder / "lib", error)) return;
+    std::filesystem::create_directories(dataFolder, error);
     const InstallOutcome outcome = InstallBundledLibrary(std::filesystem::path(TARVEX_BUNDLE_DIR), dataFolder);
     for (const std::string& message : outcome.messages) PrintError(message + "\n");
     if (!outcome.ok) PrintError("Could not update library and examples for Tarvex\n");
@@ -177,7 +181,7 @@ int BatchRun(InterfaceVars& vars, SolverGlobals<solver_traits::Binary64T>& g, in
     const std::string rawPath = AbsolutePath(base + ".raw");
 
     vars.marchState = 0; // no window follows the run
-    InstallLibraryAndExamples();
+    InstallLibraryOnFirstStart();
     HandLibraryFoldersToEngine(g);
 
     // The parse-only path lives as long as the process: the engine reads it
@@ -349,6 +353,9 @@ int TarvexMain(int argc, char** argv, ApplicationStart startApplication) {
         ApplyCommandLineChoices(vars, choices);
         if (choices.batch) {
             if (choices.qrcSim) PrintError("-QRCsim support is not yet implemented.\n");
+            // A library install that died half-way is finished or undone before a run reads the library.
+            for (const std::string& message : RecoverStagedInstall(PathFromWide(g_appSupportFolder)))
+                PrintError(message + "\n");
             return BatchRun(vars, g, static_cast<int>(choices.arguments.size()), ArgumentPointers(choices).data(),
                             choices.deck);
         }
