@@ -203,6 +203,35 @@ TEST_F(SchematicFileTest, ReaderFieldRules) {
     FreeSchematic(shortLine, true);
 }
 
+// What the writer leaves out and what it keeps: a Value equal to the symbol's
+// (in any case) is not written, one cleared while the symbol has a Value is
+// written as "", a port kind follows its label, drawing styles only when not
+// solid, and every one of these reads back as it was.
+TEST_F(SchematicFileTest, TheWriterLeavesOutWhatTheSymbolDefines) {
+    WriteFile("rv.asy", "Version 4\nSymbolType CELL\nSYMATTR Prefix R\nSYMATTR Value 5k\nPIN 0 0 NONE 0\n"
+                        "PINATTR SpiceOrder 1\nPIN 0 96 NONE 0\nPINATTR SpiceOrder 2\n");
+    const std::string sheetText = "Version 4\nSHEET 1 880 680\nFLAG 64 64 0\nIOPIN 64 64 Out\nFLAG 128 64 b\n"
+                                  "IOPIN 128 64 BiDir\nSYMBOL rv 0 0 R0\nSYMATTR InstName R1\nSYMATTR Value 5K\n"
+                                  "SYMBOL rv 96 0 R0\nSYMATTR InstName R2\nSYMATTR Value \"\"\n"
+                                  "SYMBOL rv 192 0 R0\nSYMATTR InstName R3\nSYMATTR Value 7k\n"
+                                  "TEXT 0 200 Left 2 ;a\\\\b\\nc\nLINE Normal 0 0 32 32\nLINE Normal 0 0 64 64 3\n";
+    sSchematic* sheet = Read("w.asc", sheetText);
+    ASSERT_NE(sheet, nullptr);
+    const std::wstring text = SchematicFileText(sheet);
+    FreeSchematic(sheet, true);
+    EXPECT_EQ(text, L"Version 4\nSHEET 1 880 680\nFLAG 64 64 0\nIOPIN 64 64 Out\nFLAG 128 64 b\nIOPIN 128 64 BiDir\n"
+                    L"SYMBOL rv 0 0 R0\nSYMATTR InstName R1\nSYMBOL rv 96 0 R0\nSYMATTR InstName R2\n"
+                    L"SYMATTR Value \"\"\nSYMBOL rv 192 0 R0\nSYMATTR InstName R3\nSYMATTR Value 7k\n"
+                    L"TEXT 0 200 Left 2 ;a\\\\b\\nc\nLINE Normal 0 0 32 32\nLINE Normal 0 0 64 64 3\n");
+    // What was written reads back to the same text.
+    std::string narrow;
+    for (const wchar_t c : text) narrow.push_back(static_cast<char>(c));
+    sSchematic* again = Read("w2.asc", narrow);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(SchematicFileText(again), text);
+    FreeSchematic(again, true);
+}
+
 TEST_F(SchematicFileTest, SaveAndReloadKeepsDataLabelsEmptyLinesAndComponentsWithoutSymbols) {
     const std::string sheetText = "Version 4\nSHEET 1 880 680\nDATAFLAG 8 8 \"V(a) - V(b)\"\n"
                                   "SYMBOL nowhere/gone 64 64 R90\nSYMATTR InstName U7\nSYMATTR Value 3 volts\n"
