@@ -199,8 +199,8 @@ template <class T> void InstallHooks() {
     h.clearOff[1] = [](CKTcircuit<T>* ckt) { MOS2clearOff(ckt); };
     h.clearOff[2] = [](CKTcircuit<T>* ckt) { MOS3clearOff(ckt); };
     h.clearOff[3] = [](CKTcircuit<T>* ckt) { MOS6clearOff(ckt); };
-    h.clearOff[4] = [](CKTcircuit<T>* ckt) { B1clearOff(ckt); };
-    h.clearOff[5] = [](CKTcircuit<T>* ckt) { B2clearOff(ckt); };
+    h.clearOff[4] = [](CKTcircuit<T>* ckt) { Bsim12ClearOff<T, B1model<T>>(ckt); };
+    h.clearOff[5] = [](CKTcircuit<T>* ckt) { Bsim12ClearOff<T, B2model<T>>(ckt); };
     h.clearOff[6] = [](CKTcircuit<T>* ckt) { BSIM3clearOff(ckt); };
     h.clearOff[7] = [](CKTcircuit<T>* ckt) { BSIM4clearOff(ckt); };
     h.clearOff[8] = [](CKTcircuit<T>* ckt) { BJTclearOff(ckt); };

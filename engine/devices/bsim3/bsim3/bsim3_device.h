@@ -35,42 +35,34 @@ template <class T> BSIM3modelVector<T>& BSIM3models(CKTcircuit<T>* circuit) {
     return FetModels<BSIM3model<T>>(circuit, kBsim3Type);
 }
 
-template <class T>
-std::uint32_t BSIM3param(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,
-                         GENinstance* instance);
-template <class T>
-std::uint32_t BSIM3mParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
+template <class T> InstanceParamSlot<T> BSIM3param;
+template <class T> ModelParamSlot<T> BSIM3mParam;
 
-template <class T> void BSIM3setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
-template <class T> void BSIM3temp(CKTcircuit<T>* circuit);
+template <class T> SetupSlot<T> BSIM3setup;
+template <class T> CircuitSlot<T> BSIM3temp;
 // Logs the findings about a new size-dependent set; true when one is fatal.
 template <class T> bool BSIM3checkModel(BSIM3model<T>& model, BSIM3instance<T>& here, CKTcircuit<T>* circuit);
 
-template <class T>
-void BSIM3load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void BSIM3convTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void BSIM3trunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T> void BSIM3getic(CKTcircuit<T>* circuit);
+template <class T> PairsSlot<T> BSIM3load;
+template <class T> PairsSlot<T> BSIM3convTest;
+template <class T> TruncationSlot<T> BSIM3trunc;
+template <class T> CircuitSlot<T> BSIM3getic;
 // Clears every live instance's off flag; true when at least one was set.
 template <class T> bool BSIM3clearOff(CKTcircuit<T>* circuit) {
     return FetClearOff<BSIM3model<T>>(circuit, kBsim3Type);
 }
 
-template <class T> void BSIM3acLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
-template <class T>
-void BSIM3noise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
-                typename T::Real* total);
+template <class T> InstanceSlot<T> BSIM3acLoad;
+template <class T> NoiseSlot<T> BSIM3noise;
 // The "BSIM3 MOSFETS" section of the operating-point listing.
-template <class T> void BSIM3printOp(CKTcircuit<T>* circuit);
+template <class T> CircuitSlot<T> BSIM3printOp;
 
-template <class T> typename T::Real BSIM3Id(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real BSIM3Ig(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real BSIM3Ib(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> BSIM3acId(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> BSIM3acIg(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> BSIM3acIb(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> BSIM3acIs(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> InstanceValueSlot<T> BSIM3Id;
+template <class T> InstanceValueSlot<T> BSIM3Ig;
+template <class T> InstanceValueSlot<T> BSIM3Ib;
+template <class T> InstanceComplexSlot<T> BSIM3acId;
+template <class T> InstanceComplexSlot<T> BSIM3acIg;
+template <class T> InstanceComplexSlot<T> BSIM3acIb;
+template <class T> InstanceComplexSlot<T> BSIM3acIs;
 
 } // namespace tarvex
