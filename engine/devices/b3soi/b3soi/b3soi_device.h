@@ -20,7 +20,7 @@
 
 namespace tarvex {
 
-struct Ndata;
+class FetParamCheck;
 
 inline constexpr std::uint32_t kB3soiModelParamCount = 618;
 inline constexpr std::uint32_t kB3soiInstanceParamCount = 26;
@@ -40,8 +40,8 @@ template <class T> ModelParamSlot<T> B3SOImParam;
 
 template <class T> SetupSlot<T> B3SOIsetup;
 template <class T> CircuitSlot<T> B3SOItemp;
-// Logs the findings about a new size-dependent set; true when one is fatal.
-template <class T> bool B3SOIcheckModel(B3SOImodel<T>& model, B3SOIinstance<T>& here, CKTcircuit<T>* circuit);
+// Logs the findings about a new size-dependent set.
+template <class T> void B3SOIcheckModel(FetParamCheck& c, B3SOImodel<T>& model, B3SOIinstance<T>& here);
 // The check's rule for the instance's own perimeters (with sidewall
 // capacitance, pd and ps are at least the effective width): run for every
 // instance, since perimeters are not part of what instances of a set share.

@@ -20,7 +20,7 @@
 
 namespace tarvex {
 
-struct Ndata;
+class FetParamCheck;
 
 inline constexpr std::uint32_t kBsim3ModelParamCount = 439;
 inline constexpr std::uint32_t kBsim3InstanceParamCount = 13;
@@ -40,8 +40,8 @@ template <class T> ModelParamSlot<T> BSIM3mParam;
 
 template <class T> SetupSlot<T> BSIM3setup;
 template <class T> CircuitSlot<T> BSIM3temp;
-// Logs the findings about a new size-dependent set; true when one is fatal.
-template <class T> bool BSIM3checkModel(BSIM3model<T>& model, BSIM3instance<T>& here, CKTcircuit<T>* circuit);
+// Logs the findings about a new size-dependent set.
+template <class T> void BSIM3checkModel(FetParamCheck& c, BSIM3model<T>& model, BSIM3instance<T>& here);
 
 template <class T> PairsSlot<T> BSIM3load;
 template <class T> PairsSlot<T> BSIM3convTest;

@@ -21,7 +21,7 @@
 
 namespace tarvex {
 
-struct Ndata;
+class FetParamCheck;
 class InterfaceVars;
 
 inline constexpr std::uint32_t kBsim4ModelParamCount = 818;
@@ -42,8 +42,9 @@ template <class T> ModelParamSlot<T> BSIM4mParam;
 
 template <class T> SetupSlot<T> BSIM4setup;
 template <class T> CircuitSlot<T> BSIM4temp;
-// Logs the findings about one instance; true when one is fatal.
-template <class T> bool BSIM4checkModel(BSIM4model<T>& model, BSIM4instance<T>& here, CKTcircuit<T>* circuit);
+// Logs the findings about one instance at the circuit's temperature (kelvin).
+template <class T>
+void BSIM4checkModel(FetParamCheck& c, BSIM4model<T>& model, BSIM4instance<T>& here, double temp);
 
 template <class T> PairsSlot<T> BSIM4load;
 template <class T> PairsSlot<T> BSIM4convTest;
