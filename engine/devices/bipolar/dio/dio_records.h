@@ -86,11 +86,6 @@ template <class T> class DIOmodel : public GivenModelParent<DIOmodel<T>, DIOinst
 public:
     using Real = typename T::Real;
 
-    DIOmodel() = default;
-    DIOmodel(const DIOmodel&) = default;
-    DIOmodel(DIOmodel&&) noexcept = default;
-    ~DIOmodel() override = default;
-
     bool Piecewise() const { return this->Given(kDioPiecewise); }
 
     std::uint32_t kind = kDioKindNone;
@@ -191,9 +186,6 @@ public:
     std::array<ProbeSlot<T>, 1> probes{}; // I
 };
 
-extern template class DIOmodel<solver_traits::Binary64T>;
-extern template class DIOmodel<solver_traits::Binary80T>;
-extern template class DIOinstance<solver_traits::Binary64T>;
-extern template class DIOinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(DIO)
 
 } // namespace tarvex

@@ -53,11 +53,6 @@ template <class T> class VBICmodel : public GivenModelParent<VBICmodel<T>, VBICi
 public:
     using Real = typename T::Real;
 
-    VBICmodel() = default;
-    VBICmodel(const VBICmodel&) = default;
-    VBICmodel(VBICmodel&&) noexcept = default;
-    ~VBICmodel() override = default;
-
     Real P(VbicParam k) const { return p[k]; }
 
     std::int32_t type = 0; // +1 NPN, -1 PNP
@@ -102,9 +97,6 @@ public:
     std::array<ProbeSlot<T>, 4> probes{}; // Ic, Ib, Is, Ie
 };
 
-extern template class VBICmodel<solver_traits::Binary64T>;
-extern template class VBICmodel<solver_traits::Binary80T>;
-extern template class VBICinstance<solver_traits::Binary64T>;
-extern template class VBICinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(VBIC)
 
 } // namespace tarvex

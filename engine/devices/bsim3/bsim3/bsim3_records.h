@@ -14,6 +14,7 @@
 #include "engine/core/solver_traits.h"
 #include "engine/devices/registry/mos_terminal_elements.h"
 #include "engine/devices/scaffold/fet_records.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
@@ -139,11 +140,6 @@ class BSIM3model : public FetModelRecord<BSIM3model<T>, BSIM3instance<T>, bsim3S
                    public FetBinningCoefficients<typename T::Real, kB3binCount> {
 public:
     using Real = typename T::Real;
-
-    BSIM3model() = default;
-    BSIM3model(const BSIM3model&) = default;
-    BSIM3model(BSIM3model&&) noexcept = default;
-    ~BSIM3model() override = default;
 
     std::int32_t mobmod = 0, capmod = 0, noimod = 0, acnqsmod = 0, binunit = 0, paramchk = 0, nlev = 0;
     std::int32_t nqsmod = 0;
@@ -386,9 +382,6 @@ enum Bsim3InstanceGiven : unsigned {
     kB3GivenAcnqsmod = 13,
 };
 
-extern template class BSIM3model<solver_traits::Binary64T>;
-extern template class BSIM3model<solver_traits::Binary80T>;
-extern template class BSIM3instance<solver_traits::Binary64T>;
-extern template class BSIM3instance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(BSIM3)
 
 } // namespace tarvex

@@ -13,6 +13,7 @@
 #include "engine/devices/fet/fet_classic_companion.h"
 #include "engine/devices/registry/mos_terminal_elements.h"
 #include "engine/devices/scaffold/fet_records.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <cstdint>
 
@@ -51,11 +52,6 @@ template <class T> class EKVmodel : public FetModelRecord<EKVmodel<T>, EKVinstan
 public:
     using Real = typename T::Real;
 
-    EKVmodel() = default;
-    EKVmodel(const EKVmodel&) = default;
-    EKVmodel(EKVmodel&&) noexcept = default;
-    ~EKVmodel() override = default;
-
     Real tnom = 0, ekvint = 0, vto = 0, kp = 0, gamma = 0, phi = 0, cox = 0, xj = 0, theta = 0, ucrit = 0;
     Real dw = 0, dl = 0, lambda = 0, weta = 0, leta = 0, iba = 0, ibb = 0, ibn = 0, q0 = 0, lk = 0;
     Real tcv = 0, bex = 0, ucex = 0, ibbt = 0, nqs = 0, satlim = 0, kf = 0, af = 0, is = 0, js = 0, jsw = 0;
@@ -91,9 +87,6 @@ public:
     Real f2d = 0, f3d = 0, f4d = 0, f2s = 0, f3s = 0, f4s = 0;
 };
 
-extern template class EKVmodel<solver_traits::Binary64T>;
-extern template class EKVmodel<solver_traits::Binary80T>;
-extern template class EKVinstance<solver_traits::Binary64T>;
-extern template class EKVinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(EKV)
 
 } // namespace tarvex

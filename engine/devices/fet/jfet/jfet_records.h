@@ -61,12 +61,6 @@ template <class T> class JFETmodel : public GivenModelParent<JFETmodel<T>, JFETi
 public:
     using Real = typename T::Real;
 
-    JFETmodel() = default;
-    JFETmodel(const JFETmodel&) = default;
-    JFETmodel(JFETmodel&&) noexcept = default;
-    ~JFETmodel() override = default;
-
-
     std::int32_t type = 0; // polarity; 0 until set-up or a polarity flag sets it
     std::int32_t nlev = 0;
     Real gdsnoi = 0;
@@ -129,9 +123,6 @@ public:
     std::array<ProbeSlot<T>, 3> probes{}; // Id, Ig, Is
 };
 
-extern template class JFETmodel<solver_traits::Binary64T>;
-extern template class JFETmodel<solver_traits::Binary80T>;
-extern template class JFETinstance<solver_traits::Binary64T>;
-extern template class JFETinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(JFET)
 
 } // namespace tarvex

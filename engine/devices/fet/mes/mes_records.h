@@ -46,11 +46,6 @@ template <class T> class MESmodel : public GivenModelParent<MESmodel<T>, MESinst
 public:
     using Real = typename T::Real;
 
-    MESmodel() = default;
-    MESmodel(const MESmodel&) = default;
-    MESmodel(MESmodel&&) noexcept = default;
-    ~MESmodel() override = default;
-
     std::int32_t type = 0; // +1 N-type, -1 P-type
 
     Real vto = 0, alpha = 0, beta = 0, lambda = 0, b = 0, rd = 0, rs = 0;
@@ -108,9 +103,6 @@ public:
     std::uint8_t given = 0;
 };
 
-extern template class MESmodel<solver_traits::Binary64T>;
-extern template class MESmodel<solver_traits::Binary80T>;
-extern template class MESinstance<solver_traits::Binary64T>;
-extern template class MESinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(MES)
 
 } // namespace tarvex

@@ -11,6 +11,7 @@
 #include "engine/core/solver_traits.h"
 #include "engine/devices/registry/mos_terminal_elements.h"
 #include "engine/devices/scaffold/fet_records.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <cstdint>
 
@@ -61,11 +62,6 @@ template <class T> class MOS6model : public FetModelRecord<MOS6model<T>, MOS6ins
 public:
     using Real = typename T::Real;
 
-    MOS6model() = default;
-    MOS6model(const MOS6model&) = default;
-    MOS6model(MOS6model&&) noexcept = default;
-    ~MOS6model() override = default;
-
     Real tnom = 0, tAbs = 0, tRelLocal = 0, tRelGlobal = 0;
     Real ld = 0, js = 0, is = 0, rd = 0, rs = 0, rsh = 0;
     Real kv = 0, nv = 0, kc = 0, nc = 0, nvth = 0, psModel = 0;
@@ -105,9 +101,6 @@ public:
     Real f2d = 0, f3d = 0, f4d = 0, f2s = 0, f3s = 0, f4s = 0;
 };
 
-extern template class MOS6model<solver_traits::Binary64T>;
-extern template class MOS6model<solver_traits::Binary80T>;
-extern template class MOS6instance<solver_traits::Binary64T>;
-extern template class MOS6instance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(MOS6)
 
 } // namespace tarvex

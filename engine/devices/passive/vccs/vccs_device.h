@@ -29,21 +29,6 @@ template <class T> VCCSmodelVector<T>& VCCSmodels(CKTcircuit<T>* circuit) {
     return ModelsOf<VCCSmodel<T>>(circuit);
 }
 
-enum VccsInstanceParamId : std::uint32_t {
-    kVccsParamGain = 1,
-    kVccsParamIc = 2, // accepted by the table, refused by the setter
-    kVccsParamCache = 3,
-    kVccsParamLaplace = 4,
-    kVccsParamMethod = 5,
-    kVccsParamNfft = 6,
-    kVccsParamWindow = 7,
-    kVccsParamMtol = 8,
-    kVccsParamImpulse = 9,
-    kVccsParamTable = 10,
-    kVccsParamVto = 11,
-    kVccsParamDir = 12,
-};
-
 extern const ParameterRow VCCSinstanceParams[12];
 
 template <class T> InstanceParamSlot<T> VCCSparam;

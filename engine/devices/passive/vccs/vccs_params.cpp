@@ -11,18 +11,18 @@
 namespace tarvex {
 
 const ParameterRow VCCSinstanceParams[12] = {
-    {L"gain", kVccsParamGain, kParamReal},
-    {L"laplace", kVccsParamLaplace, kParamLaplace},
-    {L"method", kVccsParamMethod, kParamInteger},
-    {L"nfft", kVccsParamNfft, kParamInteger},
-    {L"window", kVccsParamWindow, kParamReal},
-    {L"impulse", kVccsParamImpulse, kParamString},
-    {L"mtol", kVccsParamMtol, kParamReal},
-    {L"table", kVccsParamTable, kParamRealList},
-    {L"ic", kVccsParamIc, kParamReal},
-    {L"cache", kVccsParamCache, kParamInteger},
-    {L"vto", kVccsParamVto, kParamReal},
-    {L"dir", kVccsParamDir, kParamInteger},
+    {L"gain", kControlledParamGain, kParamReal},
+    {L"laplace", kControlledParamLaplace, kParamLaplace},
+    {L"method", kControlledParamMethod, kParamInteger},
+    {L"nfft", kControlledParamNfft, kParamInteger},
+    {L"window", kControlledParamWindow, kParamReal},
+    {L"impulse", kControlledParamImpulse, kParamString},
+    {L"mtol", kControlledParamMtol, kParamReal},
+    {L"table", kControlledParamTable, kParamRealList},
+    {L"ic", kControlledParamIc, kParamReal},
+    {L"cache", kControlledParamCache, kParamInteger},
+    {L"vto", kControlledParamVto, kParamReal},
+    {L"dir", kControlledParamDir, kParamInteger},
 };
 
 template <class T>
@@ -31,44 +31,44 @@ std::uint32_t VCCSparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>*
     auto& here = static_cast<VCCSinstance<T>&>(*instance);
     TransferFunctionFields<T>& f = here.transfer;
     switch (id) {
-    case kVccsParamGain:
+    case kControlledParamGain:
         here.gain = AsReal(*value);
         here.given |= kVccsGainGiven;
         return 0;
-    case kVccsParamLaplace:
+    case kControlledParamLaplace:
         f.laplace = std::move(AsExpression(*value));
         return 0;
-    case kVccsParamMethod:
+    case kControlledParamMethod:
         f.method = static_cast<std::int32_t>(AsInteger(*value));
         return 0;
-    case kVccsParamNfft:
+    case kControlledParamNfft:
         f.nfft = NextPow2Clamped(AsInteger(*value));
         here.given |= kVccsNfftGiven;
         return 0;
-    case kVccsParamWindow:
+    case kControlledParamWindow:
         f.window = static_cast<double>(AsReal(*value));
         here.given |= kVccsWindowGiven;
         return 0;
-    case kVccsParamImpulse:
+    case kControlledParamImpulse:
         f.impulse = AsText(*value);
         return 0;
-    case kVccsParamMtol:
+    case kControlledParamMtol:
         f.mtol = static_cast<double>(AsReal(*value));
         here.given |= kVccsMtolGiven;
         return 0;
-    case kVccsParamTable:
+    case kControlledParamTable:
         here.given |= kVccsTableGiven;
         here.table = AsRealList(*value);
         here.tableCursor = 0;
         CheckSourceTable<T>(here.table, here.name);
         return 0;
-    case kVccsParamCache:
+    case kControlledParamCache:
         f.cache = AsInteger(*value);
         return 0;
-    case kVccsParamVto:
+    case kControlledParamVto:
         here.vto = AsReal(*value);
         return 0;
-    case kVccsParamDir:
+    case kControlledParamDir:
         here.dir = static_cast<std::int32_t>(AsInteger(*value));
         return 0;
     default: // ic among them

@@ -27,19 +27,6 @@ template <class T> VCVSmodelVector<T>& VCVSmodels(CKTcircuit<T>* circuit) {
     return ModelsOf<VCVSmodel<T>>(circuit);
 }
 
-enum VcvsInstanceParamId : std::uint32_t {
-    kVcvsParamGain = 1,
-    kVcvsParamIc = 7, // accepted by the table, refused by the setter
-    kVcvsParamCache = 8,
-    kVcvsParamLaplace = 9,
-    kVcvsParamMethod = 10,
-    kVcvsParamNfft = 11,
-    kVcvsParamWindow = 12,
-    kVcvsParamMtol = 13,
-    kVcvsParamImpulse = 14,
-    kVcvsParamTable = 15,
-};
-
 extern const ParameterRow VCVSinstanceParams[10];
 
 template <class T> InstanceParamSlot<T> VCVSparam;

@@ -11,16 +11,16 @@
 namespace tarvex {
 
 const ParameterRow VCVSinstanceParams[10] = {
-    {L"gain", kVcvsParamGain, kParamReal},
-    {L"laplace", kVcvsParamLaplace, kParamLaplace},
-    {L"method", kVcvsParamMethod, kParamInteger},
-    {L"nfft", kVcvsParamNfft, kParamInteger},
-    {L"window", kVcvsParamWindow, kParamReal},
-    {L"mtol", kVcvsParamMtol, kParamReal},
-    {L"impulse", kVcvsParamImpulse, kParamString},
-    {L"table", kVcvsParamTable, kParamRealList},
-    {L"ic", kVcvsParamIc, kParamReal},
-    {L"cache", kVcvsParamCache, kParamInteger},
+    {L"gain", kControlledParamGain, kParamReal},
+    {L"laplace", kControlledParamLaplace, kParamLaplace},
+    {L"method", kControlledParamMethod, kParamInteger},
+    {L"nfft", kControlledParamNfft, kParamInteger},
+    {L"window", kControlledParamWindow, kParamReal},
+    {L"mtol", kControlledParamMtol, kParamReal},
+    {L"impulse", kControlledParamImpulse, kParamString},
+    {L"table", kControlledParamTable, kParamRealList},
+    {L"ic", kControlledParamIc, kParamReal},
+    {L"cache", kControlledParamCache, kParamInteger},
 };
 
 template <class T>
@@ -29,38 +29,38 @@ std::uint32_t VCVSparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>*
     auto& here = static_cast<VCVSinstance<T>&>(*instance);
     TransferFunctionFields<T>& f = here.transfer;
     switch (id) {
-    case kVcvsParamGain:
+    case kControlledParamGain:
         here.gain = AsReal(*value);
         here.given |= kVcvsGainGiven;
         return 0;
-    case kVcvsParamLaplace:
+    case kControlledParamLaplace:
         f.laplace = std::move(AsExpression(*value));
         return 0;
-    case kVcvsParamMethod:
+    case kControlledParamMethod:
         f.method = static_cast<std::int32_t>(AsInteger(*value));
         return 0;
-    case kVcvsParamNfft:
+    case kControlledParamNfft:
         f.nfft = NextPow2Clamped(AsInteger(*value));
         here.given |= kVcvsNfftGiven;
         return 0;
-    case kVcvsParamWindow:
+    case kControlledParamWindow:
         f.window = static_cast<double>(AsReal(*value));
         here.given |= kVcvsWindowGiven;
         return 0;
-    case kVcvsParamMtol:
+    case kControlledParamMtol:
         f.mtol = static_cast<double>(AsReal(*value));
         here.given |= kVcvsMtolGiven;
         return 0;
-    case kVcvsParamImpulse:
+    case kControlledParamImpulse:
         f.impulse = AsText(*value);
         return 0;
-    case kVcvsParamTable:
+    case kControlledParamTable:
         here.given |= kVcvsTableGiven;
         here.table = AsRealList(*value);
         here.tableCursor = 0;
         CheckSourceTable<T>(here.table, here.name);
         return 0;
-    case kVcvsParamCache:
+    case kControlledParamCache:
         f.cache = AsInteger(*value);
         return 0;
     default: // ic among them
