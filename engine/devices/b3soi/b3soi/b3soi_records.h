@@ -24,7 +24,6 @@
 
 namespace tarvex {
 
-template <class T> class B3SOIinstance;
 template <class T> class b3soiSizeDependParam;
 
 // The binned parameters, in the order of the model's binning coefficients.

@@ -17,8 +17,6 @@
 
 namespace tarvex {
 
-template <class T> class BJTinstance;
-
 // Bits of BJTmodel::given; an alias keyword marks its parameter's bit.
 enum BjtModelGiven : unsigned {
     kBjtIsGiven = 0,

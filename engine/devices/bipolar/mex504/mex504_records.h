@@ -47,8 +47,6 @@ enum Mex504InstanceFlag : std::uint8_t {
     kMexMGiven = 1u << 5,
 };
 
-template <class T> class MEX504instance;
-
 template <class T> class MEX504model : public GivenModelParent<MEX504model<T>, MEX504instance<T>> {
 public:
     using Real = typename T::Real;

@@ -22,12 +22,6 @@ namespace tarvex {
 
 inline constexpr int kVbicStatesPerInstance = 62;
 
-template <class T> using VBICmodelVector = ModelVectorOf<VBICmodel<T>>;
-// The circuit's VBIC models with their instances.
-template <class T> VBICmodelVector<T>& VBICmodels(CKTcircuit<T>* circuit) {
-    return ModelsOf<VBICmodel<T>>(circuit);
-}
-
 // State-vector entries of an instance, from its `state`. Voltages in NPN polarity;
 // currents, derivatives, charges and capacitances include area * m. A charge's
 // current entry follows it; in the small-signal pass it holds the capacitance.

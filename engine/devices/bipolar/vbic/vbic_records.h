@@ -47,8 +47,6 @@ enum VbicInstanceGiven : std::uint8_t {
     kVbicMGiven = 1u << 5,
 };
 
-template <class T> class VBICinstance;
-
 template <class T> class VBICmodel : public GivenModelParent<VBICmodel<T>, VBICinstance<T>> {
 public:
     using Real = typename T::Real;

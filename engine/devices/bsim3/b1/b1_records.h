@@ -13,8 +13,6 @@
 
 namespace tarvex {
 
-template <class T> class B1instance;
-
 // Model parameter ids. A size-dependent parameter P has its length
 // sensitivity at P + 1 and its width sensitivity at P + 2.
 enum B1ParamId : std::uint32_t {

@@ -16,8 +16,6 @@
 
 namespace tarvex {
 
-template <class T> class B2instance;
-
 // Model parameter ids. A binned parameter P has its length coefficient at
 // P + 1 and its width coefficient at P + 2.
 enum B2ParamId : std::uint32_t {

@@ -10,6 +10,7 @@
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/bsim3/bsim3/bsim3_records.h"
 #include "engine/devices/registry/device_descriptor.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/devices/scaffold/fet_slots.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/models/model_types.h"
@@ -29,11 +30,6 @@ extern const ParameterRow BSIM3modelParams[kBsim3ModelParamCount];
 
 // The version of the model this program evaluates.
 inline constexpr const wchar_t* kBsim3Version = L"3.3.0";
-
-template <class T> using BSIM3modelVector = FetModelVector<BSIM3model<T>>;
-template <class T> BSIM3modelVector<T>& BSIM3models(CKTcircuit<T>* circuit) {
-    return FetModels<BSIM3model<T>>(circuit, kBsim3Type);
-}
 
 template <class T> InstanceParamSlot<T> BSIM3param;
 template <class T> ModelParamSlot<T> BSIM3mParam;

@@ -21,7 +21,6 @@
 
 namespace tarvex {
 
-template <class T> class BSIM3instance;
 template <class T> class bsim3SizeDependParam;
 
 // The binned parameters, in the order of the size-dependent set.

@@ -261,7 +261,7 @@ template <class T> void B3InstanceValues(const BSIM3model<T>& model, BSIM3instan
 template <class T> void BSIM3temp(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
     SolverGlobals<T>& g = OwnerOf(circuit);
-    for (auto& entry : BSIM3models(circuit)) {
+    for (auto& entry : ModelsOf<BSIM3model<T>>(circuit)) {
         BSIM3model<T>& model = entry.model;
         B3ModelTemperature(g, circuit, model);
         if (entry.instances.empty()) continue;

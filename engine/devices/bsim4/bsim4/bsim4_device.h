@@ -11,6 +11,7 @@
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/bsim4/bsim4/bsim4_records.h"
 #include "engine/devices/registry/device_descriptor.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/devices/scaffold/fet_slots.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/models/model_types.h"
@@ -31,11 +32,6 @@ extern const ParameterRow BSIM4modelParams[kBsim4ModelParamCount];
 
 // The version of the model this program evaluates.
 inline constexpr const wchar_t* kBsim4Version = L"4.6.1";
-
-template <class T> using BSIM4modelVector = FetModelVector<BSIM4model<T>>;
-template <class T> BSIM4modelVector<T>& BSIM4models(CKTcircuit<T>* circuit) {
-    return FetModels<BSIM4model<T>>(circuit, kBsim4Type);
-}
 
 template <class T> InstanceParamSlot<T> BSIM4param;
 template <class T> ModelParamSlot<T> BSIM4mParam;

@@ -21,7 +21,6 @@
 
 namespace tarvex {
 
-template <class T> class BSIM4instance;
 template <class T> class bsim4SizeDependParam;
 
 // The channel's terms that depend on the body bias of its frame alone (with

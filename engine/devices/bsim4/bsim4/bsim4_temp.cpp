@@ -159,7 +159,7 @@ Bsim4TempContext<typename T::Real> B4ModelTemp(SolverGlobals<T>& g, CKTcircuit<T
 template <class T> void BSIM4temp(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
     SolverGlobals<T>& g = OwnerOf(circuit);
-    for (auto& entry : BSIM4models(circuit)) {
+    for (auto& entry : ModelsOf<BSIM4model<T>>(circuit)) {
         BSIM4model<T>& model = entry.model;
         const Bsim4TempContext<typename T::Real> c = B4ModelTemp(g, circuit, model);
         for (BSIM4instance<T>& here : entry.instances) {

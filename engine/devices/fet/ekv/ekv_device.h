@@ -11,6 +11,7 @@
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/fet/ekv/ekv_records.h"
 #include "engine/devices/registry/device_descriptor.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/devices/scaffold/fet_slots.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/models/model_types.h"
@@ -91,11 +92,6 @@ inline constexpr std::uint32_t kEkvInstanceParamCount = 15;
 inline constexpr std::uint32_t kEkvModelParamCount = 66;
 extern const ParameterRow EKVinstanceParams[kEkvInstanceParamCount];
 extern const ParameterRow EKVmodelParams[kEkvModelParamCount];
-
-template <class T> using EKVmodelVector = FetModelVector<EKVmodel<T>>;
-template <class T> EKVmodelVector<T>& EKVmodels(CKTcircuit<T>* circuit) {
-    return FetModels<EKVmodel<T>>(circuit, kEkvType);
-}
 
 // The relation of normalised current and voltage: F, sqrt(F) and the
 // derivative the conductances take (dF/dv; for the charge inverse the charge q).

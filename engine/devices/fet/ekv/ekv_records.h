@@ -19,8 +19,6 @@
 
 namespace tarvex {
 
-template <class T> class EKVinstance;
-
 // State slots: those of fet_classic_companion.h, the capacitances full values.
 enum EkvState : std::uint32_t {
     kEkvCqgs = 6,

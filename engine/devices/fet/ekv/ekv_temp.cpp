@@ -101,7 +101,7 @@ void EkvInstanceTemperature(CKTcircuit<T>* circuit, const EKVmodel<T>& model, EK
 
 template <class T> void EKVtemperature(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
-    for (auto& entry : EKVmodels(circuit)) {
+    for (auto& entry : ModelsOf<EKVmodel<T>>(circuit)) {
         EKVmodel<T>& model = entry.model;
         if (!model.Given(kEkvpTnom)) model.tnom = static_cast<R>(circuit->tnom);
         for (R* potential : {&model.phi, &model.pb, &model.pbsw})

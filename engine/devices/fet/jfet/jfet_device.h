@@ -38,12 +38,6 @@ enum JfetInstanceParamId : std::uint32_t {
 extern const ParameterRow JFETinstanceParams[7];
 extern const ParameterRow JFETmodelParams[35];
 
-template <class T> using JFETmodelVector = ModelVectorOf<JFETmodel<T>>;
-// The circuit's JFET models with their instances.
-template <class T> JFETmodelVector<T>& JFETmodels(CKTcircuit<T>* circuit) {
-    return ModelsOf<JFETmodel<T>>(circuit);
-}
-
 // The J card: the new instance's handle, or kNoInstance when the named model
 // belongs to another device type (the card's message then says so).
 template <class T> InstanceHandle ReadJFETCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card);

@@ -47,16 +47,6 @@ enum JfetModelGiven : unsigned {
     kJfetGdsnoiGiven = 27,
 };
 
-// Bits of JFETinstance::flags.
-enum JfetInstanceFlag : std::uint32_t {
-    kJfetOff = 1u << 0,
-    kJfetAreaGiven = 1u << 1,
-    kJfetIcVdsGiven = 1u << 2,
-    kJfetIcVgsGiven = 1u << 3,
-    kJfetTempGiven = 1u << 4,
-    kJfetMGiven = 1u << 5,
-};
-
 template <class T> class JFETmodel : public GivenModelParent<JFETmodel<T>, JFETinstance<T>> {
 public:
     using Real = typename T::Real;
@@ -71,6 +61,16 @@ public:
     Real tnom = 0, tAbs = 0, tRelLocal = 0, tRelGlobal = 0;
     Real betatce = 0, vtotc = 0, isr = 0, n = 0, nr = 0, alpha = 0, vk = 0, mj = 0, xti = 0;
     std::uint32_t given = 0;
+};
+
+// Bits of JFETinstance::flags.
+enum JfetInstanceFlag : std::uint32_t {
+    kJfetOff = 1u << 0,
+    kJfetAreaGiven = 1u << 1,
+    kJfetIcVdsGiven = 1u << 2,
+    kJfetIcVgsGiven = 1u << 3,
+    kJfetTempGiven = 1u << 4,
+    kJfetMGiven = 1u << 5,
 };
 
 template <class T> class JFETinstance : public NodalInstance<JFETinstance<T>, JFETmodel<T>, 3> {

@@ -26,12 +26,6 @@ inline constexpr int kMesStatesPerInstance = 12;
 // k T / q at 300.15 K (k = 1.3806503e-23, q = 1.602176462e-19): the gate diodes' thermal voltage.
 inline constexpr double kMesVt0 = 0.025864952917090102;
 
-template <class T> using MESmodelVector = ModelVectorOf<MESmodel<T>>;
-// The circuit's MESFET models with their instances.
-template <class T> MESmodelVector<T>& MESmodels(CKTcircuit<T>* circuit) {
-    return ModelsOf<MESmodel<T>>(circuit);
-}
-
 // State-vector entries of an instance, from its stateBase (a charge at k, its
 // current at k+1; after the small-signal pass the charge entries hold the
 // capacitances). Values are per unit multiplicity.

@@ -34,14 +34,6 @@ enum MesModelGiven : unsigned {
     kMesAfGiven = 13,
 };
 
-// Bits of MESinstance::given.
-enum MesInstanceGiven : std::uint8_t {
-    kMesAreaGiven = 0x1,
-    kMesIcVdsGiven = 0x2,
-    kMesIcVgsGiven = 0x4,
-    kMesMGiven = 0x8,
-};
-
 template <class T> class MESmodel : public GivenModelParent<MESmodel<T>, MESinstance<T>> {
 public:
     using Real = typename T::Real;
@@ -56,6 +48,14 @@ public:
     Real vcrit = 0;             // gate diode's critical voltage
 
     std::uint16_t given = 0;
+};
+
+// Bits of MESinstance::given.
+enum MesInstanceGiven : std::uint8_t {
+    kMesAreaGiven = 0x1,
+    kMesIcVdsGiven = 0x2,
+    kMesIcVgsGiven = 0x4,
+    kMesMGiven = 0x8,
 };
 
 template <class T> class MESinstance : public MoveOnlyInstance<MESmodel<T>, 3> {

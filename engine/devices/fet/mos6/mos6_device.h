@@ -9,6 +9,7 @@
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/fet/mos6/mos6_records.h"
 #include "engine/devices/registry/device_descriptor.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/devices/scaffold/fet_slots.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/models/model_types.h"
@@ -70,11 +71,6 @@ inline constexpr std::uint32_t kMos6InstanceParamCount = 14;
 inline constexpr std::uint32_t kMos6ModelParamCount = 54;
 extern const ParameterRow MOS6instanceParams[kMos6InstanceParamCount];
 extern const ParameterRow MOS6modelParams[kMos6ModelParamCount];
-
-template <class T> using MOS6modelVector = FetModelVector<MOS6model<T>>;
-template <class T> MOS6modelVector<T>& MOS6models(CKTcircuit<T>* circuit) {
-    return FetModels<MOS6model<T>>(circuit, kMos6Type);
-}
 
 template <class T> InstanceParamSlot<T> MOS6param;
 template <class T> ModelParamSlot<T> MOS6mParam;

@@ -17,8 +17,6 @@
 
 namespace tarvex {
 
-template <class T> class MOS6instance;
-
 // State slots from MOS6instance::states. The Meyer capacitances are halves.
 enum Mos6State : std::uint32_t {
     kM6Vbd = 0,

@@ -176,7 +176,7 @@ void M6InstanceTemperature(CKTcircuit<T>* circuit, MOS6model<T>& model, MOS6inst
 } // namespace
 
 template <class T> void MOS6temp(CKTcircuit<T>* circuit) {
-    for (auto& entry : MOS6models(circuit)) {
+    for (auto& entry : ModelsOf<MOS6model<T>>(circuit)) {
         MOS6model<T>& model = entry.model;
         const M6Nominal<typename T::Real> n = M6ModelTemperature(circuit, model);
         for (MOS6instance<T>& here : entry.instances)

@@ -20,12 +20,6 @@
 
 namespace tarvex {
 
-template <class T> using VDMOS1modelVector = ModelVectorOf<VDMOS1model<T>>;
-// The circuit's VDMOS models with their instances.
-template <class T> VDMOS1modelVector<T>& VDMOS1models(CKTcircuit<T>* circuit) {
-    return ModelsOf<VDMOS1model<T>>(circuit);
-}
-
 // Clears every live instance's off flag; true when at least one was set.
 template <class T> CircuitQuerySlot<T> VDMOS1clearOff;
 // The "VDMOSFET Transistors" section of the operating-point listing.

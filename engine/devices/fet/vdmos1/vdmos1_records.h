@@ -17,8 +17,6 @@
 
 namespace tarvex {
 
-template <class T> class VDMOS1instance;
-
 // Bits of VDMOS1model::given; the bits from 32 on are those of the flag byte.
 enum Vdmos1ModelGiven : unsigned {
     kVdmos1TambientGiven = 0,

@@ -18,11 +18,6 @@ namespace tarvex {
 
 inline constexpr std::int32_t kCccsType = 18;
 
-template <class T> using CCCSmodelVector = ModelVectorOf<CCCSmodel<T>>;
-template <class T> CCCSmodelVector<T>& CCCSmodels(CKTcircuit<T>* circuit) {
-    return ModelsOf<CCCSmodel<T>>(circuit);
-}
-
 // Ids of the instance parameter rows.
 enum CccsInstanceParamId : std::uint32_t {
     kCccsParamGain = 1,

@@ -18,11 +18,6 @@ namespace tarvex {
 
 inline constexpr std::int32_t kCcvsType = 19;
 
-template <class T> using CCVSmodelVector = ModelVectorOf<CCVSmodel<T>>;
-template <class T> CCVSmodelVector<T>& CCVSmodels(CKTcircuit<T>* circuit) {
-    return ModelsOf<CCVSmodel<T>>(circuit);
-}
-
 // Ids of the instance parameter rows.
 enum CcvsInstanceParamId : std::uint32_t {
     kCcvsParamGain = 1, // transresistance

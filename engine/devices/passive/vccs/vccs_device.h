@@ -24,11 +24,6 @@ inline constexpr std::int32_t kVccsType = 33;
 // The default-model slot of the parse tables that the G cards share.
 inline constexpr std::size_t kVccsDefaultModelSlot = 8;
 
-template <class T> using VCCSmodelVector = ModelVectorOf<VCCSmodel<T>>;
-template <class T> VCCSmodelVector<T>& VCCSmodels(CKTcircuit<T>* circuit) {
-    return ModelsOf<VCCSmodel<T>>(circuit);
-}
-
 extern const ParameterRow VCCSinstanceParams[12];
 
 template <class T> InstanceParamSlot<T> VCCSparam;

@@ -22,11 +22,6 @@ inline constexpr std::int32_t kVcvsType = 34;
 // The default-model slot of the parse tables that the E cards share.
 inline constexpr std::size_t kVcvsDefaultModelSlot = 6;
 
-template <class T> using VCVSmodelVector = ModelVectorOf<VCVSmodel<T>>;
-template <class T> VCVSmodelVector<T>& VCVSmodels(CKTcircuit<T>* circuit) {
-    return ModelsOf<VCVSmodel<T>>(circuit);
-}
-
 extern const ParameterRow VCVSinstanceParams[10];
 
 template <class T> InstanceParamSlot<T> VCVSparam;
