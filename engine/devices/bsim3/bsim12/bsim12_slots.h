@@ -32,9 +32,4 @@ template <class T, class M> InstanceValueSlot<T> Bsim12Ib;
 template <class T, class M> InstanceComplexSlot<T> Bsim12AcId;
 template <class T, class M> InstanceComplexSlot<T> Bsim12AcIs;
 
-// Clears every live instance's off flag; true when at least one was set.
-template <class T, class M> bool Bsim12ClearOff(CKTcircuit<T>* circuit) {
-    return FetClearOff<M>(circuit, M::kDeviceType);
-}
-
 } // namespace tarvex

@@ -43,11 +43,6 @@ template <class T> PairsSlot<T> BSIM3load;
 template <class T> PairsSlot<T> BSIM3convTest;
 template <class T> TruncationSlot<T> BSIM3trunc;
 template <class T> CircuitSlot<T> BSIM3getic;
-// Clears every live instance's off flag; true when at least one was set.
-template <class T> bool BSIM3clearOff(CKTcircuit<T>* circuit) {
-    return FetClearOff<BSIM3model<T>>(circuit, kBsim3Type);
-}
-
 template <class T> InstanceSlot<T> BSIM3acLoad;
 template <class T> NoiseSlot<T> BSIM3noise;
 // The "BSIM3 MOSFETS" section of the operating-point listing.

@@ -46,11 +46,6 @@ template <class T> PairsSlot<T> BSIM4load;
 template <class T> PairsSlot<T> BSIM4convTest;
 template <class T> TruncationSlot<T> BSIM4trunc;
 template <class T> CircuitSlot<T> BSIM4getic;
-// Clears every live instance's off flag; true when at least one was set.
-template <class T> bool BSIM4clearOff(CKTcircuit<T>* circuit) {
-    return FetClearOff<BSIM4model<T>>(circuit, kBsim4Type);
-}
-
 template <class T> InstanceSlot<T> BSIM4acLoad;
 template <class T> NoiseSlot<T> BSIM4noise;
 // The "BSIM4 MOSFETS" section of the operating-point listing.

@@ -128,11 +128,6 @@ template <class T> TruncationSlot<T> EKVtrunc;
 template <class T> CircuitSlot<T> EKVsetic;
 template <class T> InstanceSlot<T> EKVacLoad;
 template <class T> NoiseSlot<T> EKVnoise;
-// Clears every live instance's off flag; true when at least one was set.
-template <class T> bool EKVclearOff(CKTcircuit<T>* circuit) {
-    return FetClearOff<EKVmodel<T>>(circuit, kEkvType);
-}
-
 template <class T> InstanceValueSlot<T> EKVprobeId;
 template <class T> InstanceValueSlot<T> EKVprobeIg;
 template <class T> InstanceValueSlot<T> EKVprobeIb;

@@ -81,11 +81,6 @@ template <class T> PairsSlot<T> MOS6load;
 template <class T> PairsSlot<T> MOS6convTest;
 template <class T> TruncationSlot<T> MOS6trunc;
 template <class T> CircuitSlot<T> MOS6getic;
-// Clears every live instance's off flag; true when at least one was set.
-template <class T> bool MOS6clearOff(CKTcircuit<T>* circuit) {
-    return FetClearOff<MOS6model<T>>(circuit, kMos6Type);
-}
-
 template <class T> InstanceValueSlot<T> MOS6Id;
 template <class T> InstanceValueSlot<T> MOS6Ig;
 template <class T> InstanceValueSlot<T> MOS6Ib;
