@@ -8,6 +8,7 @@
 
 #include "engine/circuit/analysis_circuit_fields.h"
 #include "engine/circuit/circuit_run_options.h"
+#include "engine/circuit/fra_stimulus.h"
 #include "engine/circuit/node_table.h"
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/circuit/truncation_steps.h"
@@ -139,6 +140,7 @@ template <class T> struct CKTcircuit : AnalysisCircuitFields, CircuitRunOptions 
     std::wstring analysisName;
     std::uint64_t sampleCount = 1;
     std::vector<Real> sampleTable{Real(0)};
+    FraStimulus CKTfraStimulus;
     std::vector<OpStamp<T>> opStamps;
     std::vector<OpStampPair<T>> opStampPairs;
 

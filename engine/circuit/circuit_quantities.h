@@ -8,6 +8,7 @@
 #include "engine/core/solver_traits.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace tarvex {
 
@@ -27,7 +28,17 @@ template <class T> std::int32_t CurrentCircuitPseudoTransient(CircuitState<T>& g
 template <class T> double& CurrentCircuitDelayStepLimit(CircuitState<T>& g);
 // True while a small-signal analysis (.ac, .noise) runs.
 template <class T> bool CurrentCircuitIsSmallSignal(CircuitState<T>& g);
-// The stimulus samples; built on first use from the seed.
-template <class T> FraStimulusView CurrentCircuitFraStimulus(CircuitState<T>& g, double seed);
+// Fills the samples with `count` values for the seed, band-limited by the oversampling option.
+using FraSampleBuilder = void (*)(std::vector<double>& samples, std::uint64_t count, std::uint64_t oversample,
+                                  double seed);
+// The stimulus samples and their place in time. On first use they are placed
+// from the run's FRA options and built by `build` from the seed: they repeat
+// over the window from frastart to frastop (to the run's stop time when frastop
+// is not after frastart), one sample per largest step of the transient (at most
+// kMostFraSamples of them); without a transient to place them on there is one
+// sample, 0.
+template <class T>
+FraStimulusView CurrentCircuitFraStimulus(CircuitState<T>& g, double seed, FraSampleBuilder build);
+inline constexpr std::uint64_t kMostFraSamples = std::uint64_t(1) << 20;
 
 } // namespace tarvex

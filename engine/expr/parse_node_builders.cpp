@@ -305,7 +305,9 @@ template <class T> INPparseNode<T>* MakeFunctionNode0(ExprState<T>& g, std::int3
 template <class T>
 INPparseNode<T>* MakeFunctionNode(ExprState<T>& g, std::int32_t opcode, INPparseNode<T>* x) {
     const FunctionTableRow<T>& row = RowOf<T>(opcode);
-    if (IsConstant(x)) {
+    // fra's argument is only the seed of its stimulus, whose value moves with
+    // the time: a constant seed leaves it a call.
+    if (IsConstant(x) && opcode != OP_FRA) {
         if (g.complexMode)
             return ComplexConstant(g, ApplyComplexFunction(g, row.function, x->value, x->imag));
         const Real<T> a[6] = {x->value, 0, 0, 0, 0, 0};

@@ -6,6 +6,7 @@
 
 #include "engine/expr/expr_state.h"
 #include "engine/expr/value_functions.h"
+#include "engine/expr/white_noise_table.h"
 
 #include <cmath>
 
@@ -159,8 +160,10 @@ template <class T> RealOf<T> PTdelay(ExprState<T>& g, StateRecord<T>& st, RealOf
     return DelayStep(st, x, delay, CurrentCircuitTimeStep(g), g.StateTime, CurrentCircuitDelayStepLimit(g));
 }
 
+// The FRA stimulus is band-limited noise of the white-noise table's making.
 template <class T> RealOf<T> PTfra(ExprState<T>& g, RealOf<T> x) {
-    const FraStimulusView stimulus = CurrentCircuitFraStimulus(g, static_cast<double>(x));
+    const FraStimulusView stimulus =
+        CurrentCircuitFraStimulus(g, static_cast<double>(x), &WhiteNoiseTable<T>);
     return static_cast<RealOf<T>>(FraStimulusValue(stimulus, static_cast<double>(CurrentCircuitTime(g))));
 }
 

@@ -1,5 +1,5 @@
-// The table of band-limited white noise behind the behavioural noise function:
-// uniform random samples from the portable three-generator Ran1, transformed,
+// The table of band-limited white noise behind the FRA stimulus fra(): uniform
+// random samples from the portable three-generator Ran1, transformed,
 // cleared above the band n / (2 oversample), lifted where a bin is far below the
 // mean magnitude, and transformed back; the real parts are the table.
 #pragma once

@@ -57,6 +57,10 @@ public:
     // ---- Subcircuit expansion, hierarchy name lists and the floating-node check ----
     // Definitions of the expansion level being processed.
     std::vector<SubcktDef> SubcktTable;
+    // The definition tables of the levels around it, outermost first, set aside
+    // while it runs: a body's instance of a subcircuit defined around its own
+    // definition takes its port count from there (and is expanded out there).
+    std::vector<const std::vector<SubcktDef>*> EnclosingSubcktTables;
     // Models of the expansion level being processed (names as written, and the
     // prefixed copies made per instance) and the models met in expanded bodies.
     std::vector<ModelNameRecord> VisibleModels;

@@ -1,12 +1,17 @@
 // The steps of the state functions (ddt, idt, idtmod, delay), the FRA stimulus
-// interpolation and the context rows that read only the solver state.
+// (its interpolation and its place on the FRA window) and the context rows
+// that read only the solver state.
 #include "engine/expr/state_functions.h"
+#include "engine/expr/white_noise_table.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/run/run_reset.h"
+#include "tests/support/run_state.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 using namespace tarvex;
 using B64 = solver_traits::Binary64T;
@@ -105,6 +110,50 @@ TEST(StateFunctions, FraStimulusInterpolatesPeriodicSamples) {
     EXPECT_NEAR(FraStimulusValue(s, 2.75e-3 + 4e-3), 2.0 * -1, 1e-12);
     EXPECT_NEAR(FraStimulusValue(s, -1.25e-3), 2.0 * -1, 1e-12);
     EXPECT_EQ(FraStimulusValue(FraStimulusView{}, 1.0), 0);
+}
+
+// fra() places its stimulus on the FRA window when it first needs it: the
+// samples of the white-noise table of the first seed, scaled by fraamp, one per
+// largest step of the transient, sample 0 a quarter sample before frastart,
+// repeating from frastart to frastop (to the stop time without a frastop after
+// frastart). A new transient places them again; without one they are 0.
+TEST(StateFunctions, FraStimulusIsPlacedOnTheFraWindow) {
+    test_support::TestState<B64> state;
+    CKTcircuit<B64>* ckt = state.OpenParse();
+    state.g.currentCircuit = ckt;
+    ckt->CKTfraStart = 1e-3;
+    ckt->CKTfraStop = 5e-3;
+    ckt->CKTfraAmp = 0.5;
+    ckt->CKTfinalTime = 8e-3;
+    ckt->CKTtranMaxStep = 1e-5;
+    std::vector<double> table;
+    WhiteNoiseTable<B64>(table, 400, 4, 3.0);
+    const auto at = [&](double t, double seed) {
+        ckt->CKTtime = t;
+        return PTfra<B64>(state.g, seed);
+    };
+    for (const std::size_t k : {0u, 1u, 77u, 399u}) {
+        const double t = 1e-3 + (static_cast<double>(k) - 0.25) * 1e-5;
+        EXPECT_NEAR(at(t, 3.9), 0.5 * table[k], 1e-12) << k;
+        EXPECT_NEAR(at(t + 4e-3, 9.0), 0.5 * table[k], 1e-12) << k; // the first seed holds
+        EXPECT_NEAR(at(t - 4e-3, 9.0), 0.5 * table[k], 1e-12) << k;
+    }
+    EXPECT_NEAR(at(1e-3 + 0.25e-5, 3.0), 0.5 * (table[0] + table[1]) / 2, 1e-12);
+
+    ckt->CKTfraStimulus.Clear();
+    ckt->CKTfraStop = 0;
+    ckt->CKTtranMaxStep = 2e-5;
+    std::vector<double> longer;
+    WhiteNoiseTable<B64>(longer, 350, 4, 9.0);
+    EXPECT_NEAR(at(1e-3 + 6.75 * 2e-5, 9.0), 0.5 * longer[7], 1e-12);
+    EXPECT_NEAR(at(1e-3 + 6.75 * 2e-5 + 7e-3, 3.0), 0.5 * longer[7], 1e-12);
+
+    ckt->CKTfraStimulus.Clear();
+    ckt->CKTfinalTime = 0;
+    ckt->CKTtranMaxStep = 0;
+    for (const double t : {0.0, 1e-3, 2.5e-3})
+        EXPECT_EQ(at(t, 3.0), 0) << t;
+    state.g.currentCircuit = nullptr;
 }
 
 TEST(StateFunctions, IdtIsICReadsTheStateTime) {

@@ -1,6 +1,7 @@
 // A subcircuit defined inside another, run end to end: its instance's brace
 // values are those of the enclosing instance, whether the nested definition
-// stands inside the enclosing one or beside it at the top level.
+// stands inside the enclosing one or beside it at the top level; and it may
+// call a subcircuit defined at the top level.
 #include "tests/support/deck_run_fixture.h"
 
 #include <gmock/gmock.h>
@@ -32,6 +33,25 @@ TEST_F(NestedSubcktScopeRun, NestedInstanceGetsThreeTimesTheEnclosingValue) {
         EXPECT_NEAR(v[1], -1 / 3e3, 1e-6 / 3e3) << nested;
         EXPECT_THAT(LogText(), Not(HasSubstr(L"Can't resolve"))) << nested;
     }
+}
+
+// Definitions of the deck called from a nested definition, with a value taken
+// from the enclosing instance or without, and beside a nested instance that
+// takes one: 1 V across 1k; across 15k and 1k; across 3k and 1k.
+TEST_F(NestedSubcktScopeRun, NestedDefinitionCallsADefinitionOfTheDeck) {
+    const std::vector<double> v = OperatingPoint(
+        "deck's own\n"
+        ".subckt myres n1 n2 r=1\nr1 n1 n2 {r}\n.ends myres\n"
+        ".subckt fixed p q\n.subckt inner x y\nxr x y myres r=1k\n.ends inner\n"
+        "xi p q inner\n.ends fixed\n"
+        ".subckt sub1 n1 n2 foo=5k\n.subckt sub n1 n2 foo=10k\nxr n1 n2 myres r={foo}\n.ends sub\n"
+        "x1 n1 n2 sub foo={3*foo}\nx2 n1 n2 myres r=1k\n.ends sub1\n"
+        "v0 c 0 1\nx0 c 0 fixed\nv1 a 0 1\nx1 a 0 sub1\nv2 b 0 1\nx2 b 0 sub1 foo=1k\n.op\n.end\n",
+        {L"I(V0)", L"I(V1)", L"I(V2)"});
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_NEAR(v[0], -1 / 1e3, 1e-9);
+    EXPECT_NEAR(v[1], -(1 / 15e3 + 1 / 1e3), 1e-9);
+    EXPECT_NEAR(v[2], -(1 / 3e3 + 1 / 1e3), 1e-9);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The switches end to end: the smooth law of the voltage-controlled switch and
 // the current law of the second switch model against their closed forms, the
-// current-controlled switch's hysteresis in a transient, and the messages of
-// the decks the switches refuse.
+// current-controlled switch's hysteresis in a transient and its smooth law
+// diverting its own control current against the root of that circuit, and the
+// messages of the decks the switches refuse.
 #include "tests/run/refused_card.h"
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/raw_reader.h"
@@ -123,6 +124,78 @@ TEST_F(SwitchRun, CurrentControlledSwitchHoldsItsStateBetweenThresholds) {
     EXPECT_NEAR(AtTime(L"V(a)", 1.3e-3), on, 1e-6);   // 1.3 mA rising
     EXPECT_NEAR(AtTime(L"V(a)", 3.0e-3), on, 1e-6);   // 1 mA falling
     EXPECT_NEAR(AtTime(L"V(a)", 3.3e-3), off, 1e-6);  // 0.7 mA falling
+}
+
+// ion = 10 mA, ioff = 0: a smooth switch that diverts its own control current.
+// 1S feeds node 1, from which 100 Ohm carries the control current ic to ground
+// through vmon, and the switch with another 100 Ohm the rest; so ic solves
+// ic (200 + 1/g(ic)) = IS (100 + 1/g(ic)), one root for every IS (the left side
+// grows with ic faster than the right). Between about 6 and 12 mA the switch
+// needs its slope by the control current: without it each iteration maps ic to
+// a point farther from the root than it came from.
+constexpr const char* kDivertingSwitch = "diverting switch\n"
+                                         "is 0 1 dc 0\n"
+                                         "r1 1 3 100\n"
+                                         "vmon 3 0 0\n"
+                                         "w1 1 2 vmon sw off\n"
+                                         "r2 2 0 100\n"
+                                         ".model sw iswitch(ion=10ma ioff=0ma ron=1 roff=1e6)\n";
+
+// The control current of that deck at the source current `is`, by bisection.
+double DivertedControlCurrent(double is) {
+    const double h = -5e-3, lgon = 0, lgoff = std::log(1e-6);
+    const double a = (lgon - lgoff) / (4 * h * h * h), b = 2 * a * h * h * h + lgoff, c = -3 * a * h * h;
+    const auto rsw = [&](double ic) {
+        const double x = ic - 5e-3;
+        return 1 / (x <= h ? 1e-6 : x >= -h ? 1.0 : std::exp(a * x * x * x + c * x + b));
+    };
+    double lo = 0, hi = is;
+    for (int k = 0; k < 200; ++k) {
+        const double mid = (lo + hi) / 2;
+        (mid * (200 + rsw(mid)) > is * (100 + rsw(mid)) ? hi : lo) = mid;
+    }
+    return (lo + hi) / 2;
+}
+
+TEST_F(SwitchRun, CurrentControlledSwitchDivertingItsControlSolvesEveryPointOfASweep) {
+    // The deck as it comes (the node voltages within reltol; the switch current,
+    // steep in ic, is not held to a tolerance there), and with tolerances tight
+    // enough to show the root.
+    const struct {
+        const char* options;
+        double relative;
+        bool switchCurrent;
+    } cases[] = {{"", 1e-3, false}, {".options reltol=1e-9 abstol=1e-15 vntol=1e-12\n", 1e-7, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        RunAndRead(std::string(kDivertingSwitch) + c.options +
+                   ".options plotwinsize=0\n.dc is 0 40ma 1ma\n.end\n");
+        ASSERT_EQ(plot.Points(), 41u);
+        for (std::size_t k = 0; k < plot.Points(); ++k) {
+            const double is = plot.columns[0][k];
+            const double ic = DivertedControlCurrent(is);
+            EXPECT_NEAR(At(L"I(vmon)", k), ic, c.relative * ic + 1e-12) << "is " << is;
+            EXPECT_NEAR(At(L"V(1)", k), 100 * ic, c.relative * 100 * ic + 1e-9) << "is " << is;
+            if (c.switchCurrent) {
+                EXPECT_NEAR(At(L"I(w1)", k), is - ic, c.relative * is + 1e-12) << "is " << is;
+            }
+        }
+    }
+}
+
+TEST_F(SwitchRun, CurrentControlledSwitchDivertingItsControlFindsItsOperatingPointByNewton) {
+    for (const char* is : {"6ma", "8ma", "10ma", "12ma"}) {
+        SCOPED_TRACE(is);
+        std::string deck = kDivertingSwitch;
+        deck.replace(deck.find("dc 0"), 4, std::string("dc ") + is);
+        deck += ".options reltol=1e-9 abstol=1e-15 vntol=1e-12\n.op\n.end\n";
+        const double ic = DivertedControlCurrent(std::stod(is) * 1e-3);
+        RunAndRead(deck);
+        EXPECT_THAT(LogText(), HasSubstr(L"Direct Newton iteration for .op point succeeded."));
+        EXPECT_NEAR(At(L"I(vmon)", 0), ic, 1e-7 * ic);
+        RunAndRead<B80>(deck);
+        EXPECT_NEAR(At(L"I(vmon)", 0), ic, 1e-7 * ic);
+    }
 }
 
 class SwitchRefusalRun : public DeckRunFixture, public ::testing::WithParamInterface<Refusal> {};

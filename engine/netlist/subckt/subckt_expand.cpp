@@ -90,6 +90,21 @@ private:
     bool m_armed = true;
 };
 
+// Makes a table that a level sets aside the nearest of the enclosing ones while
+// the levels nested in it run.
+class EnclosingTable {
+public:
+    EnclosingTable(SolverGlobalsCommon& g, const std::vector<SubcktDef>& table) : m_g(g) {
+        m_g.EnclosingSubcktTables.push_back(&table);
+    }
+    ~EnclosingTable() { m_g.EnclosingSubcktTables.pop_back(); }
+    EnclosingTable(const EnclosingTable&) = delete;
+    EnclosingTable& operator=(const EnclosingTable&) = delete;
+
+private:
+    SolverGlobalsCommon& m_g;
+};
+
 // Memory of one card: the record, its text, and the allocator's bookkeeping of
 // both blocks.
 std::int64_t CardBytes(const Card* card) {
@@ -258,6 +273,7 @@ template <class T> void Level<T>::ExpandNestedBodies() {
     std::vector<SubcktDef> table = std::move(m_g.SubcktTable);
     m_g.SubcktTable.clear();
     const OnUnwind release([&] { FreeExpansionCards(nullptr, table); });
+    const EnclosingTable around(m_g, table);
     for (SubcktDef& def : table) {
         if (!def.body) continue;
         if (InstanceTakesEnclosingValues(def.body)) {
@@ -395,6 +411,9 @@ template <class T> Card* Level<T>::Expand(Card* list) {
     m_g.VisibleModels.clear();
     m_g.LocalModels.clear();
     m_g.SubcktTable.clear();
+    // A body copied for one instance is expanded here while the level that
+    // expands the instance waits, its table set aside.
+    const EnclosingTable around(m_g, savedTable);
 
     // An error frees the list as far as it got and the outer level's definitions;
     // this level's stay in the state, which frees them at the next reset.

@@ -37,6 +37,26 @@ std::size_t CountColons(std::wstring_view s) {
     return static_cast<std::size_t>(std::count(s.begin(), s.end(), L':'));
 }
 
+// Puts an untracked duplicate in the place of every card of the list that was
+// handed to the state's owned lists (an instance card a nested level met and
+// left): the list is rewritten further and joins the deck, while the owned
+// lists free each original and its text once.
+Card* UntrackInstanceCards(Card* list) {
+    Card** link = &list;
+    for (Card* card = list; card; card = card->next) {
+        if (card->ownedByState) {
+            Card* copy =
+                NewCard(SizedWcsdupOrNull(card->text), card->lineNumber, card->origin, card->fromLibrary);
+            copy->message = card->message;
+            copy->next = card->next;
+            *link = copy;
+            card = copy;
+        }
+        link = &card->next;
+    }
+    return list;
+}
+
 // Position where the name before the first '=' begins; npos without '='.
 std::size_t AssignmentStart(std::wstring_view text) {
     std::size_t p = text.find(L'=');
@@ -412,6 +432,7 @@ InstanceExpansion ExpandInstance(SolverGlobals<T>& g, Card* listHead, Card* card
                 LogWrite(g, FormatWide(L"WARNING: Trouble expanding subcircuit \"{:s}\"\n", def.name));
                 return dropEmpty();
             }
+            copy = UntrackInstanceCards(copy);
             // As for a body whose nested definitions were expanded ahead: the
             // cards they gave see this instance's parameters and functions too.
             SubstituteParams(g, copy, scratch);

@@ -81,8 +81,12 @@ std::int32_t CountBipolarNodes(const SolverGlobalsCommon& g, const Card& card) {
 std::int32_t CountInstanceNodes(const SolverGlobalsCommon& g, const Card& card) {
     const std::wstring_view head = InstanceHead(card.text);
     const std::wstring_view name = LastToken(head);
+    // The level's own definitions first, then those around it, the nearest first.
     for (const SubcktDef& def : g.SubcktTable)
         if (def.name == name) return def.portCount;
+    for (auto table = g.EnclosingSubcktTables.rbegin(); table != g.EnclosingSubcktTables.rend(); ++table)
+        for (const SubcktDef& def : **table)
+            if (def.name == name) return def.portCount;
     RaiseTarvexErrorStr(L"Undefined subcircuit: {:s}",
                         card.origin == 0 ? std::wstring(name) : MessageText(&card));
 }

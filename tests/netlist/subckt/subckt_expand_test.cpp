@@ -15,6 +15,8 @@
 #include <gmock/gmock.h>
 
 #include <cwchar>
+#include <string>
+#include <vector>
 
 using namespace tarvex;
 using namespace tarvex::test_support;
@@ -195,10 +197,72 @@ TEST_F(Expansion, PortCountMismatch) {
                 HasSubstr(L"The instance has more connection terminals than the definition."));
 }
 
-TEST_F(Expansion, NestedDefinitionSeesOnlyItsEnclosingBodysDefinitions) {
-    EXPECT_EQ(ErrorOf(MakeDeck({L"t", L".subckt leaf a", L"r1 a 0 1", L".ends", L".subckt outer p",
-                                     L".subckt inner q", L"x1 q leaf", L".ends", L"x2 p inner", L".ends",
-                                     L"x9 n outer"})),
+// The flat cards without the pin notes after their node names (which depend
+// on the level at which each instance was expanded).
+std::vector<std::wstring> WithoutPinNotes(std::vector<std::wstring> cards) {
+    for (std::wstring& card : cards) {
+        for (std::size_t at = card.find(L'\u00AB'); at != std::wstring::npos; at = card.find(L'\u00AB', at))
+            card.erase(at, card.find(L' ', at) - at);
+    }
+    return cards;
+}
+
+// A nested definition's body may name a subcircuit defined around its
+// enclosing definition, up to the top of the deck, as libraries do.
+TEST_F(Expansion, NestedDefinitionFindsADefinitionAroundItsEnclosingOne) {
+    EXPECT_THAT(WithoutPinNotes(Flatten(MakeDeck({L"t", L".subckt leaf a", L"r1 a 0 1", L".ends",
+                                                  L".subckt outer p", L".subckt inner q", L"x1 q leaf",
+                                                  L".ends", L"x2 p inner", L".ends", L"x9 n outer"}))),
+                ElementsAre(L"r:9:2:1:1 n 0 1"));
+}
+
+TEST_F(Expansion, LibraryCellsNestedTwoDeepUseTheDecksOwnDefinitions) {
+    EXPECT_THAT(WithoutPinNotes(Flatten(
+                    MakeDeck({L"t", L".subckt unit a b", L"r1 a b 2", L".ends unit", L".subckt pkg in out",
+                              L".subckt half x y", L".subckt cell p q", L"x1 p m unit", L"x2 m q unit",
+                              L".ends cell", L"x1 x y cell", L".ends half", L"x1 in mid half",
+                              L"x2 mid out half", L".ends pkg", L"x1 a 0 pkg", L"x2 b c unit"}))),
+                ElementsAre(L"r:1:1:1:1:1 a 1:1:1:m 2", L"r:1:1:1:2:1 1:1:1:m 1:mid 2",
+                            L"r:1:2:1:1:1 1:mid 1:2:1:m 2", L"r:1:2:1:2:1 1:2:1:m 0 2", L"r:2:1 b c 2"));
+}
+
+// The nearest definition of the name wins: the one nested beside the calling
+// definition over the deck's, the calling definition's own over both; an
+// instance at the top keeps the deck's.
+TEST_F(Expansion, NameDefinedAtSeveralLevelsTakesTheNearestDefinition) {
+    EXPECT_THAT(Flatten(MakeDeck({L"t",
+                                  L".subckt leaf a",
+                                  L"r1 a 0 1",
+                                  L".ends",
+                                  L".subckt outer p",
+                                  L".subckt leaf a",
+                                  L"r1 a 0 2",
+                                  L".ends",
+                                  L".subckt inner q",
+                                  L"x1 q leaf",
+                                  L".ends",
+                                  L".subckt own q",
+                                  L".subckt leaf a",
+                                  L"r1 a 0 3",
+                                  L".ends",
+                                  L"x1 q leaf",
+                                  L".ends",
+                                  L"x2 p inner",
+                                  L"x3 p own",
+                                  L".ends",
+                                  L"x9 n outer",
+                                  L"x8 m leaf"})),
+                ElementsAre(AllOf(StartsWith(L"r:9:2:1:1 n"), EndsWith(L" 2")),
+                            AllOf(StartsWith(L"r:9:3:1:1 n"), EndsWith(L" 3")),
+                            AllOf(StartsWith(L"r:8:1 m"), EndsWith(L" 1"))));
+}
+
+// Only the definitions around the calling one are searched, not those nested
+// in another definition.
+TEST_F(Expansion, DefinitionNestedInAnotherDefinitionStaysHidden) {
+    EXPECT_EQ(ErrorOf(MakeDeck({L"t", L".subckt other p", L".subckt leaf a", L"r1 a 0 1", L".ends", L".ends",
+                                L".subckt outer p", L".subckt inner q", L"x1 q leaf", L".ends", L"x2 p inner",
+                                L".ends", L"x9 n outer"})),
               L"Undefined subcircuit: leaf");
 }
 

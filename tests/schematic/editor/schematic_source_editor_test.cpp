@@ -338,11 +338,14 @@ TEST_F(SourceEditorScreenshot, FraWizardSetsUpALoopWhoseRunShowsItsBodeMargins) 
         const std::size_t k = text.find(lead);
         return k == std::wstring::npos ? -1.0 : std::wcstod(text.c_str() + k + std::wcslen(lead), nullptr);
     };
-    // The loop's own figures: 0 dB at 196.2 Hz with 27.1 degrees of margin, -180 degrees at 275.7 Hz, 6.0 dB below 0.
-    EXPECT_NEAR(after(phase, L"F(0dB)="), 196.2, 2.0) << std::string(phase.begin(), phase.end());
-    EXPECT_NEAR(after(phase, L"Phase Margin="), 27.1, 1.0) << std::string(phase.begin(), phase.end());
-    EXPECT_NEAR(after(gain, L"Gain Margin="), 6.0, 0.3) << std::string(gain.begin(), gain.end());
-    EXPECT_NEAR(after(gain, L" dB at "), 275.7, 3.0) << std::string(gain.begin(), gain.end());
+    // The loop's own figures (0 dB at 196.2 Hz with 27.1 degrees of margin, -180
+    // degrees at 275.7 Hz, 6.0 dB below 0) as the margin search finds them on
+    // the loop's exact gain at the wizard's frequencies, half an octave apart
+    // there: 0 dB at 195.6 Hz with 27.4 degrees, -180 degrees at 276.1 Hz, 6.1 dB.
+    EXPECT_NEAR(after(phase, L"F(0dB)="), 195.6, 2.0) << std::string(phase.begin(), phase.end());
+    EXPECT_NEAR(after(phase, L"Phase Margin="), 27.4, 1.0) << std::string(phase.begin(), phase.end());
+    EXPECT_NEAR(after(gain, L"Gain Margin="), 6.1, 0.3) << std::string(gain.begin(), gain.end());
+    EXPECT_NEAR(after(gain, L" dB at "), 276.1, 3.0) << std::string(gain.begin(), gain.end());
     if (QMainWindow* window = bode->MainWindow()) GrabWindowScreenshot(window, "fra_bode_margins");
     EXPECT_TRUE(alerts.empty()) << (alerts.empty() ? "" : QString::fromStdWString(alerts[0]).toStdString());
 }

@@ -135,14 +135,7 @@ template <class T> void INDfluxUpdate(CKTcircuit<T>* circuit, void*, typename T:
             const R L = here.Nonlinear() ? here.inductanceEff / here.m : here.inductancePerPart;
             if (!here.Nonlinear()) {
                 if (mode & (MODEDC | MODEINITPRED)) continue;
-                R i;
-                if ((mode & MODEINITTRAN) && (here.flags & kIndIcGiven))
-                    i = here.ic;
-                else if ((mode & MODEINITTRAN) && (here.flags & kIndCardIcGiven))
-                    i = here.icCard;
-                else
-                    i = rhsOld[static_cast<std::size_t>(here.branch)];
-                s0[s + kIndStateFlux] = L * i;
+                s0[s + kIndStateFlux] = L * here.LinearFluxCurrent((mode & MODEINITTRAN) != 0, rhsOld);
             } else {
                 const R i = NonlinearCurrent(circuit, here);
                 if ((mode & (MODETRAN | MODEAC | MODEINITSMSIG)) || ((mode & MODEUIC) && (mode & MODETRANOP))) {

@@ -10,7 +10,9 @@
 #include "engine/expr/expression_owner.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace tarvex {
 
@@ -63,6 +65,15 @@ public:
     // An `ic` parameter or a .ic I(Lname) entry; `ic` wins over the entry.
     bool HasInitialCurrent() const { return (flags & (kIndIcGiven | kIndCardIcGiven)) != 0; }
     Real InitialCurrent() const { return (flags & kIndIcGiven) != 0 ? ic : icCard; }
+    // The winding current a linear inductor of the branch form takes its flux
+    // at: at a transient's first time point its initial current when it has one,
+    // else its branch current in the solution given. Its own flux and every
+    // coupling's mutual flux read the same current, so that the first point
+    // starts from the initial currents and not from a solution that lacks them.
+    Real LinearFluxCurrent(bool firstTimePoint, const std::vector<Real>& solution) const {
+        if (firstTimePoint && HasInitialCurrent()) return InitialCurrent();
+        return solution[static_cast<std::size_t>(branch)];
+    }
 
     // The fields the load and the truncation test read come first, in one
     // stretch of the record.

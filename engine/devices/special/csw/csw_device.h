@@ -1,7 +1,8 @@
 // The current-controlled switch's operations: parameter tables and setters, the
 // W card, set-up, the parallel load (hysteresis or smooth law of the current
-// through the controlling element; no control derivative is stamped), AC load,
-// noise, probe, power leg and the clear-on function of the operating point.
+// through the controlling element; the smooth law with its derivative by that
+// current), AC load, noise, probe, power leg and the clear-on function of the
+// operating point.
 #pragma once
 
 #include "engine/circuit/device_handles.h"

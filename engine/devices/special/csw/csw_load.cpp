@@ -3,7 +3,9 @@
 // threshold), slot 1 the conductance, which the AC load, the noise and the
 // probe use. The hysteresis law switches with hysteresis in the operating
 // point's later iterations (a change keeps the iteration going) and at a new
-// time point starts from the accepted state. Only the conductance is stamped.
+// time point starts from the accepted state. The smooth law stamps, besides
+// the conductance, the switch current's derivative by the control current
+// within its band.
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/deferred_stamps.h"
@@ -19,7 +21,8 @@ namespace tarvex {
 
 namespace {
 
-constexpr std::size_t kMostStampsPerCsw = 2;
+// The conductance, and under the smooth law its control entries and their right-hand side.
+constexpr std::size_t kMostStampsPerCsw = 4;
 
 template <class T>
 void LoadCsw(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const CSWmodel<T>& model, CSWinstance<T>& here) {
@@ -30,21 +33,30 @@ void LoadCsw(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const CSWmodel<T>& mo
     const std::size_t st = static_cast<std::size_t>(here.stateBase);
     bool on = s0[st] != R(0);
     R g;
+    R gm = 0; // d(switch current)/d(control current) in the smooth law's band
+    R ic = 0;
     if (mode & (MODEINITJCT | MODEINITFIX)) {
         on = here.onFlag;
         g = on ? model.gon : model.goff;
     } else if (mode & MODEINITSMSIG) {
         g = s0[st + 1];
     } else {
-        const R ic = circuit->CKTrhsOld[static_cast<std::size_t>(here.ctrlBranch)];
+        ic = circuit->CKTrhsOld[static_cast<std::size_t>(here.ctrlBranch)];
         if (model.Smooth()) {
             const R x = ic - model.it;
-            if (x <= model.ih)
+            if (x <= model.ih) {
                 g = model.goff;
-            else if (x >= -model.ih)
+            } else if (x >= -model.ih) {
                 g = model.gon;
-            else
+            } else {
                 g = std::exp(model.cubicA * x * x * x + model.cubicC * x + model.cubicB);
+                const R* old = circuit->CKTrhsOld.data();
+                const R vd = old[here.nodes[0]] - old[here.nodes[1]];
+                // The switch current g(ic) vd by ic: without it an iteration
+                // is a mere substitution of ic, which runs away from the root
+                // wherever the circuit feeds the steep law back into ic.
+                gm = g * (R(3) * model.cubicA * x * x + model.cubicC) * vd;
+            }
             on = x > R(0);
         } else {
             const bool previous = (mode & (MODEINITTRAN | MODEINITPRED)) ? s1[st] != R(0) : on;
@@ -59,6 +71,11 @@ void LoadCsw(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const CSWmodel<T>& mo
     const std::int32_t n = here.nodes[1];
     s.AddIf(p != 0, here.posPos, g, n != 0, here.negNeg, g);
     s.AddIf(p != 0 && n != 0, here.posNeg, -g, p != 0 && n != 0, here.negPos, -g);
+    if (gm != R(0)) {
+        R* rhs = circuit->rhs.data();
+        s.AddIf(p != 0, here.posCtrl, gm, n != 0, here.negCtrl, -gm);
+        s.AddIf(p != 0, rhs + p, gm * ic, n != 0, rhs + n, -gm * ic);
+    }
 }
 
 } // namespace

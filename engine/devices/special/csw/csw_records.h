@@ -43,6 +43,9 @@ public:
 
     std::int32_t ctrlBranch = 0;
     std::wstring controlName;
+    // Smooth law only: (N1, control branch) and (N2, control branch).
+    Real* posCtrl = nullptr;
+    Real* negCtrl = nullptr;
     std::array<ProbeSlot<T>, 1> probes{}; // I
     bool onFlag = false;
 };

@@ -1,7 +1,8 @@
 // Current-controlled switch set-up: the zero-resistance checks, the defaults,
 // the ion/ioff form and the smooth law's cubic; per live instance its
 // connection, the controlling element's branch equation, four matrix elements
-// and 2 state slots. Also the clear-on function of the operating point.
+// (and under the smooth law two in the control branch's column) and 2 state
+// slots. Also the clear-on function of the operating point.
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/hier_display_names.h"
 #include "engine/core/raise_format.h"
@@ -81,6 +82,10 @@ template <class T> void CSWsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
             here.posNeg = spGetElement(*matrix, p, n);
             here.negPos = spGetElement(*matrix, n, p);
             here.negNeg = spGetElement(*matrix, n, n);
+            if (entry.model.Smooth()) {
+                here.posCtrl = spGetElement(*matrix, p, here.ctrlBranch);
+                here.negCtrl = spGetElement(*matrix, n, here.ctrlBranch);
+            }
             here.stateBase = *stateCount;
             *stateCount += kCswStateCount;
         }

@@ -16,6 +16,7 @@
 
 #include <complex>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -74,5 +75,21 @@ std::vector<SPECTgroup> SPECTbuildPlan(const SpectPlanInputs& in);
 // The duration of the plan those values give (0 for an empty plan), or -1 when
 // a value is out of range; an empty or one-number nmax table takes the set-up's form.
 double SPECTplanDuration(SpectPlanInputs in);
+
+// The sum of a group's sines tau after their phase 0, and its slope.
+double SPECTgroupSum(const SPECTgroup& group, double tau);
+double SPECTgroupSlope(const SPECTgroup& group, double tau);
+// The current a group injects sinceStart after its tStart: its scaled sines,
+// read phaseTime ahead, swelling in over fadeIn.
+double SPECTgroupCurrent(const SPECTgroup& group, double sinceStart);
+// The group's sum from phase 0 over the period of its lowest frequency, a
+// hundredth of the period of its highest apart; beforeEach runs before each
+// sample (and may throw to stop).
+std::vector<double> SPECTsampleGroup(const SPECTgroup& group, const std::function<void()>& beforeEach = {});
+// Sets next's phaseTime so that it takes up the current previous leaves at its
+// tEnd, moving the same way; samples are next's from SPECTsampleGroup and its
+// stimulus scale is set. Where the sum never reaches that current, the
+// nearest sample that moves the same way.
+void SPECTcontinueGroup(const SPECTgroup& previous, SPECTgroup& next, const std::vector<double>& samples);
 
 } // namespace tarvex

@@ -1,6 +1,7 @@
 // The FRA source in the transient: the conductance of rpar always, and during
-// an FRA run the current of the present group's sines (phase 0 at the group's
-// start; nothing before the delay and after the plan), evaluated once per time;
+// an FRA run the current of the present group's sines (carried on from the
+// group before; nothing before the delay and after the plan), evaluated once
+// per time;
 // the step limit of the group being played; at every accepted point the
 // samples of the measured, reference and internal-node signals into the run's
 // recordings (breakpoints at every group's start and end at time 0); and after
@@ -15,8 +16,6 @@
 #include "engine/netlist/solver_globals.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 namespace tarvex {
 
@@ -39,13 +38,7 @@ template <class T> void EvaluateStimulus(SPECTinstance<T>& here, double t) {
     }
     if (k >= 0) {
         const SPECTgroup& group = here.plan[static_cast<std::size_t>(k)];
-        if (t >= group.tStart) {
-            const double tau = t - group.tStart;
-            double sum = 0;
-            for (std::size_t i = 0; i < group.freqs.size(); ++i)
-                sum += group.amps[i] * std::sin(2 * std::numbers::pi * group.freqs[i] * tau);
-            here.injected = static_cast<R>(group.stimulusScale * sum);
-        }
+        if (t >= group.tStart) here.injected = static_cast<R>(SPECTgroupCurrent(group, t - group.tStart));
     }
     here.lastTime = static_cast<R>(t);
 }

@@ -4,12 +4,17 @@
 // only the first pass plays; fend and every flist value get groups of their
 // own when not reached. The groups play from the highest frequencies down,
 // each with a settling time and a measurement window of whole periods of its
-// lowest frequency (at least tavgmin), guarded by four step limits.
+// lowest frequency (at least tavgmin), guarded by four step limits. Also the
+// stimulus of a group and how one group takes it over from the one before.
 #include "engine/devices/special/spect/spect_device.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <numbers>
+#include <vector>
 
 namespace tarvex {
 
@@ -73,9 +78,15 @@ std::vector<SPECTgroup> SPECTbuildPlan(const SpectPlanInputs& in) {
     std::stable_sort(plan.begin(), plan.end(),
                      [](const SPECTgroup& a, const SPECTgroup& b) { return a.freqs.front() > b.freqs.front(); });
 
-    const double settle = in.tsettleGiven ? in.tsettle : 10 / in.fend;
+    // Without a settling time of its own, a group waits ten periods of its
+    // lowest frequency, and never less than ten periods of fend: a tone must
+    // have settled in the circuit before its window opens, and one shared wait
+    // of ten periods of the highest frequency is a fraction of a period of the
+    // lowest ones.
+    const double shortest = 10 / in.fend;
     double t = in.delay;
     for (SPECTgroup& group : plan) {
+        const double settle = in.tsettleGiven ? in.tsettle : std::max(shortest, 10 / group.freqs.front());
         group.stepCap = 0.01 / group.freqs.back();
         group.tStart = t;
         group.tMeasStart = t + settle + 4 * group.stepCap;
@@ -86,6 +97,83 @@ std::vector<SPECTgroup> SPECTbuildPlan(const SpectPlanInputs& in) {
         t = group.tEnd;
     }
     return plan;
+}
+
+double SPECTgroupSum(const SPECTgroup& group, double tau) {
+    double sum = 0;
+    for (std::size_t i = 0; i < group.freqs.size(); ++i)
+        sum += group.amps[i] * std::sin(2 * std::numbers::pi * group.freqs[i] * tau);
+    return sum;
+}
+
+double SPECTgroupSlope(const SPECTgroup& group, double tau) {
+    double slope = 0;
+    for (std::size_t i = 0; i < group.freqs.size(); ++i) {
+        const double w = 2 * std::numbers::pi * group.freqs[i];
+        slope += group.amps[i] * w * std::cos(w * tau);
+    }
+    return slope;
+}
+
+double SPECTgroupCurrent(const SPECTgroup& group, double sinceStart) {
+    double swell = 1;
+    if (sinceStart < group.fadeIn) swell = 0.5 * (1 - std::cos(std::numbers::pi * sinceStart / group.fadeIn));
+    return group.stimulusScale * swell * SPECTgroupSum(group, sinceStart + group.phaseTime);
+}
+
+std::vector<double> SPECTsampleGroup(const SPECTgroup& group, const std::function<void()>& beforeEach) {
+    const double h = 0.01 / group.freqs.back();
+    const double period = 1 / group.freqs.front();
+    std::vector<double> samples;
+    for (std::size_t k = 0;; ++k) {
+        const double t = static_cast<double>(k) * h;
+        if (t > period) break;
+        if (beforeEach) beforeEach();
+        samples.push_back(SPECTgroupSum(group, t));
+    }
+    return samples;
+}
+
+void SPECTcontinueGroup(const SPECTgroup& previous, SPECTgroup& next, const std::vector<double>& samples) {
+    next.phaseTime = 0;
+    next.fadeIn = 0;
+    if (!(next.stimulusScale > 0) || samples.size() < 2) return;
+    const double end = previous.tEnd - previous.tStart;
+    const double target = SPECTgroupCurrent(previous, end) / next.stimulusScale;
+    const bool rising = SPECTgroupSlope(previous, end + previous.phaseTime) >= 0;
+    const double h = 0.01 / next.freqs.back();
+    // The first sample interval in which the sum passes the target the same way.
+    for (std::size_t j = 0; j + 1 < samples.size(); ++j) {
+        const double a = samples[j] - target;
+        const double b = samples[j + 1] - target;
+        if (rising ? (a <= 0 && b > 0) : (a >= 0 && b < 0)) {
+            const double lo = static_cast<double>(j) * h;
+            double tau = lo + h * a / (a - b);
+            // Two Newton steps on the sines themselves, kept inside the interval.
+            for (int n = 0; n < 2; ++n) {
+                const double slope = SPECTgroupSlope(next, tau);
+                if (slope == 0) break;
+                tau = std::clamp(tau - (SPECTgroupSum(next, tau) - target) / slope, lo, lo + h);
+            }
+            next.phaseTime = tau;
+            return;
+        }
+    }
+    // The target lies beyond what the sum reaches: the nearest sample, one
+    // moving the same way when there is one.
+    std::size_t best = 0;
+    bool bestMatches = false;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (std::size_t j = 0; j + 1 < samples.size(); ++j) {
+        const bool matches = (samples[j + 1] >= samples[j]) == rising;
+        const double distance = std::fabs(samples[j] - target);
+        if ((matches && !bestMatches) || (matches == bestMatches && distance < bestDistance)) {
+            best = j;
+            bestMatches = matches;
+            bestDistance = distance;
+        }
+    }
+    next.phaseTime = static_cast<double>(best) * h;
 }
 
 double SPECTplanDuration(SpectPlanInputs in) {

@@ -36,7 +36,10 @@ enum SpectGiven : std::uint16_t {
 
 // One group of the plan: frequencies played together (ascending) with their
 // peak-to-peak amplitudes, the factor from the sum of their sines to the
-// injected current, the step limit while it plays, and its times.
+// injected current, the step limit while it plays, and its times. The sines
+// are read phaseTime ahead of the group's start, so that the stimulus carries
+// on from where the group before left it; the first group, which starts from
+// rest, swells in over its first fadeIn seconds.
 struct SPECTgroup {
     std::vector<double> freqs;
     std::vector<double> amps;
@@ -46,6 +49,8 @@ struct SPECTgroup {
     double tMeasStart = 0;
     double tMeasEnd = 0;
     double tEnd = 0;
+    double phaseTime = 0;
+    double fadeIn = 0;
 };
 
 template <class T> class SPECTmodel : public ModelParent<SPECTmodel<T>, SPECTinstance<T>> {};

@@ -2,7 +2,8 @@
 // enabled source's parameters, its group-size and amplitude tables are checked
 // and resolved and its plan is built, logged and normalised (the sum of a
 // group's sines, sampled over its slowest period, sets the scale that makes the
-// stimulus swing by the largest amplitude from peak to peak); then the
+// stimulus swing by the largest amplitude from peak to peak, and each group is
+// fitted to the stimulus the one before leaves); then the
 // reference and internal nodes and the matrix elements. Also the plan queries
 // of the transient.
 #include "engine/circuit/circuit.h"
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -111,31 +111,46 @@ template <class T> void CheckSpectParameters(SPECTinstance<T>& here) {
         if (!(f > 0)) RaiseSpectRange(name, L"flist");
 }
 
-// The group's amplitudes and the factor that turns the sum of its sines into the injected current.
+// The group's amplitudes and the factor that turns the sum of its sines into
+// the injected current; the samples of the sum it took.
 template <class T>
-void NormaliseGroup(SolverGlobals<T>& g, const SPECTinstance<T>& here, const std::vector<double>& pp,
-                    SPECTgroup& group) {
+std::vector<double> NormaliseGroup(SolverGlobals<T>& g, const SPECTinstance<T>& here,
+                                   const std::vector<double>& pp, SPECTgroup& group) {
     double maxAmp = 0;
     group.amps.clear();
     for (const double f : group.freqs) {
         group.amps.push_back(pp.empty() ? 0.001 : SPECTtableValue(pp, f));
         maxAmp = std::max(maxAmp, group.amps.back());
     }
-    const double h = 0.01 / group.freqs.back();
-    const double period = 1 / group.freqs.front();
-    double smax = 0, smin = 0;
-    for (std::size_t k = 0;; ++k) {
-        const double t = static_cast<double>(k) * h;
-        if (t > period) break;
+    const std::vector<double> samples = SPECTsampleGroup(group, [&g] {
         if (g.cancelRequested.load(std::memory_order_relaxed) & 1) RaiseTarvexError(L"");
-        double s = 0;
-        for (std::size_t i = 0; i < group.freqs.size(); ++i)
-            s += group.amps[i] * std::sin(2 * std::numbers::pi * group.freqs[i] * t);
+    });
+    double smax = 0, smin = 0;
+    for (const double s : samples) {
         smax = std::max(smax, s);
         smin = std::min(smin, s);
     }
     group.stimulusScale = smax > smin ? maxAmp / (smax - smin) : 0.0;
     if (!here.currentMode) group.stimulusScale *= static_cast<double>(here.conductance);
+    return samples;
+}
+
+// The stimulus never jumps: a jump at a group change would kick the circuit
+// into ringing that the next windows measure along with the tone. The first
+// group swells in over its settling time from the rest the circuit starts in;
+// every later one takes the current up where the one before left it.
+template <class T>
+void NormalisePlan(SolverGlobals<T>& g, const SPECTinstance<T>& here, const std::vector<double>& pp,
+                   std::vector<SPECTgroup>& plan) {
+    for (std::size_t k = 0; k < plan.size(); ++k) {
+        const std::vector<double> samples = NormaliseGroup(g, here, pp, plan[k]);
+        if (k == 0) {
+            plan[k].phaseTime = 0;
+            plan[k].fadeIn = plan[k].tMeasStart - plan[k].tStart;
+        } else {
+            SPECTcontinueGroup(plan[k - 1], plan[k], samples);
+        }
+    }
 }
 
 std::wstring JoinFrequencies(const std::vector<double>& freqs) {
@@ -176,7 +191,7 @@ template <class T> void BuildSpectPlan(SolverGlobals<T>& g, SPECTinstance<T>& he
         for (const SPECTgroup& group : here.plan)
             LogWriteAlways(g, FormatWide(L"FRA {}", name) +
                                   FormatWide(L" - Simultaneous Frequencies: [{}]\n", JoinFrequencies(group.freqs)));
-        for (SPECTgroup& group : here.plan) NormaliseGroup(g, here, pp, group);
+        NormalisePlan(g, here, pp, here.plan);
     } catch (...) {
         StatusTextFunctionAssign(g, std::move(previous));
         g.callBacks->StatusChanged();

@@ -1,11 +1,14 @@
 // The FRA source's frequency plan: which frequencies play together and in
 // which order, the measurement windows, the duration of a plan from bare
-// values, and the interpolation of its tables.
+// values, the interpolation of its tables, and the stimulus: how the first
+// group starts and how each later group takes it over.
 #include "engine/devices/special/spect/spect_device.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 using namespace tarvex;
@@ -77,17 +80,28 @@ INSTANTIATE_TEST_SUITE_P(
                       WithCoarse(Sweep(10, 40, 3), 30),
                       {{40}, {40 / kThird}, {20}, {10}}}));
 
-// tsettle not given: 10 / fend before every window; a window of whole periods
-// of its lowest frequency, at least tavgmin; four step limits on either side.
+// tsettle not given: ten periods of the group's lowest frequency before its
+// window, never less than 10 / fend (a flist value above fend); a window of
+// whole periods of its lowest frequency, at least tavgmin; four step limits on
+// either side. A given tsettle holds for every group.
 TEST(SpectPlan, WindowsOfTheGroups) {
-    SpectPlanInputs in = Sweep(10, 100, 1);
+    SpectPlanInputs in = WithFlist(Sweep(10, 100, 1), {400});
     const std::vector<SPECTgroup> plan = SPECTbuildPlan(in);
-    ASSERT_EQ(plan.size(), 5u);
-    EXPECT_DOUBLE_EQ(plan[0].stepCap, 1e-4);
-    EXPECT_NEAR(plan[0].tMeasStart, 0.1004, 1e-12);
-    EXPECT_NEAR(plan[0].tMeasEnd, 0.1104, 1e-12);
-    EXPECT_NEAR(plan[0].tEnd, 0.1108, 1e-12);
+    ASSERT_EQ(plan.size(), 6u);
+    EXPECT_DOUBLE_EQ(plan[0].freqs[0], 400);
+    EXPECT_NEAR(plan[0].tMeasStart, 0.1 + 4 * 0.01 / 400, 1e-12);
+    EXPECT_DOUBLE_EQ(plan[1].stepCap, 1e-4);
     EXPECT_DOUBLE_EQ(plan[1].tStart, plan[0].tEnd);
+    EXPECT_NEAR(plan[1].tMeasStart - plan[1].tStart, 0.1004, 1e-12);
+    EXPECT_NEAR(plan[1].tMeasEnd - plan[1].tStart, 0.1104, 1e-12);
+    EXPECT_NEAR(plan[1].tEnd - plan[1].tStart, 0.1108, 1e-12);
+    EXPECT_NEAR(plan[2].tMeasStart - plan[2].tStart, 10.0 / 80 + 4 * 0.01 / 80, 1e-12);
+    EXPECT_NEAR(plan[5].tMeasStart - plan[5].tStart, 1.0 + 4 * 0.01 / 10, 1e-12);
+
+    in.tsettleGiven = true;
+    in.tsettle = 0.02;
+    for (const SPECTgroup& group : SPECTbuildPlan(in))
+        EXPECT_NEAR(group.tMeasStart - group.tStart, 0.02 + 4 * group.stepCap, 1e-12) << group.freqs[0];
 
     SpectPlanInputs slow = Sweep(2500, 5000, 1);
     slow.tavgmin = 1e-3;
@@ -109,6 +123,78 @@ TEST(SpectPlan, DurationOfBareValues) {
     EXPECT_EQ(SPECTplanDuration(WithNmax(Sweep(10, 100, 1), {5, 1, 10})), -1);
     EXPECT_EQ(SPECTplanDuration(WithNmax(Sweep(10, 100, 1), {0, 1})), -1);
     EXPECT_EQ(SPECTplanDuration(WithFlist(WithNmax(Sweep(10, 100, 1), {}), {0})), -1);
+}
+
+// Two groups, each scaled to swing by one from peak to peak, the second fitted
+// to the first's end; its current at its start, in the slope's direction.
+struct Takeover {
+    double current;
+    double slope;
+};
+
+SPECTgroup Tones(std::vector<double> freqs, double duration) {
+    SPECTgroup group;
+    group.amps.assign(freqs.size(), 1.0);
+    group.freqs = std::move(freqs);
+    const std::vector<double> samples = SPECTsampleGroup(group);
+    const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+    group.stimulusScale = 1 / (*high - *low);
+    group.tEnd = duration;
+    return group;
+}
+
+struct TakeoverCase {
+    const char* what;
+    SPECTgroup previous;
+    SPECTgroup next;
+};
+
+class SpectTakeover : public ::testing::TestWithParam<TakeoverCase> {};
+
+// However the group before ends, the next takes up its current, moving the
+// same way: the stimulus never jumps at a group change.
+TEST_P(SpectTakeover, NextGroupTakesUpTheCurrentWhereTheOneBeforeLeftIt) {
+    const TakeoverCase& c = GetParam();
+    SPECTgroup next = c.next;
+    SPECTcontinueGroup(c.previous, next, SPECTsampleGroup(next));
+    const double end = c.previous.tEnd - c.previous.tStart;
+    const double left = SPECTgroupCurrent(c.previous, end);
+    EXPECT_NEAR(SPECTgroupCurrent(next, 0), left, 1e-9) << c.what;
+    const double before = SPECTgroupSlope(c.previous, end + c.previous.phaseTime);
+    const double after = SPECTgroupSlope(next, next.phaseTime);
+    EXPECT_GT(before * after, 0) << c.what;
+    EXPECT_LT(next.phaseTime, 1 / next.freqs.front()) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, SpectTakeover,
+    ::testing::Values(TakeoverCase{"falling, one tone to one", Tones({1000}, 10.3e-3), Tones({957}, 0)},
+                      TakeoverCase{"rising, one tone to one", Tones({1000}, 10.9e-3), Tones({957}, 0)},
+                      TakeoverCase{"one tone to two", Tones({1000}, 10.45e-3), Tones({300, 600}, 0)},
+                      TakeoverCase{"two tones to one", Tones({300, 600}, 20.7e-3), Tones({100}, 0)}));
+
+// A group that never reaches the current the one before leaves starts at the
+// nearest of its samples that moves the same way.
+TEST(SpectStimulus, AGroupThatCannotReachTheCurrentStartsNearestToIt) {
+    SPECTgroup previous = Tones({1000}, 10.25e-3); // ends on its crest, 0.5
+    previous.stimulusScale *= 3;                   // 1.5, beyond the next group's reach
+    SPECTgroup next = Tones({500}, 0);
+    SPECTcontinueGroup(previous, next, SPECTsampleGroup(next));
+    EXPECT_NEAR(SPECTgroupCurrent(next, 0), 0.5, 1e-3);
+}
+
+// The first group swells in from nothing over its fadeIn, a raised cosine, and
+// plays its scaled sines from then on.
+TEST(SpectStimulus, FirstGroupSwellsInOverItsFade) {
+    SPECTgroup first = Tones({1000}, 20e-3);
+    first.fadeIn = 10e-3;
+    for (const double t : {0.0, 1.25e-3, 2.5e-3, 5.25e-3, 7.75e-3}) {
+        const double swell = 0.5 * (1 - std::cos(std::numbers::pi * t / first.fadeIn));
+        EXPECT_NEAR(SPECTgroupCurrent(first, t), swell * 0.5 * std::sin(2 * std::numbers::pi * 1000 * t),
+                    1e-12)
+            << t;
+    }
+    EXPECT_NEAR(SPECTgroupCurrent(first, 12.25e-3), 0.5, 1e-12);
 }
 
 TEST(SpectPlan, TableValuesOnLogarithmicScales) {
