@@ -12,7 +12,6 @@
 
 #include "engine/core/owned_objects.h"
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/mos_terminal_elements.h"
 #include "engine/devices/scaffold/fet_records.h"
 #include "engine/devices/scaffold/record_bases.h"
 
@@ -322,18 +321,10 @@ public:
 // Node cells: d g s b, d' s' q (the charge node of the nqs model).
 template <class T>
 class BSIM3instance
-    : public FetInstanceRecord<BSIM3model<T>, BSIM3instance<T>, T, 7, std::uint16_t, bsim3SizeDependParam<T>>,
-      public MosTerminalElements<typename T::Real> {
+    : public PrimedFetInstanceRecord<BSIM3model<T>, BSIM3instance<T>, T, 7, bsim3SizeDependParam<T>> {
 public:
     using Real = typename T::Real;
 
-    BSIM3instance() = default;
-    BSIM3instance(BSIM3instance&&) noexcept = default;
-    BSIM3instance(const BSIM3instance&) = delete;
-    ~BSIM3instance() override = default;
-
-    std::int32_t DNodePrime() const { return this->nodes[4]; }
-    std::int32_t SNodePrime() const { return this->nodes[5]; }
     std::int32_t QNode() const { return this->nodes[6]; }
 
     std::int32_t nqsmod = 0;

@@ -11,7 +11,6 @@
 
 #include "engine/core/solver_traits.h"
 #include "engine/devices/fet/fet_classic_companion.h"
-#include "engine/devices/registry/mos_terminal_elements.h"
 #include "engine/devices/scaffold/fet_records.h"
 #include "engine/devices/scaffold/record_bases.h"
 
@@ -60,20 +59,9 @@ public:
 
 // Node cells: d g s b, d' s'.
 template <class T>
-class EKVinstance : public FetInstanceRecord<EKVmodel<T>, EKVinstance<T>, T, 6, std::uint16_t, void>,
-                    public MosTerminalElements<typename T::Real> {
+class EKVinstance : public PrimedFetInstanceRecord<EKVmodel<T>, EKVinstance<T>, T, 6, void> {
 public:
     using Real = typename T::Real;
-    using Number = T;
-    using Model = EKVmodel<T>;
-
-    EKVinstance() = default;
-    EKVinstance(EKVinstance&&) noexcept = default;
-    EKVinstance(const EKVinstance&) = delete;
-    ~EKVinstance() override = default;
-
-    std::int32_t DNodePrime() const { return this->nodes[4]; }
-    std::int32_t SNodePrime() const { return this->nodes[5]; }
 
     Real temp = 0; // kelvin
     Real tKp = 0, tPhi = 0, tVto = 0, tSatCur = 0, tSatCurDens = 0, tCbd = 0, tCbs = 0, tCj = 0, tCjsw = 0;

@@ -9,7 +9,6 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/mos_terminal_elements.h"
 #include "engine/devices/scaffold/fet_records.h"
 #include "engine/devices/scaffold/record_bases.h"
 
@@ -76,20 +75,9 @@ public:
 
 // Node cells: d g s b, d' s'.
 template <class T>
-class MOS6instance : public FetInstanceRecord<MOS6model<T>, MOS6instance<T>, T, 6, std::uint16_t, void>,
-                     public MosTerminalElements<typename T::Real> {
+class MOS6instance : public PrimedFetInstanceRecord<MOS6model<T>, MOS6instance<T>, T, 6, void> {
 public:
     using Real = typename T::Real;
-    using Number = T;
-    using Model = MOS6model<T>;
-
-    MOS6instance() = default;
-    MOS6instance(MOS6instance&&) noexcept = default;
-    MOS6instance(const MOS6instance&) = delete;
-    ~MOS6instance() override = default;
-
-    std::int32_t DNodePrime() const { return this->nodes[4]; }
-    std::int32_t SNodePrime() const { return this->nodes[5]; }
 
     Real temp = 0; // kelvin
     Real tKc = 0, tPhi = 0, tVto = 0, tSatCur = 0, tSatCurDens = 0;
