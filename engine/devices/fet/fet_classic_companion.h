@@ -1,8 +1,8 @@
 // The pieces of the classic SPICE3 four-terminal MOSFET companion model that the
 // level 6 and EKV loads share: a bulk junction's diode current (exponent capped
 // at 690), its depletion charge and capacitance (with the straight-line
-// continuation above fc·pb), the forward-bias coefficients of that
-// continuation, and the 13 stamp pairs of a channel between d' and s' with
+// continuation above fc·pb), the junctions' zero-bias capacitances with the
+// forward-bias coefficients of that continuation, and the 13 stamp pairs of a channel between d' and s' with
 // series conductances to d and s, junction diodes to b and gate charges to g,
 // d', s' and b; and, over the state slots both devices keep alike (below),
 // where an evaluation's controlling voltages come from, the start of a load
@@ -79,6 +79,25 @@ FetForwardCoefficients<R> FetForwardBias(R czb, R czbsw, R fc, R mj, R mjsw, R p
     c.f4 = czb * pb * (R(1) - a * s) / (R(1) - mj) + czbsw * pb * (R(1) - a * ssw) / (R(1) - mjsw) -
            (c.f3 / R(2)) * depCap * depCap - depCap * c.f2;
     return c;
+}
+
+// The zero-bias capacitances of the drain and source junctions (a given cbd or
+// cbs, else cj times the area; cjsw times the perimeter) and the coefficients of
+// their forward-bias continuation, from the instance's temperature-scaled values.
+template <class I, class M>
+void FetClassicJunctionCapacitances(I& here, const M& model, bool cbdGiven, bool cbsGiven, bool cjGiven,
+                                    bool cjswGiven) {
+    using R = typename I::Real;
+    here.czbd = cbdGiven ? here.tCbd : cjGiven ? here.tCj * here.ad : R(0);
+    here.czbdsw = cjswGiven ? here.tCjsw * here.pd : R(0);
+    here.czbs = cbsGiven ? here.tCbs : cjGiven ? here.tCj * here.as : R(0);
+    here.czbssw = cjswGiven ? here.tCjsw * here.ps : R(0);
+    const FetForwardCoefficients<R> fd =
+        FetForwardBias(here.czbd, here.czbdsw, model.fc, model.mj, model.mjsw, here.tBulkPot, here.tDepCap);
+    const FetForwardCoefficients<R> fs =
+        FetForwardBias(here.czbs, here.czbssw, model.fc, model.mj, model.mjsw, here.tBulkPot, here.tDepCap);
+    here.f2d = fd.f2, here.f3d = fd.f3, here.f4d = fd.f4;
+    here.f2s = fs.f2, here.f3s = fs.f3, here.f4s = fs.f4;
 }
 
 // One evaluation's companion values, per device (before the multiplier).
