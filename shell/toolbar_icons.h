@@ -8,11 +8,12 @@
 // button takes the ones at the end.
 #pragma once
 
+#include <QString>
+
 class QAction;
 class QIcon;
 class QKeySequence;
 class QMainWindow;
-class QString;
 class QToolBar;
 
 namespace tarvex {

@@ -14,6 +14,7 @@
 #include "frontend/base/run_preferences.h"
 #include "frontend/base/settings_file.h"
 #include "frontend/base/start_up_state.h"
+#include "frontend/install/staged_install.h"
 
 #include <fmt/format.h>
 
@@ -333,6 +334,9 @@ int TarvexMain(int argc, char** argv, ApplicationStart startApplication) {
         ApplyCommandLineChoices(vars, choices);
         if (choices.batch) {
             if (choices.qrcSim) PrintError("-QRCsim support is not yet implemented.\n");
+            // A library install that died half-way is finished or undone before a run reads the library.
+            for (const std::string& message : RecoverStagedInstall(PathFromWide(g_appSupportFolder)))
+                PrintError(message + "\n");
             return BatchRun(vars, g, static_cast<int>(choices.arguments.size()), ArgumentPointers(choices).data(),
                             choices.deck);
         }

@@ -18,6 +18,7 @@
 #include "engine/core/raise_format.h"
 #include "engine/devices/lines/cpl/cpl_device.h"
 #include "engine/devices/registry/circuit_store.h"
+#include "engine/devices/scaffold/device_load.h"
 
 #include <array>
 #include <cmath>
@@ -445,12 +446,10 @@ template <class T> void Load(CPLinstance<T>& here, CKTcircuit<T>* circuit) {
 } // namespace
 
 template <class T> void CPLloadLines(CKTcircuit<T>* circuit, void*, typename T::Real*) {
-    for (auto& entry : CPLmodels(circuit))
-        for (CPLinstance<T>& here : entry.instances)
-            if (here.IsLive()) HistoryUpdate(here, circuit);
-    for (auto& entry : CPLmodels(circuit))
-        for (CPLinstance<T>& here : entry.instances)
-            if (here.IsLive()) Load(here, circuit);
+    StampEachLiveInstance<CPLmodel<T>>(
+        circuit, [circuit](const CPLmodel<T>&, CPLinstance<T>& here) { HistoryUpdate(here, circuit); });
+    StampEachLiveInstance<CPLmodel<T>>(
+        circuit, [circuit](const CPLmodel<T>&, CPLinstance<T>& here) { Load(here, circuit); });
 }
 
 template void CPLloadLines(CKTcircuit<solver_traits::Binary64T>*, void*, solver_traits::Binary64T::Real*);
