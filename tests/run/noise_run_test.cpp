@@ -185,6 +185,31 @@ TEST_F(NoiseRun, SteppedSeriesResistancesKeepTheirEntriesAtZero) {
     }
 }
 
+// A stepped run whose resistor model steps kf from 0 keeps the three outputs
+// of the flicker form in every pass: in the first the flicker entry is 0 and
+// the thermal one the plain density; in the second the flicker density is
+// |500 V/A|^2 kf I^2 / (Weff f) with the default width 1e-5 and I = 0.5 mA.
+TEST_F(NoiseRun, SteppedFlickerCoefficientKeepsThreeEntries) {
+    RunAndRead("flicker\n"
+               ".param k=0\n"
+               "v1 in 0 dc 1 ac 1\n"
+               "r1 in out rm 1k\n"
+               ".model rm r kf={k}\n"
+               "r2 out 0 1k\n"
+               ".step param k list 0 1e-20\n"
+               ".noise v(out) v1 lin 2 100 200\n"
+               ".end\n");
+    ASSERT_EQ(plot.Points(), 4u);
+    const double each = std::sqrt(4 * kBoltzmann * kRoomKelvin / 1000) * 500;
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(Trace(L"V(r1.r)")[k] / each, 1, 1e-12) << k;
+        const double f = plot.columns[0][k];
+        const double fid = k < 2 ? 0 : std::sqrt(500.0 * 500.0 * 1e-20 * 0.5e-3 * 0.5e-3 / (1e-5 * f));
+        EXPECT_NEAR(Trace(L"V(r1.fid)")[k], fid, 1e-9 * fid) << k;
+        EXPECT_NEAR(Trace(L"V(r1)")[k] / std::sqrt(each * each + fid * fid), 1, 1e-12) << k;
+    }
+}
+
 TEST_F(NoiseRun, StatementErrorsStopTheRunBeforeAnyOutput) {
     struct Case {
         const char* card;
