@@ -154,12 +154,18 @@ void LibIncEditor::OnBrowse() {
 
 void LibIncEditor::OnOpen() {
     const std::wstring name = LibIncFileToOpen(m_textStatement->text().toStdWString());
-    if (!FileExists(name.c_str())) {
+    // A relative name is the one a run of the schematic finds: beside the schematic first.
+    std::filesystem::path found = platform::PathFromText(name);
+    if (!name.empty() && found.is_relative() && !m_topHierarchyDir.empty()) {
+        const std::filesystem::path beside = platform::PathFromText(m_topHierarchyDir) / found;
+        if (FileExists(platform::PathText(beside).c_str())) found = beside;
+    }
+    if (!FileExists(platform::PathText(found).c_str())) {
         ShowAlertWithText(L"Couldn't find any hierarchical resolution of:  \"%ls\"", name);
         return;
     }
     std::error_code ignored;
-    const std::filesystem::path path = std::filesystem::absolute(platform::PathFromText(name), ignored);
+    const std::filesystem::path path = std::filesystem::absolute(found, ignored);
     ShellDocuments* shell = ShellDocuments::Shared();
     if (platform::Document* open = shell ? shell->DocumentForPath(path, true) : nullptr) {
         // Unsaved edits in that window stay: only an unedited window takes the file again.
