@@ -162,6 +162,8 @@ void ReadSavedRunPreferences(InterfaceVars& vars) {
 void InstallLibraryOnFirstStart() {
     const std::filesystem::path dataFolder = PathFromWide(g_appSupportFolder);
     std::error_code error;
+    // A start side by side may be switching the library in right now: its files are read once they all are.
+    WaitWhileAnotherInstalls(dataFolder, 120);
     if (std::filesystem::is_directory(dataFolder / "lib", error)) return;
     std::filesystem::create_directories(dataFolder, error);
     const InstallOutcome outcome = InstallBundledLibrary(std::filesystem::path(TARVEX_BUNDLE_DIR), dataFolder);
