@@ -164,6 +164,9 @@ TEST_F(SymbolSheetsTest, TypedValuesOfANewSymbolLeaveTheirWindowsUnplaced) {
     EXPECT_EQ(table.Cell(2, 2), L"");
     EXPECT_EQ(table.Ok(), 0);
     EXPECT_EQ(SymbolFileText(*s), L"Version 4\r\nSymbolType CELL\r\nSYMATTR Prefix R\r\nSYMATTR Value 1k\r\n");
+    ASSERT_NE(GetSymbolWindow(&*s, kAttrValue), nullptr);
+    EXPECT_EQ(GetSymbolWindow(&*s, kAttrValue)->justify, kWindowNotPlaced);
+    EXPECT_EQ(GetSymbolWindow(&*s, kAttrValue)->font, 2); // shown later on a sheet in the usual size
 
     m_host.pointer = {24, -40};
     ASSERT_TRUE(table.Load(editor));
