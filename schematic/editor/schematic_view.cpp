@@ -5,6 +5,7 @@
 #include "schematic/editor/schematic_painter.h"
 #include "schematic/model/schematic_sheet.h"
 #include "schematic/model/sheet_connectivity.h"
+#include "platform/platform_cursors.h"
 
 #include <QAction>
 #include <QCursor>
@@ -109,7 +110,12 @@ void SchematicView::GrandUpdate() {
 void SchematicView::SetMode(SchematicMode mode) {
     EndMode();
     m_mode = mode;
-    setCursor(mode == SchematicMode::Wire || mode == SchematicMode::Probe ? Qt::CrossCursor : Qt::ArrowCursor);
+    // Deleting and probing show their own pointers, so the mode is seen where the user looks.
+    const QCursor* shape = mode == SchematicMode::Delete  ? CursorScissors(g_cursorSize)
+                           : mode == SchematicMode::Probe ? CursorXprobe(g_cursorSize)
+                                                          : nullptr;
+    if (shape) setCursor(*shape);
+    else setCursor(mode == SchematicMode::Wire ? Qt::CrossCursor : Qt::ArrowCursor);
 }
 
 void SchematicView::EndMode() {

@@ -6,6 +6,8 @@
 
 #include "tests/support/toolbar_test_helpers.h"
 
+#include "platform/platform_cursors.h"
+
 #include <QColor>
 #include <QImage>
 #include <QLineEdit>
@@ -123,6 +125,29 @@ TEST_F(SchematicToolbarTest, AClickOnAButtonRunsItsCommand) {
     EXPECT_EQ(document->Sheet()->nComps, 0u);
     ClickToolbarButton(bar, WindowCommand(*document->MainWindow(), "wireAction"));
     EXPECT_EQ(view->Mode(), SchematicMode::Wire);
+}
+
+// Deleting shows the scissors and probing the probe; the other modes keep theirs.
+TEST_F(SchematicToolbarTest, DeletingAndProbingShowTheirOwnPointers) {
+    SchematicDocument* document = ShownAtWidth(1000);
+    ASSERT_NE(document, nullptr);
+    QToolBar* bar = Toolbar(document);
+    ASSERT_NE(bar, nullptr);
+    SchematicView* view = document->View();
+    const auto shows = [view](const QCursor* shape) {
+        return view->cursor().shape() == Qt::BitmapCursor &&
+               view->cursor().pixmap().toImage() == shape->pixmap().toImage();
+    };
+    ClickToolbarButton(bar, WindowCommand(*document->MainWindow(), "deleteAction"));
+    EXPECT_EQ(view->Mode(), SchematicMode::Delete);
+    EXPECT_TRUE(shows(CursorScissors(g_cursorSize)));
+    QTest::keyClick(view, Qt::Key_F10);
+    EXPECT_EQ(view->Mode(), SchematicMode::Probe);
+    EXPECT_TRUE(shows(CursorXprobe(g_cursorSize)));
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+    ClickToolbarButton(bar, WindowCommand(*document->MainWindow(), "wireAction"));
+    EXPECT_EQ(view->cursor().shape(), Qt::CrossCursor);
 }
 
 // The toolbar's picture (schematic_toolbar.png in a real X server): the run
