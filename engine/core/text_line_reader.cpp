@@ -22,6 +22,7 @@ struct LineReaderState {
     bool wideUnits = false;
     bool protectedBytes = false;
     ProtectedBlockState protectedState;
+    long pendingUnit = -1; // a unit read after a lone high surrogate
 };
 
 LineReaderState& ReaderState() {
@@ -29,16 +30,30 @@ LineReaderState& ReaderState() {
     return state;
 }
 
-// Next byte or 16-bit unit, -1 at the end.
+// Next 16-bit unit, low byte first, -1 at the end (a trailing odd byte included).
+long NextUtf16Unit(std::FILE* file) {
+    const int a = std::getc(file);
+    if (a == EOF) return -1;
+    const int b = std::getc(file);
+    if (b == EOF) return -1;
+    return static_cast<long>(a) | (static_cast<long>(b) << 8);
+}
+
+// Next byte or character, -1 at the end. A surrogate pair of a 16-bit file is one
+// character, so texts beyond U+FFFF read back as they were written.
 long NextUnit(std::FILE* file, LineReaderState& s) {
     if (s.protectedBytes) return ReadProtectedByte(file, &s.protectedState);
-    int a = std::getc(file);
-    if (!s.wideUnits || a == EOF) return a == EOF ? -1 : a;
-    int b = std::getc(file);
-    if (b == EOF) return -1;
-    unsigned char bytes[2] = {static_cast<unsigned char>(a), static_cast<unsigned char>(b)};
-    std::uint16_t unit;
-    std::memcpy(&unit, bytes, 2);
+    if (!s.wideUnits) {
+        const int a = std::getc(file);
+        return a == EOF ? -1 : a;
+    }
+    long unit = s.pendingUnit;
+    s.pendingUnit = -1;
+    if (unit < 0) unit = NextUtf16Unit(file);
+    if (unit < 0xD800 || unit >= 0xDC00) return unit;
+    const long low = NextUtf16Unit(file);
+    if (low >= 0xDC00 && low < 0xE000) return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+    s.pendingUnit = low;
     return unit;
 }
 
@@ -78,6 +93,7 @@ wchar_t* ReadTextLineAnyEncoding(std::FILE* file) {
     if (std::ftell(file) == 0) {
         s.wideUnits = !IsPlainTextFile(file);
         s.protectedBytes = false;
+        s.pendingUnit = -1;
         if (!s.wideUnits) {
             s.protectedState = ProtectedBlockState();
             if (ReadProtectedHeader(file, &s.protectedState)) s.protectedBytes = true;

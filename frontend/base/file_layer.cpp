@@ -204,9 +204,11 @@ bool AlwaysFalse(const wchar_t* path) {
 
 std::size_t WriteWideAsUTF16(const wchar_t* text, std::FILE* file) {
     if (!text || !file) return 0;
+    // Characters beyond U+FFFF go out as surrogate pairs: cut to 16 bits they came back as others.
+    const std::u16string units = WideToUtf16Units(text);
     std::vector<unsigned char> bytes;
-    for (const wchar_t* p = text; *p; ++p) {
-        const auto unit = static_cast<std::uint32_t>(*p);
+    bytes.reserve(2 * units.size());
+    for (const char16_t unit : units) {
         bytes.push_back(static_cast<unsigned char>(unit & 0xFF));
         bytes.push_back(static_cast<unsigned char>((unit >> 8) & 0xFF));
     }

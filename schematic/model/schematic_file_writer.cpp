@@ -86,9 +86,10 @@ std::string FileBytesOfText(const std::wstring& text) {
         }
         return bytes;
     }
-    bytes.reserve(2 * text.size());
-    for (const wchar_t c : text) {
-        const auto unit = static_cast<std::uint32_t>(c) & 0xFFFF;
+    // Characters beyond U+FFFF go out as surrogate pairs, which the reader joins again.
+    const std::u16string units = WideToUtf16Units(text);
+    bytes.reserve(2 * units.size());
+    for (const char16_t unit : units) {
         bytes.push_back(static_cast<char>(unit & 0xFF));
         bytes.push_back(static_cast<char>(unit >> 8));
     }

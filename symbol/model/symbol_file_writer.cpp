@@ -118,18 +118,20 @@ std::wstring SymbolFileText(const sSymbol& s) {
 std::string SymbolFileBytes(const std::wstring& text, bool lowerCapitals) {
     bool narrow = true;
     for (wchar_t ch : text)
-        narrow = narrow && (static_cast<std::uint32_t>(ch) & 0xFFFF) < 256;
+        narrow = narrow && static_cast<std::uint32_t>(ch) < 256;
     std::string bytes;
-    bytes.reserve(narrow ? text.size() : 2 * text.size());
-    for (wchar_t ch : text) {
-        const std::uint32_t unit = static_cast<std::uint32_t>(ch) & 0xFFFF;
-        if (narrow) {
-            bytes.push_back(
-                static_cast<char>(lowerCapitals ? ToLowerLatin1(static_cast<wchar_t>(unit)) : unit));
-        } else {
-            bytes.push_back(static_cast<char>(unit & 0xFF));
-            bytes.push_back(static_cast<char>(unit >> 8));
-        }
+    if (narrow) {
+        bytes.reserve(text.size());
+        for (wchar_t ch : text)
+            bytes.push_back(static_cast<char>(lowerCapitals ? ToLowerLatin1(ch) : ch));
+        return bytes;
+    }
+    // Characters beyond U+FFFF go out as surrogate pairs, which the reader joins again.
+    const std::u16string units = WideToUtf16Units(text);
+    bytes.reserve(2 * units.size());
+    for (const char16_t unit : units) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
     }
     return bytes;
 }
@@ -137,7 +139,7 @@ std::string SymbolFileBytes(const std::wstring& text, bool lowerCapitals) {
 bool WriteSymbolFile(std::FILE* file, const sSymbol* symbol) {
     if (!file || !symbol) return false;
     const std::wstring text = SymbolFileText(*symbol);
-    return WriteWideAsUTF16(text.c_str(), file) == text.size();
+    return WriteWideAsUTF16(text.c_str(), file) == WideToUtf16Units(text).size();
 }
 
 SymbolSaveResult SaveSymbolFile(const wchar_t* path, const sSymbol& symbol, bool lowerCapitals) {

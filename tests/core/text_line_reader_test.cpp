@@ -53,6 +53,18 @@ TEST(TextLineReader, EightBitAndUtf16FormsGiveTheSameLines) {
     EXPECT_EQ(ReadTextLineAnyEncoding(nullptr), nullptr);
 }
 
+// In a 16-bit file a surrogate pair is one character; a lone surrogate is kept as
+// it stands and the unit after it is not lost, a line end included.
+TEST(TextLineReader, SurrogatePairsOfSixteenBitFilesAreOneCharacter) {
+    const std::string bytes = std::string("\x35\xD8\x0B\xDF", 4) + std::string("\x3D\xD8\r\0\n\0B\0", 8) +
+                              std::string("\x00\xDCx\0", 4);
+    std::FILE* f = FileWith(bytes);
+    EXPECT_EQ(AllLines(f, ReadTextLineAnyEncoding),
+              (std::vector<std::wstring>{std::wstring(L"\U0001D70B") + wchar_t(0xD83D),
+                                         L"B" + std::wstring(1, wchar_t(0xDC00)) + L"x"}));
+    std::fclose(f);
+}
+
 TEST(TextLineReader, NoUtf8DecodingAndLongLines) {
     std::FILE* f = FileWith("4.7\xc2\xb5" "F\n");
     EXPECT_STREQ(ReadTextLineAnyEncoding(f), L"4.7\u00c2\u00b5F");

@@ -3,6 +3,7 @@
 // save keeps (data labels with blanks, empty lines in texts, components whose
 // symbol is missing, which the netlist refuses). The older binary form is
 // refused by its first bytes; other reading errors name their line.
+#include "engine/core/checked_alloc.h"
 #include "schematic/model/attribute_table.h"
 #include "schematic/model/netlist_writer.h"
 #include "schematic/model/schematic_file.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -252,6 +254,25 @@ TEST_F(SchematicFileTest, SaveAndReloadKeepsDataLabelsEmptyLinesAndComponentsWit
     EXPECT_STREQ(GetCompInstName(&again->comp[0]), L"U7");
     EXPECT_STREQ(GetCompOwnAttribute(&again->comp[0], kAttrValue), L"3 volts");
     EXPECT_STREQ(again->comp[0].mirRotStr, L"R90");
+    FreeSchematic(again, true);
+}
+
+// A text with characters past U+FFFF (a mathematical pi, an emoji) comes back as typed.
+TEST_F(SchematicFileTest, CharactersBeyondSixteenBitsSurviveASaveAndReload) {
+    sSchematic* sheet = Read("wide.asc", "Version 4\nSHEET 1 880 680\nTEXT 0 96 Left 2 ;x\n");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->nTexts, 1u);
+    const std::wstring typed = L"gain \U0001D70B/2 \u03A9 \U0001F600";
+    std::free(sheet->text[0].text);
+    sheet->text[0].text = SafeWcsdup(typed.c_str());
+    const std::wstring path = (std::filesystem::path(Folder()) / "wide.asc").wstring();
+    ASSERT_TRUE(SaveSchematicFile(path.c_str(), sheet));
+    FreeSchematic(sheet, true);
+    int error = 0;
+    sSchematic* again = OpenSchematicFile(Folder().c_str(), path.c_str(), &error);
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->nTexts, 1u);
+    EXPECT_EQ(std::wstring(again->text[0].text), typed);
     FreeSchematic(again, true);
 }
 

@@ -116,6 +116,31 @@ TEST_F(SymbolFileWriterTest, NarrowsLatin1AndLowersForLayoutDialects) {
     EXPECT_EQ(FileBytes(path).substr(0, 6), std::string("V\0e\0r\0", 6));
 }
 
+// A text or value with characters past U+FFFF reads back as it was written, both
+// through a save and through the writer's own stream.
+TEST_F(SymbolFileWriterTest, CharactersBeyondSixteenBitsSurviveASaveAndRead) {
+    const wchar_t* const wide = L"\U0001D70B\u00B5\U0001F600";
+    SymbolBuilder s;
+    s->version = 4;
+    s->type = kSymbolCell;
+    s.Attribute(kAttrValue, wide).Text({0, 0}, kJustifyLeft, 2, wide);
+    const std::wstring saved = Folder() + L"/wide.asy";
+    ASSERT_TRUE(SaveSymbolFile(saved.c_str(), *s, false).ok);
+    const std::wstring streamed = Folder() + L"/streamed.asy";
+    std::FILE* file = std::fopen(std::filesystem::path(streamed).c_str(), "wb");
+    ASSERT_TRUE(WriteSymbolFile(file, &*s));
+    std::fclose(file);
+    for (const std::wstring& path : {saved, streamed}) {
+        sSymbol read{};
+        ASSERT_TRUE(ReadSymbolDocument(path, read, L"").ok);
+        ASSERT_EQ(read.nTexts, 1u);
+        EXPECT_STREQ(read.text[0].text, wide);
+        EXPECT_STREQ(GetSymbolAttribute(&read, kAttrValue), wide);
+        FreeSymbolContents(&read);
+    }
+    EXPECT_TRUE(m_alerts.empty());
+}
+
 TEST_F(SymbolFileWriterTest, AFailedSaveLeavesTheOldFileAndSaysWhy) {
     SymbolBuilder s;
     s->version = 4;
