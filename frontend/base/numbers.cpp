@@ -84,7 +84,8 @@ double ParseSINumber(const wchar_t* text, bool accept3K4) {
     default: break;
     }
     if (accept3K4 && (IsExprIdentLetter(*suffix) || *suffix == L'%')) {
-        double weight = 0.1;
+        // The digits continue the number away from zero: '-4R7' is -4.7.
+        double weight = std::signbit(value) ? -0.1 : 0.1;
         for (const wchar_t* p = suffix + 1; IsDigit(*p); ++p, weight *= 0.1)
             value += (*p - L'0') * weight;
     }

@@ -19,13 +19,17 @@ struct SINumberCase {
 
 TEST(FrontEndNumbers, ParseSINumberReadsScaleSuffixes) {
     const SINumberCase cases[] = {
-        {L"4.7k", false, 4700},        {L"10Meg", false, 1e7},      {L"10MEG", false, 1e7},
-        {L"10M", false, 0.01},         {L"3mil", false, 7.62e-05},  {L"2.2\u00B5", false, 2.2e-06},
-        {L"2.2\u03BC", false, 2.2e-06}, {L"5%", false, 0.05},       {L"\u22123", false, -3},
-        {L"abc", false, 0},            {L"1f", false, 1e-15},       {L"3T", false, 3e12},
-        {L"3k4", true, 3400},          {L"4R7", true, 4.7},         {L"1meg5", true, 1.5e6},
-        {L"3.3k", true, 3300},         {L"3k4", false, 3000},       {L"4R7", false, 4},
-        {L"2.2u47", true, 2.67e-06},
+        {L"4.7k", false, 4700},         {L"10Meg", false, 1e7},
+        {L"10MEG", false, 1e7},         {L"10M", false, 0.01},
+        {L"3mil", false, 7.62e-05},     {L"2.2\u00B5", false, 2.2e-06},
+        {L"2.2\u03BC", false, 2.2e-06}, {L"5%", false, 0.05},
+        {L"\u22123", false, -3},        {L"abc", false, 0},
+        {L"1f", false, 1e-15},          {L"3T", false, 3e12},
+        {L"3k4", true, 3400},           {L"4R7", true, 4.7},
+        {L"1meg5", true, 1.5e6},        {L"3.3k", true, 3300},
+        {L"3k4", false, 3000},          {L"4R7", false, 4},
+        {L"2.2u47", true, 2.67e-06},    {L"-3k4", true, -3400},
+        {L"\u22124R7", true, -4.7},     {L"-0R5", true, -0.5},
     };
     for (const SINumberCase& c : cases)
         EXPECT_NEAR(ParseSINumber(c.text, c.accept3K4), c.expected, std::fabs(c.expected) * 1e-12)
