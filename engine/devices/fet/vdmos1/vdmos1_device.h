@@ -34,8 +34,10 @@ template <class T> void VDMOS1printOp(CKTcircuit<T>* circuit);
 // six thermal resistances, built from generated element cards.
 template <class T> void VDMOS1expandThermalNetworks(CKTcircuit<T>* circuit);
 
-extern const ParameterRow VDMOS1instanceParams[25];
-extern const ParameterRow VDMOS1modelParams[86];
+extern const ParameterRowTable<25> VDMOS1instanceParamTable;
+extern const ParameterRowTable<86> VDMOS1modelParamTable;
+inline constexpr const ParameterRow (&VDMOS1instanceParams)[25] = VDMOS1instanceParamTable.rows;
+inline constexpr const ParameterRow (&VDMOS1modelParams)[86] = VDMOS1modelParamTable.rows;
 
 template <class T>
 std::uint32_t VDMOS1param(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,
