@@ -29,7 +29,8 @@ enum CccsInstanceParamId : std::uint32_t {
     kCccsParamControl = 2,
 };
 
-extern const ParameterRow CCCSinstanceParams[2];
+extern const ParameterRowTable<2> CCCSinstanceParamTable;
+inline constexpr const ParameterRow (&CCCSinstanceParams)[2] = CCCSinstanceParamTable.rows;
 
 template <class T>
 std::uint32_t CCCSparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);

@@ -44,7 +44,8 @@ enum VccsInstanceParamId : std::uint32_t {
     kVccsParamDir = 12,
 };
 
-extern const ParameterRow VCCSinstanceParams[12];
+extern const ParameterRowTable<12> VCCSinstanceParamTable;
+inline constexpr const ParameterRow (&VCCSinstanceParams)[12] = VCCSinstanceParamTable.rows;
 
 template <class T>
 std::uint32_t VCCSparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,

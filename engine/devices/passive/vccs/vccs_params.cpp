@@ -2,78 +2,53 @@
 // in the table so that the card reader knows the word, but the source has no
 // initial condition: setting it answers code 5.
 #include "engine/core/string_utils.h"
-#include "engine/devices/passive/transfer/impulse_response.h"
 #include "engine/devices/passive/vccs/vccs_device.h"
-#include "engine/devices/passive/vcvs/controlled_table_check.h"
-
-#include <utility>
+#include "engine/devices/passive/vcvs/controlled_transfer_params.h"
+#include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
 
-const ParameterRow VCCSinstanceParams[12] = {
-    {L"gain", kVccsParamGain, kParamReal},
-    {L"laplace", kVccsParamLaplace, kParamLaplace},
-    {L"method", kVccsParamMethod, kParamInteger},
-    {L"nfft", kVccsParamNfft, kParamInteger},
-    {L"window", kVccsParamWindow, kParamReal},
-    {L"impulse", kVccsParamImpulse, kParamString},
-    {L"mtol", kVccsParamMtol, kParamReal},
-    {L"table", kVccsParamTable, kParamRealList},
-    {L"ic", kVccsParamIc, kParamReal},
-    {L"cache", kVccsParamCache, kParamInteger},
-    {L"vto", kVccsParamVto, kParamReal},
-    {L"dir", kVccsParamDir, kParamInteger},
+namespace {
+
+// ic is in the table so that the card reader knows the word, but the source has
+// no initial condition: setting it answers code 5.
+template <class T, class I = VCCSinstance<T>>
+constexpr ParamRow<T, I, &I::given> kVccsInstanceRows[] = {
+    {L"gain", kVccsParamGain, kParamReal, &I::gain, kVccsGainGiven, L"Transconductance"},
+    {L"laplace", kVccsParamLaplace, kParamLaplace, &TransferLaplace<T, I>, kNoGivenBit,
+     L"Transfer function as an expression of s"},
+    {L"method", kVccsParamMethod, kParamInteger, &TransferMethod<T, I>, kNoGivenBit,
+     L"Impulse-response method (2 direct integration)"},
+    {L"nfft", kVccsParamNfft, kParamInteger, &TransferNfft<T, I, kVccsNfftGiven>, kNoGivenBit,
+     L"Frequency samples of the impulse response (raised to a power of two)"},
+    {L"window", kVccsParamWindow, kParamReal, &TransferWindow<T, I, kVccsWindowGiven>, kNoGivenBit,
+     L"Time span of the impulse response"},
+    {L"impulse", kVccsParamImpulse, kParamString, &TransferImpulse<T, I>, kNoGivenBit,
+     L"File that receives the impulse response"},
+    {L"mtol", kVccsParamMtol, kParamReal, &TransferMtol<T, I, kVccsMtolGiven>, kNoGivenBit,
+     L"Multiplier of the point-reduction tolerance"},
+    {L"table", kVccsParamTable, kParamRealList, &ControlledTable<T, I, kVccsTableGiven>, kNoGivenBit,
+     L"Output as a table of control, output pairs"},
+    {L"ic", kVccsParamIc, kParamReal, ParamAction::Refuse, kNoGivenBit,
+     L"Initial condition (the source has none)"},
+    {L"cache", kVccsParamCache, kParamInteger, &TransferCache<T, I>, kNoGivenBit,
+     L"Caching multiplier of the convolution (0 off)"},
+    {L"vto", kVccsParamVto, kParamReal, &I::vto, kNoGivenBit, L"Threshold of the square-law transconductor"},
+    {L"dir", kVccsParamDir, kParamInteger, &I::dir, kNoGivenBit,
+     L"Square-law transconductor: 0 off, the sign picks the side"},
 };
 
+} // namespace
+
+constexpr ParameterRowTable<12> VCCSinstanceParamTable =
+    ParameterRowsOf(kVccsInstanceRows<solver_traits::Binary64T>);
+
 template <class T>
-std::uint32_t VCCSparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value,
+std::uint32_t VCCSparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                         GENinstance* instance) {
-    auto& here = static_cast<VCCSinstance<T>&>(*instance);
-    TransferFunctionFields<T>& f = here.transfer;
-    switch (id) {
-    case kVccsParamGain:
-        here.gain = AsReal(*value);
-        here.given |= kVccsGainGiven;
-        return 0;
-    case kVccsParamLaplace:
-        f.laplace = std::move(AsExpression(*value));
-        return 0;
-    case kVccsParamMethod:
-        f.method = static_cast<std::int32_t>(AsInteger(*value));
-        return 0;
-    case kVccsParamNfft:
-        f.nfft = NextPow2Clamped(AsInteger(*value));
-        here.given |= kVccsNfftGiven;
-        return 0;
-    case kVccsParamWindow:
-        f.window = static_cast<double>(AsReal(*value));
-        here.given |= kVccsWindowGiven;
-        return 0;
-    case kVccsParamImpulse:
-        f.impulse = AsText(*value);
-        return 0;
-    case kVccsParamMtol:
-        f.mtol = static_cast<double>(AsReal(*value));
-        here.given |= kVccsMtolGiven;
-        return 0;
-    case kVccsParamTable:
-        here.given |= kVccsTableGiven;
-        here.table = AsRealList(*value);
-        here.tableCursor = 0;
-        CheckSourceTable<T>(here.table, here.name);
-        return 0;
-    case kVccsParamCache:
-        f.cache = AsInteger(*value);
-        return 0;
-    case kVccsParamVto:
-        here.vto = AsReal(*value);
-        return 0;
-    case kVccsParamDir:
-        here.dir = static_cast<std::int32_t>(AsInteger(*value));
-        return 0;
-    default: // ic among them
-        return 5;
-    }
+    return SetParamByRows(settings, static_cast<VCCSinstance<T>&>(*instance), kVccsInstanceRows<T>, id,
+                          *value);
 }
 
 bool VCCSparamName(std::wstring_view word) {

@@ -40,7 +40,8 @@ enum VcvsInstanceParamId : std::uint32_t {
     kVcvsParamTable = 15,
 };
 
-extern const ParameterRow VCVSinstanceParams[10];
+extern const ParameterRowTable<10> VCVSinstanceParamTable;
+inline constexpr const ParameterRow (&VCVSinstanceParams)[10] = VCVSinstanceParamTable.rows;
 
 template <class T>
 std::uint32_t VCVSparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,

@@ -2,70 +2,50 @@
 // in the table so that the card reader knows the word, but the source has no
 // initial condition: setting it answers code 5.
 #include "engine/core/string_utils.h"
-#include "engine/devices/passive/transfer/impulse_response.h"
-#include "engine/devices/passive/vcvs/controlled_table_check.h"
+#include "engine/devices/passive/vcvs/controlled_transfer_params.h"
 #include "engine/devices/passive/vcvs/vcvs_device.h"
-
-#include <utility>
+#include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
 
-const ParameterRow VCVSinstanceParams[10] = {
-    {L"gain", kVcvsParamGain, kParamReal},
-    {L"laplace", kVcvsParamLaplace, kParamLaplace},
-    {L"method", kVcvsParamMethod, kParamInteger},
-    {L"nfft", kVcvsParamNfft, kParamInteger},
-    {L"window", kVcvsParamWindow, kParamReal},
-    {L"mtol", kVcvsParamMtol, kParamReal},
-    {L"impulse", kVcvsParamImpulse, kParamString},
-    {L"table", kVcvsParamTable, kParamRealList},
-    {L"ic", kVcvsParamIc, kParamReal},
-    {L"cache", kVcvsParamCache, kParamInteger},
+namespace {
+
+// ic is in the table so that the card reader knows the word, but the source has
+// no initial condition: setting it answers code 5.
+template <class T, class I = VCVSinstance<T>>
+constexpr ParamRow<T, I, &I::given> kVcvsInstanceRows[] = {
+    {L"gain", kVcvsParamGain, kParamReal, &I::gain, kVcvsGainGiven, L"Voltage gain"},
+    {L"laplace", kVcvsParamLaplace, kParamLaplace, &TransferLaplace<T, I>, kNoGivenBit,
+     L"Transfer function as an expression of s"},
+    {L"method", kVcvsParamMethod, kParamInteger, &TransferMethod<T, I>, kNoGivenBit,
+     L"Impulse-response method (2 direct integration)"},
+    {L"nfft", kVcvsParamNfft, kParamInteger, &TransferNfft<T, I, kVcvsNfftGiven>, kNoGivenBit,
+     L"Frequency samples of the impulse response (raised to a power of two)"},
+    {L"window", kVcvsParamWindow, kParamReal, &TransferWindow<T, I, kVcvsWindowGiven>, kNoGivenBit,
+     L"Time span of the impulse response"},
+    {L"mtol", kVcvsParamMtol, kParamReal, &TransferMtol<T, I, kVcvsMtolGiven>, kNoGivenBit,
+     L"Multiplier of the point-reduction tolerance"},
+    {L"impulse", kVcvsParamImpulse, kParamString, &TransferImpulse<T, I>, kNoGivenBit,
+     L"File that receives the impulse response"},
+    {L"table", kVcvsParamTable, kParamRealList, &ControlledTable<T, I, kVcvsTableGiven>, kNoGivenBit,
+     L"Output as a table of control, output pairs"},
+    {L"ic", kVcvsParamIc, kParamReal, ParamAction::Refuse, kNoGivenBit,
+     L"Initial condition (the source has none)"},
+    {L"cache", kVcvsParamCache, kParamInteger, &TransferCache<T, I>, kNoGivenBit,
+     L"Caching multiplier of the convolution (0 off)"},
 };
 
+} // namespace
+
+constexpr ParameterRowTable<10> VCVSinstanceParamTable =
+    ParameterRowsOf(kVcvsInstanceRows<solver_traits::Binary64T>);
+
 template <class T>
-std::uint32_t VCVSparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value,
+std::uint32_t VCVSparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                         GENinstance* instance) {
-    auto& here = static_cast<VCVSinstance<T>&>(*instance);
-    TransferFunctionFields<T>& f = here.transfer;
-    switch (id) {
-    case kVcvsParamGain:
-        here.gain = AsReal(*value);
-        here.given |= kVcvsGainGiven;
-        return 0;
-    case kVcvsParamLaplace:
-        f.laplace = std::move(AsExpression(*value));
-        return 0;
-    case kVcvsParamMethod:
-        f.method = static_cast<std::int32_t>(AsInteger(*value));
-        return 0;
-    case kVcvsParamNfft:
-        f.nfft = NextPow2Clamped(AsInteger(*value));
-        here.given |= kVcvsNfftGiven;
-        return 0;
-    case kVcvsParamWindow:
-        f.window = static_cast<double>(AsReal(*value));
-        here.given |= kVcvsWindowGiven;
-        return 0;
-    case kVcvsParamMtol:
-        f.mtol = static_cast<double>(AsReal(*value));
-        here.given |= kVcvsMtolGiven;
-        return 0;
-    case kVcvsParamImpulse:
-        f.impulse = AsText(*value);
-        return 0;
-    case kVcvsParamTable:
-        here.given |= kVcvsTableGiven;
-        here.table = AsRealList(*value);
-        here.tableCursor = 0;
-        CheckSourceTable<T>(here.table, here.name);
-        return 0;
-    case kVcvsParamCache:
-        f.cache = AsInteger(*value);
-        return 0;
-    default: // ic among them
-        return 5;
-    }
+    return SetParamByRows(settings, static_cast<VCVSinstance<T>&>(*instance), kVcvsInstanceRows<T>, id,
+                          *value);
 }
 
 bool VCVSparamName(std::wstring_view word) {
