@@ -8,8 +8,11 @@
 
 namespace tarvex {
 
-void LogParamLine(RegistryCommonState& settings, const wchar_t* text) {
-    LogWrite(settings, std::wstring(text));
+void LogParamLine(RegistryCommonState& settings, const wchar_t* text, bool notice) {
+    if (notice)
+        LogWriteNotice(settings, std::wstring(text));
+    else
+        LogWrite(settings, std::wstring(text));
 }
 
 } // namespace tarvex

@@ -71,6 +71,7 @@ enum class ParamAction : std::uint8_t {
     Unmark,        // the given mark cleared whatever the value
     Accept,        // read and dropped
     Log,           // read and dropped with a line in the run's log
+    Notice,        // read and dropped with a notice in the run's log
     Refuse,        // a keyword the reader knows whose value the setter refuses (answer 5)
     Handler,       // the device's own function
 };
@@ -104,12 +105,17 @@ template <class C, class F> constexpr ParamSetTo<C, F> ConstantIfSet(F C::*field
     return {field, value, ParamAction::ConstantIfSet};
 }
 
-// A parameter read and dropped with this line in the run's log.
+// A parameter read and dropped with this line in the run's log (a notice: the
+// log then says that it holds notices).
 struct ParamLogLine {
     const wchar_t* text;
+    bool notice = false;
 };
 constexpr ParamLogLine Logged(const wchar_t* text) {
-    return {text};
+    return {text, false};
+}
+constexpr ParamLogLine Noticed(const wchar_t* text) {
+    return {text, true};
 }
 
 // A mask in another word of the record than the table's own.
@@ -244,8 +250,19 @@ template <class T, class Record, auto Word = nullptr> struct ParamField {
         SetField(static_cast<F Record::*>(set.field));
     }
     constexpr ParamField(const ParamList<T, Record, Word>* l) : action(ParamAction::List), list(l) {}
-    constexpr ParamField(ParamLogLine line) : action(ParamAction::Log), message(line.text) {}
+    constexpr ParamField(ParamLogLine line)
+        : action(line.notice ? ParamAction::Notice : ParamAction::Log), message(line.text) {}
     constexpr ParamField(ParamHandler<T, Record> h) : action(ParamAction::Handler), handler(h) {}
+
+    // True when the value is kept in an element of the array member Array.
+    template <auto Array> constexpr bool IsElementOf() const {
+        if (action != ParamAction::Element) return false;
+        using Element = std::remove_cvref_t<decltype(*std::data(std::declval<Record&>().*Array))>;
+        if constexpr (std::is_same_v<Element, R>)
+            return type == ParamFieldType::Real && elements == &ElementsOf<Array>;
+        else
+            return type == ParamFieldType::Double && elements64 == &ElementsOf<Array>;
+    }
 
 private:
     template <auto Array> static auto* ElementsOf(Record& record) { return std::data(record.*Array); }
@@ -292,12 +309,44 @@ template <class T, class Record, auto Word = nullptr> struct ParamRow {
     double factor = 0;
 };
 
-// The descriptor's keyword table of a device's rows, in their order.
-template <class Row, std::size_t N> constexpr ParameterRowTable<N> ParameterRowsOf(const Row (&rows)[N]) {
-    ParameterRowTable<N> table{};
-    for (std::size_t i = 0; i < N; ++i)
-        table.rows[i] = {rows[i].name, rows[i].id, rows[i].valueType};
+// The descriptor's keyword table of a device's rows, in their order. A row
+// without a keyword is a parameter that a setter's caller reaches by its id
+// only; it has no place in the keyword table, which then has Named rows.
+template <std::size_t Named = 0, class Row, std::size_t N>
+constexpr ParameterRowTable<Named == 0 ? N : Named> ParameterRowsOf(const Row (&rows)[N]) {
+    ParameterRowTable<Named == 0 ? N : Named> table{};
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (!rows[i].name) continue;
+        if (k == std::size(table.rows)) throw "more keyword rows than the table holds";
+        table.rows[k++] = {rows[i].name, rows[i].id, rows[i].valueType};
+    }
+    if (k != std::size(table.rows)) throw "fewer keyword rows than the table holds";
     return table;
+}
+
+// By element index, the ids of the rows that keep their values in elements of
+// the arrays L, W and P (a binned parameter's length, width and product
+// coefficients); 0 where no row does.
+template <std::size_t K, auto L, auto W, auto P, class Row, std::size_t N>
+constexpr std::array<std::array<std::uint32_t, 3>, K> ElementRowIds(const Row (&rows)[N]) {
+    std::array<std::array<std::uint32_t, 3>, K> ids{};
+    for (const Row& row : rows) {
+        const int kind = row.field.template IsElementOf<L>()   ? 0
+                         : row.field.template IsElementOf<W>() ? 1
+                         : row.field.template IsElementOf<P>() ? 2
+                                                               : -1;
+        if (kind >= 0) ids[row.field.index][static_cast<std::size_t>(kind)] = row.id;
+    }
+    return ids;
+}
+
+// True when every element has all three ids.
+template <std::size_t K> constexpr bool EveryElementHasIds(const std::array<std::array<std::uint32_t, 3>, K>& ids) {
+    for (const auto& three : ids)
+        for (std::uint32_t id : three)
+            if (id == 0) return false;
+    return true;
 }
 
 // The first row of the id, or null.
@@ -307,8 +356,8 @@ template <class Row, std::size_t N> constexpr const Row* FindParamRow(const Row 
     return nullptr;
 }
 
-// Writes a Log row's line to the run's log.
-void LogParamLine(RegistryCommonState& settings, const wchar_t* text);
+// Writes a Log or Notice row's line to the run's log.
+void LogParamLine(RegistryCommonState& settings, const wchar_t* text, bool notice);
 
 namespace param_rows_detail {
 
@@ -454,7 +503,8 @@ std::uint32_t StoreRow(RegistryCommonState& settings, Record& record, const Para
     case ParamAction::Accept:
         return 0;
     case ParamAction::Log:
-        LogParamLine(settings, f.message);
+    case ParamAction::Notice:
+        LogParamLine(settings, f.message, f.action == ParamAction::Notice);
         return 0;
     case ParamAction::Refuse:
         return 5;

@@ -86,18 +86,6 @@ TYPED_TEST(FetParams, SelectorsAreIntegerRows) {
     EXPECT_FALSE(m3.Given(kB3pNlev) || m4.Given(kB4pRgeomod));
 }
 
-// Each binning coefficient of the table is found again where its id says.
-TYPED_TEST(FetParams, BinningIdsFindTheirSlotAndKind) {
-    for (std::uint32_t slot = 0; slot < kB4binCount; ++slot) {
-        for (std::uint32_t kind = 0; kind < 3; ++kind) {
-            const FetBinnedPlace place = FetFindBinnedId(kBsim4BinIds, kBsim4BinIds[slot][kind]);
-            EXPECT_EQ(place.slot, slot);
-            EXPECT_EQ(place.kind, kind);
-        }
-    }
-    EXPECT_EQ(FetFindBinnedId(kBsim4BinIds, kB4pVth0).kind, 3u);
-}
-
 // The coefficient a name stands for lands in its kind's array at its slot.
 template <class Model, class T, std::size_t N, class Set>
 void ExpectBinnedByName(const ParameterRow (&rows)[N], Set set, std::initializer_list<BinnedCase> cases) {

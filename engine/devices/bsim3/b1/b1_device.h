@@ -17,7 +17,8 @@
 namespace tarvex {
 
 inline constexpr std::uint32_t kB1ModelParamCount = 83;
-extern const ParameterRow B1modelParams[kB1ModelParamCount];
+extern const ParameterRowTable<kB1ModelParamCount> B1modelParamTable;
+inline constexpr const ParameterRow (&B1modelParams)[kB1ModelParamCount] = B1modelParamTable.rows;
 
 template <class T> FetModelVector<B1model<T>>& B1models(CKTcircuit<T>* circuit) {
     return FetModels<B1model<T>>(circuit, B1model<T>::kDeviceType);

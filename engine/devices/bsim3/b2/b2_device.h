@@ -17,7 +17,8 @@
 namespace tarvex {
 
 inline constexpr std::uint32_t kB2ModelParamCount = 139;
-extern const ParameterRow B2modelParams[kB2ModelParamCount];
+extern const ParameterRowTable<kB2ModelParamCount> B2modelParamTable;
+inline constexpr const ParameterRow (&B2modelParams)[kB2ModelParamCount] = B2modelParamTable.rows;
 
 template <class T> FetModelVector<B2model<T>>& B2models(CKTcircuit<T>* circuit) {
     return FetModels<B2model<T>>(circuit, B2model<T>::kDeviceType);
