@@ -124,18 +124,18 @@ SchTextEditor::SchTextEditor(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(m_OKbutton);
     layout->addLayout(buttons);
 
-    m_contextMenu = new QMenu(this);
-    m_contextMenu->setObjectName(QStringLiteral("textContextMenu"));
-    m_contextMenu->addAction(QStringLiteral("Cut"), m_textView, &QPlainTextEdit::cut);
-    m_contextMenu->addAction(QStringLiteral("Copy"), m_textView, &QPlainTextEdit::copy);
-    m_contextMenu->addAction(QStringLiteral("Paste"), m_textView, &QPlainTextEdit::paste);
-    QMenu* lineEditors = m_contextMenu->addMenu(QStringLiteral("Edit the Line under the Cursor"));
-    lineEditors->addAction(QStringLiteral("Simulation Command"), this, [this] { OnSimulationCmdEditor(); })
-        ->setObjectName(QStringLiteral("simulationCommandAction"));
-    lineEditors->addAction(QStringLiteral("Library or Include File"), this, [this] { OnLibIncEditor(); })
-        ->setObjectName(QStringLiteral("libIncAction"));
-    lineEditors->addAction(QStringLiteral(".step Command"), this, [this] { OnDotStepEditor(); })
-        ->setObjectName(QStringLiteral("dotStepAction"));
+    m_commands.Add({
+        {"cutTextAction", "Cut", {}, kNoImage, kAlways, [this] { m_textView->cut(); }},
+        {"copyTextAction", "Copy", {}, kNoImage, kAlways, [this] { m_textView->copy(); }},
+        {"pasteTextAction", "Paste", {}, kNoImage, kAlways, [this] { m_textView->paste(); }},
+        {"simulationCommandAction", "Simulation Command", {}, kNoImage, kAlways, [this] { OnSimulationCmdEditor(); }},
+        {"libIncAction", "Library or Include File", {}, kNoImage, kAlways, [this] { OnLibIncEditor(); }},
+        {"dotStepAction", ".step Command", {}, kNoImage, kAlways, [this] { OnDotStepEditor(); }},
+    });
+    m_contextMenu = m_commands.MakeContextMenu(
+        this, "textContextMenu",
+        {"cutTextAction", "copyTextAction", "pasteTextAction",
+         Submenu("Edit the Line under the Cursor", {"simulationCommandAction", "libIncAction", "dotStepAction"})});
     connect(m_textView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_contextMenu->popup(m_textView->mapToGlobal(at)); });
 

@@ -13,6 +13,7 @@
 
 #include "dialogs/line_editors.h"
 #include "engine/core/dstring.h"
+#include "shell/command_table.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -60,6 +61,8 @@ public:
 
     QPlainTextEdit* TextView() const { return m_textView; }
     QMenu* ContextMenu() const { return m_contextMenu; }
+    // The commands of the text's context menu, one row each.
+    CommandSet& Commands() { return m_commands; }
     OKorNewLine* ReturnQuestion() const { return m_theOKorNewLine; }
     LibIncEditor* LibIncSheet() const { return m_theLibIncEditor; }
 
@@ -92,6 +95,7 @@ private:
 
     QPlainTextEdit* m_textView = nullptr;
     QMenu* m_contextMenu = nullptr;
+    CommandSet m_commands;
     OKorNewLine* m_theOKorNewLine = nullptr;     // owned as a child
     LibIncEditor* m_theLibIncEditor = nullptr;  // owned as a child
     QElapsedTimer m_lastTime;

@@ -28,6 +28,14 @@ a floor above its own; a window (schematic/editor, waveform/viewer,
 documents/windows, symbol/editor) includes no other window (it reaches one
 through the shell's document registry) and nothing of app/; the batch program's
 library (app/batch, its main aside) needs neither Qt nor the windows.
+
+The device folders keep the scaffold rule (check_device_scaffold): a file of a
+device family (engine/devices/<family>/, the registry and the scaffold aside)
+includes nothing of another family, since what families share lives in the
+scaffold, and writes no worker loop of its own: no worker's share of the
+pairs (WorkerPairRange), no instance begun in the deferred-stamp list
+(BeginInstance) and no stamp list made or derived from (DeferredStamps); the
+scaffold's frames do that for every device.
 """
 import os
 import re
@@ -125,7 +133,7 @@ def link_libraries(cmake_text, name):
 def read_front_end_floor(cmake_text, folder, floors):
     """The targets of a front-end folder's CMakeLists.txt: its first add_library()
     owns the folder; a later add_library() or an add_executable() owns the
-    sources it names."""
+    sources and headers it names."""
     owner = None
     for kind_call, name, rest in re.findall(r'add_(library|executable)\(\s*(\S+)([^)]*)\)', cmake_text):
         words = rest.split()
@@ -133,7 +141,7 @@ def read_front_end_floor(cmake_text, folder, floors):
         if kind_call == 'executable':
             kind = 'EXECUTABLE'
         deps, qt = link_libraries(cmake_text, name)
-        sources = [w for w in words if w.endswith('.cpp')]
+        sources = [w for w in words if w.endswith(('.cpp', '.h'))]
         if owner is None and kind == 'STATIC':
             owner = name
             floors.add(name, folder, deps, kind, folder)
@@ -289,6 +297,84 @@ def check_front_end_floors(files):
     return problems
 
 
+# engine/devices/ folders that are not device families: the floors below them.
+DEVICE_FLOORS = ('registry', 'scaffold')
+DEVICE_INCLUDE = re.compile(r'^\s*#\s*include\s+"engine/devices/([^/"]+)/[^"]*"', re.M)
+# What a worker loop of a device's own writes: the worker's share of the pairs,
+# the beginning of an instance in the deferred-stamp list, a stamp list made
+# (a variable of the list's type) or derived from.
+WORKER_LOOP = (
+    (re.compile(r'\bWorkerPairRange\b'), "takes the worker's share of the pairs itself (WorkerPairRange)"),
+    (re.compile(r'\bBeginInstance\b'), 'begins instances in the deferred-stamp list itself (BeginInstance)'),
+    (re.compile(r'\bDeferredStamps\s*<[^<>;()]*>\s+\w+\s*[({]'), 'makes a deferred-stamp list of its own'),
+    (re.compile(r'\b(?:class|struct)\s+\w+\s*(?:final\s*)?:[^;{]*\bDeferredStamps\s*<'),
+     'derives a deferred-stamp list of its own'),
+)
+COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
+
+
+def device_family(path):
+    """The device family of a repository path below engine/devices/, or None."""
+    parts = path.split('/')
+    if len(parts) < 4 or parts[0] != 'engine' or parts[1] != 'devices' or parts[2] in DEVICE_FLOORS:
+        return None
+    return parts[2]
+
+
+def check_device_scaffold(files):
+    """files: path -> text. The scaffold rule of the device folders; the problems."""
+    problems = []
+    for path in sorted(files):
+        family = device_family(path)
+        if family is None:
+            continue
+        text = files[path]
+        for other in DEVICE_INCLUDE.findall(text):
+            if other != family and other not in DEVICE_FLOORS:
+                problems.append(f'{path} (device family {family}) includes the device family {other}: '
+                                'what families share belongs in the scaffold')
+        code = COMMENT.sub(' ', text)
+        for pattern, what in WORKER_LOOP:
+            if pattern.search(code):
+                problems.append(f'{path} (device family {family}) {what}: its loads take the scaffold\'s frames '
+                                '(engine/devices/scaffold/device_load.h)')
+    return problems
+
+
+def self_test_device_scaffold(files):
+    """Wrong-way includes and worker loops planted in a device file: each is caught,
+    and neither such a line in a scaffold file nor their names in a comment is."""
+    if check_device_scaffold(files):
+        print('self-test: the device folders themselves do not pass; run the check first')
+        return False
+    families = sorted({device_family(p) for p in files if device_family(p)})
+    device = first(files, f'engine/devices/{families[0]}/', '.cpp')
+    other = first(files, f'engine/devices/{families[1]}/', '.h')
+    scaffold = first(files, 'engine/devices/scaffold/', '.h')
+    plants = [
+        (f'#include "{other}"', 'includes the device family'),
+        ('const auto [first, last] = WorkerPairRange(*worker, pairs->size());', 'WorkerPairRange'),
+        ('stamps.BeginInstance(4);', 'BeginInstance'),
+        ('DeferredStamps<T> stamps(*worker, *circuit->owner, 4);', 'makes a deferred-stamp list'),
+        ('template <class T> class OwnStamps : public DeferredStamps<T> {};', 'derives a deferred-stamp list'),
+    ]
+    ok = True
+    for line, expect in plants:
+        planted = dict(files)
+        planted[device] = files[device] + f'\n{line}\n'
+        caught = any(device in p and expect in p for p in check_device_scaffold(planted))
+        print(f'self-test: planted {line} in {device}: ' + ('caught' if caught else 'MISSED'))
+        ok = ok and caught
+    # The frames themselves, and a mention in a comment, are no loop of a device's own.
+    for path, line in ((scaffold, 'stamps.BeginInstance(4);'), (device, '// WorkerPairRange, BeginInstance')):
+        planted = dict(files)
+        planted[path] = files[path] + f'\n{line}\n'
+        passed = not check_device_scaffold(planted)
+        print(f'self-test: planted {line} in {path}: ' + ('passed' if passed else 'WRONGLY CAUGHT'))
+        ok = ok and passed
+    return ok
+
+
 def load_front_end(root):
     return read_sources(root, FRONT_END_ROOTS)
 
@@ -388,6 +474,7 @@ def self_test(root):
         caught_up = [p for p in check(upward, floors) if base_file in p and above in p]
         print(f'self-test: planted include {base_file} -> {above}: ' + ('caught' if caught_up else 'MISSED'))
         ok = ok and bool(caught_qt) and bool(caught_up)
+    ok = self_test_device_scaffold(files) and ok
     ok = self_test_front_end(root) and ok
     return 0 if ok else 1
 
@@ -457,12 +544,15 @@ def main(argv):
         return 1 if problems else 0
     files, floors = load_tree(root)
     problems = check(files, floors)
+    scaffold = check_device_scaffold(files)
+    problems += scaffold
     front_end = load_front_end(root)
     problems += check_front_end_floors(front_end)
     for p in problems:
         print(p)
     print(f'floors: {len(floors.deps)} libraries and programs, {len(files)} files, '
-          f'{len(front_end)} front-end files, {len(problems)} wrong-way includes and dependencies')
+          f'{len(front_end)} front-end files, {len(problems)} wrong-way includes and dependencies '
+          f'({len(scaffold)} against the scaffold rule)')
     return 1 if problems else 0
 
 

@@ -7,7 +7,8 @@ packages=(
   libfmt-dev zlib1g-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsuitesparse-dev libjemalloc-dev python3
-  qt6-base-dev qt6-svg-dev libxcb1-dev xvfb xauth xdotool fonts-dejavu-core poppler-utils
+  qt6-base-dev qt6-svg-dev libxcb1-dev xvfb xauth fonts-dejavu-core poppler-utils
+  xdotool x11-utils dbus at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 
 missing=()

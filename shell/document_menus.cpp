@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 #include <filesystem>
 #include <functional>
@@ -45,9 +46,20 @@ int MenuRank(const QString& title) {
 
 const QLatin1String kFileCommandsMark("documentFileCommands");
 
+const char* const kDocumentList = "documentList";
+
 // A command's keys: Ctrl (the Command key of the platform's table) with the key.
-QKeySequence CommandKeys(const char* key) {
-    return QKeySequence(QString::fromStdString(platform::ShortcutText(platform::kCommandKey, key)));
+CommandKeys CommandKey(const char* key) {
+    CommandKeys keys;
+    keys.shortcuts << QKeySequence(QString::fromStdString(platform::ShortcutText(platform::kCommandKey, key)));
+    return keys;
+}
+
+// Opens a document chosen in the open panel or the recent files.
+void OpenChosenDocument(const std::filesystem::path& path) {
+    ShellDocuments* docs = ShellDocuments::Shared();
+    std::wstring error;
+    if (!docs || !docs->OpenOrShowDocument(path, true, &error)) ShellDocuments::ShowOpenFailure(path, error);
 }
 
 // A title shown as it is: an '&' of a file or window name is no mnemonic.
@@ -64,11 +76,8 @@ void FillRecentFiles(QMenu* recent) {
     for (const std::filesystem::path& path : paths) {
         const QString shown = Literal(QString::fromStdWString(platform::PathText(path)));
         const QString title = QStringLiteral("&%1 %2").arg(QString::number(++number), shown);
-        QObject::connect(recent->addAction(title), &QAction::triggered, recent, [path] {
-            ShellDocuments* docs = ShellDocuments::Shared();
-            std::wstring error;
-            if (!docs || !docs->OpenOrShowDocument(path, true, &error)) ShellDocuments::ShowOpenFailure(path, error);
-        });
+        QObject::connect(recent->addAction(title), &QAction::triggered, recent,
+                         [path] { OpenChosenDocument(path); });
     }
     recent->menuAction()->setEnabled(!paths.empty());
 }
@@ -98,6 +107,45 @@ void FillWindowList(QMenu* list, QMainWindow* own) {
     }
 }
 
+// The Control Panel opens on the tab that suits the window's document.
+void OpenControlPanel(QMainWindow* window) {
+    std::string type;
+    if (ShellDocuments* docs = ShellDocuments::Shared())
+        for (platform::Document* document : docs->Controller().Documents())
+            if (document->MainWindow() == window) type = document->TypeName();
+    if (const auto& open = InstalledApplicationWindows().openControlPanel) open(window, type);
+}
+
+void ShowAbout() {
+    if (const auto& show = InstalledApplicationWindows().showAbout) show();
+}
+
+void QuitAfterReview() {
+    ShellDocuments* docs = ShellDocuments::Shared();
+    if (!docs || docs->Controller().ReviewEditedDocuments()) platform::QuitApplication(0);
+}
+
+// The commands of every document window.
+CommandTable ShellCommands(QMainWindow& window) {
+    QMainWindow* w = &window;
+    const auto shell = [](void (ShellDocuments::*make)()) {
+        return [make] {
+            if (ShellDocuments* docs = ShellDocuments::Shared()) (docs->*make)();
+        };
+    };
+    return {
+        {"newSchematicAction", "New Schematic", CommandKey("N"), kNoImage, kAlways, shell(&ShellDocuments::NewDocument)},
+        {"newNetlistAction", "New Netlist", {}, kNoImage, kAlways, shell(&ShellDocuments::NewDeck)},
+        {"newSymbolAction", "New Symbol", {}, kNoImage, kAlways, shell(&ShellDocuments::NewSymbol)},
+        {"openAction", "Open...", CommandKey("O"), kNoImage, kAlways,
+         [w] { platform::BeginOpenPanel(w, L"Open", {}, &OpenChosenDocument); }},
+        {"closeAction", "Close", CommandKey("W"), kNoImage, kAlways, [w] { w->close(); }},
+        {"quitAction", "Quit", CommandKey("Q"), kNoImage, kAlways, &QuitAfterReview},
+        {"controlPanelAction", "Control Panel", {}, "Tools", kAlways, [w] { OpenControlPanel(w); }},
+        {"aboutAction", "About Tarvex", {}, kNoImage, kAlways, &ShowAbout},
+    };
+}
+
 } // namespace
 
 QMenu* DocumentMenu(QMainWindow& window, const QString& title) {
@@ -114,65 +162,34 @@ QMenu* DocumentMenu(QMainWindow& window, const QString& title) {
     return menu;
 }
 
-void PlaceFileCommands(QMainWindow& window, const QList<QAction*>& commands) {
-    QMenu* file = DocumentMenu(window, QStringLiteral("&File"));
-    QAction* mark = nullptr;
-    for (QAction* entry : file->actions())
-        if (entry->objectName() == kFileCommandsMark) mark = entry;
-    for (QAction* command : commands) file->insertAction(mark, command);
-}
+bool IsDocumentList(const QMenu& menu) { return menu.property(kDocumentList).toBool(); }
 
-void InstallDocumentMenus(QMainWindow& window) {
+void InstallWindowMenus(QMainWindow& window, CommandSet& commands, const std::vector<MenuLayout>& menus) {
+    commands.Add(ShellCommands(window));
     QMenu* file = DocumentMenu(window, QStringLiteral("&File"));
-    AddMenuAction(file, QStringLiteral("New Schematic"), QStringLiteral("newSchematicAction"), CommandKeys("N"), [] {
-        if (ShellDocuments* docs = ShellDocuments::Shared()) docs->NewDocument();
-    });
-    AddMenuAction(file, QStringLiteral("New Netlist"), QStringLiteral("newNetlistAction"), QKeySequence(), [] {
-        if (ShellDocuments* docs = ShellDocuments::Shared()) docs->NewDeck();
-    });
-    AddMenuAction(file, QStringLiteral("New Symbol"), QStringLiteral("newSymbolAction"), QKeySequence(), [] {
-        if (ShellDocuments* docs = ShellDocuments::Shared()) docs->NewSymbol();
-    });
-    AddMenuAction(file, QStringLiteral("Open..."), QStringLiteral("openAction"), CommandKeys("O"), [w = &window] {
-        platform::BeginOpenPanel(w, L"Open", {}, [](const std::filesystem::path& path) {
-            ShellDocuments* docs = ShellDocuments::Shared();
-            std::wstring error;
-            if (!docs || !docs->OpenOrShowDocument(path, true, &error))
-                ShellDocuments::ShowOpenFailure(path, error);
-        });
-    });
+    commands.Fill(file, {"newSchematicAction", "newNetlistAction", "newSymbolAction", "openAction"});
     QMenu* recent = file->addMenu(QStringLiteral("Recent Files"));
     recent->setObjectName(QStringLiteral("recentFilesMenu"));
+    recent->setProperty(kDocumentList, true);
     QObject::connect(file, &QMenu::aboutToShow, recent, [recent] { FillRecentFiles(recent); });
     FillRecentFiles(recent);
     file->addSeparator();
     // The document's own file commands go here, between Open and Close.
-    file->addSeparator()->setObjectName(kFileCommandsMark);
-    AddMenuAction(file, QStringLiteral("Close"), QStringLiteral("closeAction"), CommandKeys("W"),
-                  [w = &window] { w->close(); });
-    AddMenuAction(file, QStringLiteral("Quit"), QStringLiteral("quitAction"), CommandKeys("Q"),
-                  [] {
-                      ShellDocuments* docs = ShellDocuments::Shared();
-                      if (!docs || docs->Controller().ReviewEditedDocuments()) platform::QuitApplication(0);
-                  });
-    // The Control Panel opens on the tab that suits the window's document.
-    QMenu* tools = DocumentMenu(window, QStringLiteral("&Tools"));
-    AddMenuAction(tools, QStringLiteral("Control Panel"), QStringLiteral("controlPanelAction"), QKeySequence(),
-                  [w = &window] {
-                      std::string type;
-                      if (ShellDocuments* docs = ShellDocuments::Shared())
-                          for (platform::Document* document : docs->Controller().Documents())
-                              if (document->MainWindow() == w) type = document->TypeName();
-                      if (const auto& open = InstalledApplicationWindows().openControlPanel) open(w, type);
-                  });
+    QAction* fileCommands = file->addSeparator();
+    fileCommands->setObjectName(kFileCommandsMark);
+    commands.Fill(file, {"closeAction", "quitAction"});
+    commands.Fill(DocumentMenu(window, QStringLiteral("&Tools")), {"controlPanelAction"});
     QMenu* windows = DocumentMenu(window, QStringLiteral("&Window"));
     windows->setObjectName(QStringLiteral("windowMenu"));
+    windows->setProperty(kDocumentList, true);
     QObject::connect(windows, &QMenu::aboutToShow, windows, [windows, w = &window] { FillWindowList(windows, w); });
     // The application's own about window stands where the desktop's about panel would.
-    QMenu* help = DocumentMenu(window, QStringLiteral("&Help"));
-    AddMenuAction(help, QStringLiteral("About Tarvex"), QStringLiteral("aboutAction"), QKeySequence(), [] {
-        if (const auto& show = InstalledApplicationWindows().showAbout) show();
-    });
+    commands.Fill(DocumentMenu(window, QStringLiteral("&Help")), {"aboutAction"});
+    for (const MenuLayout& layout : menus) {
+        QMenu* menu = DocumentMenu(window, QString::fromUtf8(layout.title));
+        commands.Fill(menu, layout.places, menu == file ? fileCommands : nullptr);
+        commands.AskRules(menu, layout.rules);
+    }
 }
 
 void BeginPrintDocument(QMainWindow& window, const platform::Document& document,
@@ -184,25 +201,10 @@ void BeginPrintDocument(QMainWindow& window, const platform::Document& document,
     platform::BeginPrintToPdf(&window, suggested, std::move(print));
 }
 
-QAction* AddPrintCommand(QMainWindow& window, const platform::Document& document,
-                         std::function<bool(const std::filesystem::path& path)> print) {
-    QMenu* file = DocumentMenu(window, QStringLiteral("&File"));
-    QAction* command = AddMenuAction(file, QStringLiteral("Print to PDF"), QStringLiteral("printAction"),
-                                     QKeySequence::Print, [w = &window, d = &document, print = std::move(print)] {
-                                         BeginPrintDocument(*w, *d, print);
-                                     });
-    PlaceFileCommands(window, {command});
-    return command;
-}
-
-QAction* AddMenuAction(QMenu* menu, const QString& title, const QString& objectName, const QKeySequence& keys,
-                       std::function<void()> command) {
-    QAction* action = menu->addAction(title);
-    action->setObjectName(objectName);
-    if (!keys.isEmpty()) action->setShortcut(keys);
-    action->setShortcutContext(Qt::WindowShortcut);
-    QObject::connect(action, &QAction::triggered, action, std::move(command));
-    return action;
+Command PrintCommand(QMainWindow& window, const platform::Document& document,
+                     std::function<bool(const std::filesystem::path& path)> print) {
+    return {"printAction", "Print to PDF", QKeySequence::Print, "Print", kAlways,
+            [w = &window, d = &document, print = std::move(print)] { BeginPrintDocument(*w, *d, print); }};
 }
 
 } // namespace tarvex

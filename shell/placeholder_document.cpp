@@ -41,7 +41,7 @@ void PlaceholderDocument::MakeWindowControllers() {
     window->setCentralWidget(label);
     window->resize(560, 240);
     SetMainWindow(window);
-    InstallDocumentMenus(*window);
+    InstallWindowMenus(*window, m_commands);
 }
 
 void PlaceholderDocument::RunSimulation() {

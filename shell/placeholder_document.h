@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/document.h"
+#include "shell/command_table.h"
 
 #include <string>
 
@@ -30,9 +31,12 @@ public:
     // What the window says.
     std::wstring Message() const;
     bool RunRequested() const { return m_runRequested; }
+    // The shell's commands, the only ones its window has.
+    CommandSet& Commands() { return m_commands; }
 
 private:
     bool m_runRequested = false;
+    CommandSet m_commands;
 };
 
 } // namespace tarvex

@@ -6,8 +6,6 @@
 #include <QLatin1Char>
 #include <QLatin1String>
 #include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QSize>
@@ -15,8 +13,6 @@
 #include <QSvgRenderer>
 #include <QToolBar>
 
-#include <functional>
-#include <utility>
 
 namespace tarvex {
 
@@ -72,31 +68,8 @@ QToolBar* AddDocumentToolBar(QMainWindow& window, const QString& title, const QS
     return bar;
 }
 
-void AddToolbarAction(QToolBar* bar, QAction* command, const QString& image, const QString& toolTip) {
-    if (!bar || !command) return;
-    SetItemImageFromBundle(command, image, toolTip.isEmpty() ? command->text() : toolTip);
-    bar->addAction(command);
-}
-
-QAction* AddToolbarCommand(QToolBar* bar, const QString& title, const QString& objectName, const QString& image,
-                           std::function<void()> command) {
-    auto* action = new QAction(title, bar);
-    action->setObjectName(objectName);
-    QObject::connect(action, &QAction::triggered, action, std::move(command));
-    AddToolbarAction(bar, action, image);
-    return action;
-}
-
 QAction* WindowCommand(QMainWindow& window, const char* objectName) {
     return window.findChild<QAction*>(QString::fromLatin1(objectName));
-}
-
-QAction* MenuCommandTitled(QMainWindow& window, const QString& title) {
-    for (QAction* entry : window.menuBar()->actions())
-        if (QMenu* menu = entry->menu())
-            for (QAction* command : menu->actions())
-                if (!command->isSeparator() && CommandTitle(command->text()) == CommandTitle(title)) return command;
-    return nullptr;
 }
 
 } // namespace tarvex

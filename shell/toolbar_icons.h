@@ -1,19 +1,19 @@
 // The toolbar images drawn for Tarvex (SVG files compiled into the shell as the
-// resources ":/icons/NAME.svg") and the one way every window puts a command on
-// its toolbar: the image alone, with the command's title and keys as its tooltip.
+// resources ":/icons/NAME.svg") and how a command shows on a toolbar: the image
+// alone, with the command's title and keys as its tooltip (the windows' command
+// tables put their commands there, shell/command_table.h).
 //
 // A window builds its toolbar in the order its commands are used, most used
 // first: where the window is too narrow for all of them, the toolbar's extension
 // button takes the ones at the end.
 #pragma once
 
-#include <functional>
+#include <QString>
 
 class QAction;
 class QIcon;
 class QKeySequence;
 class QMainWindow;
-class QString;
 class QToolBar;
 
 namespace tarvex {
@@ -33,20 +33,7 @@ void SetItemImageFromBundle(QAction* item, const QString& name, const QString& t
 // A document window's toolbar, showing images only at the size they are drawn for.
 QToolBar* AddDocumentToolBar(QMainWindow& window, const QString& title, const QString& objectName);
 
-// Puts the command on the toolbar with that image; its tooltip is `toolTip`, or
-// the command's title when that is empty, with its keys. Nothing for a null command.
-void AddToolbarAction(QToolBar* bar, QAction* command, const QString& image, const QString& toolTip = {});
-
-// A command of the toolbar alone (one the menus do not hold): its title, the
-// object name tests find it by, its image and what it does.
-QAction* AddToolbarCommand(QToolBar* bar, const QString& title, const QString& objectName, const QString& image,
-                           std::function<void()> command);
-
 // The window's command of that object name ("zoomFitAction"); null when there is none.
 QAction* WindowCommand(QMainWindow& window, const char* objectName);
-
-// The window's command of that title in any of its menus (the shell's own
-// commands, such as "Control Panel"); null when there is none.
-QAction* MenuCommandTitled(QMainWindow& window, const QString& title);
 
 } // namespace tarvex

@@ -1,6 +1,7 @@
 #include "shell/waveform_run_link.h"
 
 #include "engine/core/interface_vars.h"
+#include "engine/netlist/solver_globals.h"
 #include "platform/alerts.h"
 #include "platform/document.h"
 #include "platform/document_controller.h"
@@ -34,6 +35,8 @@ ShellWaveform* OpenThroughShell(const std::filesystem::path& path) {
 
 WaveformRunLink::WaveformRunLink(platform::Document* circuit, InterfaceVars& vars)
     : open(&OpenThroughShell), m_circuit(circuit), m_vars(vars) {}
+
+WaveformRunLink::WaveformRunLink(platform::Document* circuit) : WaveformRunLink(circuit, *g_interfaceVars) {}
 
 ShellWaveform* WaveformRunLink::Document() const {
     return m_document && IsOpenDocument(m_document) ? m_document : nullptr;

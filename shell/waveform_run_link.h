@@ -35,6 +35,8 @@ class WaveformRunLink {
 public:
     // `circuit` is the document that runs (null for none); `vars` the shared state of its runs.
     WaveformRunLink(platform::Document* circuit, InterfaceVars& vars);
+    // The same with the state every window's runs share.
+    explicit WaveformRunLink(platform::Document* circuit);
 
     void SetRawFile(const std::filesystem::path& path) { m_rawFile = path; }
     const std::filesystem::path& RawFile() const { return m_rawFile; }

@@ -14,6 +14,7 @@
 #include "frontend/base/run_preferences.h"
 #include "frontend/base/settings_file.h"
 #include "frontend/base/start_up_state.h"
+#include "frontend/install/staged_install.h"
 
 #include <fmt/format.h>
 
@@ -112,11 +113,11 @@ void CatchStopSignals(std::atomic<std::uint8_t>& cancelFlag) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
 
-// Flushes and closes the engine's output file, or puts it in place when it
-// was written through a temporary file (`output` holds it then). A write that
-// did not reach the disk makes the run a failure: the message names the bytes
-// that are missing from the file, and the result is false.
-bool CloseOutputFile(std::FILE* file, ReplacingFile& output) {
+// Flushes and closes the engine's output file. A write that did not reach the
+// disk makes the run a failure: the message names the bytes that are missing
+// from the file, and the result is false.
+bool CloseOutputFile(ReplacingFile& output) {
+    std::FILE* file = output.get();
     // Measured before the flush: what the stream still holds, and where the
     // program's writing stands against what the file has.
     const long long pending = static_cast<long long>(::__fpending(file));
@@ -124,7 +125,7 @@ bool CloseOutputFile(std::FILE* file, ReplacingFile& output) {
     bool failed = std::fflush(file) != 0 || std::ferror(file) != 0;
     struct stat info {};
     const bool regular = ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode);
-    if (!(output.get() ? output.Commit() : std::fclose(file) == 0)) failed = true;
+    if (!output.Commit()) failed = true;
     if (!failed) return true;
     long long missing = pending;
     if (regular && logical >= 0) missing = std::max(missing, logical - static_cast<long long>(info.st_size));
@@ -164,28 +165,26 @@ int BatchRun(InterfaceVars& vars, SolverGlobals<solver_traits::Binary64T>& g, in
     // The parse-only path lives as long as the process: the engine reads it
     // through parseOnlyPath during the run.
     static std::wstring parseOnlyPath;
-    // The log goes through a temporary file, so that runs of one deck side by
-    // side never leave a log mixed of both; the parse-only output stays plain.
-    ReplacingFile output;
-    if (const char* parseOnly = CommandLineOptionValue(argc, argv, "ParseOnly")) {
+    const char* parseOnly = CommandLineOptionValue(argc, argv, "ParseOnly");
+    if (parseOnly) {
         vars.ParseOnly = 1;
         parseOnlyPath = Utf8ToWide(parseOnly);
         vars.parseOnlyPath = parseOnlyPath.c_str();
-        vars.outputFile = std::fopen(parseOnly, "wb");
-        if (!vars.outputFile) {
-            PrintError(fmt::format("Could not create .sp file: {}\n", parseOnly));
-            return -1;
-        }
-    } else {
-        bool notRegular = false;
-        if (!output.Open(logPath, "wb", &notRegular)) {
-            PrintError(fmt::format("Could not create .log file: {}{}\n", logPath,
-                                   notRegular ? " (not a regular file)" : ""));
-            return -1;
-        }
-        vars.outputFile = output.get();
-        vars.outputFileWritePath = output.temporary();
     }
+    // The engine's output file (the log, or the parse-only file) is refused at
+    // a name that is not a regular file, and is made beside its name and put
+    // there at once, so that whatever ends the run leaves it at its name, and
+    // runs of one deck side by side never write into one file.
+    const std::string outputPath = parseOnly ? std::string(parseOnly) : logPath;
+    if (parseOnly) RemoveStaleTemporaries({std::filesystem::path(outputPath)});
+    ReplacingFile output;
+    bool notRegular = false;
+    if (!output.Open(outputPath, "wb", &notRegular) || !output.Place(&notRegular)) {
+        PrintError(fmt::format("Could not create {} file: {}{}\n", parseOnly ? ".sp" : ".log", outputPath,
+                               notRegular ? " (not a regular file)" : ""));
+        return -1;
+    }
+    vars.outputFile = output.get();
     CatchStopSignals(vars.cancelRequested);
 
     if (g_randomizeSeed) ReseedRandomGeneratorForRun();
@@ -198,11 +197,9 @@ int BatchRun(InterfaceVars& vars, SolverGlobals<solver_traits::Binary64T>& g, in
         WriteFatalErrorLine(vars);
         PrintError(fmt::format("{}\n", WideToUTF8String(vars.errorText)));
     }
-    std::FILE* written = vars.outputFile;
     vars.outputFile = nullptr;
-    vars.outputFileWritePath.clear();
     g.logFile = nullptr;
-    if (!CloseOutputFile(written, output)) result = -1;
+    if (!CloseOutputFile(output)) result = -1;
     return result;
 }
 
@@ -337,6 +334,9 @@ int TarvexMain(int argc, char** argv, ApplicationStart startApplication) {
         ApplyCommandLineChoices(vars, choices);
         if (choices.batch) {
             if (choices.qrcSim) PrintError("-QRCsim support is not yet implemented.\n");
+            // A library install that died half-way is finished or undone before a run reads the library.
+            for (const std::string& message : RecoverStagedInstall(PathFromWide(g_appSupportFolder)))
+                PrintError(message + "\n");
             return BatchRun(vars, g, static_cast<int>(choices.arguments.size()), ArgumentPointers(choices).data(),
                             choices.deck);
         }

@@ -19,7 +19,6 @@
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QMainWindow>
-#include <QMenu>
 #include <QPainter>
 #include <QTableView>
 
@@ -151,57 +150,57 @@ void ComponentDatabaseDocument::MakeWindowControllers() {
         m_model = nullptr;
     });
     SetMainWindow(window);
-    InstallDocumentMenus(*window);
-
-    QMenu* file = DocumentMenu(*window, QStringLiteral("&File"));
-    QAction* save = AddMenuAction(file, QStringLiteral("Save"), QStringLiteral("saveAction"), QKeySequence::Save,
-                                  [this] { Save(); });
-    QAction* saveAs = AddMenuAction(file, QStringLiteral("Save As..."), QStringLiteral("saveAsAction"),
-                                    QKeySequence(QStringLiteral("Ctrl+Shift+S")), [this, window] {
-                                        const QString chosen = QFileDialog::getSaveFileName(
-                                            window, QStringLiteral("Save Database As"),
-                                            QString::fromStdWString(platform::PathText(FilePath())));
-                                        if (!chosen.isEmpty()) SaveAs(platform::PathFromText(chosen.toStdWString()));
-                                    });
-    PlaceFileCommands(*window, {save, saveAs});
-    // Printing puts the table as the window shows it on one landscape page.
-    AddPrintCommand(*window, *this, [this](const std::filesystem::path& path) {
-        if (!m_tableView) return false;
-        return platform::PrintPageToPdf(path, platform::PageOrientation::Landscape,
-                                        [this](QPainter& painter, const QRect& page) {
-                                            const QSize size = m_tableView->size();
-                                            const double scale = std::min(1.0, std::min(page.width() / double(size.width()),
-                                                                                        page.height() / double(size.height())));
-                                            painter.translate(page.topLeft());
-                                            painter.scale(scale, scale);
-                                            m_tableView->render(&painter);
-                                        });
-    });
-    QMenu* edit = DocumentMenu(*window, QStringLiteral("&Edit"));
-    QAction* cut = AddMenuAction(edit, QStringLiteral("Cut"), QStringLiteral("cutAction"), QKeySequence::Cut,
-                                 [this] { Cut(); });
-    QAction* copy = AddMenuAction(edit, QStringLiteral("Copy"), QStringLiteral("copyAction"), QKeySequence::Copy,
-                                  [this] { Copy(); });
-    QAction* paste = AddMenuAction(edit, QStringLiteral("Paste"), QStringLiteral("pasteAction"), QKeySequence::Paste,
-                                   [this] { Paste(); });
-    QAction* remove = AddMenuAction(edit, QStringLiteral("Delete"), QStringLiteral("deleteAction"),
-                                    QKeySequence::Delete, [this] { Delete(); });
-    edit->addSeparator();
-    AddMenuAction(edit, QStringLiteral("Sort && Unique"), QStringLiteral("sortUniqueAction"), QKeySequence(),
-                  [this] { SortAndUniqueAction(); });
-    // Cut, Copy and Delete need a record selected; Paste rows on the clipboard.
-    QObject::connect(edit, &QMenu::aboutToShow, window, [this, cut, copy, paste, remove] {
-        const std::vector<std::size_t> selected = SelectedRows();
-        const bool has = selected.size() > 1 || (selected.size() == 1 && selected[0] < m_db.size());
-        cut->setEnabled(has);
-        copy->setEnabled(has);
-        remove->setEnabled(has);
-        paste->setEnabled(PasteboardHasRows(m_kind, QApplication::clipboard()->text().toStdWString()));
-    });
-    QObject::connect(edit, &QMenu::aboutToHide, window, [cut, copy, paste, remove] {
-        for (QAction* action : {cut, copy, paste, remove}) action->setEnabled(true);
-    });
+    m_commands.Add(CommandRows(*window));
+    // Cut, Copy and Delete need a record selected, Paste rows on the clipboard:
+    // while the Edit menu is open.
+    InstallWindowMenus(*window, m_commands,
+                       {{"&File", {"saveAction", "saveAsAction", "printAction"}},
+                        {"&Edit",
+                         {"cutAction", "copyAction", "pasteAction", "deleteAction", kSeparator, "sortUniqueAction"},
+                         MenuRules::OwnWhileOpen}});
     RowsChanged(false);
+}
+
+CommandTable ComponentDatabaseDocument::CommandRows(QMainWindow& window) {
+    const auto selected = [this] { return HasSelectedRecord(); };
+    return {
+        {"saveAction", "Save", QKeySequence::Save, kNoImage, kAlways, [this] { Save(); }},
+        {"saveAsAction", "Save As...", "Ctrl+Shift+S", kNoImage, kAlways, [this] { AskSaveAs(); }},
+        PrintCommand(window, *this, [this](const std::filesystem::path& path) { return PrintToPdf(path); }),
+        {"cutAction", "Cut", QKeySequence::Cut, kNoImage, selected, [this] { Cut(); }},
+        {"copyAction", "Copy", QKeySequence::Copy, kNoImage, selected, [this] { Copy(); }},
+        {"pasteAction", "Paste", QKeySequence::Paste, kNoImage, [this] { return ClipboardHasRows(); }, [this] { Paste(); }},
+        {"deleteAction", "Delete", QKeySequence::Delete, kNoImage, selected, [this] { Delete(); }},
+        {"sortUniqueAction", "Sort && Unique", {}, kNoImage, kAlways, [this] { SortAndUniqueAction(); }},
+    };
+}
+
+void ComponentDatabaseDocument::AskSaveAs() {
+    const QString chosen = QFileDialog::getSaveFileName(MainWindow(), QStringLiteral("Save Database As"),
+                                                        QString::fromStdWString(platform::PathText(FilePath())));
+    if (!chosen.isEmpty()) SaveAs(platform::PathFromText(chosen.toStdWString()));
+}
+
+bool ComponentDatabaseDocument::ClipboardHasRows() const {
+    return PasteboardHasRows(m_kind, QApplication::clipboard()->text().toStdWString());
+}
+
+bool ComponentDatabaseDocument::HasSelectedRecord() const {
+    const std::vector<std::size_t> selected = SelectedRows();
+    return selected.size() > 1 || (selected.size() == 1 && selected[0] < m_db.size());
+}
+
+// Printing puts the table as the window shows it on one landscape page.
+bool ComponentDatabaseDocument::PrintToPdf(const std::filesystem::path& path) {
+    if (!m_tableView) return false;
+    return platform::PrintPageToPdf(path, platform::PageOrientation::Landscape, [this](QPainter& painter, const QRect& page) {
+        const QSize size = m_tableView->size();
+        const double scale =
+            std::min(1.0, std::min(page.width() / double(size.width()), page.height() / double(size.height())));
+        painter.translate(page.topLeft());
+        painter.scale(scale, scale);
+        m_tableView->render(&painter);
+    });
 }
 
 void ComponentDatabaseDocument::LayOutColumns() {

@@ -10,11 +10,13 @@
 
 #include "documents/data/component_archive.h"
 #include "platform/document.h"
+#include "shell/command_table.h"
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+class QMainWindow;
 class QTableView;
 
 namespace tarvex {
@@ -48,8 +50,19 @@ public:
     const ComponentRows& Rows() const { return m_db; }
     QTableView* Table() const { return m_tableView; }
     void RowsChanged(bool edited);
+    // The window's commands, made from its table when the window is.
+    CommandSet& Commands() { return m_commands; }
 
 private:
+    // The window's commands, one row each.
+    CommandTable CommandRows(QMainWindow& window);
+    // The panel of Save As.
+    void AskSaveAs();
+    // Whether a record is selected (the empty row alone is none).
+    bool HasSelectedRecord() const;
+    // Whether the clipboard holds rows of the database's kind.
+    bool ClipboardHasRows() const;
+    bool PrintToPdf(const std::filesystem::path& path);
     void LayOutColumns();
 
     ComponentKind m_kind;
@@ -58,6 +71,7 @@ private:
     QTableView* m_tableView = nullptr;
     ComponentTableModel* m_model = nullptr;
     std::wstring m_lastReport;
+    CommandSet m_commands;
 };
 
 // The classes that serve the part databases and the model lists in the application.

@@ -12,14 +12,11 @@
 #include "shell/document_types.h"
 #include "shell/shell_documents.h"
 #include "shell/shell_waveform.h"
-#include "shell/toolbar_icons.h"
 
-#include <QAction>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QString>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -97,18 +94,9 @@ void LogDocument::MakeWindowControllers() {
     m_textView->SetTabs();
     window->setCentralWidget(m_textView);
 
-    auto* plot = new QAction(QStringLiteral("Plot .step'ed .meas data"), window);
-    plot->setObjectName(QStringLiteral("plotLogDataAction"));
-    QObject::connect(plot, &QAction::triggered, window, [this] { OnPlotLogData(); });
-    auto* find = new QAction(QStringLiteral("Find"), window);
-    find->setObjectName(QStringLiteral("findAction"));
-    find->setShortcut(QKeySequence::Find);
-    QObject::connect(find, &QAction::triggered, window, [this] { OnFind(); });
-    window->addAction(find);
-
-    QToolBar* bar = AddDocumentToolBar(*window, QStringLiteral("Log"), QStringLiteral("logToolbar"));
+    m_commands.Add(CommandRows());
+    QToolBar* bar = m_commands.MakeToolBar(*window, "Log", "logToolbar", {"plotLogDataAction"});
     bar->setMovable(false);
-    AddToolbarAction(bar, plot, QStringLiteral("PlotData"));
     m_searchField = new QLineEdit(bar);
     m_searchField->setObjectName(QStringLiteral("logSearchField"));
     m_searchField->setPlaceholderText(QStringLiteral("Search"));
@@ -117,12 +105,8 @@ void LogDocument::MakeWindowControllers() {
     bar->addWidget(m_searchField);
     QObject::connect(m_searchField, &QLineEdit::returnPressed, window, [this] { OnSearchField(); });
 
-    m_contextMenu = new QMenu(window);
-    m_contextMenu->setObjectName(QStringLiteral("logContextMenu"));
-    m_contextMenu->addAction(QStringLiteral("Copy"), m_textView, &QPlainTextEdit::copy);
-    m_contextMenu->addAction(QStringLiteral("Select All"), m_textView, &QPlainTextEdit::selectAll);
-    m_contextMenu->addSeparator();
-    m_contextMenu->addAction(plot);
+    m_contextMenu = m_commands.MakeContextMenu(window, "logContextMenu",
+                                               {"copyAction", "selectAllAction", kSeparator, "plotLogDataAction"});
     m_textView->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(m_textView, &QWidget::customContextMenuRequested, window,
                      [this](const QPoint& at) { m_contextMenu->popup(m_textView->mapToGlobal(at)); });
@@ -136,11 +120,17 @@ void LogDocument::MakeWindowControllers() {
         m_theAskIfCombineComplexData = nullptr;
     });
     SetMainWindow(window);
-    InstallDocumentMenus(*window);
-    QMenu* log = DocumentMenu(*window, QStringLiteral("Log"));
-    log->addAction(plot);
-    log->addAction(find);
+    InstallWindowMenus(*window, m_commands, {{"Log", {"plotLogDataAction", "findAction"}}});
     ShowText();
+}
+
+CommandTable LogDocument::CommandRows() {
+    return {
+        {"plotLogDataAction", "Plot .step'ed .meas data", {}, "PlotData", kAlways, [this] { OnPlotLogData(); }},
+        {"findAction", "Find", QKeySequence::Find, kNoImage, kAlways, [this] { OnFind(); }},
+        {"copyAction", "Copy", {}, kNoImage, kAlways, [this] { m_textView->copy(); }},
+        {"selectAllAction", "Select All", {}, kNoImage, kAlways, [this] { m_textView->selectAll(); }},
+    };
 }
 
 void LogDocument::OnFind() {

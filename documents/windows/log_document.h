@@ -9,6 +9,7 @@
 
 #include "documents/data/log_data.h"
 #include "platform/document.h"
+#include "shell/command_table.h"
 
 #include <filesystem>
 #include <memory>
@@ -46,8 +47,12 @@ public:
     ESCtextView* TextView() const { return m_textView; }
     QMenu* ContextMenu() const { return m_contextMenu; }
     AskIfCombineComplexData* CombineQuestion() const { return m_theAskIfCombineComplexData; }
+    // The window's commands, made from its table when the window is.
+    CommandSet& Commands() { return m_commands; }
 
 private:
+    // The window's commands, one row each.
+    CommandTable CommandRows();
     bool ReadLogText(const std::filesystem::path& path, std::wstring& error);
     void ShowText();
 
@@ -58,6 +63,7 @@ private:
     AskIfCombineComplexData* m_theAskIfCombineComplexData = nullptr;  // a child of the window
     int m_searchLocation = 0;
     std::wstring m_lastSearch;
+    CommandSet m_commands;
 };
 
 // The class that serves log documents in the application.

@@ -1,12 +1,11 @@
 #include "documents/windows/netlist_document.h"
 
 #include "dialogs/lib_inc_editor.h"
+#include "documents/data/netlist_active_line.h"
 #include "documents/data/netlist_colours.h"
 #include "documents/data/netlist_line_kinds.h"
 #include "documents/data/netlist_text.h"
 #include "documents/windows/netlist_window_parts.h"
-#include "engine/core/interface_vars.h"
-#include "engine/netlist/solver_globals.h"
 #include "frontend/base/file_layer.h"
 #include "frontend/base/start_up_state.h"
 #include "platform/alerts.h"
@@ -18,20 +17,17 @@
 #include "shell/document_menus.h"
 #include "shell/document_types.h"
 #include "shell/preferences.h"
+#include "shell/run_control.h"
 #include "shell/shell_documents.h"
 #include "shell/shell_waveform.h"
-#include "shell/toolbar_icons.h"
 #include "shell/window_redraw.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPagedPaintDevice>
 #include <QPlainTextEdit>
@@ -49,6 +45,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <vector>
 
 namespace tarvex {
 
@@ -80,58 +77,31 @@ protected:
     }
 };
 
-// The window's keys: Ctrl+F the search field, Ctrl+A everything, Ctrl+L the
-// log; Meta or Alt with Z, X, C, V act as Ctrl would, and F9 undoes.
-class NetlistKeys : public QObject {
-public:
-    NetlistKeys(NetlistDocument& document, QObject* parent) : QObject(parent), m_document(document) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
-        auto* key = static_cast<QKeyEvent*>(event);
-        QPlainTextEdit* view = m_document.TextView();
-        const Qt::KeyboardModifiers mods = key->modifiers();
-        if (!view) return false;
-        if (key->key() == Qt::Key_F9) {
-            view->undo();
-            return true;
-        }
-        if (mods & (Qt::MetaModifier | Qt::AltModifier)) {
-            switch (key->key()) {
-            case Qt::Key_Z: view->undo(); return true;
-            case Qt::Key_X: view->cut(); return true;
-            case Qt::Key_C: view->copy(); return true;
-            case Qt::Key_V: view->paste(); return true;
-            default: break;
-            }
-        }
-        if (mods & Qt::ControlModifier) {
-            switch (key->key()) {
-            case Qt::Key_F: m_document.OnFind(); return true;
-            case Qt::Key_A: if (!view->document()->isEmpty()) view->selectAll(); return true;
-            case Qt::Key_L: m_document.OpenLogFile(); return true;
-            default: break;
-            }
-        }
-        return false;
-    }
-
-private:
-    NetlistDocument& m_document;
+// The window's keys besides the menus' own: Ctrl+F the search field, Ctrl+A
+// everything, Ctrl+L the log; Meta or Alt with Z, X, C, V act as Ctrl would,
+// and F9 undoes. The text view takes them (see the rows' view keys).
+const std::vector<MenuLayout> kNetlistMenus = {
+    {"&File", {"saveAction", "saveAsAction", "printAction"}},
+    {"&Netlist",
+     {"reloadAction", kSeparator, "editCommandAction", "editStepAction", "openIncLibAction", "createSymbolAction",
+      "expandedListingAction"}},
+    {"&Edit",
+     {"undoAction", "redoAction", kSeparator, "cutAction", "copyAction", "pasteAction", "selectAllAction",
+      "findAction"}},
+    {"S&imulate", {"runAction", "haltAction", "logAction", "visibleTracesAction"}},
 };
 
-std::vector<NetlistDocument*> OpenNetlists() {
-    std::vector<NetlistDocument*> found;
-    if (ShellDocuments* shell = ShellDocuments::Shared())
-        for (platform::Document* d : shell->Controller().Documents())
-            if (auto* n = dynamic_cast<NetlistDocument*>(d)) found.push_back(n);
-    return found;
-}
+const CommandLayout kNetlistToolbar = {
+    WithToolTip("runAction", "Run!"),
+    WithToolTip("haltAction", "Stop!"),
+    "controlPanelAction",
+};
 
-void ConfigureAllNetlistToolBars(bool idle) {
-    for (NetlistDocument* document : OpenNetlists()) document->ConfigureToolBar(idle);
-}
+const CommandLayout kNetlistContextMenu = {
+    "runAction",         "haltAction",     kSeparator,         "undoAction",         "redoAction",
+    "cutAction",         "copyAction",     "pasteAction",      kSeparator,           "editCommandAction",
+    "editStepAction",    "openIncLibAction", "createSymbolAction", "expandedListingAction",
+};
 
 } // namespace
 
@@ -165,15 +135,14 @@ bool AskNetlistReload(QWidget* parent, const std::wstring& text) {
 
 void NetlistDocument::SetReloadQuestion(ReloadQuestion question) { NetlistReloadHook() = std::move(question); }
 
-NetlistDocument::NetlistDocument() : ShellDocument(kNetlistDocument), m_runLink(this, *g_interfaceVars) {
-    AddToolBarWalk(&ConfigureAllNetlistToolBars);
-}
+NetlistDocument::NetlistDocument()
+    : ShellDocument(kNetlistDocument), m_run(*this, [this] { ShowRunState(); }), m_runLink(this) {}
 
 NetlistDocument::~NetlistDocument() {
     m_Iclosed = true;
     m_statusTimer.Stop();
-    if (IsSpiceRunningFor(this)) HaltSpice();
-    DetachSpiceDocument(this);
+    m_run.Halt();
+    m_run.Detach();
     ShellWaveform* waveform = m_runLink.Document();
     if (waveform && waveform->Circuit() == this) waveform->SetCircuit(nullptr);
     if (m_listing) {
@@ -221,7 +190,7 @@ void NetlistDocument::ComputeFileNames() {
     m_logFile = names.log;
     m_NoRun = names.noRun;
     m_runLink.SetRawFile(platform::PathFromText(m_rawFile));
-    ConfigureToolBar(false);
+    m_run.RunsChanged(false);
 }
 
 void NetlistDocument::MakeWindowControllers() {
@@ -233,14 +202,14 @@ void NetlistDocument::MakeWindowControllers() {
     m_textView->setFont(platform::MonospaceFont(12));
     m_textView->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_textView->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_textView->installEventFilter(new NetlistKeys(*this, m_textView));
     m_highlighter = new NetlistHighlighter(m_textView->document());
     window->setCentralWidget(m_textView);
     m_statusLabel = new QLabel(window);
     m_statusLabel->setObjectName(QStringLiteral("netlistStatus"));
     m_statusLabel->setMinimumWidth(1);
     window->statusBar()->addWidget(m_statusLabel, 1);
-    InstallDocumentMenus(*window);
+    m_commands.Add(CommandRows(*window));
+    InstallWindowMenus(*window, m_commands, kNetlistMenus);
     SetMainWindow(window);
     BuildMenus();
     // A palette change from the colour editor recolours every open netlist.
@@ -259,7 +228,7 @@ void NetlistDocument::MakeWindowControllers() {
     m_fileText.shrink_to_fit();
     UpdateColors();
     SetStatusBar(L"");
-    ConfigureToolBar(false);
+    m_run.RunsChanged(false);
     window->resize(820, 640);
 }
 
@@ -271,92 +240,93 @@ bool NetlistDocument::PrintToPdf(const std::filesystem::path& path) {
     });
 }
 
+CommandTable NetlistDocument::CommandRows(QMainWindow& window) {
+    const auto text = [this](void (QPlainTextEdit::*command)()) { return [this, command] { (m_textView->*command)(); }; };
+    // Asked with the line under the cursor as UpdateMenuStates read it.
+    const auto active = [this](bool (*opens)(std::wstring_view line)) {
+        return [this, opens] { return opens(m_menuLine.active); };
+    };
+    const auto atCursor = [this](bool (*holds)(std::wstring_view text, std::size_t cursor)) {
+        return [this, holds] { return holds(m_menuLine.text, m_menuLine.cursor); };
+    };
+    return {
+        {"saveAction", "Save", QKeySequence::Save, kNoImage, kAlways, [this] { Save(); }},
+        {"saveAsAction", "Save As...", "Ctrl+Shift+S", kNoImage, kAlways, [this] { AskSaveAs(); }},
+        PrintCommand(window, *this, [this](const std::filesystem::path& path) { return PrintToPdf(path); }),
+        {"reloadAction", "Reload", {}, kNoImage, kAlways, [this] { ReloadFile(); }},
+        {"editCommandAction", "Edit Simulation Command", {}, kNoImage, active(&LineOpensSimulationCommandEditor),
+         [this] { OnEditSimulationCommand(); }},
+        {"editStepAction", "Edit .step Command", {}, kNoImage, active(&LineOpensDotStepEditor), [this] { OnEditDotStep(); }},
+        {"openIncLibAction", "Open Included File", {}, kNoImage,
+         atCursor([](std::wstring_view text, std::size_t at) { return IncludeLineFileName(text, at, nullptr); }),
+         [this] { OpenIncLibFile(); }},
+        {"createSymbolAction", "Create Symbol", {}, kNoImage, atCursor(&CursorLineIsSubckt), [this] { CreateSymbol(); }},
+        {"expandedListingAction", "Expanded Listing", {}, kNoImage, kAlways, [this] { GenerateExpandedListing(); }},
+        {"undoAction", "Undo", WithViewKeys(QKeySequence::Undo, {"F9", "Meta+Z", "Alt+Z"}), kNoImage, kAlways,
+         text(&QPlainTextEdit::undo)},
+        {"redoAction", "Redo", QKeySequence::Redo, kNoImage, kAlways, text(&QPlainTextEdit::redo)},
+        {"cutAction", "Cut", WithViewKeys(QKeySequence::Cut, {"Meta+X", "Alt+X"}), kNoImage, kAlways,
+         text(&QPlainTextEdit::cut)},
+        {"copyAction", "Copy", WithViewKeys(QKeySequence::Copy, {"Meta+C", "Alt+C"}), kNoImage, kAlways,
+         text(&QPlainTextEdit::copy)},
+        {"pasteAction", "Paste", WithViewKeys(QKeySequence::Paste, {"Meta+V", "Alt+V"}), kNoImage, kAlways,
+         text(&QPlainTextEdit::paste)},
+        {"selectAllAction", "Select All", WithViewKeys({}, {"Ctrl+A"}), kNoImage, kAlways, [this] { SelectAll(); }},
+        {"findAction", "Find", WithViewKeys({}, {"Ctrl+F"}), kNoImage, kAlways, [this] { OnFind(); }},
+        {"runAction", "Run", {}, "Run", [this] { return !m_NoRun && m_run.CanStart(); }, [this] { RunSimulation(); }},
+        {"haltAction", "Halt", {}, "Stop", [this] { return !m_NoRun && m_run.CanHalt(); }, [this] { HaltSimulation(); }},
+        {"logAction", "SPICE Error Log", WithViewKeys({}, {"Ctrl+L"}), kNoImage,
+         [this] { return FileExists(m_logFile.c_str()); }, [this] { OpenLogFile(); }},
+        {"visibleTracesAction", "Visible Traces", {}, kNoImage, kAlways, [this] { VisibleTraces(); }},
+    };
+}
+
+void NetlistDocument::AskSaveAs() {
+    if (m_run.Going()) {
+        platform::ShowAlert(kStopBeforeSaveAs);
+        return;
+    }
+    const QString chosen = QFileDialog::getSaveFileName(MainWindow(), QStringLiteral("Save Netlist As"),
+                                                        QString::fromStdWString(m_path));
+    if (!chosen.isEmpty()) SaveAs(platform::PathFromText(chosen.toStdWString()));
+}
+
+void NetlistDocument::SelectAll() {
+    if (!m_textView->document()->isEmpty()) m_textView->selectAll();
+}
+
 void NetlistDocument::BuildMenus() {
     QMainWindow* window = MainWindow();
-    QMenu* netlist = DocumentMenu(*window, QStringLiteral("&Netlist"));
-    QMenu* file = DocumentMenu(*window, QStringLiteral("&File"));
-    QAction* save = AddMenuAction(file, "Save", "saveAction", QKeySequence::Save, [this] { Save(); });
-    QAction* saveAs = AddMenuAction(file, "Save As...", "saveAsAction", QKeySequence(QStringLiteral("Ctrl+Shift+S")),
-                                    [this] {
-        if (IsSpiceRunningFor(this)) {
-            platform::ShowAlert(kStopBeforeSaveAs);
-            return;
-        }
-        const QString chosen = QFileDialog::getSaveFileName(MainWindow(), QStringLiteral("Save Netlist As"),
-                                                            QString::fromStdWString(m_path));
-        if (!chosen.isEmpty()) SaveAs(platform::PathFromText(chosen.toStdWString()));
-    });
-    PlaceFileCommands(*window, {save, saveAs});
-    AddPrintCommand(*window, *this, [this](const std::filesystem::path& path) { return PrintToPdf(path); });
-    AddMenuAction(netlist, "Reload", "reloadAction", QKeySequence(), [this] { ReloadFile(); });
-    netlist->addSeparator();
-    m_commandAction = AddMenuAction(netlist, "Edit Simulation Command", "editCommandAction", QKeySequence(),
-                                       [this] { OnEditSimulationCommand(); });
-    m_stepAction = AddMenuAction(netlist, "Edit .step Command", "editStepAction", QKeySequence(),
-                                    [this] { OnEditDotStep(); });
-    m_incLibAction = AddMenuAction(netlist, "Open Included File", "openIncLibAction", QKeySequence(),
-                                      [this] { OpenIncLibFile(); });
-    m_symbolAction = AddMenuAction(netlist, "Create Symbol", "createSymbolAction", QKeySequence(),
-                                      [this] { CreateSymbol(); });
-    AddMenuAction(netlist, "Expanded Listing", "expandedListingAction", QKeySequence(),
-                     [this] { GenerateExpandedListing(); });
-    QObject::connect(netlist, &QMenu::aboutToShow, window, [this] { UpdateMenuStates(); });
-
-    QMenu* edit = DocumentMenu(*window, QStringLiteral("&Edit"));
-    AddMenuAction(edit, "Undo", "undoAction", QKeySequence::Undo, [this] { m_textView->undo(); });
-    AddMenuAction(edit, "Redo", "redoAction", QKeySequence::Redo, [this] { m_textView->redo(); });
-    edit->addSeparator();
-    AddMenuAction(edit, "Cut", "cutAction", QKeySequence::Cut, [this] { m_textView->cut(); });
-    AddMenuAction(edit, "Copy", "copyAction", QKeySequence::Copy, [this] { m_textView->copy(); });
-    AddMenuAction(edit, "Paste", "pasteAction", QKeySequence::Paste, [this] { m_textView->paste(); });
-    AddMenuAction(edit, "Select All", "selectAllAction", QKeySequence(), [this] {
-        if (!m_textView->document()->isEmpty()) m_textView->selectAll();
-    });
-    AddMenuAction(edit, "Find", "findAction", QKeySequence(), [this] { OnFind(); });
-
-    QMenu* simulate = DocumentMenu(*window, QStringLiteral("S&imulate"));
-    m_runAction = AddMenuAction(simulate, "Run", "runAction", QKeySequence(), [this] { RunSimulation(); });
-    m_haltAction = AddMenuAction(simulate, "Halt", "haltAction", QKeySequence(), [this] { HaltSimulation(); });
-    m_logAction = AddMenuAction(simulate, "SPICE Error Log", "logAction", QKeySequence(), [this] { OpenLogFile(); });
-    AddMenuAction(simulate, "Visible Traces", "visibleTracesAction", QKeySequence(), [this] { VisibleTraces(); });
-    QObject::connect(simulate, &QMenu::aboutToShow, window, [this] { UpdateMenuStates(); });
-
-    QToolBar* tools = AddDocumentToolBar(*window, QStringLiteral("Netlist"), QStringLiteral("netlistToolbar"));
-    AddToolbarAction(tools, m_runAction, QStringLiteral("Run"), QStringLiteral("Run!"));
-    AddToolbarAction(tools, m_haltAction, QStringLiteral("Stop"), QStringLiteral("Stop!"));
-    AddToolbarAction(tools, MenuCommandTitled(*window, QStringLiteral("Control Panel")), QStringLiteral("Tools"));
+    // The commands on the line under the cursor follow it each time a menu that holds them opens.
+    for (const char* title : {"&Netlist", "S&imulate"})
+        QObject::connect(DocumentMenu(*window, QString::fromLatin1(title)), &QMenu::aboutToShow, window,
+                         [this] { UpdateMenuStates(); });
+    QToolBar* tools = m_commands.MakeToolBar(*window, "Netlist", "netlistToolbar", kNetlistToolbar);
     m_searchField = new QLineEdit(window);
     m_searchField->setObjectName(QStringLiteral("searchField"));
     m_searchField->setMaximumWidth(200);
     QObject::connect(m_searchField, &QLineEdit::textEdited, window, [this] { OnSearchField(); });
     QObject::connect(m_searchField, &QLineEdit::returnPressed, window, [this] { OnSearchField(); });
     tools->addWidget(m_searchField);
-
-    m_contextMenu = new QMenu(window);
-    m_contextMenu->setObjectName(QStringLiteral("netlistContextMenu"));
-    for (QAction* action : {m_runAction, m_haltAction}) m_contextMenu->addAction(action);
-    m_contextMenu->addSeparator();
-    for (const char* name : {"undoAction", "redoAction", "cutAction", "copyAction", "pasteAction"})
-        if (QAction* action = window->findChild<QAction*>(QString::fromLatin1(name))) m_contextMenu->addAction(action);
-    m_contextMenu->addSeparator();
-    for (QAction* action : {m_commandAction, m_stepAction, m_incLibAction, m_symbolAction})
-        m_contextMenu->addAction(action);
-    if (QAction* listing = window->findChild<QAction*>(QStringLiteral("expandedListingAction")))
-        m_contextMenu->addAction(listing);
+    m_contextMenu = m_commands.MakeContextMenu(window, "netlistContextMenu", kNetlistContextMenu);
+    m_commands.TakeViewKeys(m_textView);
 }
 
 void NetlistDocument::UpdateMenuStates() {
     if (!m_textView) return;
-    const std::wstring text = Text();
-    const std::size_t cursor = CursorPosition();
-    if (m_haltAction) m_haltAction->setEnabled(m_amRunningSPICE);
-    if (m_runAction) m_runAction->setEnabled(!m_NoRun && !m_amRunningSPICE && !IsSpiceRunning());
-    if (m_incLibAction) m_incLibAction->setEnabled(IncludeLineFileName(text, cursor, nullptr));
-    if (m_symbolAction) m_symbolAction->setEnabled(CursorLineIsSubckt(text, cursor));
-    const ActiveLineBounds active = FindActiveLine(text, cursor);
-    if (m_stepAction) m_stepAction->setEnabled(LineOpensDotStepEditor(active.line));
-    if (m_commandAction) m_commandAction->setEnabled(LineOpensSimulationCommandEditor(active.line));
-    if (m_logAction) m_logAction->setEnabled(FileExists(m_logFile.c_str()));
+    // The text is read once for every rule that looks at the line under the cursor.
+    m_menuLine.text = Text();
+    m_menuLine.cursor = CursorPosition();
+    m_menuLine.active = FindActiveLine(m_menuLine.text, m_menuLine.cursor).line;
+    m_commands.Refresh();
+    m_menuLine = {};
+}
+
+void NetlistDocument::ShowRunState() {
+    m_commands.Refresh({"runAction", "haltAction"});
+    if (m_searchField)
+        m_searchField->setPlaceholderText(g_alternateSolver ? QStringLiteral("(alternate)")
+                                                            : QStringLiteral("(normal)"));
 }
 
 void NetlistDocument::UpdateTitle() {
@@ -397,7 +367,8 @@ void NetlistDocument::SetTextAsEdit(const std::wstring& text) {
 void NetlistDocument::SetCursorPosition(std::size_t position) {
     if (!m_textView) return;
     QTextCursor cursor = m_textView->textCursor();
-    cursor.setPosition(std::min(NetlistUtf16Offset(Text(), position), m_textView->document()->characterCount() - 1));
+    cursor.setPosition(
+        std::min(NetlistUtf16Offset(Text(), position), m_textView->document()->characterCount() - 1));
     m_textView->setTextCursor(cursor);
 }
 
@@ -417,9 +388,9 @@ void NetlistDocument::UpdateColors() {
 
 bool NetlistDocument::Save() {
     if (FilePath().empty()) {
-        const QString chosen = QFileDialog::getSaveFileName(MainWindow(), QStringLiteral("Save Netlist"),
-                                                            QString::fromStdWString(g_docFolder),
-                                                            QStringLiteral("Netlists (*.cir *.net *.sp);;All files (*)"));
+        const QString chosen = QFileDialog::getSaveFileName(
+            MainWindow(), QStringLiteral("Save Netlist"), QString::fromStdWString(g_docFolder),
+            QStringLiteral("Netlists (*.cir *.net *.sp);;All files (*)"));
         if (chosen.isEmpty()) return false;
         return SaveAs(platform::PathFromText(chosen.toStdWString()));
     }
@@ -471,14 +442,15 @@ void NetlistDocument::DeleteRunFiles() {
     std::filesystem::remove(platform::PathFromText(m_logFile), ignored);
     std::filesystem::path raw = platform::PathFromText(m_rawFile);
     std::filesystem::remove(raw, ignored);
-    for (const char* extension : {".fft", ".imp"}) std::filesystem::remove(raw.replace_extension(extension), ignored);
+    for (const char* extension : {".fft", ".imp"})
+        std::filesystem::remove(raw.replace_extension(extension), ignored);
 }
 
 bool NetlistDocument::ReloadFile() {
     if (FilePath().empty()) return false;
     if (IsEdited() &&
-        !AskNetlistReload(MainWindow(),
-                          L"\"" + DisplayName() + L"\" has unsaved changes.\n\nReload it from disk and lose them?"))
+        !AskNetlistReload(MainWindow(), L"\"" + DisplayName() +
+                                            L"\" has unsaved changes.\n\nReload it from disk and lose them?"))
         return false;
     // A file that cannot be read leaves the text as it is; a window that may not run stays so.
     const bool noRun = m_NoRun;
@@ -524,7 +496,8 @@ void NetlistDocument::OnSearchField() {
 }
 
 void RegisterNetlistDocuments() {
-    ShellDocuments::RegisterStartUpDocumentClass(kNetlistDocument, [] { return std::make_unique<NetlistDocument>(); });
+    ShellDocuments::RegisterStartUpDocumentClass(kNetlistDocument,
+                                                 [] { return std::make_unique<NetlistDocument>(); });
     // A Ctrl-click on a trace label of a waveform this netlist ran finds the
     // node or device in the netlist's text, as its search field does.
     SetSearchStringSlot(kNetlistDocument, [](platform::Document& circuit, const std::wstring& name) {

@@ -13,7 +13,9 @@
 #include "documents/data/netlist_search.h"
 #include "engine/core/dstring.h"
 #include "platform/timer.h"
+#include "shell/command_table.h"
 #include "shell/placeholder_document.h"
+#include "shell/run_control.h"
 #include "shell/spice_server.h"
 #include "shell/waveform_run_link.h"
 
@@ -25,9 +27,9 @@
 #include <string>
 #include <vector>
 
-class QAction;
 class QLabel;
 class QLineEdit;
+class QMainWindow;
 class QMenu;
 class QPlainTextEdit;
 class QProcess;
@@ -67,6 +69,8 @@ public:
     std::size_t CursorPosition() const;
     bool Save() override;
     bool SaveAs(const std::filesystem::path& path);
+    // The panel of Save As; refused with a message while the window's run goes.
+    void AskSaveAs();
     // The text on portrait pages of PDF, as many as it fills; false when the
     // file cannot be written.
     bool PrintToPdf(const std::filesystem::path& path);
@@ -74,6 +78,8 @@ public:
     bool ReloadFile();
     void UpdateColors();
     void OnFind();
+    // Everything, when there is any text.
+    void SelectAll();
     void OnSearchField();
     void SetSearchString(const std::wstring& text);
 
@@ -84,11 +90,12 @@ public:
     std::wstring StatusText() const { return m_statusText; }
     QPlainTextEdit* TextView() const { return m_textView; }
     WaveformRunLink& RunLink() { return m_runLink; }
+    // The window's commands, made from its table when the window is.
+    CommandSet& Commands() { return m_commands; }
 
     // Running.
     void RunSimulation() override;
     void HaltSimulation();
-    void ConfigureToolBar(bool runJustEnded);
     void SetStatusBar(const std::wstring& text);
     void OpenLogFile();
     void VisibleTraces();
@@ -123,7 +130,12 @@ private:
     void DeleteRunFiles();
     void ShowText(const std::wstring& text);
     void UpdateTitle();
+    // The window's commands, one row each.
+    CommandTable CommandRows(QMainWindow& window);
+    // The commands' rules asked, those of the line under the cursor with its text read once.
     void UpdateMenuStates();
+    // Run and Halt, and the search field's hint of the solver, as the runs now are.
+    void ShowRunState();
     void OnTimer();
     void BuildMenus();
     void ListingFinished(int exitCode, bool crashed, const std::wstring& listing);
@@ -135,13 +147,12 @@ private:
     QLineEdit* m_searchField = nullptr;
     QLabel* m_statusLabel = nullptr;
     QMenu* m_contextMenu = nullptr;
-    QAction* m_runAction = nullptr;
-    QAction* m_haltAction = nullptr;
-    QAction* m_commandAction = nullptr;
-    QAction* m_stepAction = nullptr;
-    QAction* m_incLibAction = nullptr;
-    QAction* m_symbolAction = nullptr;
-    QAction* m_logAction = nullptr;
+    // The text, the cursor and its line while the rules are asked (UpdateMenuStates).
+    struct MenuLine {
+        std::wstring text;
+        std::size_t cursor = 0;
+        std::wstring active;
+    } m_menuLine;
     QProcess* m_listing = nullptr;
     // The engine's questions of a run, children of the window made on first use.
     QPointer<tarvex::WarnMissingModel> m_theWarnMissingModel;
@@ -161,6 +172,8 @@ private:
     std::wstring m_origActiveLine;
     ActiveLineBounds m_activeBounds;
     NetlistSearch m_search;
+    CommandSet m_commands;
+    RunControl m_run;
     WaveformRunLink m_runLink;
     platform::Timer m_statusTimer;
 };

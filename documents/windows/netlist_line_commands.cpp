@@ -29,7 +29,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <system_error>
 
 namespace tarvex {
@@ -123,8 +122,6 @@ void NetlistDocument::CreateSymbol() {
     }
     const std::wstring file = folder + L"/" + BlockSymbolFileName(header.name);
     const std::wstring modelFile = BlockSymbolModelFile(m_path, NetlistLibraryFolders());
-    std::printf("path=%s\nmodelFile=%s\n", WideToUTF8String(file).c_str(), WideToUTF8String(modelFile).c_str());
-    std::fflush(stdout);
     const std::string bytes = EncodeUtf16Le(BlockSymbolText(header, modelFile));
     if (!ReplaceFileAtomically(platform::PathFromText(file), bytes, 0644)) {
         platform::ShowAlert(NetlistMessageWithPath(

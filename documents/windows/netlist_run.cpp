@@ -1,24 +1,22 @@
-// A netlist window's runs: the deck (saved first when edited) goes to the
-// simulation server with its waveform and log files; a 0.2 s timer shows the
-// engine's progress, "[Run: step/steps]" ahead of it in a stepped run; the
-// engine's messages come back here on the GUI thread and stream the waves into
-// the run's waveform window; Halt asks the engine to stop.
+// A netlist window's runs: the deck (saved first when edited) goes through the
+// window's run control to the simulation server with its waveform and log files;
+// a 0.2 s timer shows the engine's progress, "[Run: step/steps]" ahead of it in a
+// stepped run; the engine's messages come back here on the GUI thread and stream
+// the waves into the run's waveform window; Halt asks the engine to stop.
 #include "documents/windows/netlist_document.h"
 
 #include "dialogs/small_questions.h"
 #include "documents/windows/log_document.h"
 #include "documents/windows/netlist_window_parts.h"
-#include "engine/core/interface_vars.h"
-#include "engine/netlist/solver_globals.h"
+#include "engine/core/file_utils.h"
 #include "frontend/base/file_layer.h"
 #include "platform/alerts.h"
 #include "platform/path_text.h"
 #include "shell/document_types.h"
-#include "shell/preferences.h"
+#include "shell/run_control.h"
 #include "shell/shell_documents.h"
 #include "shell/shell_waveform.h"
 
-#include <QAction>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,26 +34,9 @@ constexpr std::size_t kNetlistStatusMaxChars = 256;
 
 } // namespace
 
-void NetlistDocument::ConfigureToolBar(bool runJustEnded) {
-    if (m_runAction && m_haltAction) {
-        if (m_NoRun) {
-            m_runAction->setEnabled(false);
-            m_haltAction->setEnabled(false);
-        } else if (runJustEnded) {
-            m_runAction->setEnabled(true);
-            m_haltAction->setEnabled(false);
-        } else {
-            m_runAction->setEnabled(!IsSpiceRunning());
-            m_haltAction->setEnabled(IsSpiceRunningFor(this));
-        }
-    }
-    if (m_searchField)
-        m_searchField->setPlaceholderText(g_alternateSolver ? QStringLiteral("(alternate)") : QStringLiteral("(normal)"));
-}
-
 void NetlistDocument::SetNoRun() {
     m_NoRun = true;
-    ConfigureToolBar(false);
+    m_run.RunsChanged(false);
 }
 
 void NetlistDocument::RunSimulation() {
@@ -63,67 +44,55 @@ void NetlistDocument::RunSimulation() {
     if ((FilePath().empty() || IsEdited()) && !Save()) return;
     // What the run reads may be open with unsaved edits: an included file, a library.
     if (ShellDocuments* shell = ShellDocuments::Shared()) shell->SaveEditedDocumentsBeforeRun();
-    if (m_NoRun || IsSpiceRunning()) return;
-    InterfaceVars& vars = *g_interfaceVars;
-    // A log that cannot be opened leaves the run without one.
-    std::FILE* log = wfopen(m_logFile.c_str(), L"wb");
-    vars.outputFile = log;
-    vars.cancelRequested.store(0);
-    vars.paused.store(0);
-    vars.errorText.clear();
-    g_runOutcome.store(0);
+    if (m_NoRun || AnyRunGoing()) return;
+    // A log that cannot be opened leaves the run without one; a link, a FIFO or
+    // a folder at its name is never followed or waited on.
+    std::FILE* log = OpenRegularFileInPlace(platform::PathFromText(m_logFile), "wb", true);
     m_runLink.SetRawFile(platform::PathFromText(m_rawFile));
-    g_engineWindow.store(EngineHandleOf(this));
-    if (!StartSpice(this, m_path, m_rawFile)) {
-        vars.outputFile = nullptr;
-        if (log) std::fclose(log);
-        g_engineWindow.store(0);
-        return;
-    }
+    if (!m_run.Start(m_path, m_rawFile, log)) return;
     m_amRunningSPICE = true;
     m_ranHere = true;
     m_followedByWaves = false;
     SetStatusBar(L"");
     m_statusTimer.Start(kNetlistStatusPollMs, [this] { OnTimer(); });
-    ConfigureToolBar(false);
+    m_run.RunsChanged(false);
 }
 
 void NetlistDocument::OnTimer() {
     // A halted run may still be winding down: its progress no longer shows.
-    if (m_Iclosed || !m_amRunningSPICE || !IsSpiceRunningFor(this)) {
+    if (m_Iclosed || !m_amRunningSPICE || !m_run.Going()) {
         m_statusTimer.Stop();
         return;
     }
-    InterfaceVars& vars = *g_interfaceVars;
     if (m_followedByWaves && !m_runLink.Document()) {
         // The waveform window of the run was closed: the run stops with it.
         m_followedByWaves = false;
-        vars.paused.store(0);
-        HaltSpice();
+        m_run.Unpause();
+        m_run.Halt();
         m_amRunningSPICE = false;
-        ConfigureToolBar(true);
+        m_run.RunsChanged(true);
         SetStatusBar(L"");
         return;
     }
-    const std::wstring progress = ReadStatusText(vars);
-    if (progress.empty()) {
+    const RunProgress progress = m_run.Progress();
+    if (progress.text.empty()) {
         SetStatusBar(L"");
         return;
     }
-    if (vars.stepPassTotal == 0) {
-        SetStatusBar(progress);
+    if (progress.passes == 0) {
+        SetStatusBar(progress.text);
         return;
     }
     wchar_t text[kNetlistStatusMaxChars + 64];
-    std::swprintf(text, sizeof text / sizeof text[0], L"[Run: %d/%d] %ls", static_cast<int>(vars.passCount + 1),
-                  static_cast<int>(vars.stepPassTotal), progress.c_str());
+    std::swprintf(text, sizeof text / sizeof text[0], L"[Run: %d/%d] %ls", static_cast<int>(progress.pass + 1),
+                  static_cast<int>(progress.passes), progress.text.c_str());
     SetStatusBar(text);
 }
 
 void NetlistDocument::UpdateStatusBar() {
     if (m_Iclosed) return;
-    if (g_interfaceVars->cancelRequested.load() & 1) SetStatusBar(L"");
-    else SetStatusBar(ReadStatusText(*g_interfaceVars));
+    if (m_run.HaltRequested()) SetStatusBar(L"");
+    else SetStatusBar(m_run.Progress().text);
 }
 
 void NetlistDocument::SetStatusBar(const std::wstring& given) {
@@ -149,37 +118,34 @@ void NetlistDocument::SetStatusBar(const std::wstring& given) {
 }
 
 void NetlistDocument::HaltSimulation() {
-    InterfaceVars& vars = *g_interfaceVars;
-    if (vars.paused.load() == 0 && IsSpiceRunningFor(this)) HaltSpice();
+    if (!m_run.Paused()) m_run.Halt();
     m_amRunningSPICE = false;
-    ConfigureToolBar(true);
+    m_run.RunsChanged(true);
     SetStatusBar(L"");
 }
 
 void NetlistDocument::OnSpiceDone() {
     m_statusTimer.Stop();
-    g_engineWindow.store(0);
-    const bool canceled = (g_interfaceVars->cancelRequested.load() & 1) != 0;
+    const RunEnd end = m_run.End();
     // The server has shown the engine's error text, when there was one.
-    if (!canceled) {
+    if (!end.halted) {
         // A log window open on the run's log shows what this run wrote.
         if (LogDocument* log = OpenLogDocument(false)) log->ReloadFile();
         std::error_code ignored;
-        if (g_runOutcome.load() == 1 && g_interfaceVars->errorText.empty() &&
-            std::filesystem::exists(platform::PathFromText(m_rawFile), ignored))
+        if (end.Completed() && std::filesystem::exists(platform::PathFromText(m_rawFile), ignored))
             m_runLink.LoadUpRawFile();
-        ConfigureToolBar(true);
+        m_run.RunsChanged(true);
         SetStatusBar(L"");
     }
     // After the new file is in: the end of the run ranges an AC sweep's panes over the data they show,
     // which before the reload would be the previous run's.
     m_runLink.MarchFinish();
     m_amRunningSPICE = false;
-    ConfigureToolBar(true);
+    m_run.RunsChanged(true);
 }
 
 void NetlistDocument::MarchInit(WindowsMessage& message) {
-    if (g_interfaceVars->cancelRequested.load() & 1) {
+    if (m_run.HaltRequested()) {
         message.LRESULT.store(0);
         return;
     }
@@ -189,7 +155,7 @@ void NetlistDocument::MarchInit(WindowsMessage& message) {
 }
 
 void NetlistDocument::MarchUpdate(WindowsMessage& message) {
-    if (!(g_interfaceVars->cancelRequested.load() & 1))
+    if (!m_run.HaltRequested())
         m_runLink.MarchUpdate(reinterpret_cast<const sMarchUpdateInfo*>(static_cast<std::intptr_t>(message.WPARAM)));
     message.LRESULT.store(0);
 }

@@ -32,8 +32,10 @@ constexpr std::int32_t kMostLegsCounted = 8;
 constexpr std::int32_t kB3soiLegs = 7;
 
 // Legs whose nodes count as connections: the MOS levels 1-3 and VDMOS count the
-// internal nodes that follow their terminals as well.
-template <class T> std::int32_t CountedLegs(std::int32_t type) {
+// internal nodes that follow their terminals as well; an instance that tells its
+// own terminal count counts every one of them.
+template <class T> std::int32_t CountedLegs(std::int32_t type, const GENinstance& instance) {
+    if (DeviceCountsOwnNodes<T>(type)) return static_cast<std::int32_t>(InstanceNodeCount<T>(type, instance));
     if (type == kB3soiType) return kB3soiLegs;
     auto legs = static_cast<std::int32_t>(DeviceNodeCount<T>(type));
     if (type >= kMos1Type && type <= kMos3Type) legs += 2;
@@ -42,8 +44,8 @@ template <class T> std::int32_t CountedLegs(std::int32_t type) {
 }
 
 // Legs searched for the instance that touches a dangling node.
-template <class T> std::int32_t SearchedLegs(std::int32_t type) {
-    return type == kB3soiType ? kB3soiLegs : static_cast<std::int32_t>(DeviceNodeCount<T>(type));
+template <class T> std::int32_t SearchedLegs(std::int32_t type, const GENinstance& instance) {
+    return type == kB3soiType ? kB3soiLegs : static_cast<std::int32_t>(InstanceNodeCount<T>(type, instance));
 }
 
 template <class T, class F> void ForEachLiveInstance(DeviceTable<T>& devices, std::int32_t type, F&& visit) {
@@ -72,9 +74,9 @@ template <class T> void CountConnections(CKTcircuit<T>* ckt, DeviceTable<T>& dev
         if (node.Kind() == kNodeKindCurrent && node.number < maxEq) c.count[node.number] += 2;
     for (std::int32_t type = 0; type < kDeviceTypeCount; ++type) {
         if (devices.ModelCount(type) == 0) continue;
-        const std::int32_t counted = CountedLegs<T>(type);
-        const std::int32_t searched = SearchedLegs<T>(type);
         ForEachLiveInstance(devices, type, [&](InstanceHandle handle, GENinstance& instance) {
+            const std::int32_t counted = CountedLegs<T>(type, instance);
+            const std::int32_t searched = SearchedLegs<T>(type, instance);
             for (std::int32_t leg = 1; leg <= counted; ++leg) {
                 const std::int32_t n = *instance.Terminal(leg);
                 if (n < 0 || static_cast<std::size_t>(n) >= maxEq) RaiseInternalError(2);
@@ -94,9 +96,9 @@ InstanceHandle InstanceOnNode(DeviceTable<T>& devices, const ConnectionCount<T>&
     if (remembered == kNoInstance || devices.InstanceAt(remembered)->IsLive()) return remembered;
     for (std::int32_t type = 0; type < kDeviceTypeCount; ++type) {
         if (devices.ModelCount(type) == 0) continue;
-        const std::int32_t searched = SearchedLegs<T>(type);
         InstanceHandle found = kNoInstance;
         ForEachLiveInstance(devices, type, [&](InstanceHandle handle, GENinstance& instance) {
+            const std::int32_t searched = SearchedLegs<T>(type, instance);
             for (std::int32_t leg = 1; leg <= searched && found == kNoInstance; ++leg)
                 if (*instance.Terminal(leg) == node) found = handle;
         });

@@ -6,6 +6,7 @@
 #include "engine/analysis/time_step_control.h"
 
 #include "engine/circuit/circuit.h"
+#include "engine/circuit/node_shunts.h"
 #include "engine/circuit/solver_state.h"
 #include "engine/circuit/solver_workers.h"
 #include "engine/circuit/truncation_integration.h"
@@ -117,8 +118,9 @@ template <class T> void CKTtruncParallel(CKTcircuit<T>* ckt, double* delta) {
     }
     ckt->CKTstepCeiling = ceiling;
 
-    // No state entries are registered for a serial truncation test in this
-    // build: every device with charges runs its own test in the pass above.
+    // The per-node shunt capacitors are no device: their charges are tested here,
+    // on this thread, after the devices' pass.
+    NodeShuntTruncError(ckt, &result);
 
     if (ckt->CKTstepRequest != 0) {
         result = std::min(result, std::max({ckt->CKTstepRequest, ckt->CKTdelmin, ckt->CKTminBreak}));

@@ -254,7 +254,12 @@ template <class T> std::uint32_t TRANrun(CKTcircuit<T>* ckt) {
     return static_cast<std::uint32_t>(result);
 }
 
-constexpr double kMaxTranStopTime = 1e300;
+// The longest transient. A circuit that stores charge steps about a second at
+// most once it has settled (the truncation bound's floor of abstol), while the
+// loop's smallest step grows to 1e-15 of the time or more: from about 1e15 s on
+// such a run could not go on at all, and a circuit without charge gains nothing
+// there.
+constexpr double kMaxTranStopTime = 1e15;
 
 template <class T> int DCtran(CKTcircuit<T>* ckt, DCTranState<T>& s, double stopTime) {
     SolverGlobals<T>& g = OwnerOf(ckt);
@@ -281,8 +286,7 @@ template <class T> int DCtran(CKTcircuit<T>* ckt, DCTranState<T>& s, double stop
     g.StateTime = 0;
     s.savedGmin = ckt->CKTgmin;
     g.tranStartTime = ckt->CKTinitTime;
-    // An infinite deck expression reaches the card as 1e308, and far below that
-    // the step arithmetic overflows: such a run would never end.
+    // An infinite deck expression reaches the card as 1e308.
     if (std::isnan(static_cast<double>(g.tranStopTime)) || g.tranStopTime >= kMaxTranStopTime)
         RaiseTarvexErrorArgs(L"The .TRAN stop time, {:g}, must be a finite time below {:g}.",
                              static_cast<double>(g.tranStopTime), kMaxTranStopTime);

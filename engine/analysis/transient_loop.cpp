@@ -301,7 +301,7 @@ private:
         std::uint32_t a = s_.tooSmallAnswer;
         if (g_.defCon == 0) {
             if (a != 0) a = a > 499 ? 0 : a + 1;
-            if (a == 0) a = g_.noStepQuestion ? 1u : static_cast<std::uint32_t>(g_.callBacks->ConfirmStepRetry());
+            if (a == 0) a = g_.AutoStepRetry ? 1u : static_cast<std::uint32_t>(g_.callBacks->ConfirmStepRetry());
             s_.tooSmallAnswer = a;
         }
         if (a == 0 || g_.defCon >= kMaxTranDefCon) return false;

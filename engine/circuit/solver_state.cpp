@@ -2,10 +2,11 @@
 // services of its common part.
 #include "engine/circuit/solver_state.h"
 
-#include "engine/core/file_utils.h"
 #include "engine/core/string_utils.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <initializer_list>
 #include <utility>
 
 namespace tarvex {
@@ -55,21 +56,21 @@ bool IsInSaveList(const CircuitCommonState& g, const wchar_t* name, std::size_t 
 void ResetTranCounters(CircuitCommonState& g) { g.tranCounters.fill(0); }
 
 bool CloseRawFile(CircuitCommonState& g, bool keepPending) {
-    // Written at its own name, or kept for the next pass: only the close.
-    if (g.rawTemporary.empty() || keepPending) {
-        bool ok = true;
-        if (g.rawFile) {
-            ok = std::ferror(g.rawFile) == 0;
-            ok = std::fclose(g.rawFile) == 0 && ok;
-        }
-        g.rawFile = nullptr;
+    bool ok = true;
+    if (keepPending && g.rawFile) {
+        // Whole in the file, so that what reads it by its name between the
+        // passes (.four) finds every point.
+        ok = std::fflush(g.rawFile) == 0 && std::ferror(g.rawFile) == 0;
+        g.rawPendingFile = std::exchange(g.rawFile, nullptr);
         return ok;
     }
-    return CommitReplacingFile(g.rawFile, g.rawTemporary, g.rawPath);
-}
-
-const std::filesystem::path& RawFileBeingWritten(const CircuitCommonState& g) {
-    return g.rawTemporary.empty() ? g.rawPath : g.rawTemporary;
+    for (std::FILE** file : {&g.rawFile, &g.rawPendingFile}) {
+        if (!*file) continue;
+        ok = std::ferror(*file) == 0 && ok;
+        ok = std::fclose(*file) == 0 && ok;
+        *file = nullptr;
+    }
+    return ok;
 }
 
 template <class T> CircuitState<T>::CircuitState() = default;

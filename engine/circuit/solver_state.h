@@ -117,9 +117,10 @@ public:
     double startupTime = 2e-5;   // length of the sources' start-up ramp (transient option startup)
     double fastAccessSeconds = 0.0;
     std::FILE* rawFile = nullptr;
-    // The waveform file is written under this hidden name beside rawPath until
-    // the run puts it in place (empty when it is written at its own name).
-    std::filesystem::path rawTemporary;
+    // The waveform file of a stepped run between its passes, still open, for
+    // the next pass to go on with: the file at rawPath may meanwhile be
+    // another run's.
+    std::FILE* rawPendingFile = nullptr;
     std::uint8_t usesTempParam = 1;
     std::uint8_t gaussSpareValid = 0;
     double softStart = 1.0;
@@ -173,7 +174,6 @@ public:
     std::uint32_t defCon = 0;  // Def Con level: 0 normal, n after n gmin doublings
     std::uint8_t tranFirstOutput = 0; // no transient point written yet
     std::uint8_t tranEnding = 0;      // the transient is closing its plot
-    std::uint8_t noStepQuestion = 0;  // go on after a too-small time step without asking
     std::uint8_t asciiMicro = 0;      // time texts write "us" for microseconds
     // Efficiency window: 0 before effstart, 1 entered, 2 taken up by the plot writer, 3 after effstop.
     std::uint32_t effWindowState = 0;
@@ -221,13 +221,9 @@ void ClearSaveList(CircuitCommonState& g);
 void AddToSaveList(CircuitCommonState& g, const wchar_t* name, std::size_t length);
 bool IsInSaveList(const CircuitCommonState& g, const wchar_t* name, std::size_t length);
 void ResetTranCounters(CircuitCommonState& g);
-// Closes the waveform file and puts it in place at rawPath; false when the
-// file could not be completed (the old file then stays). `keepPending` closes
-// it but leaves it under its temporary name, for the next pass of a stepped
-// run to go on with.
+// Closes the waveform file (and one kept for a next pass); false when a write
+// or the close failed. `keepPending` flushes the file instead and keeps it open
+// in rawPendingFile, for the next pass of a stepped run to go on with.
 bool CloseRawFile(CircuitCommonState& g, bool keepPending = false);
-// The file that holds the waveform written so far: the temporary file while
-// one is pending, else rawPath.
-const std::filesystem::path& RawFileBeingWritten(const CircuitCommonState& g);
 
 } // namespace tarvex

@@ -2,7 +2,7 @@
 
 #include "engine/control/meas_runner.h"
 #include "engine/core/callbacks.h"
-#include "engine/core/file_owner.h"
+#include "engine/core/file_utils.h"
 #include "engine/core/interface_vars.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -99,13 +100,20 @@ std::filesystem::path FraFilePath(const std::filesystem::path& rawPath, std::wst
     return file.wstring() + L".fra_" + FraFileNamePart(shortName) + L".raw";
 }
 
+// The file is written beside its name and takes it whole when it is closed,
+// as every run file is refused at a name that is not a regular file; what a
+// run killed while writing it left beside the name goes first.
 class FraFileWriter {
 public:
     FraFileWriter(const std::filesystem::path& path, bool ascii) : m_ascii(ascii) {
-        m_file.reset(std::fopen(path.c_str(), "wb"));
-        if (!m_file) RaiseTarvexErrorArgs(L"Could not open file \"{:s}\" for output", path.wstring());
+        RemoveStaleTemporaries({path});
+        bool notRegular = false;
+        if (!m_output.Open(path, "wb", &notRegular))
+            RaiseTarvexErrorArgs(L"Could not open file \"{:s}\" for output{:s}", path.wstring(),
+                                 std::wstring_view(NotRegularFileNote(notRegular)));
+        m_file = m_output.get();
     }
-    void Text(std::wstring_view text) { RawWriteText(m_file.get(), text, m_scratch, m_unflushed); }
+    void Text(std::wstring_view text) { RawWriteText(m_file, text, m_scratch, m_unflushed); }
     void Point(std::uint64_t index, double f, const FraStepResult& e, std::size_t q, std::size_t columns) {
         if (m_ascii) {
             std::wstring line = FormatWide(L"{:d}\t\t{:.15e},{:.15e}\n", index, f, 0.0);
@@ -120,16 +128,18 @@ public:
             m_values.push_back(e.columns[j][q].imag());
         }
         const std::size_t bytes = m_values.size() * sizeof(double);
-        if (std::fwrite(m_values.data(), 1, bytes, m_file.get()) != bytes)
+        if (std::fwrite(m_values.data(), 1, bytes, m_file) != bytes)
             RaiseRawWriteFailure(static_cast<std::int64_t>(bytes));
     }
     void Close() {
-        RawFlush(m_file.get(), m_unflushed);
-        if (std::fclose(m_file.release()) != 0) RaiseRawWriteFailure(m_unflushed);
+        RawFlush(m_file, m_unflushed);
+        m_file = nullptr;
+        if (!m_output.Commit()) RaiseRawWriteFailure(m_unflushed);
     }
 
 private:
-    FileOwner m_file;
+    ReplacingFile m_output;
+    std::FILE* m_file = nullptr;
     bool m_ascii;
     std::vector<unsigned char> m_scratch;
     std::vector<double> m_values;

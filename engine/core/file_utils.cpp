@@ -20,8 +20,11 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,9 +172,8 @@ bool ConvertFileUtf16ToUtf8(const wchar_t* path) {
     std::size_t slash = target.rfind('/');
     std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (folder.back() != '/') folder.push_back('/');
-    std::string temp = folder + "." + base + ".XXXXXX";
-    int out = ::mkostemp(temp.data(), O_CLOEXEC);
+    std::string temp;
+    int out = MakeHiddenTemporary(folder, base, temp);
     if (out < 0) {
         ::close(in);
         return false;
@@ -240,6 +242,84 @@ unsigned NewFileMode() {
     return 0666 & ~mask;
 }
 
+int MakeHiddenTemporary(const std::filesystem::path& folder, const std::string& name, std::string& path) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        std::string made = (folder / ("." + name + ".XXXXXX")).string();
+        const int fd = ::mkostemp(made.data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        // A cleaner that found the file before it was locked holds the lock
+        // until it has removed the name: the lock waits for that, and a file
+        // whose name went is given up for a new one. Where the file system
+        // knows no locks, no cleaner can take the file either.
+        int locked;
+        do locked = ::flock(fd, LOCK_EX);
+        while (locked != 0 && errno == EINTR);
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+            path = std::move(made);
+            return fd;
+        }
+        ::close(fd);
+    }
+    return -1;
+}
+
+namespace {
+
+// A name MakeHiddenTemporary gives for a file named `name`: "." + name + "."
+// and the six letters or digits of mkostemp.
+bool IsHiddenTemporaryOf(std::string_view entry, std::string_view name) {
+    constexpr std::size_t kUnique = 6;
+    if (entry.size() != name.size() + 2 + kUnique || entry[0] != '.' ||
+        entry.substr(1, name.size()) != name || entry[name.size() + 1] != '.')
+        return false;
+    for (const char c : entry.substr(name.size() + 2))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+// Removes the temporary at `path` when it is a regular file of this user that
+// no writer holds: the lock is taken without waiting and kept until the name
+// is gone. What is not a regular file is never opened.
+void RemoveIfStale(const std::filesystem::path& path) {
+    struct stat named;
+    if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid()) return;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat opened, again;
+    if (::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &again) == 0 &&
+        again.st_dev == opened.st_dev && again.st_ino == opened.st_ino)
+        (void)::unlink(path.c_str());
+    ::close(fd);
+}
+
+} // namespace
+
+void RemoveStaleTemporaries(const std::vector<std::filesystem::path>& targets) {
+    std::vector<bool> done(targets.size(), false);
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (done[i] || !targets[i].has_filename()) continue;
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::absolute(targets[i], ec).parent_path();
+        if (ec) continue;
+        std::vector<std::string> names;
+        for (std::size_t j = i; j < targets.size(); ++j) {
+            std::error_code other;
+            if (done[j] || !targets[j].has_filename() ||
+                std::filesystem::absolute(targets[j], other).parent_path() != folder)
+                continue;
+            done[j] = true;
+            names.push_back(targets[j].filename().string());
+        }
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string entry = it->path().filename().string();
+            for (const std::string& name : names)
+                if (IsHiddenTemporaryOf(entry, name)) RemoveIfStale(it->path());
+        }
+    }
+}
+
 namespace {
 
 // What stands at the name itself (a link is not followed): 0 when nothing,
@@ -267,8 +347,8 @@ std::FILE* OpenReplacingFile(const std::filesystem::path& target, std::filesyste
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::absolute(target, ec).parent_path();
     if (ec) return nullptr;
-    std::string name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    std::string name;
+    const int fd = MakeHiddenTemporary(folder, target.filename().string(), name);
     if (fd < 0) return nullptr;
     // mkostemp makes the file private; the finished file gets the usual mode.
     if (::fchmod(fd, perms) != 0) {
@@ -298,13 +378,28 @@ bool ReplaceRegularFile(const std::filesystem::path& temporary, const std::files
         return (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) &&
                ::rename(temporary.c_str(), target.c_str()) == 0;
     // The name may have become something else since it was looked at: that is
-    // put back, and not replaced.
-    if (FinalNameKind(temporary, nullptr) != 1) {
+    // put back, and not replaced. (An old file that is gone already, removed
+    // with the stale temporaries of another run, needs nothing more.)
+    if (FinalNameKind(temporary, nullptr) < 0) {
         (void)::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
         return false;
     }
     (void)::unlink(temporary.c_str());
     return true;
+}
+
+// Renames the file at `temporary` to `target`, which must name nothing or a
+// regular file: the name may have become something else since it was looked
+// at, and that is never replaced (*notRegular is set then).
+bool PutInPlace(const std::filesystem::path& temporary, const std::filesystem::path& target,
+                bool* notRegular) {
+    const int kind = FinalNameKind(target, nullptr);
+    if (kind < 0) {
+        if (notRegular) *notRegular = true;
+        return false;
+    }
+    return kind == 1 ? ReplaceRegularFile(temporary, target)
+                     : ::rename(temporary.c_str(), target.c_str()) == 0;
 }
 
 } // namespace
@@ -317,13 +412,17 @@ bool CommitReplacingFile(std::FILE*& file, std::filesystem::path& temporary, con
         file = nullptr;
     }
     if (temporary.empty()) return ok;
-    // The name may have become something else meanwhile: never replace that.
-    const int kind = ok ? FinalNameKind(target, nullptr) : 0;
-    if (kind < 0) ok = false;
-    if (ok) ok = kind == 1 ? ReplaceRegularFile(temporary, target) : ::rename(temporary.c_str(), target.c_str()) == 0;
+    ok = ok && PutInPlace(temporary, target, nullptr);
     if (!ok) ::unlink(temporary.c_str());
     temporary.clear();
     return ok;
+}
+
+bool PlaceReplacingFile(std::filesystem::path& temporary, const std::filesystem::path& target,
+                        bool* notRegular) {
+    if (temporary.empty() || !PutInPlace(temporary, target, notRegular)) return false;
+    temporary.clear();
+    return true;
 }
 
 void AbandonReplacingFile(std::FILE*& file, std::filesystem::path& temporary) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvex {
 
@@ -69,6 +70,25 @@ std::FILE* OpenReplacingFile(const std::filesystem::path& target, std::filesyste
 bool CommitReplacingFile(std::FILE*& file, std::filesystem::path& temporary, const std::filesystem::path& target);
 // Closes the file and removes it; whatever stands at the final name stays.
 void AbandonReplacingFile(std::FILE*& file, std::filesystem::path& temporary);
+// Puts a file of OpenReplacingFile in place at once, while it is still being
+// written: the stream goes on writing the file at the target's name, so that a
+// run ended in any way (a kill included) leaves the file there and nothing
+// hidden beside it. The name is refused as OpenReplacingFile refuses it. True
+// when the file is at its name (`temporary` is then empty); false leaves it
+// under its temporary name for the caller to abandon.
+bool PlaceReplacingFile(std::filesystem::path& temporary, const std::filesystem::path& target,
+                        bool* notRegular = nullptr);
+// Makes the hidden temporary file "." + name + ".XXXXXX" in `folder` (mkostemp,
+// private mode) and locks it (flock) for as long as a descriptor of it stays
+// open, so that RemoveStaleTemporaries can tell it from one that a crashed run
+// left. The descriptor, or -1 when no file could be made; `path` names it.
+int MakeHiddenTemporary(const std::filesystem::path& folder, const std::string& name, std::string& path);
+// Removes what a run that was killed while writing these files left beside
+// them: the hidden temporaries of MakeHiddenTemporary ("." + the target's name
+// + "." + six letters or digits, in the target's folder) that are regular files
+// of the user's own and that no live writer holds locked. Nothing else is
+// touched. Each folder is read once.
+void RemoveStaleTemporaries(const std::vector<std::filesystem::path>& targets);
 // Opens the regular file at the name itself for reading and writing (fdopen
 // mode, e.g. "r+b"), for a file that must stay at its name while it grows:
 // `create` makes a missing file and empties an old one. Never through a
@@ -92,6 +112,8 @@ public:
     std::FILE* get() const { return m_file; }
     const std::filesystem::path& temporary() const { return m_temporary; }
     bool Commit() { return CommitReplacingFile(m_file, m_temporary, m_target); }
+    // See PlaceReplacingFile; Commit then only closes the file.
+    bool Place(bool* notRegular = nullptr) { return PlaceReplacingFile(m_temporary, m_target, notRegular); }
     void Abandon() { AbandonReplacingFile(m_file, m_temporary); }
 
 private:

@@ -47,7 +47,10 @@ struct DeckLineState {
     std::uint8_t utf8 = 0;
     std::uint32_t stream = 0;   // keystream state of the selected key record
     std::uint64_t position = 0; // characters decoded so far
-    std::uint32_t lines = 0;    // line feeds read so far
+    std::uint32_t lines = 0;    // line ends read so far
+    // The last line ended at a carriage return: a line feed right after it
+    // belongs to that line end.
+    std::uint8_t afterCarriageReturn = 0;
     // The first line (from 1) of a plain file that holds a character no text
     // holds, so that the file is not a netlist; 0 while there is none.
     std::uint32_t notTextLine = 0;

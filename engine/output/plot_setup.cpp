@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace tarvex {
 
@@ -220,21 +221,32 @@ template <class T> void RebuildEfficiencyRecords(RunDesc<T>& plot, SolverGlobals
     }
 }
 
+// A new waveform file stands at its name from the start, as every run file
+// does: a run ended in any way (a kill included) leaves it there, readable up
+// to the points its header counts. Without a window that follows the run it is
+// made beside the name and renamed over the old file at once, so that runs of
+// one deck side by side never write into one file; a window that follows the
+// run reads the file it replaced in place. A later pass of a stepped run goes
+// on with the file its first pass kept open, else with the one at the name.
 template <class T> void OpenRawFile(SolverGlobals<T>& g, bool laterStep) {
     if (g.rawFile) return;
     const bool ascii = g.asciiRaw != 0;
-    const char* mode = laterStep ? (ascii ? "r+" : "rb+") : (ascii ? "w+" : "wb+");
-    if (!laterStep) AbandonReplacingFile(g.rawFile, g.rawTemporary); // a stale pending file, if any
-    // Without a window that follows the run the file takes its name only when
-    // it is complete, so that a reader, or another run of the same deck, never
-    // meets it half written; a window that follows the run reads it at its name.
     bool notRegular = false;
-    if (laterStep)
-        g.rawFile = OpenRegularFileInPlace(RawFileBeingWritten(g), mode, false, &notRegular);
-    else if (g.marchState == 0)
-        g.rawFile = OpenReplacingFile(g.rawPath, g.rawTemporary, mode, &notRegular);
-    else
-        g.rawFile = OpenRegularFileInPlace(g.rawPath, mode, true, &notRegular);
+    if (laterStep) {
+        g.rawFile = std::exchange(g.rawPendingFile, nullptr);
+        if (!g.rawFile)
+            g.rawFile = OpenRegularFileInPlace(g.rawPath, ascii ? "r+" : "rb+", false, &notRegular);
+    } else {
+        CloseRawFile(g); // a pending file of a run that did not end its passes
+        const char* mode = ascii ? "w+" : "wb+";
+        std::filesystem::path temporary;
+        if (g.marchState != 0) {
+            g.rawFile = OpenRegularFileInPlace(g.rawPath, mode, true, &notRegular);
+        } else if ((g.rawFile = OpenReplacingFile(g.rawPath, temporary, mode, &notRegular)) &&
+                   !PlaceReplacingFile(temporary, g.rawPath, &notRegular)) {
+            AbandonReplacingFile(g.rawFile, temporary);
+        }
+    }
     if (!g.rawFile)
         RaiseTarvexErrorArgs(L"Could not open file \"{:s}\" for output{:s}", WideFromPath(g.rawPath),
                              std::wstring_view(NotRegularFileNote(notRegular)));

@@ -1008,6 +1008,11 @@ template <class T> bool TakeClearWaveformPastRequest(SolverGlobals<T>& g, bool& 
     return requested;
 }
 
+template <class T> void CountWrittenPoints(RunDesc<T>& plot) {
+    RawFlush(plot.file, plot.unflushedBytes);
+    RewriteCountField(plot, RawTell(plot.file));
+}
+
 template <class T> double LastClearedLength(const SolverGlobals<T>& g) {
     return g.plotWindow ? static_cast<const PlotWindowState*>(g.plotWindow.get())->clearedLength : 0.0;
 }
@@ -1063,6 +1068,7 @@ void ClearWaveformPast(RunDesc<T>* plot, const std::vector<double>& point, doubl
     template void RequestClearWaveformPast(SolverGlobals<T>&, bool);                                         \
     template bool TakeClearWaveformPastRequest(SolverGlobals<T>&, bool&);                                    \
     template double LastClearedLength(const SolverGlobals<T>&);                                              \
+    template void CountWrittenPoints(RunDesc<T>&);                                                           \
     template void ClearWaveformPast(RunDesc<T>*, const std::vector<double>&, double, bool);
 TARVEX_PLOT_WINDOW(solver_traits::Binary64T)
 TARVEX_PLOT_WINDOW(solver_traits::Binary80T)

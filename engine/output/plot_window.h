@@ -85,6 +85,10 @@ template <class T> bool TakeClearWaveformPastRequest(SolverGlobals<T>& g, bool& 
 template <class T>
 void ClearWaveformPast(RunDesc<T>* plot, const std::vector<double>& point, double sweep, bool stepLoadNotice = false);
 
+// Brings the header's count field up to the points written so far, after
+// they are in the file; the file stays positioned after them.
+template <class T> void CountWrittenPoints(RunDesc<T>& plot);
+
 // Length of the stretch of waveform past removed by the last clear.
 template <class T> double LastClearedLength(const SolverGlobals<T>& g);
 

@@ -725,12 +725,22 @@ template <class T, class V> void WritePlotPointImpl(RunDesc<T>* plot, const std:
         WritePointDoubles(plot, values, sweep);
     else
         WritePointFloats(plot, values, sweep);
+    const bool windowed = !complex && plot->binary;
     if constexpr (!complex) {
-        if (!plot->binary) return;
-        const std::int64_t pending = plot->pointCount - plot->committedPoints;
-        const bool reversed = (plot->direction > 0 && delta < 0) || (plot->direction < 0 && delta > 0);
-        if (pending > plot->windowSize || (pending >= 2 && reversed)) PlotWindowFlush(g, plot);
+        if (windowed) {
+            const std::int64_t pending = plot->pointCount - plot->committedPoints;
+            const bool reversed = (plot->direction > 0 && delta < 0) || (plot->direction < 0 && delta > 0);
+            if (pending > plot->windowSize || (pending >= 2 && reversed)) PlotWindowFlush(g, plot);
+        }
     }
+    // With no window following the run, the header counts the points in the
+    // file while the run goes on, so that a run killed at any time leaves a file
+    // the reader takes: from the first point (which a window flush keeps as its
+    // anchor) and, where no window flush counts them, every window's worth of
+    // points of a text or complex plot.
+    if (g.marchState == 0 && (plot->pointCount == 1 || (!windowed && plot->windowSize > 0 &&
+                                                        plot->pointCount % plot->windowSize == 0)))
+        CountWrittenPoints(*plot);
 }
 
 } // namespace

@@ -58,13 +58,17 @@ template <class T> void RunAnalysisAndPostProcess(SolverGlobals<T>& g, const std
         if (head && head->type == 4) SteadyStateAsciiCheck(static_cast<const TRANan<T>&>(*head), g);
     }
     g.rawPath = raw;
+    // What the run logged so far reaches the file before the analysis starts:
+    // a run killed while it analyses leaves its log with the circuit line and
+    // the notices.
+    if (g.logFile) std::fflush(g.logFile);
     RunAnalysis(ckt);
     if (!g.rawFile) return;
-    // The passes of a stepped run go into one file, which takes its name after the last.
+    // The passes of a stepped run go into one file, kept open between them.
     const bool morePasses = (g.stepFlags & 1) && !(g.stepFlags & 8);
     CloseRawFile(g, morePasses);
     if (g.cancelRequested.load(std::memory_order_relaxed) & 1) return;
-    if (DeckHasFourierCard(g)) DoFourierCommands(RawFileBeingWritten(g), g);
+    if (DeckHasFourierCard(g)) DoFourierCommands(g.rawPath, g);
     if (g.stepFlags == 0 || (g.stepFlags & 8)) DoMeasureCommands(g.rawPath, g);
     // A stepped run appends every pass to one file: convert it once, after the last pass.
     if ((ckt->CKToptFlags & kCktFastAccess) && (g.stepFlags == 0 || (g.stepFlags & 8)))

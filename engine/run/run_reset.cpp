@@ -3,6 +3,7 @@
 
 #include "engine/analysis/net_analysis.h"
 #include "engine/analysis/steady_state.h"
+#include "engine/core/file_utils.h"
 #include "engine/devices/lines/cpl_cache.h"
 #include "engine/netlist/deck/circuit_deck.h"
 #include "engine/netlist/fra_recordings.h"
@@ -14,6 +15,8 @@
 #include "engine/netlist/subckt/subckt_table.h"
 #include "engine/output/plot_output.h"
 #include "engine/sparse/compiled_code.h"
+
+#include <vector>
 
 namespace tarvex {
 
@@ -58,6 +61,7 @@ template <class T> void ResetRun(SolverGlobals<T>& g) {
     g.flatNetlistPath.clear();
     g.tranStopTime = 0;
     g.usesTempParam = 0;
+    g.backAnnotate = 0;
     g.bankedRunTime = 0.0;
     ClearSubcktTable(g);
     ClearNameList(g);
@@ -87,11 +91,21 @@ template <class T> void ResetRun(SolverGlobals<T>& g) {
     FreeWaveRequests(g);
     g.passCount = 0;
     g.measParamTables.clear();
+    g.measParamTables.shrink_to_fit();
     ClearNetAliases(g);
     g.logInternals = 0;
 }
 
 template void ResetRun(SolverGlobals<solver_traits::Binary64T>&);
 template void ResetRun(SolverGlobals<solver_traits::Binary80T>&);
+
+void RemoveStaleRunTemporaries(const std::filesystem::path& rawPath, const std::filesystem::path& logPath) {
+    if (rawPath.empty()) return;
+    std::filesystem::path opRaw = rawPath;
+    opRaw.replace_extension(".op.raw");
+    std::vector<std::filesystem::path> targets{rawPath, opRaw};
+    if (!logPath.empty()) targets.push_back(logPath);
+    RemoveStaleTemporaries(targets);
+}
 
 } // namespace tarvex

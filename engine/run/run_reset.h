@@ -5,8 +5,15 @@
 
 #include "engine/netlist/solver_globals_fwd.h"
 
+#include <filesystem>
+
 namespace tarvex {
 
 template <class T> void ResetRun(SolverGlobals<T>& g);
+
+// Removes the hidden temporaries that an earlier run of the same deck, killed
+// while it wrote them, left beside its waveform file, its operating-point file
+// (rawPath with ".op.raw") and its log.
+void RemoveStaleRunTemporaries(const std::filesystem::path& rawPath, const std::filesystem::path& logPath);
 
 } // namespace tarvex

@@ -183,6 +183,7 @@ void SimulationContext::LoadCircuit(const std::filesystem::path& deckPath, const
         std::error_code ec; // the run's folder may change before the log is put in place
         logPath = std::filesystem::absolute(deckPath, ec);
         logPath.replace_extension(".log");
+        RemoveStaleRunTemporaries(rawPath, logPath);
         g.outputFile = OpenReplacingFile(logPath, logTemporary, "wb");
         g.outputFileWritePath = logTemporary;
         g.logFile = g.outputFile;

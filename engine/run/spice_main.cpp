@@ -19,6 +19,7 @@
 #include "engine/core/file_owner.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/interface_vars.h"
+#include "engine/core/path_expand.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/sized_alloc.h"
@@ -267,11 +268,17 @@ template <class T> void DeckRun<T>::Pass() {
         WriteFlatNetlist(g, nullptr);
     }
     if (!g.flatNetlistPath.empty()) {
-        FileOwner flat(OpenExpandedPathW(g.flatNetlistPath.c_str(), L"w"));
-        if (flat)
-            WriteFlatNetlist(g, flat.get());
-        else
-            LogWriteNotice(g, FormatWide(L"Couldn't open file \"{:s}\" for flat netlist.\n", g.flatNetlistPath));
+        // As every run file: refused at a name that is not a regular file,
+        // written beside it and put there whole.
+        ReplacingFile flat;
+        bool notRegular = false;
+        const bool opened =
+            flat.Open(PathFromWide(ExpandEnvVars(g.flatNetlistPath.c_str())), "wb", &notRegular);
+        if (opened) WriteFlatNetlist(g, flat.get());
+        if (!opened || !flat.Commit())
+            LogWriteNotice(g,
+                           FormatWide(L"Couldn't open file \"{:s}\" for flat netlist{:s}.\n",
+                                      g.flatNetlistPath, std::wstring_view(NotRegularFileNote(notRegular))));
         g.flatNetlistPath.clear();
     }
     if (g.parseOnlyPath) {
@@ -285,7 +292,9 @@ template <class T> void DeckRun<T>::Pass() {
         // A cancel seen here ends the run after this pass, which reports the statistics.
         if (stepped && DeckRunCancelled(g)) g.stepFlags |= 8;
         if (!g.fra.runs.empty() && (g.stepFlags & 9) != 1)
-            FRAanalyze(g, CircuitTitle(g), L"Corvane Systems Corporation Tarvex");
+            FRAanalyze(g, CircuitTitle(g),
+                       T::kExtended ? L"Corvane Systems Corporation Tarvex -- Alternate Solver"
+                                    : L"Corvane Systems Corporation Tarvex");
         if ((g.stepFlags & 9) != 1) ReportRunEnd(g);
     }
 
@@ -299,6 +308,10 @@ void DeckRun<T>::Run(const std::filesystem::path& deckPath, const std::filesyste
     std::this_thread::yield();
     g.runStartTime = std::chrono::system_clock::now();
     g.rawPath = rawPath;
+    // The log of a run is named as its waveform file, with ".log".
+    std::filesystem::path logPath = rawPath;
+    logPath.replace_extension(".log");
+    RemoveStaleRunTemporaries(rawPath, logPath);
     SetRunDirectory(deckPath, g);
 
     ReadDeck(deckPath);
@@ -306,7 +319,7 @@ void DeckRun<T>::Run(const std::filesystem::path& deckPath, const std::filesyste
     do {
         Pass();
     } while (g.stepPassTotal != 0 && !(g.stepFlags & 8) && !DeckRunCancelled(g) && !g.parseOnlyPath);
-    CloseRawFile(g); // a stepped run ended early still puts its passes in place
+    CloseRawFile(g); // the file a stepped run that ended early kept for its next pass
 
     if (g.stepJob) {
         m_read = DeckLists{};

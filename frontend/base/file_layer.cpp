@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace tarvex {
@@ -276,6 +278,14 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view b
     if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
     ::unlink(temp.c_str());
     return false;
+}
+
+std::optional<std::string> ReadFileContent(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    if (in.bad()) return std::nullopt;
+    return bytes;
 }
 
 std::string WideToUTF8String(std::wstring_view text) { return WideToUtf8(text); }

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,8 @@ bool NarrowFileIfLatin1(const wchar_t* path, bool lowerCapitals);
 // old or its new content, never part of either. False when a step fails; the
 // temporary file is then removed.
 bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes, unsigned mode);
+// The whole content of the file; none when it cannot be opened or a read fails.
+std::optional<std::string> ReadFileContent(const std::filesystem::path& path);
 
 // When the variable is set: its value cut to size - 1 characters and terminated
 // in out, and true. Otherwise out is unchanged and the result false.

@@ -1,6 +1,7 @@
 #include "frontend/install/library_installer.h"
 
 #include "frontend/base/file_layer.h"
+#include "frontend/install/staged_install.h"
 #include "frontend/install/version_record.h"
 #include "frontend/install/zip_archive.h"
 
@@ -13,8 +14,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -56,14 +57,6 @@ InstalledFile Fingerprint(const std::string& bytes) {
     return {static_cast<std::uint32_t>(crc), bytes.size()};
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    if (in.bad()) return std::nullopt;
-    return bytes;
-}
-
 InstallManifest ReadManifest(const fs::path& path) {
     InstallManifest manifest;
     std::ifstream in(path, std::ios::binary);
@@ -79,7 +72,7 @@ InstallManifest ReadManifest(const fs::path& path) {
     return manifest;
 }
 
-bool WriteManifest(const fs::path& path, const InstallManifest& manifest) {
+std::string ManifestText(const InstallManifest& manifest) {
     std::string text;
     char crc[16];
     for (const auto& [name, file] : manifest) {
@@ -87,7 +80,7 @@ bool WriteManifest(const fs::path& path, const InstallManifest& manifest) {
         text += crc;
         text += ' ' + std::to_string(file.size) + ' ' + name + '\n';
     }
-    return ReplaceFileAtomically(path, text, 0644);
+    return text;
 }
 
 // Why an entry may not be unpacked; empty when it may.
@@ -115,25 +108,39 @@ public:
         std::optional<ZipArchive> archive = ZipArchive::Open(archivePath, error);
         if (!archive) return Fail("The bundled " + std::string(m_spec.archive) + " " + error + ".");
         if (const std::string refusal = DataPathRefusal(m_dataDir, m_spec.top); !refusal.empty())
-            return Fail("The bundled " + std::string(m_spec.archive) + " was not installed: " + refusal + ".");
+            return Fail(NotInstalled() + refusal + ".");
         if (!ReadContents(*archive)) return;
 
-        const fs::path manifestPath = m_dataDir / m_spec.top / kManifestName;
-        std::error_code ec;
-        fs::create_directories(m_dataDir / m_spec.top, ec);
-        if (ec) return Fail("Could not make " + (m_dataDir / m_spec.top).string() + ": " + ec.message() + ".");
-        InstallManifest manifest = ReadManifest(manifestPath);
+        // Every file goes to the staging folder first and all of them are put in
+        // place together, so that a start that dies half-way leaves the old library
+        // (or the next start finishes the new one).
+        bool busy = false;
+        m_staged = StagedInstall::Begin(m_dataDir, m_outcome.messages, error, &busy);
+        // Another start is installing the same bundle right now.
+        if (busy) return;
+        if (!m_staged) return Fail(NotInstalled() + error);
+
+        const std::string manifestName = std::string(m_spec.top) + "/" + kManifestName;
+        InstallManifest manifest = ReadManifest(m_dataDir / manifestName);
         const std::string recordName = std::string(m_spec.top) + "/" + m_spec.top + ".json";
+        StageFolders();
         bool complete = true;
         const Unpacked* record = nullptr;
         for (const Unpacked& file : m_files) {
-            // The version record goes last: an interrupted update is tried again at the next start.
+            // Without every file, the version record stays out: the next start tries again.
             if (file.entry->name == recordName) record = &file;
-            else complete = InstallFile(file, manifest) && complete;
+            else complete = StageFile(file, manifest) && complete;
         }
-        if (record && complete) complete = InstallFile(*record, manifest);
-        if (!WriteManifest(manifestPath, manifest))
-            Fail("Could not write " + manifestPath.string() + ".");
+        if (record && complete) complete = StageFile(*record, manifest);
+        if (!m_staged->Stage(manifestName, ManifestText(manifest), 0644, {}, error))
+            return Fail(NotInstalled() + error);
+
+        const SwitchResult result = m_staged->Commit();
+        if (!result.ok) {
+            const std::string which = result.failed ? m_stagedNames[*result.failed] + ": " : std::string();
+            return Fail(NotInstalled() + which + result.trouble + (result.trouble.ends_with(".") ? "" : "."));
+        }
+        m_outcome.messages.insert(m_outcome.messages.end(), m_backups.begin(), m_backups.end());
         if (m_entryFailures > kMaxEntryMessages)
             m_outcome.messages.push_back(std::to_string(m_entryFailures - kMaxEntryMessages) + " more files of the bundled " +
                                          m_spec.archive + " were not installed.");
@@ -145,6 +152,8 @@ private:
         const ZipEntry* entry;
         std::string bytes;
     };
+
+    std::string NotInstalled() const { return "The bundled " + std::string(m_spec.archive) + " was not installed: "; }
 
     void Fail(const std::string& message) {
         m_outcome.ok = false;
@@ -161,7 +170,7 @@ private:
     // Checks every entry and unpacks every file in memory; false (nothing
     // written) when any entry is refused or cannot be unpacked.
     bool ReadContents(const ZipArchive& archive) {
-        const std::string prefix = "The bundled " + std::string(m_spec.archive) + " was not installed: entry \"";
+        const std::string prefix = NotInstalled() + "entry \"";
         std::uint64_t total = 0;
         for (const ZipEntry& entry : archive.entries()) {
             const std::string refusal = EntryRefusal(entry, m_spec.top);
@@ -184,54 +193,54 @@ private:
             }
             m_files.push_back({&entry, std::move(bytes)});
         }
-        for (const ZipEntry* folder : m_folders) {
-            std::string name = folder->name;
-            if (name.back() == '/') name.pop_back();
-            std::error_code ec;
-            if (const std::string refusal = DataPathRefusal(m_dataDir, name); !refusal.empty())
-                FailEntry("Could not make the folder " + (m_dataDir / name).string() + ": " + refusal + ".");
-            else if (fs::create_directories(m_dataDir / name, ec); ec)
-                FailEntry("Could not make the folder " + (m_dataDir / name).string() + ": " + ec.message() + ".");
-        }
         return true;
     }
 
-    bool InstallFile(const Unpacked& file, InstallManifest& manifest) {
+    void StageFolders() {
+        for (const ZipEntry* folder : m_folders) {
+            std::string name = folder->name;
+            if (name.back() == '/') name.pop_back();
+            if (const std::string refusal = DataPathRefusal(m_dataDir, name); !refusal.empty())
+                FailEntry("Could not make the folder " + (m_dataDir / name).string() + ": " + refusal + ".");
+            else
+                m_staged->StageFolder(name);
+        }
+    }
+
+    bool StageFile(const Unpacked& file, InstallManifest& manifest) {
         const fs::path target = m_dataDir / file.entry->name;
         const InstalledFile fresh = Fingerprint(file.bytes);
         const std::string cannot = "Could not install " + target.string() + ": ";
         if (const std::string refusal = DataPathRefusal(m_dataDir, file.entry->name); !refusal.empty())
             return FailEntry(cannot + refusal + ".");
         std::error_code ec;
-        fs::create_directories(target.parent_path(), ec);
-        if (ec) return FailEntry(cannot + ec.message() + ".");
         const fs::file_status status = fs::symlink_status(target, ec);
         if (ec && status.type() != fs::file_type::not_found) return FailEntry(cannot + ec.message() + ".");
         if (fs::is_directory(status)) return FailEntry(cannot + "a folder of that name is in the way.");
+        fs::path keep;
         if (status.type() != fs::file_type::not_found) {
             const std::optional<std::string> current =
-                fs::is_regular_file(status) ? ReadWholeFile(target) : std::optional<std::string>();
+                fs::is_regular_file(status) ? ReadFileContent(target) : std::optional<std::string>();
             if (current && Fingerprint(*current) == fresh) {
                 manifest[file.entry->name] = fresh;
                 return true;
             }
+            // The user's version of a file stays beside the new one under a backup name.
             const auto installed = manifest.find(file.entry->name);
             const bool untouched = current && installed != manifest.end() && installed->second == Fingerprint(*current);
-            if (!untouched && !KeepBackup(target)) return false;
+            if (!untouched) {
+                const std::optional<fs::path> backup = LibraryBackupPath(target);
+                if (!backup) return FailEntry("Could not keep a backup of " + target.string() + "; it was not updated.");
+                keep = *backup;
+            }
         }
-        if (!ReplaceFileAtomically(target, file.bytes, InstalledMode(*file.entry)))
-            return FailEntry("Could not write " + target.string() + ".");
+        std::string trouble;
+        if (!m_staged->Stage(file.entry->name, file.bytes, InstalledMode(*file.entry), keep, trouble))
+            return FailEntry("Could not write " + target.string() + ": " + trouble);
+        m_stagedNames.push_back(target.string());
+        if (!keep.empty())
+            m_backups.push_back("Your changed " + target.string() + " was kept as " + keep.string() + ".");
         manifest[file.entry->name] = fresh;
-        return true;
-    }
-
-    // The user's version of a file moves aside under a backup name; false (the
-    // file left as it is) when it cannot.
-    bool KeepBackup(const fs::path& target) {
-        const std::optional<fs::path> backup = LibraryBackupPath(target);
-        if (!backup || ::rename(target.c_str(), backup->c_str()) != 0)
-            return FailEntry("Could not keep a backup of " + target.string() + "; it was not updated.");
-        m_outcome.messages.push_back("Your changed " + target.string() + " was kept as " + backup->string() + ".");
         return true;
     }
 
@@ -240,6 +249,9 @@ private:
     InstallOutcome& m_outcome;
     std::vector<const ZipEntry*> m_folders;
     std::vector<Unpacked> m_files;
+    std::unique_ptr<StagedInstall> m_staged;
+    std::vector<std::string> m_stagedNames; // the target of each staged file, in order
+    std::vector<std::string> m_backups;     // told once the switch is done
     int m_entryFailures = 0;
 };
 
@@ -276,25 +288,6 @@ std::optional<fs::path> LibraryBackupPath(const fs::path& path) {
     return std::nullopt;
 }
 
-std::string DataPathRefusal(const fs::path& root, std::string_view name) {
-    fs::path way = root;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t slash = name.find('/', start);
-        const bool last = slash == std::string_view::npos;
-        way /= std::string(name.substr(start, last ? slash : slash - start));
-        std::error_code ec;
-        const fs::file_status status = fs::symlink_status(way, ec);
-        // Nothing below a part that is not there can be there either.
-        if (status.type() == fs::file_type::not_found) return {};
-        if (ec) return way.string() + ": " + ec.message();
-        if (fs::is_symlink(status)) return way.string() + " is a symbolic link";
-        if (last) return {};
-        if (!fs::is_directory(status)) return way.string() + " is not a folder";
-        start = slash + 1;
-    }
-}
-
 bool IsSafeArchiveEntryName(const std::string& name, const std::string& top) {
     if (name == top + "/") return true;
     if (name.size() <= top.size() + 1 || name.compare(0, top.size() + 1, top + "/") != 0) return false;
@@ -320,6 +313,8 @@ InstallOutcome InstallBundledLibrary(const std::filesystem::path& bundleDir, con
         outcome.messages.push_back("Can not create Tarvex directory in Applications Support");
         return outcome;
     }
+    // What an earlier start or update left half-installed is finished or undone before the versions are compared.
+    for (std::string& message : RecoverStagedInstall(dataDir)) outcome.messages.push_back(std::move(message));
     const fs::path bundleRecord = bundleDir / "Tarvex.json";
     for (const BundledArchive* spec : {&kBundledLibrary, &kBundledExamples}) {
         const fs::path archive = bundleDir / spec->archive;

@@ -12,12 +12,14 @@
 // was installed is kept beside the new one as "<name>.bak-Y-M-D:h:m:s" (month
 // counted from 0) before it is replaced; which files were installed as they are
 // is remembered in "<top>/.installed" (CRC-32, size and name of each file).
+// The files of an archive are staged and put in place together (StagedInstall),
+// so that a start that dies while it installs leaves the old files or, after
+// the next start, the new ones.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tarvex {
@@ -34,14 +36,6 @@ InstallOutcome InstallBundledLibrary(const std::filesystem::path& bundleDir, con
 // '/'-separated, beginning with "top/", with no empty, "." or ".." parts, no
 // '\' and no NUL. Used for every entry before anything is written.
 bool IsSafeArchiveEntryName(const std::string& name, const std::string& top);
-
-// Why nothing may be written at root/name (name relative and '/'-separated): a
-// part of the way there, the file included, is a symbolic link, a part before
-// the last is no folder, or the file system cannot tell what a part is (a name
-// part too long, a folder that cannot be searched). Empty when it may; parts
-// that are not there yet are fine. The installer and the library update hold to
-// this one rule.
-std::string DataPathRefusal(const std::filesystem::path& root, std::string_view name);
 
 // The name a user's file is kept under before it is replaced:
 // "<path>.bak-Y-M-D:h:m:s" in local time with the month counted from 0, and a

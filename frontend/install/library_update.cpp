@@ -1,17 +1,16 @@
 #include "frontend/install/library_update.h"
 
 #include "engine/core/tarvex_error.h"
-#include "frontend/base/file_layer.h"
 #include "frontend/install/file_fingerprint.h"
 #include "frontend/install/library_installer.h"
 #include "frontend/install/release_record.h"
+#include "frontend/install/staged_install.h"
 #include "frontend/install/update_security.h"
 #include "frontend/install/version_record.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -61,21 +60,11 @@ std::uint64_t CompressedLimit(std::uint64_t size) {
     return limit < kMaxUpdateFile ? limit : kMaxUpdateFile;
 }
 
-// One verified download waiting in the work folder for the install step.
+// One verified download in the staging folder, waiting for the switch.
 struct StagedFile {
     int n = 0;
     std::string recordPath;
-    fs::path staged;
     fs::path target;
-};
-
-// A file the install step put in place, with where the file it replaced went,
-// so that a failure later on can put everything back.
-struct Replacement {
-    fs::path target;
-    fs::path aside;         // the replaced file; empty when there was none
-    bool keepAside = false; // a database's dated backup stays after the update
-    bool placed = false;
 };
 
 std::uint64_t InstalledSerial(const fs::path& dataDir) {
@@ -83,20 +72,24 @@ std::uint64_t InstalledSerial(const fs::path& dataDir) {
     return text ? ReleaseRecordSerial("#serial " + *text) : 0;
 }
 
-std::wstring SkippedText(const std::vector<std::string>& skipped) {
+// An entry that makes the whole record refused, and why.
+std::wstring RefusedText(int n, const std::string& path, const std::string& why) {
+    return Counted(n, L"Refused " + Wide(path) + L": " + Wide(why) + L". Nothing was installed.");
+}
+
+std::wstring SkippedText(const std::vector<std::string>& skipped, bool anyInstalled) {
     std::wstring names;
     for (std::size_t i = 0; i < skipped.size() && i < kMaxNamedSkips; ++i) names += (i ? L", " : L"") + Wide(skipped[i]);
     if (skipped.size() > kMaxNamedSkips) names += L" and " + std::to_wstring(skipped.size() - kMaxNamedSkips) + L" more";
-    return L"Models updated, except " + std::to_wstring(skipped.size()) +
-           (skipped.size() == 1 ? L" file" : L" files") + L" that the server did not send: " + names + L".";
+    const std::wstring files = std::to_wstring(skipped.size()) + (skipped.size() == 1 ? L" file" : L" files");
+    if (!anyInstalled) return L"No models were updated: the server did not send " + files + L": " + names + L".";
+    return L"Models updated, except " + files + L" that the server did not send: " + names + L".";
 }
 
 class LibraryUpdateRun {
 public:
     LibraryUpdateRun(const LibraryUpdateRequest& request, const UpdateReporter& reporter)
-        : m_request(request), m_reporter(reporter), m_work(request.dataDir / "update") {}
-
-    ~LibraryUpdateRun() { RemoveWorkFolder(); }
+        : m_request(request), m_reporter(reporter) {}
 
     UpdateEnd Run() {
         const UpdateServerSettings& server = m_request.server;
@@ -114,6 +107,14 @@ public:
         const std::vector<ReleaseEntry> entries = ParseReleaseRecord(*record);
         if (const UpdateEnd end = CheckEntries(entries); end != UpdateEnd::kSucceeded) return end;
 
+        // Downloads are staged and put in place together at the end: an update
+        // that stops or dies on the way leaves the library as it was.
+        std::vector<std::string> recovered;
+        std::string trouble;
+        m_staged = StagedInstall::Begin(m_request.dataDir, recovered, trouble);
+        for (const std::string& message : recovered) Status(Wide(message));
+        if (!m_staged) return Fail(Wide(trouble) + L" Nothing was installed.");
+
         int quiet = 0;
         int n = 0;
         for (const ReleaseEntry& entry : entries) {
@@ -121,7 +122,11 @@ public:
             if (Cancelled()) return Cancel();
             if (quiet == 0) Status(Counted(n, L"Checking " + Wide(entry.path)));
             if (!Considered(entry)) continue;
-            const fs::path target = *UpdateTargetPath(m_request.dataDir, entry.path);
+            std::string why;
+            const std::optional<fs::path> way = UpdateTargetPath(m_request.dataDir, entry.path, &why);
+            if (!way) return Fail(RefusedText(n, entry.path, why));
+            const fs::path& target = *way;
+            m_targets.push_back(target);
             const std::optional<FileFingerprint> local = FingerprintOfFile(target);
             if (local && *local == entry.fingerprint) {
                 quiet = 0;
@@ -131,9 +136,10 @@ public:
             if (const UpdateEnd end = Download(n, entry, target); end != UpdateEnd::kSucceeded) return end;
         }
         if (Cancelled()) return Cancel();
+        if (!m_skipped.empty() && m_files.empty()) return Fail(SkippedText(m_skipped, false));
         if (const UpdateEnd end = InstallStaged(); end != UpdateEnd::kSucceeded) return end;
         if (!m_skipped.empty()) {
-            Status(SkippedText(m_skipped));
+            Status(SkippedText(m_skipped, true));
             return UpdateEnd::kIncomplete;
         }
         Status(L"Models successfully updated.");
@@ -180,19 +186,22 @@ private:
         return UpdateEnd::kSucceeded;
     }
 
-    // Every entry the update would use must name a file below its folder and
-    // carry a digest; one that does not makes the whole record unusable.
+    // Every entry must have a plain relative name; every one the update would
+    // use must name a file below its folder, reached through no link, and carry
+    // a digest. One that does not makes the whole record unusable.
     UpdateEnd CheckEntries(const std::vector<ReleaseEntry>& entries) const {
         int n = 0;
+        const auto refused = [&](const std::string& path, const std::string& why) {
+            return Fail(RefusedText(n, path, why));
+        };
         for (const ReleaseEntry& entry : entries) {
             ++n;
+            if (const std::string why = RecordPathRefusal(entry.path); !why.empty()) return refused(entry.path, why);
             if (!Considered(entry)) continue;
-            if (!UpdateTargetPath(m_request.dataDir, entry.path))
-                return Fail(Counted(n, L"Refused " + Wide(entry.path) +
-                                           L": the name leaves the library folder. Nothing was installed."));
+            std::string why;
+            if (!UpdateTargetPath(m_request.dataDir, entry.path, &why)) return refused(entry.path, why);
             if (entry.sha256.empty() || entry.fingerprint.size > kMaxUpdateFile)
-                return Fail(Counted(n, L"Refused " + Wide(entry.path) +
-                                           L": the release record gives no SHA-256 for it. Nothing was installed."));
+                return refused(entry.path, "the release record gives no SHA-256 for it");
         }
         return UpdateEnd::kSucceeded;
     }
@@ -223,125 +232,70 @@ private:
             if (!plain) return Fail(Counted(n, L"Trouble uncompressing " + Wide(entry.path) + L": " + Wide(error)));
             bytes = std::move(*plain);
         }
-        if (const std::string refusal = DataPathRefusal(m_request.dataDir, m_work.filename().string()); !refusal.empty())
-            return Fail(Counted(n, L"Trouble writing local file: " + Wide(refusal)));
+        // The database replaced stays beside the new one under a dated name.
+        fs::path keep;
         std::error_code ec;
-        fs::create_directories(m_work, ec);
-        const fs::path staged = m_work / (std::to_string(n) + "-" + target.filename().string());
-        if (!ReplaceFileAtomically(staged, bytes, 0644))
-            return Fail(Counted(n, L"Trouble writing local file: " + Wide(staged.string())));
-        const std::optional<FileFingerprint> print = FingerprintOfFile(staged);
-        if (!print || !(*print == entry.fingerprint) || Sha256Hex(bytes) != entry.sha256) {
-            fs::remove(staged, ec);
+        if (StartsWithNoCase(entry.path, "./lib/") && IsDatabaseFile(entry.path) &&
+            fs::symlink_status(target, ec).type() != fs::file_type::not_found) {
+            const std::optional<fs::path> backup = LibraryBackupPath(target);
+            if (!backup) return Fail(L"Error downloading database " + Wide(target.string()) + L" with usr location.");
+            keep = *backup;
+            Status(L"Downloading " + Wide(target.filename().string()));
+        }
+        std::string trouble;
+        const std::optional<fs::path> staged = m_staged->Stage(
+            target.lexically_relative(m_request.dataDir).string(), bytes, 0644, keep, trouble);
+        if (!staged) return Fail(Counted(n, L"Trouble writing local file: " + Wide(trouble)));
+        const std::optional<FileFingerprint> print = FingerprintOfFile(*staged);
+        if (!print || !(*print == entry.fingerprint) || Sha256Hex(bytes) != entry.sha256)
             return Fail(Counted(n, L"The downloaded " + Wide(entry.path) +
                                        L" does not match the release record: nothing was installed."));
-        }
-        m_staged.push_back({n, entry.path, staged, target});
+        m_files.push_back({n, entry.path, target});
         return UpdateEnd::kSucceeded;
     }
 
-    // Puts every staged file in place, and at last the record's serial; when any
-    // step fails, what was done is undone, so the library is all new or as it was.
+    // Puts every staged file in place together with the record's serial, which
+    // is thus raised only when the whole library is new.
     UpdateEnd InstallStaged() {
-        for (const StagedFile& file : m_staged)
-            if (const std::wstring trouble = Place(file); !trouble.empty()) return Abort(trouble);
-        const fs::path serial = m_request.dataDir / kInstalledRecordName;
-        if (!ReplaceFileAtomically(serial, "{\"" + std::string(kInstalledRecordKey) + "\": \"" +
-                                               std::to_string(m_serial) + "\"}\n", 0644))
-            return Abort(L"Trouble writing local file: " + Wide(serial.string()));
-        std::error_code ec;
-        for (const Replacement& done : m_replaced)
-            if (!done.keepAside && !done.aside.empty()) fs::remove(done.aside, ec);
-        m_replaced.clear();
+        std::string trouble;
+        const std::string serial = "{\"" + std::string(kInstalledRecordKey) + "\": \"" + std::to_string(m_serial) + "\"}\n";
+        if (!m_staged->Stage(kInstalledRecordName, serial, 0644, {}, trouble))
+            return Fail(L"Trouble writing local file: " + Wide(trouble));
+        const SwitchResult result = m_staged->Commit();
+        if (!result.ok) {
+            std::wstring text = L"Trouble writing local file: " + Wide((m_request.dataDir / kInstalledRecordName).string());
+            if (!result.failed) {
+                text = Wide(result.trouble);
+            } else if (*result.failed < m_files.size()) {
+                const StagedFile& file = m_files[*result.failed];
+                const bool library = StartsWithNoCase(file.recordPath, "./lib/");
+                text = Counted(file.n, (library ? L"Error copying file " : L"Error copying moving file ") +
+                                           Wide(file.target.string()) + L" to usr location: " + Wide(result.trouble));
+            }
+            return Fail(text + (result.pending ? L"\nThe next start puts the library back as it was."
+                                               : L"\nNothing was installed."));
+        }
+        RemoveLeftoversOfOlderUpdates();
         return UpdateEnd::kSucceeded;
     }
 
-    // One staged file moved into place, the file there moved aside first; the
-    // trouble when it cannot be.
-    std::wstring Place(const StagedFile& file) {
-        // The way to the file is looked at again: it may have changed while the downloads ran.
-        if (!UpdateTargetPath(m_request.dataDir, file.recordPath))
-            return Counted(file.n, L"Refused " + Wide(file.recordPath) + L": the name leaves the library folder.");
-        const bool library = StartsWithNoCase(file.recordPath, "./lib/");
-        const std::wstring failed = Counted(file.n, (library ? L"Error copying file " : L"Error copying moving file ") +
-                                                        Wide(file.target.string()) + L" to usr location");
-        std::error_code ec;
-        if (!MakeFolders(file.target.parent_path(), ec)) return failed + L": " + Wide(ec.message());
-        const fs::file_status status = fs::symlink_status(file.target, ec);
-        if (ec && status.type() != fs::file_type::not_found) return failed + L": " + Wide(ec.message());
-        if (fs::is_directory(status)) return failed + L": a folder of that name is in the way.";
-        Replacement& replacement = m_replaced.emplace_back(Replacement{file.target, {}, false, false});
-        if (status.type() != fs::file_type::not_found) {
-            if (library && IsDatabaseFile(file.recordPath)) {
-                // The database replaced stays beside the new one under a dated name.
-                const std::optional<fs::path> backup = LibraryBackupPath(file.target);
-                if (!backup) return L"Error downloading database " + Wide(file.target.string()) + L" with usr location.";
-                replacement.aside = *backup;
-                replacement.keepAside = true;
-                Status(L"Downloading " + Wide(file.target.filename().string()));
-            } else {
-                replacement.aside = file.target.string() + ".replaced-by-update";
-            }
-            if (::rename(file.target.c_str(), replacement.aside.c_str()) != 0) {
-                replacement.aside.clear();
-                return failed + L".";
-            }
+    // Updates before the staged switch moved a replaced file aside as
+    // "<name>.replaced-by-update" and left it there when they died: beside a
+    // file that now is the record's, it is of no use.
+    void RemoveLeftoversOfOlderUpdates() const {
+        for (const fs::path& target : m_targets) {
+            const fs::path leftover = target.string() + ".replaced-by-update";
+            std::error_code ec;
+            if (fs::is_regular_file(fs::symlink_status(leftover, ec)) && fs::is_regular_file(fs::symlink_status(target, ec)))
+                fs::remove(leftover, ec);
         }
-        if (::rename(file.staged.c_str(), file.target.c_str()) != 0) {
-            // Another file system: the bytes are copied, still replacing the file at once.
-            std::ifstream in(file.staged, std::ios::binary);
-            const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-            if (!in || !ReplaceFileAtomically(file.target, bytes, 0644)) return failed + L".";
-        }
-        replacement.placed = true;
-        return {};
-    }
-
-    // The folders of the way below the data folder that are not there yet,
-    // each remembered so that an undo removes it again.
-    bool MakeFolders(const fs::path& folder, std::error_code& ec) {
-        fs::path way = m_request.dataDir;
-        for (const fs::path& part : folder.lexically_relative(m_request.dataDir)) {
-            way /= part;
-            if (fs::is_directory(way, ec)) continue;
-            if (!fs::create_directory(way, ec)) {
-                if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
-                return false;
-            }
-            m_madeFolders.push_back(way);
-        }
-        return true;
-    }
-
-    // Takes back every file placed and every folder made, newest first, then fails with the trouble.
-    UpdateEnd Abort(const std::wstring& trouble) {
-        std::wstring text = trouble;
-        std::error_code ec;
-        for (auto it = m_replaced.rbegin(); it != m_replaced.rend(); ++it) {
-            if (it->placed) fs::remove(it->target, ec);
-            if (!it->aside.empty() && ::rename(it->aside.c_str(), it->target.c_str()) != 0)
-                text += L"\nCould not put back " + Wide(it->target.string()) + L"; it is kept as " +
-                        Wide(it->aside.string()) + L".";
-        }
-        m_replaced.clear();
-        for (auto it = m_madeFolders.rbegin(); it != m_madeFolders.rend(); ++it) fs::remove(*it, ec);
-        m_madeFolders.clear();
-        return Fail(text + L"\nNothing was installed.");
-    }
-
-    void RemoveWorkFolder() {
-        std::error_code ec;
-        for (const StagedFile& file : m_staged) fs::remove(file.staged, ec);
-        // Only when it is an empty folder: a link of that name is the user's.
-        if (fs::is_directory(fs::symlink_status(m_work, ec))) fs::remove(m_work, ec);
     }
 
     const LibraryUpdateRequest& m_request;
     const UpdateReporter& m_reporter;
-    const fs::path m_work;
-    std::vector<StagedFile> m_staged;
-    std::vector<Replacement> m_replaced;
-    std::vector<fs::path> m_madeFolders;
+    std::unique_ptr<StagedInstall> m_staged;
+    std::vector<StagedFile> m_files;
+    std::vector<fs::path> m_targets;    // of every entry considered
     std::vector<std::string> m_skipped; // record paths of files the server did not send
     std::uint64_t m_serial = 0;
 };

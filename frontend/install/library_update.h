@@ -5,10 +5,13 @@
 // requested while the server setting is empty. A record older (by its serial)
 // than the one installed last is refused. Every downloaded file must match its
 // record's size, checksums and SHA-256 before it is used, and all of them are
-// downloaded and checked before the first one replaces a file; a failure while
-// they replace files puts back what was replaced, so an update that fails or is
-// cancelled leaves the library as it was. A file the server does not send is
-// passed over, and the end names it.
+// downloaded, checked and staged before the first one replaces a file; they are
+// put in place together with the record's serial (StagedInstall), so an update
+// that fails, is cancelled or dies on the way leaves the library as it was, or,
+// once the switch has begun, the next start finishes it. An entry whose name is
+// not a plain "./..." one, or that the update would use but that leaves its
+// folder or meets a link on the way, makes the whole record refused. A file the
+// server does not send is passed over, and the end names it.
 #pragma once
 
 #include "frontend/install/update_transfer.h"

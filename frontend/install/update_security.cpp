@@ -1,6 +1,6 @@
 #include "frontend/install/update_security.h"
 
-#include "frontend/install/library_installer.h"
+#include "frontend/install/staged_install.h"
 
 #include <openssl/evp.h>
 
@@ -88,21 +88,36 @@ bool VerifyReleaseSignature(std::string_view publicKeyHex, std::string_view mess
                             reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
 }
 
-std::optional<fs::path> UpdateTargetPath(const fs::path& dataDir, std::string_view recordPath) {
-    if (recordPath.substr(0, 2) != "./") return std::nullopt;
+std::string RecordPathRefusal(std::string_view recordPath) {
+    if (recordPath.substr(0, 1) == "/") return "the name is absolute";
+    if (recordPath.substr(0, 2) != "./") return "the name does not begin with \"./\"";
     std::string_view rest = recordPath.substr(2);
+    if (rest.find('\0') != std::string_view::npos) return "the name holds a NUL";
+    for (std::size_t start = 0;;) {
+        const std::size_t slash = rest.find('/', start);
+        const std::string_view part = rest.substr(start, slash == std::string_view::npos ? slash : slash - start);
+        if (part == "..") return "the name leaves the library folder";
+        if (part.empty() || part == ".") return "the name has an empty or \".\" part";
+        if (slash == std::string_view::npos) return {};
+        start = slash + 1;
+    }
+}
+
+std::optional<fs::path> UpdateTargetPath(const fs::path& dataDir, std::string_view recordPath, std::string* refusal) {
+    const auto refuse = [&](std::string why) -> std::optional<fs::path> {
+        if (refusal) *refusal = std::move(why);
+        return std::nullopt;
+    };
+    if (std::string why = RecordPathRefusal(recordPath); !why.empty()) return refuse(std::move(why));
+    const std::string_view rest = recordPath.substr(2);
     const std::size_t slash = rest.find('/');
-    if (slash == std::string_view::npos) return std::nullopt;
     const std::string_view top = rest.substr(0, slash);
     std::string name;
-    if (EqualsNoCase(top, "lib")) name = "lib";
-    else if (EqualsNoCase(top, "examples")) name = "examples";
-    else return std::nullopt;
+    if (slash != std::string_view::npos && EqualsNoCase(top, "lib")) name = "lib";
+    else if (slash != std::string_view::npos && EqualsNoCase(top, "examples")) name = "examples";
+    else return refuse("the name is not in the library or examples folder");
     name.append(rest.substr(slash));
-    // The installer's rule for archive names holds for record paths too.
-    if (name.back() == '/' || !IsSafeArchiveEntryName(name, name.substr(0, slash))) return std::nullopt;
-
-    if (!DataPathRefusal(dataDir, name).empty()) return std::nullopt;
+    if (std::string why = DataPathRefusal(dataDir, name); !why.empty()) return refuse(std::move(why));
     return dataDir / name;
 }
 

@@ -21,10 +21,17 @@ bool VerifyReleaseSignature(std::string_view publicKeyHex, std::string_view mess
 // Whether the text is a public key of that form.
 bool IsReleaseKeyText(std::string_view publicKeyHex);
 
+// Why a record's path is not the plain relative name "./..." that every entry
+// must have (absolute, without the "./", with an empty, "." or ".." part or a
+// NUL); empty when it is one.
+std::string RecordPathRefusal(std::string_view recordPath);
+
 // The file below dataDir that the record's path "./<top>/..." names, <top>
-// being "lib" or "examples" whatever its letter case in the record. None when
-// the rest is not a plain relative name ("..", ".", empty parts, NUL) or when
-// the installer's DataPathRefusal refuses the way (a symbolic link on it, say).
-std::optional<std::filesystem::path> UpdateTargetPath(const std::filesystem::path& dataDir, std::string_view recordPath);
+// being "lib" or "examples" whatever its letter case in the record. None, with
+// the reason in `refusal` when it is given, when the path is no plain relative
+// name, names no file of those folders, or DataPathRefusal refuses the way (a
+// symbolic link on it, say).
+std::optional<std::filesystem::path> UpdateTargetPath(const std::filesystem::path& dataDir, std::string_view recordPath,
+                                                      std::string* refusal = nullptr);
 
 } // namespace tarvex

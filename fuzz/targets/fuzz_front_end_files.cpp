@@ -1,7 +1,9 @@
 // Files the front end reads from outside: the waveform file of a run, the
-// schematic and symbol files, the plot settings, the zip archives of the bundle
-// and the update server's release record.
+// schematic and symbol files (their reading and layout; fuzz/drawing paints
+// them), the plot settings, the zip archives of the bundle and the update
+// server's release record.
 #include "fuzz/targets/fuzz_targets.h"
+#include "fuzz/targets/fuzz_sheet_readers.h"
 #include "fuzz/targets/fuzz_state.h"
 
 #include "documents/data/component_archive.h"
@@ -12,13 +14,16 @@
 #include "frontend/install/zip_archive.h"
 #include "schematic/model/schematic_file.h"
 #include "schematic/model/schematic_sheet.h"
+#include "schematic/model/sheet_connectivity.h"
 #include "schematic/model/symbol_table.h"
+#include "symbol/model/symbol_document_data.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/plot/plot_records.h"
 #include "waveform/plot/plot_settings_file.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -71,27 +76,40 @@ int FuzzRawFile(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
-int FuzzSchematicFile(const std::uint8_t* data, std::size_t size) {
+void ReadFuzzedSchematic(const std::uint8_t* data, std::size_t size, const std::function<void(sSchematic&)>& use) {
     FuzzRun run;
     const ScratchInput input(data, size, ".asc");
     Rejecting([&] {
         int error = 0;
         const std::wstring path = input.widePath();
-        if (sSchematic* sheet = OpenSchematicFile(L"", path.c_str(), &error)) FreeSchematic(sheet, true);
+        sSchematic* sheet = OpenSchematicFile(L"", path.c_str(), &error);
+        if (!sheet) return;
+        // Laid out as a window opening it does.
+        UpdateConnectivity(sheet);
+        ComputeSchematicBounds(sheet);
+        if (use) use(*sheet);
+        FreeSchematic(sheet, true);
     });
     ClearSymbolTable();
-    return 0;
 }
 
-int FuzzSymbolFile(const std::uint8_t* data, std::size_t size) {
+void ReadFuzzedSymbol(const std::uint8_t* data, std::size_t size, const std::function<void(sSymbol&)>& inWindow,
+                      const std::function<void(const std::wstring&)>& onSheet) {
     FuzzRun run;
     const ScratchInput input(data, size, ".asy");
+    const std::wstring path = input.widePath();
     Rejecting([&] {
-        const std::wstring path = input.widePath();
-        LoadSymbolFile(path.c_str(), 0);
+        // As the symbol window reads it, into a record of its own.
+        sSymbol symbol{};
+        InitNewSymbol(symbol);
+        if (ReadSymbolDocument(path, symbol, L"").ok && inWindow) inWindow(symbol);
+        FreeSymbolContents(&symbol);
+    });
+    Rejecting([&] {
+        // As a schematic finds it, by its path without the extension.
+        if (LoadSymbolFile(path.c_str(), 0) == 0 && onSheet) onSheet(path.substr(0, path.size() - 4));
     });
     ClearSymbolTable();
-    return 0;
 }
 
 int FuzzPlotSettings(const std::uint8_t* data, std::size_t size) {

@@ -23,9 +23,11 @@ int FuzzPwlFile(const std::uint8_t* data, std::size_t size);
 int FuzzWaveFile(const std::uint8_t* data, std::size_t size);
 // A waveform (.raw) file of any layout: the header, then every point.
 int FuzzRawFile(const std::uint8_t* data, std::size_t size);
-// A schematic (.asc) file.
+// A schematic (.asc) file, laid out as a window opens it and, in a build with
+// windows, painted as the schematic window paints it (fuzz/drawing).
 int FuzzSchematicFile(const std::uint8_t* data, std::size_t size);
-// A symbol (.asy) file.
+// A symbol (.asy) file, read as the symbol window and a schematic read it and,
+// in a build with windows, painted in the symbol window and placed on a sheet.
 int FuzzSymbolFile(const std::uint8_t* data, std::size_t size);
 // The plot settings (.plt) of a waveform.
 int FuzzPlotSettings(const std::uint8_t* data, std::size_t size);

@@ -4,11 +4,16 @@
 // opens its log (.log) and hands both to the simulation server; the engine's
 // messages come back here on the GUI thread and are relayed to the waveform
 // document of the run. Closing the window during a run detaches the document.
+// The class is written in four files: the document (schematic_document.cpp),
+// its commands and window (schematic_commands.cpp), its runs
+// (schematic_runs.cpp) and its small editors (schematic_part_editors.cpp).
 #pragma once
 
 #include "platform/timer.h"
 #include "schematic/editor/schematic_edit.h"
+#include "shell/command_table.h"
 #include "shell/placeholder_document.h"
+#include "shell/run_control.h"
 #include "shell/spice_server.h"
 #include "shell/waveform_run_link.h"
 
@@ -21,10 +26,10 @@
 #include <memory>
 #include <string>
 
-class QAction;
 class QLabel;
 class QLineEdit;
 class QDialog;
+class QMainWindow;
 class QWidget;
 
 namespace tarvex {
@@ -67,6 +72,8 @@ public:
     bool Save() override;
     // Writes the sheet to the path (".sch" becomes ".asc"); the old file stays when it fails.
     bool SaveAs(const std::filesystem::path& path, std::wstring* error = nullptr);
+    // The panel of Save As.
+    void AskSaveAs();
 
     // The whole sheet as it would be saved, fitted to one landscape page of PDF;
     // false when the file cannot be written.
@@ -85,6 +92,8 @@ public:
     std::filesystem::path LogPath() const;
     std::filesystem::path RawPath() const;
     const std::wstring& LogText() const { return m_logText; }
+    // The log of the last run in a window of its own (SPICE Error Log).
+    void ShowErrorLog();
     std::wstring StatusText() const;
     void SetStatusText(const std::wstring& text);
     WaveformRunLink& RunLink() { return m_runLink; }
@@ -96,9 +105,9 @@ public:
     void Probe(const std::wstring& traceName);
     const std::wstring& LastProbe() const { return m_lastProbe; }
     void SetSearchString(const std::wstring& text);
-    // YES: Run enabled, Halt disabled; NO: as the state of the runs says.
-    void ConfigureToolBar(bool idle);
     void ClearViewState(bool clear, bool renetlist);
+    // The window's commands, made from its table when the window is.
+    CommandSet& Commands() { return m_commands; }
 
     // The small editors (component value and name, label name, text) and what
     // they end with. A hierarchical block (a component without a prefix) gets
@@ -167,6 +176,10 @@ private:
     void ShowComponentEditor(Editor& editor, QWidget* window, bool isNew, std::uint32_t index, Write write,
                              Settle settle = [](Editor&, sComp&) {});
     std::filesystem::path WithExtension(const wchar_t* extension) const;
+    // The window's commands, one row each.
+    CommandTable CommandRows(QMainWindow& window);
+    // Run and Halt, and the search field's hint of the solver, as the runs now are.
+    void ShowRunState();
     void ShowRunProgress();
     // "Simulation failed: " and the reason, in one line.
     void ShowRunFailure(const std::wstring& reason);
@@ -181,8 +194,6 @@ private:
     SchematicView* m_view = nullptr;
     QLabel* m_status = nullptr;
     QLineEdit* m_search = nullptr;
-    QAction* m_runAction = nullptr;
-    QAction* m_haltAction = nullptr;
     QDialog* m_openEditor = nullptr;
     SchTextEditor* m_textEditor = nullptr;  // a child of the window, made on first use
     // The engine's questions of a run, children of the window made on first use.
@@ -203,6 +214,8 @@ private:
     // Diode, bipolar, MOSFET and JFET, in that order.
     std::array<QPointer<SemiconductorEditor>, 4> m_theSemiconductorEditors;
     QPointer<SelectComponent> m_componentBrowser; // a child of the window, made on first use
+    CommandSet m_commands;
+    RunControl m_run;
     WaveformRunLink m_runLink;
     platform::Timer m_statusTimer;
     std::atomic<double> m_maxTranTime{0.0};

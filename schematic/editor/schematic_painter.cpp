@@ -1,17 +1,20 @@
 #include "schematic/editor/schematic_painter.h"
 
+#include "engine/core/math_constants.h"
 #include "platform/platform_painting.h"
 #include "schematic/editor/schematic_edit.h"
 #include "schematic/model/attribute_table.h"
 #include "schematic/model/schematic_geometry.h"
 #include "schematic/model/schematic_helpers.h"
 #include "schematic/model/sheet_connectivity.h"
+#include "schematic/model/view_clipping.h"
 
 #include <QColor>
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 
@@ -36,6 +39,75 @@ const QColor kSheetGridColour(150, 150, 150);
 const QColor kSheetDanglingColour(220, 0, 0);
 
 QPointF SheetPointF(sPoint p) { return QPointF(p.x, p.y); }
+
+// Where shapes may reach the painter: the visible part of the sheet widened by
+// the widest pen with its smoothing, so that what is cut off never shows; and
+// the view's scale, which sets how finely a large curve is followed.
+struct SheetClip {
+    PlaneBox box;
+    double scale = 1;
+};
+
+// Curves up to this radius in pixels go to the painter whole; a larger one is
+// drawn only where it can show, its chords within a tenth of a pixel of it.
+constexpr double kLargestWholeCurvePixels = 4096;
+constexpr double kCurveTolerancePixels = 0.1;
+
+SheetClip ClipOf(const QRectF& visible, double scale) {
+    const double margin = 16 / std::max(scale, 1e-6);
+    return {{visible.left() - margin, visible.top() - margin, visible.right() + margin, visible.bottom() + margin},
+            std::max(scale, 1e-6)};
+}
+
+// A smoothed stroke costs time along its whole length, off the view too: only
+// the part of a line that can show is drawn.
+void DrawClippedLine(QPainter& painter, QPointF a, QPointF b, const SheetClip& clip) {
+    PlanePoint from{a.x(), a.y()}, to{b.x(), b.y()};
+    if (ClipSegmentToBox(from, to, clip.box)) painter.drawLine(QPointF(from.x, from.y), QPointF(to.x, to.y));
+}
+
+// An arc of the ellipse in the box from `startDegrees` over `spanDegrees`
+// (counter-clockwise as the sheet shows it; 360 for the whole ellipse).
+void DrawEllipseArc(QPainter& painter, const QRectF& box, double startDegrees, double spanDegrees,
+                    const SheetClip& clip) {
+    if (std::max(box.width(), box.height()) / 2 * clip.scale <= kLargestWholeCurvePixels) {
+        if (spanDegrees >= 360) {
+            painter.drawEllipse(box);
+            return;
+        }
+        QPainterPath path;
+        path.arcMoveTo(box, startDegrees);
+        path.arcTo(box, startDegrees, spanDegrees);
+        painter.drawPath(path);
+        return;
+    }
+    constexpr double kRadians = kPi / 180;
+    const std::vector<std::vector<PlanePoint>> runs =
+        EllipseArcNearBox({box.center().x(), box.center().y()}, box.width() / 2, box.height() / 2,
+                          startDegrees * kRadians, spanDegrees * kRadians, clip.box,
+                          kCurveTolerancePixels / clip.scale);
+    for (const std::vector<PlanePoint>& run : runs) {
+        // Consecutive chords that stay whole inside the clip go as one polyline, with the pen's joins.
+        QPolygonF line;
+        const auto flush = [&] {
+            if (line.size() > 1) painter.drawPolyline(line);
+            line.clear();
+        };
+        for (std::size_t k = 1; k < run.size(); ++k) {
+            PlanePoint a = run[k - 1], b = run[k];
+            if (!ClipSegmentToBox(a, b, clip.box)) {
+                flush();
+                continue;
+            }
+            if (line.isEmpty() || line.back() != QPointF(a.x, a.y)) {
+                flush();
+                line << QPointF(a.x, a.y);
+            }
+            line << QPointF(b.x, b.y);
+        }
+        flush();
+    }
+}
 
 bool IsMarked(std::uint32_t uflags) { return (uflags & (kMarkSelected | kMarkPlacing)) != 0; }
 
@@ -94,7 +166,7 @@ void DrawSheetText(QPainter& painter, const wchar_t* text, sPoint at, std::int32
     DrawPlacedTexts(painter, lines);
 }
 
-void DrawArc(QPainter& painter, const sPoint pnt[4], const std::int32_t* transform) {
+void DrawArc(QPainter& painter, const sPoint pnt[4], const std::int32_t* transform, const SheetClip& clip) {
     sPoint corner0 = pnt[0], corner1 = pnt[1], start = pnt[2], end = pnt[3];
     if (transform) {
         corner0 = TransformPoint(transform, corner0);
@@ -109,10 +181,7 @@ void DrawArc(QPainter& painter, const sPoint pnt[4], const std::int32_t* transfo
     if (transform && IsMirroredTransform(transform)) std::swap(a0, a1);
     double span = a1 - a0;
     if (span <= 0) span += 360;
-    QPainterPath path;
-    path.arcMoveTo(box, a0);
-    path.arcTo(box, a0, span);
-    painter.drawPath(path);
+    DrawEllipseArc(painter, box, a0, span, clip);
 }
 
 template <class Shape> QRectF ShapeBox(const Shape& s, const std::int32_t* transform) {
@@ -124,20 +193,30 @@ template <class Shape> QRectF ShapeBox(const Shape& s, const std::int32_t* trans
     return QRectF(SheetPointF(a), SheetPointF(b)).normalized();
 }
 
+// A rectangle larger than a curve drawn whole goes as its four sides, each cut to the clip.
+void DrawRectangle(QPainter& painter, const QRectF& box, const SheetClip& clip) {
+    if (std::max(box.width(), box.height()) / 2 * clip.scale <= kLargestWholeCurvePixels) {
+        painter.drawRect(box);
+        return;
+    }
+    const QPointF corners[5] = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft(), box.topLeft()};
+    for (int k = 0; k < 4; ++k) DrawClippedLine(painter, corners[k], corners[k + 1], clip);
+}
+
 void DrawShapes(QPainter& painter, std::uint32_t nLines, const sLine* lines, std::uint32_t nRects, const sRect* rects,
                 std::uint32_t nCircles, const sCircle* circles, std::uint32_t nArcs, const sArc* arcs,
-                const std::int32_t* transform) {
+                const std::int32_t* transform, const SheetClip& clip) {
     for (std::uint32_t i = 0; i < nLines; ++i) {
         sPoint a = lines[i].pnt[0], b = lines[i].pnt[1];
         if (transform) {
             a = TransformPoint(transform, a);
             b = TransformPoint(transform, b);
         }
-        painter.drawLine(SheetPointF(a), SheetPointF(b));
+        DrawClippedLine(painter, SheetPointF(a), SheetPointF(b), clip);
     }
-    for (std::uint32_t i = 0; i < nRects; ++i) painter.drawRect(ShapeBox(rects[i], transform));
-    for (std::uint32_t i = 0; i < nCircles; ++i) painter.drawEllipse(ShapeBox(circles[i], transform));
-    for (std::uint32_t i = 0; i < nArcs; ++i) DrawArc(painter, arcs[i].pnt, transform);
+    for (std::uint32_t i = 0; i < nRects; ++i) DrawRectangle(painter, ShapeBox(rects[i], transform), clip);
+    for (std::uint32_t i = 0; i < nCircles; ++i) DrawEllipseArc(painter, ShapeBox(circles[i], transform), 0, 360, clip);
+    for (std::uint32_t i = 0; i < nArcs; ++i) DrawArc(painter, arcs[i].pnt, transform, clip);
 }
 
 // A symbol text "VLM" stands for the logo picture: drawn upright at the text's
@@ -162,7 +241,7 @@ bool IsLogoLine(const PlacedText& line, const std::vector<sPoint>& anchors) {
     return false;
 }
 
-void DrawComponent(QPainter& painter, const sComp& comp, const SheetPaintOptions& options) {
+void DrawComponent(QPainter& painter, const sComp& comp, const SheetPaintOptions& options, const SheetClip& clip) {
     const sSymbol* symbol = SymbolOfComp(&comp);
     const wchar_t* instName = GetCompInstName(&comp);
     const bool highlighted = !options.highlight.empty() && instName && wcscasecmp(instName, options.highlight.c_str()) == 0;
@@ -178,7 +257,7 @@ void DrawComponent(QPainter& painter, const sComp& comp, const SheetPaintOptions
         return;
     }
     DrawShapes(painter, symbol->nLines, symbol->line, symbol->nRects, symbol->rect, symbol->nCircles, symbol->circle,
-               symbol->nArcs, symbol->arc, comp.rotation);
+               symbol->nArcs, symbol->arc, comp.rotation, clip);
     const double pinBox = 3.0 / std::max(options.scale, 0.05);
     for (std::uint32_t k = 0; k < symbol->nPins; ++k) {
         const sPoint p = PinSheetPoint(comp, symbol->pin[k]);
@@ -230,19 +309,20 @@ void PaintSchematicSheet(QPainter& painter, const sSchematic* sheet, const QRect
                          const SheetPaintOptions& options) {
     PaintSheetGrid(painter, visible, options);
     if (!sheet) return;
+    const SheetClip clip = ClipOf(visible, options.scale);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(SheetPen(kSheetSymbolColour, options.scale));
     DrawShapes(painter, sheet->nLines, sheet->line, sheet->nRects, sheet->rect, sheet->nCircles, sheet->circle,
-               sheet->nArcs, sheet->arc, nullptr);
+               sheet->nArcs, sheet->arc, nullptr, clip);
     for (std::uint32_t i = 0; i < sheet->nWires; ++i) {
         const sWire& wire = sheet->wire[i];
         if (WireHighlighted(wire, options)) {
             painter.setPen(SheetPen(kSheetHighlightColour, options.scale, 7));
-            painter.drawLine(SheetPointF(wire.pnt[0]), SheetPointF(wire.pnt[1]));
+            DrawClippedLine(painter, SheetPointF(wire.pnt[0]), SheetPointF(wire.pnt[1]), clip);
         }
         painter.setPen(SheetPen(IsMarked(wire.uflags) ? kSheetMarkedColour : kSheetWireColour, options.scale,
                                 wire.isBus ? 4 : 1.5));
-        painter.drawLine(SheetPointF(wire.pnt[0]), SheetPointF(wire.pnt[1]));
+        DrawClippedLine(painter, SheetPointF(wire.pnt[0]), SheetPointF(wire.pnt[1]), clip);
     }
     painter.setBrush(kSheetWireColour);
     painter.setPen(Qt::NoPen);
@@ -257,7 +337,7 @@ void PaintSchematicSheet(QPainter& painter, const sSchematic* sheet, const QRect
         const sComp& comp = sheet->comp[i];
         const QRectF box(SheetPointF(comp.boundBox[0]), SheetPointF(comp.boundBox[1]));
         if (IsEmptyBox(comp.boundBox) || box.adjusted(-32, -32, 32, 32).intersects(visible))
-            DrawComponent(painter, comp, options);
+            DrawComponent(painter, comp, options, clip);
     }
     // A label's name looks for a clear place around its point: only the labels near the view are worth it.
     const QRectF nearby = visible.adjusted(-256, -256, 256, 256);

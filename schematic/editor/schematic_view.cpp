@@ -308,25 +308,26 @@ QRectF SheetFitBox(const sSchematic* sheet) {
     return box;
 }
 
+SheetViewFit FitSheetToView(const sSchematic* sheet, double width, double height) {
+    const double w = std::max(1.0, width), h = std::max(1.0, height);
+    const QRectF box = SheetFitBox(sheet);
+    // Nothing to fit: the sheet's origin in the middle, a grid step of 24 pixels.
+    if (box.isEmpty()) return {kEmptySheetScale, QPointF(-w / 2 / kEmptySheetScale, -h / 2 / kEmptySheetScale)};
+    const double scale = std::clamp(std::min(w / box.width(), h / box.height()), kSmallestSheetScale, kLargestSheetScale);
+    return {scale, QPointF(box.center().x() - w / 2 / scale, box.center().y() - h / 2 / scale)};
+}
+
 void SchematicView::ZoomToFit() {
-    const double w = std::max(1, width()), h = std::max(1, height());
-    const QRectF box = SheetFitBox(Sheet());
-    if (box.isEmpty()) {
-        // Nothing to fit: the sheet's origin in the middle, a grid step of 24 pixels.
-        m_scale = kEmptySheetScale;
-        m_origin = QPointF(-w / 2 / m_scale, -h / 2 / m_scale);
-        update();
-        return;
-    }
-    m_scale = std::clamp(std::min(w / box.width(), h / box.height()), 0.02, 20.0);
-    m_origin = QPointF(box.center().x() - w / 2 / m_scale, box.center().y() - h / 2 / m_scale);
+    const SheetViewFit fit = FitSheetToView(Sheet(), width(), height());
+    m_scale = fit.scale;
+    m_origin = fit.origin;
     update();
 }
 
 void SchematicView::ZoomBy(double factor) {
     const QPointF centre(width() / 2.0, height() / 2.0);
     const QPointF anchor(centre.x() / m_scale + m_origin.x(), centre.y() / m_scale + m_origin.y());
-    m_scale = std::clamp(m_scale * factor, 0.02, 20.0);
+    m_scale = std::clamp(m_scale * factor, kSmallestSheetScale, kLargestSheetScale);
     m_origin = QPointF(anchor.x() - centre.x() / m_scale, anchor.y() - centre.y() / m_scale);
     update();
 }
@@ -612,7 +613,7 @@ void SchematicView::wheelEvent(QWheelEvent* event) {
     if (steps == 0) return;
     const QPointF at = event->position();
     const QPointF anchor(at.x() / m_scale + m_origin.x(), at.y() / m_scale + m_origin.y());
-    m_scale = std::clamp(m_scale * std::pow(1.2, steps), 0.02, 20.0);
+    m_scale = std::clamp(m_scale * std::pow(1.2, steps), kSmallestSheetScale, kLargestSheetScale);
     m_origin = QPointF(anchor.x() - at.x() / m_scale, anchor.y() - at.y() / m_scale);
     update();
 }

@@ -9,6 +9,8 @@
 
 #include <QImage>
 #include <QList>
+#include <QMenu>
+#include <QPointF>
 #include <QPointer>
 #include <QRectF>
 #include <QTransform>
@@ -19,7 +21,6 @@
 #include <string>
 
 class QAction;
-class QMenu;
 
 namespace tarvex {
 
@@ -29,6 +30,18 @@ struct SheetPaintOptions;
 // The part of the sheet that fitting it to a view or a page shows: its bounds
 // with a margin, in sheet units; an empty rectangle for a blank sheet.
 QRectF SheetFitBox(const sSchematic* sheet);
+
+// The view's zoom limits, in pixels per sheet unit.
+inline constexpr double kSmallestSheetScale = 0.02;
+inline constexpr double kLargestSheetScale = 20.0;
+
+// The scale and the sheet point at the view's top left that Zoom to Fit gives
+// a view of that size in pixels.
+struct SheetViewFit {
+    double scale;
+    QPointF origin;
+};
+SheetViewFit FitSheetToView(const sSchematic* sheet, double width, double height);
 
 enum class SchematicMode { Select, Move, Copy, Delete, Wire, PlaceComp, PlaceFlag, PlaceText, Probe };
 

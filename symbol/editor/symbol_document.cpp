@@ -10,14 +10,12 @@
 #include "shell/document_menus.h"
 #include "shell/document_types.h"
 #include "shell/shell_documents.h"
-#include "shell/toolbar_icons.h"
 #include "symbol/editor/symbol_painter.h"
 #include "symbol/editor/symbol_view.h"
 #include "symbol/model/symbol_document_data.h"
 #include "symbol/model/symbol_file_writer.h"
 #include "symbol/model/symbol_editor.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QKeySequence>
@@ -31,7 +29,9 @@
 
 #include <unistd.h>
 
+#include <optional>
 #include <system_error>
+#include <vector>
 
 namespace tarvex {
 
@@ -88,18 +88,50 @@ bool SymbolDocument::ReadFromFile(const std::filesystem::path& path, std::wstrin
     return true;
 }
 
+namespace {
+
+const std::vector<MenuLayout> kSymbolMenus = {
+    {"&File", {"saveAction", "saveAsAction", "printAction"}},
+    // The one-letter keys, Space, Escape and F9 go to the view, which hands them
+    // to the editor as they come; the menus show them without taking them.
+    {"&Edit",
+     {"undoAction", "redoAction", kSeparator, "deleteAction", "duplicateAction", "moveAction", "dragAction",
+      "rotateAction", "mirrorAction", kSeparator, "attributeTableAction", "pinTableAction", "quitModeAction"},
+     MenuRules::WindowOnOpen},
+    {"&View", {"zoomFitAction", "anchorsAction"}},
+    {"&Draw", {"lineAction", "rectAction", "circleAction", "arcAction", "textAction", "pinAction"}},
+    {"&Hierarchy", {"openSchematicAction"}},
+};
+
+// In the order the window's context menu always had.
+const CommandLayout kSymbolContextMenu = {
+    CopyOf("moveAction"),
+    CopyOf("dragAction"),
+    CopyOf("deleteAction"),
+    CopyOf("duplicateAction"),
+    kSeparator,
+    Submenu("Zoom", {CopyOf("zoomFitAction")}),
+    Submenu("Draw", {CopyOf("lineAction"), CopyOf("rectAction"), CopyOf("circleAction"), CopyOf("arcAction"),
+                     CopyOf("textAction")}),
+    CopyOf("undoAction"),
+    CopyOf("redoAction"),
+    Submenu("Hierarchy", {CopyOf("openSchematicAction")}),
+};
+
+} // namespace
+
 void SymbolDocument::MakeWindowControllers() {
     if (MainWindow()) return;
     auto* window = new QMainWindow;
     window->setObjectName(QStringLiteral("symbolWindow"));
     m_view = new SymbolView(&m_symbol, window);
     window->setCentralWidget(m_view);
-    InstallDocumentMenus(*window);
+    m_commands.Add(CommandRows(*window));
+    InstallWindowMenus(*window, m_commands, kSymbolMenus);
     // Before the document's own end: the window's end can take the document with it.
     QObject::connect(window, &QObject::destroyed, [this] { m_view = nullptr, m_contextMenu = nullptr; });
     SetMainWindow(window);
-    BuildMenus();
-    BuildContextMenu();
+    m_contextMenu = m_commands.MakeContextMenu(window, "symbolContextMenu", kSymbolContextMenu);
     m_view->onContextMenu = [this](QPoint at) {
         ConfigureMenu();
         if (m_contextMenu) m_contextMenu->popup(at);
@@ -111,100 +143,53 @@ void SymbolDocument::MakeWindowControllers() {
     UpdateTitle();
 }
 
-void SymbolDocument::BuildMenus() {
-    QMainWindow* window = MainWindow();
-    SymbolView* view = m_view;
-    SymbolEditor& editor = view->Editor();
-    QMenu* file = DocumentMenu(*window, QStringLiteral("&File"));
-    QAction* save = AddMenuAction(file, "Save", "saveAction", QKeySequence::Save, [this] { Save(); });
-    QAction* saveAs = AddMenuAction(file, "Save As...", "saveAsAction", QKeySequence(QStringLiteral("Ctrl+Shift+S")),
-                                    [this] {
-        platform::BeginSavePanel(MainWindow(), L"Save Symbol As", platform::PathFromText(PathName()), L"Symbol",
-                                 "asy", [this](const std::filesystem::path& path) { SaveAs(path); });
-    });
-    PlaceFileCommands(*window, {save, saveAs});
-    AddPrintCommand(*window, *this, [this](const std::filesystem::path& path) { return PrintToPdf(path); });
-
-    // The one-letter keys, Space, Escape and F9 go to the view, which hands them
-    // to the editor as they come; the menus show them without taking them.
-    QMenu* edit = DocumentMenu(*window, QStringLiteral("&Edit"));
-    m_undoAction = AddMenuAction(edit, "Undo", "undoAction", QKeySequence::Undo, [&editor] { editor.OnUndoStep(); });
-    m_redoAction = AddMenuAction(edit, "Redo", "redoAction", QKeySequence::Redo, [&editor] { editor.OnRedoStep(); });
-    edit->addSeparator();
-    AddMenuAction(edit, "Delete", "deleteAction", QKeySequence(Qt::Key_F5), [&editor] { editor.OnDeleteStuff(); });
-    AddMenuAction(edit, "Duplicate", "duplicateAction", QKeySequence(Qt::Key_F6), [&editor] { editor.OnCopyStuff(); });
-    AddMenuAction(edit, "Move", "moveAction", QKeySequence(Qt::Key_F7), [&editor] { editor.OnMoveStuff(); });
-    AddMenuAction(edit, "Drag", "dragAction", QKeySequence(Qt::Key_F8), [&editor] { editor.OnDragStuff(); });
-    AddMenuAction(edit, "Rotate", "rotateAction", QKeySequence(QStringLiteral("Ctrl+R")), [&editor] { editor.OnRotate(); });
-    AddMenuAction(edit, "Mirror", "mirrorAction", QKeySequence(QStringLiteral("Ctrl+E")), [&editor] { editor.OnMirror(); });
-    edit->addSeparator();
-    AddMenuAction(edit, "Attributes...", "attributeTableAction", QKeySequence(Qt::Key_F2), [&editor] { editor.OnAttrEditor(); });
-    AddMenuAction(edit, "Pin Table...", "pinTableAction", QKeySequence(Qt::Key_F4), [&editor] { editor.OnPinTable(); });
-    AddMenuAction(edit, "End Mode\tEsc", "quitModeAction", QKeySequence(), [&editor] { editor.OnQuitMode(); });
-
-    QMenu* viewMenu = DocumentMenu(*window, QStringLiteral("&View"));
-    AddMenuAction(viewMenu, "Zoom to Fit\tSpace", "zoomFitAction", QKeySequence(), [&editor] { editor.OnZoomToFit(); });
-    AddMenuAction(viewMenu, "Show Anchors", "anchorsAction", QKeySequence(), [&editor] { editor.OnViewAnchor(); });
-
-    QMenu* draw = DocumentMenu(*window, QStringLiteral("&Draw"));
-    AddMenuAction(draw, "Line\tL", "lineAction", QKeySequence(), [&editor] { editor.OnDrawLines(); });
-    AddMenuAction(draw, "Rectangle\tW", "rectAction", QKeySequence(), [&editor] { editor.OnDrawRects(); });
-    AddMenuAction(draw, "Circle\tC", "circleAction", QKeySequence(), [&editor] { editor.OnDrawCircles(); });
-    AddMenuAction(draw, "Arc\tA", "arcAction", QKeySequence(), [&editor] { editor.OnDrawArcs(); });
-    AddMenuAction(draw, "Text\tT", "textAction", QKeySequence(), [&editor] { editor.OnPlaceText(); });
-    AddMenuAction(draw, "Pin\tP", "pinAction", QKeySequence(), [&editor] { editor.OnPlacePin(); });
-
-    QMenu* hierarchy = DocumentMenu(*window, QStringLiteral("&Hierarchy"));
-    AddMenuAction(hierarchy, "Open Schematic", "openSchematicAction", QKeySequence(), [this] { OnOpenSchematic(); });
-    QObject::connect(edit, &QMenu::aboutToShow, window, [this] { ConfigureMenu(); });
-}
-
-// Addressed by position as the window's context menu always was: 0 Move, 1 Drag,
-// 2 Delete, 3 Duplicate, 5 Zoom (0: to fit), 6 Draw (line, rectangle, circle,
-// arc, text), 7 Undo, 8 Redo, 9 Hierarchy (0: the schematic).
-void SymbolDocument::BuildContextMenu() {
-    QMainWindow* window = MainWindow();
-    SymbolEditor& editor = m_view->Editor();
-    m_contextMenu = new QMenu(window);
-    m_contextMenu->setObjectName(QStringLiteral("symbolContextMenu"));
-    auto item = [](QMenu* menu, const char* title, const char* image, std::function<void()> command) {
-        QAction* action = menu->addAction(QString::fromLatin1(title));
-        if (image) SetItemImageFromBundle(action, QString::fromLatin1(image), QString::fromLatin1(title));
-        QObject::connect(action, &QAction::triggered, action, std::move(command));
-        return action;
+CommandTable SymbolDocument::CommandRows(QMainWindow& window) {
+    const auto edit = [this](void (SymbolEditor::*command)()) {
+        return [this, command] {
+            if (m_view) (m_view->Editor().*command)();
+        };
     };
-    item(m_contextMenu, "Move", "Move", [&editor] { editor.OnMoveStuff(); });
-    item(m_contextMenu, "Drag", "Drag", [&editor] { editor.OnDragStuff(); });
-    item(m_contextMenu, "Delete", "Scissors", [&editor] { editor.OnDeleteStuff(); });
-    item(m_contextMenu, "Duplicate", "Duplicate", [&editor] { editor.OnCopyStuff(); });
-    m_contextMenu->addSeparator();
-    QMenu* zoom = m_contextMenu->addMenu(QStringLiteral("Zoom"));
-    item(zoom, "Zoom to Fit", "NoZoom", [&editor] { editor.OnZoomToFit(); });
-    QMenu* draw = m_contextMenu->addMenu(QStringLiteral("Draw"));
-    item(draw, "Line", nullptr, [&editor] { editor.OnDrawLines(); });
-    item(draw, "Rectangle", nullptr, [&editor] { editor.OnDrawRects(); });
-    item(draw, "Circle", nullptr, [&editor] { editor.OnDrawCircles(); });
-    item(draw, "Arc", nullptr, [&editor] { editor.OnDrawArcs(); });
-    item(draw, "Text", "Text", [&editor] { editor.OnPlaceText(); });
-    item(m_contextMenu, "Undo", "UnDo", [&editor] { editor.OnUndoStep(); });
-    item(m_contextMenu, "Redo", "ReDo", [&editor] { editor.OnRedoStep(); });
-    QMenu* hierarchy = m_contextMenu->addMenu(QStringLiteral("Hierarchy"));
-    item(hierarchy, "Open Schematic", nullptr, [this] { OnOpenSchematic(); });
+    const auto history = [this](bool (SymbolEditor::*can)() const) {
+        return [this, can]() -> std::optional<bool> {
+            if (!m_view) return std::nullopt;
+            return (m_view->Editor().*can)();
+        };
+    };
+    return {
+        {"saveAction", "Save", QKeySequence::Save, kNoImage, kAlways, [this] { Save(); }},
+        {"saveAsAction", "Save As...", "Ctrl+Shift+S", kNoImage, kAlways, [this] { AskSaveAs(); }},
+        PrintCommand(window, *this, [this](const std::filesystem::path& path) { return PrintToPdf(path); }),
+        {"undoAction", "Undo", QKeySequence::Undo, "UnDo", history(&SymbolEditor::CanUndo),
+         edit(&SymbolEditor::OnUndoStep)},
+        {"redoAction", "Redo", QKeySequence::Redo, "ReDo", history(&SymbolEditor::CanRedo),
+         edit(&SymbolEditor::OnRedoStep)},
+        {"deleteAction", "Delete", "F5", "Scissors", kAlways, edit(&SymbolEditor::OnDeleteStuff)},
+        {"duplicateAction", "Duplicate", "F6", "Duplicate", kAlways, edit(&SymbolEditor::OnCopyStuff)},
+        {"moveAction", "Move", "F7", "Move", kAlways, edit(&SymbolEditor::OnMoveStuff)},
+        {"dragAction", "Drag", "F8", "Drag", kAlways, edit(&SymbolEditor::OnDragStuff)},
+        {"rotateAction", "Rotate", "Ctrl+R", kNoImage, kAlways, edit(&SymbolEditor::OnRotate)},
+        {"mirrorAction", "Mirror", "Ctrl+E", kNoImage, kAlways, edit(&SymbolEditor::OnMirror)},
+        {"attributeTableAction", "Attributes...", "F2", kNoImage, kAlways, edit(&SymbolEditor::OnAttrEditor)},
+        {"pinTableAction", "Pin Table...", "F4", kNoImage, kAlways, edit(&SymbolEditor::OnPinTable)},
+        {"quitModeAction", "End Mode", ShownKey("Esc"), kNoImage, kAlways, edit(&SymbolEditor::OnQuitMode)},
+        {"zoomFitAction", "Zoom to Fit", ShownKey("Space"), "NoZoom", kAlways, edit(&SymbolEditor::OnZoomToFit)},
+        {"anchorsAction", "Show Anchors", {}, kNoImage, kAlways, edit(&SymbolEditor::OnViewAnchor)},
+        {"lineAction", "Line", ShownKey("L"), kNoImage, kAlways, edit(&SymbolEditor::OnDrawLines)},
+        {"rectAction", "Rectangle", ShownKey("W"), kNoImage, kAlways, edit(&SymbolEditor::OnDrawRects)},
+        {"circleAction", "Circle", ShownKey("C"), kNoImage, kAlways, edit(&SymbolEditor::OnDrawCircles)},
+        {"arcAction", "Arc", ShownKey("A"), kNoImage, kAlways, edit(&SymbolEditor::OnDrawArcs)},
+        {"textAction", "Text", ShownKey("T"), "Text", kAlways, edit(&SymbolEditor::OnPlaceText)},
+        {"pinAction", "Pin", ShownKey("P"), kNoImage, kAlways, edit(&SymbolEditor::OnPlacePin)},
+        {"openSchematicAction", "Open Schematic", {}, kNoImage, kAlways, [this] { OnOpenSchematic(); }},
+    };
 }
 
-void SymbolDocument::ConfigureMenu() {
-    if (!m_view) return;
-    const SymbolEditor& editor = m_view->Editor();
-    if (m_contextMenu) {
-        const QList<QAction*> items = m_contextMenu->actions();
-        if (items.size() > 8) {
-            items[7]->setEnabled(editor.CanUndo());
-            items[8]->setEnabled(editor.CanRedo());
-        }
-    }
-    if (m_undoAction) m_undoAction->setEnabled(editor.CanUndo());
-    if (m_redoAction) m_redoAction->setEnabled(editor.CanRedo());
+void SymbolDocument::AskSaveAs() {
+    platform::BeginSavePanel(MainWindow(), L"Save Symbol As", platform::PathFromText(PathName()), L"Symbol", "asy",
+                             [this](const std::filesystem::path& path) { SaveAs(path); });
 }
+
+void SymbolDocument::ConfigureMenu() { m_commands.Refresh(); }
 
 void SymbolDocument::Changed() {
     if (!m_view) return;
@@ -296,7 +281,8 @@ void SymbolDocument::OnResignKey() {
     // The toolkit may tell the window that became active before this one: it takes the items now.
     if (ShellDocuments* shell = ShellDocuments::Shared())
         for (platform::Document* document : shell->Controller().DocumentsOfType(kSymbolDocument))
-            if (document != this && document->MainWindow() && document->MainWindow() == QApplication::activeWindow())
+            if (document != this && document->MainWindow() &&
+                document->MainWindow() == QApplication::activeWindow())
                 static_cast<SymbolDocument*>(document)->OnBecomeKey();
 }
 
@@ -309,7 +295,8 @@ void SymbolDocument::OnBecomeKey() {
 }
 
 void RegisterSymbolDocuments() {
-    ShellDocuments::RegisterStartUpDocumentClass(kSymbolDocument, [] { return std::make_unique<SymbolDocument>(); });
+    ShellDocuments::RegisterStartUpDocumentClass(kSymbolDocument,
+                                                 [] { return std::make_unique<SymbolDocument>(); });
 }
 
 } // namespace tarvex

@@ -9,12 +9,13 @@
 #pragma once
 
 #include "schematic/model/schematic_records.h"
+#include "shell/command_table.h"
 #include "shell/placeholder_document.h"
 
 #include <filesystem>
 #include <string>
 
-class QAction;
+class QMainWindow;
 class QMenu;
 
 namespace tarvex {
@@ -37,6 +38,8 @@ public:
     bool Save() override;
     // Saves to the path given its ".asy" extension; the document takes that file.
     bool SaveAs(const std::filesystem::path& path);
+    // The panel of Save As.
+    void AskSaveAs();
     // The path a save writes: the document's file with ".asy", or a new symbol's name.
     std::wstring PathName();
     // The symbol on one portrait page of PDF; false when the file cannot be written.
@@ -47,12 +50,14 @@ public:
     sSymbol& Symbol() { return m_symbol; }
     SymbolView* View() const { return m_view; }
     QMenu* ContextMenu() const { return m_contextMenu; }
-    // The context menu's undo and redo items follow the history.
+    // Undo and Redo, in the Edit menu and the context menu, follow the history.
     void ConfigureMenu();
+    // The window's commands, made from its table when the window is.
+    CommandSet& Commands() { return m_commands; }
 
 private:
-    void BuildMenus();
-    void BuildContextMenu();
+    // The window's commands, one row each.
+    CommandTable CommandRows(QMainWindow& window);
     void Changed();
     void UpdateTitle();
     void OnBecomeKey();
@@ -61,8 +66,7 @@ private:
     sSymbol m_symbol{};
     SymbolView* m_view = nullptr;
     QMenu* m_contextMenu = nullptr;
-    QAction* m_undoAction = nullptr;
-    QAction* m_redoAction = nullptr;
+    CommandSet m_commands;
     std::wstring m_path;
 };
 

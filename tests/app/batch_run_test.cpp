@@ -1,8 +1,11 @@
 // The built tarvex program run as a child process: exit statuses, the messages on
 // stderr and the files a batch run leaves beside its deck.
+#include "engine/core/tarvex_error.h"
 #include "support/build_facts.h"
+#include "support/file_size_limit.h"
 #include "support/raw_reader.h"
 #include "support/user_home_folder.h"
+#include "waveform/data/raw_data_set.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,6 +14,8 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -104,24 +109,29 @@ protected:
     Outcome Run(std::vector<std::string> args) { return Wait(Start(std::move(args), ".stderr"), ".stderr"); }
 
     // Starts tarvex as Run does, its stderr into the named file of the folder;
-    // the process, 0 when it could not start.
-    pid_t Start(std::vector<std::string> args, const std::string& errName) {
+    // the process, 0 when it could not start. With `launcher` (a program found
+    // on the PATH, such as timeout), that program is started with `args`, which
+    // then name tarvex themselves.
+    pid_t Start(std::vector<std::string> args, const std::string& errName, const char* launcher = nullptr) {
         const fs::path errPath = dir / errName;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        args.insert(args.begin(), tarvex::test_support::TarvexProgram());
+        const char* program = launcher ? launcher : tarvex::test_support::TarvexProgram();
+        args.insert(args.begin(), program);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         pid_t pid = 0;
         std::vector<char*> environment = EnvironmentWithoutDisplay();
-        const int spawned = posix_spawn(&pid, tarvex::test_support::TarvexProgram(), &actions, nullptr, argv.data(), environment.data());
+        const int spawned =
+            launcher ? posix_spawnp(&pid, program, &actions, nullptr, argv.data(), environment.data())
+                     : posix_spawn(&pid, program, &actions, nullptr, argv.data(), environment.data());
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << tarvex::test_support::TarvexProgram();
+            ADD_FAILURE() << "cannot start " << program;
             return 0;
         }
         return pid;
@@ -210,9 +220,13 @@ TEST_F(BatchRun, OutputFileThatCannotBeMadeOrWrittenFails) {
     EXPECT_EQ(out.err, "Could not create .log file: deck.log (not a regular file)\n");
 
     // A full disk: the run's output never reached the file, so it is no success.
-    out = Run({"-b", "deck.cir", "-ParseOnly", "/dev/full"});
+    // The limit leaves room for the message on stderr, not for the expanded
+    // netlist ("param probe\n" ... ".end\n", 16 bits a character).
+    {
+        const tarvex::test_support::FileSizeLimit full(80);
+        out = Run({"-b", "deck.cir", "-ParseOnly", "flat.sp"});
+    }
     EXPECT_EQ(out.status, 255);
-    // The expanded netlist ("param probe\n" ... ".end\n", 16 bits a character) never left the stream.
     EXPECT_THAT(out.err, MatchesRegex("Trouble writing [1-9][0-9]+ more bytes to the disk\\.\\.\\.\n"
                                       "   Full\\?  Permission problem\\?\n"));
 }
@@ -397,8 +411,8 @@ RawCounts CountRawPoints(const fs::path& path) {
     return c;
 }
 
-// A transient that would run for minutes: an RC low-pass driven by a sine.
-// The hidden file beside `name` that a run writes until it is complete; empty when none.
+// A hidden file beside `name`, as a run makes one for a moment while it puts
+// the file in place; empty when none.
 fs::path BeingWrittenIn(const fs::path& dir, const std::string& name) {
     std::error_code ignored;
     for (fs::directory_iterator it(dir, ignored), end; it != end; it.increment(ignored))
@@ -406,7 +420,82 @@ fs::path BeingWrittenIn(const fs::path& dir, const std::string& name) {
     return {};
 }
 
+// A transient that would run for minutes: an RC low-pass driven by a sine.
 const std::string kLongTransient = "long run\nv1 in 0 sin(0 1 1k)\nr1 in out 1k\nc1 out 0 1u\n.tran 0 1000 0 1u\n.end\n";
+
+// A program the test ends itself: polled until a condition holds or it has
+// ended, and killed when the test is done with it before that.
+class RunningProgram {
+public:
+    explicit RunningProgram(pid_t pid) : m_pid(pid), m_ended(pid == 0) {}
+    ~RunningProgram() {
+        if (m_ended) return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, &m_status, 0);
+    }
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    // Polls for at most `seconds` of an idle machine (stretched by
+    // TimeLimitScale); whether the condition holds.
+    template <class Condition> bool PollUntil(const Condition& condition, double seconds) {
+        const auto until = std::chrono::steady_clock::now() +
+                           std::chrono::duration<double>(seconds * tarvex::test_support::TimeLimitScale());
+        while (!condition() && !m_ended && std::chrono::steady_clock::now() < until) {
+            m_ended = ::waitpid(m_pid, &m_status, WNOHANG) == m_pid;
+            if (!m_ended) ::usleep(10000);
+        }
+        return condition();
+    }
+    bool WaitForEnd(double seconds) {
+        return PollUntil([this] { return m_ended; }, seconds);
+    }
+    // A program already reaped is no longer there to be signalled (its id may be another's).
+    bool Signal(int signal) const { return !m_ended && ::kill(m_pid, signal) == 0; }
+    bool Ended() const { return m_ended; }
+    int Status() const { return m_status; }
+
+private:
+    pid_t m_pid;
+    bool m_ended;
+    int m_status = 0;
+};
+
+// The size of the file at the name, 0 when there is none.
+std::uintmax_t SizeAt(const fs::path& path) {
+    std::error_code missing;
+    const std::uintmax_t size = fs::file_size(path, missing);
+    return missing ? 0 : size;
+}
+
+// A waveform file as the program's own reader takes it: every variable of
+// every point its header counts, which the data must hold.
+struct WaveformRead {
+    bool read = false;
+    std::uint64_t points = 0;
+    std::vector<double> axis;
+    std::vector<float> values; // the last variable of a real binary plot
+};
+
+WaveformRead ReadWithTheProgramsReader(const fs::path& path) {
+    WaveformRead out;
+    tarvex::CRawSimDataSet set(nullptr);
+    set.m_path = tarvex::Utf8ToWide(path.string());
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return out;
+    const bool opened = set.ReadRawFile(file);
+    std::fclose(file);
+    if (!opened) return out;
+    for (std::uint32_t k = 0; k < set.m_nVariables; ++k) set.m_vars[k].m_flags |= tarvex::kVarLoadRequest;
+    if (!tarvex::LoadRequestedTraces(&set)) return out;
+    out.read = true;
+    out.points = set.m_nPoints;
+    for (std::uint64_t p = 0; p < set.m_nPoints; ++p) out.axis.push_back(set.AxisAt(p));
+    if (const float* last =
+            set.IsComplex() || set.IsDouble() ? nullptr : set.FloatValues(set.m_nVariables - 1))
+        out.values.assign(last, last + set.m_nPoints);
+    return out;
+}
 
 } // namespace
 
@@ -454,75 +543,103 @@ TEST_F(BatchRun, TheDeckPathIsUsedAsItIs) {
 
 TEST_F(BatchRun, AStopSignalEndsTheRunAsACancelledOne) {
     Write("long.cir", kLongTransient);
-    struct Case {
-        int signal;
-        bool ascii;
-    };
-    for (const Case c : {Case{SIGINT, false}, Case{SIGTERM, true}, Case{SIGHUP, false}}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
         std::error_code ignored;
         fs::remove(dir / "long.raw", ignored);
-        std::vector<std::string> args = {tarvex::test_support::TarvexProgram(), "-b", "long.cir"};
-        if (c.ascii) args.push_back("-ascii");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, tarvex::test_support::TarvexProgram(), &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        int wstatus = 0;
-        bool ended = false;
-        // Polls until the condition holds or the program has ended, for at most
-        // `seconds` of an idle machine (stretched by TimeLimitScale); whether it holds.
-        auto pollUntil = [&](const auto& condition, double seconds) {
-            const auto until =
-                std::chrono::steady_clock::now() +
-                std::chrono::duration<double>(seconds * tarvex::test_support::TimeLimitScale());
-            while (!condition() && !ended && std::chrono::steady_clock::now() < until) {
-                ended = ::waitpid(pid, &wstatus, WNOHANG) == pid;
-                if (!ended) ::usleep(10000);
-            }
-            return condition();
-        };
-        auto stop = [&] {
-            if (ended) return;
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &wstatus, 0);
-        };
+        std::vector<std::string> args = {"-b", "long.cir"};
+        if (signal == SIGTERM) args.push_back("-ascii");
+        RunningProgram run(Start(args, ".stderr"));
         // Once the transient writes its points, the signal.
-        // The file is written hidden beside its name until the run ends.
-        auto rawSize = [&] {
-            std::error_code missing;
-            const fs::path written = BeingWrittenIn(dir, "long.raw");
-            const std::uintmax_t size = written.empty() ? 0 : fs::file_size(written, missing);
-            return missing ? std::uintmax_t{0} : size;
-        };
-        if (!pollUntil([&] { return rawSize() >= 20000; }, 10)) {
-            stop();
-            FAIL() << "the run wrote no points before signal " << c.signal << " was to be sent";
-        }
-        // A program already reaped is no longer there to be signalled (its id may be another's).
-        ASSERT_FALSE(ended) << "the run ended before signal " << c.signal << " was sent";
-        ::kill(pid, c.signal);
-        if (!pollUntil([&] { return ended; }, 30)) {
-            stop();
-            FAIL() << "signal " << c.signal << " did not end the run";
-        }
-        ASSERT_TRUE(WIFEXITED(wstatus)) << "signal " << c.signal << " killed the program";
-        EXPECT_EQ(WEXITSTATUS(wstatus), 255);
+        ASSERT_TRUE(run.PollUntil([&] { return SizeAt(dir / "long.raw") >= 20000; }, 10))
+            << "the run wrote no points before the signal was to be sent";
+        ASSERT_TRUE(run.Signal(signal)) << "the run ended before the signal was sent";
+        ASSERT_TRUE(run.WaitForEnd(30)) << "the signal did not end the run";
+        fs::remove(dir / ".stderr", ignored);
+        ASSERT_TRUE(WIFEXITED(run.Status())) << "the signal killed the program";
+        EXPECT_EQ(WEXITSTATUS(run.Status()), 255);
         const std::string log = ReadUtf16(dir / "long.log");
-        EXPECT_THAT(log, HasSubstr("Total elapsed time: ")) << c.signal;
-        EXPECT_THAT(log, HasSubstr("tranpoints = ")) << c.signal;
-        EXPECT_THAT(log, HasSubstr("Fatal Error: The run was interrupted before it finished.\n")) << c.signal;
+        EXPECT_THAT(log, HasSubstr("Total elapsed time: "));
+        EXPECT_THAT(log, HasSubstr("tranpoints = "));
+        EXPECT_THAT(log, HasSubstr("Fatal Error: The run was interrupted before it finished.\n"));
         const RawCounts counts = CountRawPoints(dir / "long.raw");
-        EXPECT_GT(counts.promised, 0) << c.signal;
-        EXPECT_EQ(counts.held, counts.promised) << c.signal;
-        EXPECT_TRUE(counts.whole) << c.signal;
+        EXPECT_GT(counts.promised, 0);
+        EXPECT_EQ(counts.held, counts.promised);
+        EXPECT_TRUE(counts.whole);
     }
+}
+
+// A run ended while it writes its points, with no time to end in order, leaves
+// its log and its waveform file at their names and nothing hidden beside them;
+// the program's reader takes the waveform file up to the points its header
+// counts. So it is after a kill (as the out-of-memory killer ends a program),
+// after two stop signals in a row (a second Ctrl-C), and after timeout, which
+// sends SIGTERM to the program and then to its process group; for binary and
+// text files, of real and of complex points.
+TEST_F(BatchRun, ARunEndedInAnyWayLeavesItsLogAndWaveformAtTheirNames) {
+    Write("long.cir", kLongTransient);
+    Write("sweep.cir", "long sweep\nv1 in 0 ac 1\nr1 in out 1k\nc1 out 0 1u\n.ac lin 100000000 1 1g\n.end\n");
+    struct Case {
+        const char* what;
+        std::string deck;
+        std::vector<int> signals;
+        bool throughTimeout = false;
+        bool ascii = false;
+        std::uintmax_t bytesBeforeTheEnd = 20000; // written at the waveform file's name
+    };
+    const Case cases[] = {
+        {"a kill", "long", {SIGKILL}},
+        {"SIGTERM twice", "long", {SIGTERM, SIGTERM}},
+        {"SIGINT twice", "long", {SIGINT, SIGINT}},
+        {"timeout, told to stop", "long", {SIGTERM}, true},
+        {"a kill of a text file", "long", {SIGKILL}, false, true, 400000},
+        {"a kill of complex points", "sweep", {SIGKILL}, false, false, 400000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path raw = dir / (c.deck + ".raw"), log = dir / (c.deck + ".log");
+        for (const fs::path& old : {raw, log}) fs::remove(old);
+        std::vector<std::string> args = {"-b", c.deck + ".cir"};
+        if (c.ascii) args.push_back("-ascii");
+        if (c.throughTimeout) args.insert(args.begin(), {"600", tarvex::test_support::TarvexProgram()});
+        RunningProgram run(Start(args, ".stderr", c.throughTimeout ? "timeout" : nullptr));
+        ASSERT_TRUE(run.PollUntil([&] { return SizeAt(raw) >= c.bytesBeforeTheEnd; }, 20))
+            << "the run wrote no points at its waveform file's name";
+        for (const int signal : c.signals)
+            ASSERT_TRUE(run.Signal(signal)) << "the run ended before signal " << signal;
+        ASSERT_TRUE(run.WaitForEnd(30)) << "the run did not end";
+        fs::remove(dir / ".stderr");
+
+        EXPECT_THAT(ReadUtf16(log),
+                    StartsWith("Circuit: " + std::string(c.deck == "long" ? "long run" : "long sweep")));
+        const WaveformRead wave = ReadWithTheProgramsReader(raw);
+        ASSERT_TRUE(wave.read);
+        EXPECT_GT(wave.points, 100u);
+        // The axis rises (a middle point of a fitted parabola stores its time
+        // negated); the output of the RC low-pass stays within the source's 1 V.
+        for (std::size_t k = 1; k < wave.axis.size(); ++k)
+            ASSERT_LT(std::fabs(wave.axis[k - 1]), std::fabs(wave.axis[k])) << k;
+        for (const float v : wave.values) ASSERT_LE(std::fabs(v), 1.0f);
+        for (const std::string suffix : {".raw", ".log", ".op.raw"})
+            EXPECT_TRUE(BeingWrittenIn(dir, c.deck + suffix).empty()) << suffix;
+    }
+}
+
+// What a run killed while it put a file in place, or a run of an earlier build
+// killed at any time, left hidden beside the deck's files goes with the next
+// run of the deck; files of other names stay.
+TEST_F(BatchRun, ALaterRunRemovesTheHiddenFilesAnEarlierKilledRunLeft) {
+    Write("deck.cir", kDivider);
+    const char* const stale[] = {".deck.raw.AbC123", ".deck.log.x9Y8z7", ".deck.op.raw.Q1w2E3",
+                                 ".deck.raw.Zz9Zz9"};
+    const char* const others[] = {".other.raw.AbC123", "deck.raw.AbC123", ".deck.raw.AbC12",
+                                  ".deck.cir.AbC123"};
+    for (const char* name : stale) Write(name, "left by a killed run");
+    for (const char* name : others) Write(name, "someone else's");
+    ASSERT_EQ(Run({"-b", "deck.cir"}).status, 0);
+    for (const char* name : stale) EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const char* name : others) EXPECT_EQ(ReadBytes(dir / name), "someone else's") << name;
+    EXPECT_THAT(ReadUtf16(dir / "deck.log"), HasSubstr("Operating Bias Point Solution:\n"));
 }
 
 namespace {
@@ -594,24 +711,22 @@ TEST_F(BatchRun, ASavedRandomizeSeedReseedsEveryRun) {
     EXPECT_NE(drawn(), first);
 }
 
-// Runs of one deck side by side each write their log and waveform file whole
-// and put them in place at the end: what stays is one run's, never a mix. A
-// short run starts and ends while a long one of the same deck goes on; the
-// long one, ending last, leaves its files.
+// Runs of one deck side by side each write a log and a waveform file of their
+// own: what stands at the names is one run's, whole, never a mix. A short run
+// starts and ends while a long one of the same deck goes on: its files, the
+// ones of the run started last, stay when the long one ends.
 TEST_F(BatchRun, RunsOfOneDeckSideBySideLeaveOneWholeLogAndWaveform) {
     Write("deck.cir", "long one\nv1 in 0 sin(0 1 1k)\nr1 in out 1k\nc1 out 0 1u\n.tran 0 300m 0 1u\n.end\n");
     const pid_t longRun = Start({"-b", "deck.cir"}, ".stderr_long");
     const auto until = std::chrono::steady_clock::now() +
                        std::chrono::duration<double>(10 * tarvex::test_support::TimeLimitScale());
-    while (BeingWrittenIn(dir, "deck.raw").empty() && !fs::exists(dir / "deck.raw") &&
-           std::chrono::steady_clock::now() < until)
-        ::usleep(5000);
+    while (SizeAt(dir / "deck.raw") < 20000 && std::chrono::steady_clock::now() < until) ::usleep(5000);
     Write("deck.cir", "short one\nv1 in 0 1\nr1 in 0 1k\n.op\n.end\n");
     EXPECT_EQ(Run({"-b", "deck.cir"}).status, 0);
     EXPECT_EQ(Wait(longRun, ".stderr_long").status, 0);
 
     const std::string log = ReadUtf16(dir / "deck.log");
-    EXPECT_EQ(log.rfind("Circuit: long one\n", 0), 0u) << log;
+    EXPECT_EQ(log.rfind("Circuit: short one\n", 0), 0u) << log;
     auto count = [&](const std::string& text) {
         std::size_t n = 0;
         for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
@@ -622,25 +737,54 @@ TEST_F(BatchRun, RunsOfOneDeckSideBySideLeaveOneWholeLogAndWaveform) {
     EXPECT_EQ(count("matrix size = "), 1u) << log;
     EXPECT_EQ(log.find('\0'), std::string::npos) << "the log holds a hole";
     const RawCounts counts = CountRawPoints(dir / "deck.raw");
-    EXPECT_GT(counts.promised, 1000);
+    EXPECT_EQ(counts.promised, 1);
     EXPECT_EQ(counts.held, counts.promised);
     EXPECT_TRUE(counts.whole);
-    EXPECT_TRUE(BeingWrittenIn(dir, "deck.raw").empty());
-    EXPECT_TRUE(BeingWrittenIn(dir, "deck.log").empty());
+    EXPECT_THAT(ReadUtf16(dir / "deck.raw"), HasSubstr("Title: short one\n"));
+    for (const char* name : {"deck.raw", "deck.log", "deck.op.raw"})
+        EXPECT_TRUE(BeingWrittenIn(dir, name).empty()) << name;
 }
 
-// A log or waveform name that stands for a FIFO, a symbolic link or a folder is
-// refused with its path named; what stands there stays as it was.
-TEST_F(BatchRun, ALogOrWaveformNameOfAnythingButARegularFileIsRefused) {
+namespace {
+
+// in -> E1 (gain -1) -> R1 -> out, with the FRA source between out and in: its
+// run writes deck.fra_1.raw.
+const std::string kFraLowPass = "rc low-pass in a loop\ne1 x 0 in 0 -1\nr1 x out 1k\nc1 out 0 1u\n"
+                                "@1 out in fstart=10 fend=1k oct=1\n.fra\n.end\n";
+
+} // namespace
+
+// Every file a run writes (the log, the waveform file, the FRA file, the
+// parse-only file) is refused at a name that stands for a FIFO, a symbolic
+// link, a device or a folder, with its path named; what stands there stays as
+// it was, a FIFO is never waited on and a link never followed.
+TEST_F(BatchRun, ARunFileNameOfAnythingButARegularFileIsRefused) {
     Write("deck.cir", "hostile names\nv1 n1 0 1\nr1 n1 0 1k\n.op\n.end\n");
+    Write("fra.cir", kFraLowPass);
     Write("elsewhere.txt", "kept");
-    enum class Kind { kFifo, kLink, kFolder };
+    enum class Kind { kFifo, kLink, kFolder, kDevice };
     struct Case {
         const char* name;
         Kind kind;
+        std::vector<std::string> args;
     };
-    for (const Case c : {Case{"deck.log", Kind::kFifo}, Case{"deck.log", Kind::kLink}, Case{"deck.raw", Kind::kFifo},
-                         Case{"deck.raw", Kind::kLink}, Case{"deck.raw", Kind::kFolder}}) {
+    const std::vector<std::string> plain = {"-b", "deck.cir"}, fra = {"-b", "fra.cir"},
+                                   parseOnly = {"-b", "deck.cir", "-ParseOnly", "flat.sp"};
+    const Case cases[] = {
+        {"deck.log", Kind::kFifo, plain},
+        {"deck.log", Kind::kLink, plain},
+        {"deck.raw", Kind::kFifo, plain},
+        {"deck.raw", Kind::kLink, plain},
+        {"deck.raw", Kind::kFolder, plain},
+        {"fra.fra_1.raw", Kind::kFifo, fra},
+        {"fra.fra_1.raw", Kind::kLink, fra},
+        {"fra.fra_1.raw", Kind::kFolder, fra},
+        {"flat.sp", Kind::kFifo, parseOnly},
+        {"flat.sp", Kind::kLink, parseOnly},
+        {"flat.sp", Kind::kFolder, parseOnly},
+        {"/dev/null", Kind::kDevice, {"-b", "deck.cir", "-ParseOnly", "/dev/null"}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(static_cast<int>(c.kind)));
         const fs::path at = dir / c.name;
         if (c.kind == Kind::kFifo) {
@@ -649,12 +793,15 @@ TEST_F(BatchRun, ALogOrWaveformNameOfAnythingButARegularFileIsRefused) {
         if (c.kind == Kind::kLink) fs::create_symlink(dir / "elsewhere.txt", at);
         if (c.kind == Kind::kFolder) fs::create_directory(at);
 
-        const Outcome out = Run({"-b", "deck.cir"});
+        const Outcome out = Run(c.args);
         EXPECT_EQ(out.status, 255);
-        if (std::string(c.name) == "deck.log") {
+        const std::string name = c.name;
+        if (name == "deck.log") {
             EXPECT_EQ(out.err, "Could not create .log file: deck.log (not a regular file)\n");
+        } else if (c.args.size() == 4) {
+            EXPECT_EQ(out.err, "Could not create .sp file: " + name + " (not a regular file)\n");
         } else {
-            EXPECT_THAT(ReadUtf16(dir / "deck.log"),
+            EXPECT_THAT(ReadUtf16(dir / (c.args[1].substr(0, c.args[1].size() - 4) + ".log")),
                         HasSubstr("Fatal Error: Could not open file \"" + at.string() +
                                   "\" for output (not a regular file)"));
         }
@@ -668,11 +815,15 @@ TEST_F(BatchRun, ALogOrWaveformNameOfAnythingButARegularFileIsRefused) {
         if (c.kind == Kind::kFolder) {
             EXPECT_TRUE(fs::is_empty(at));
         }
+        if (c.kind == Kind::kDevice) {
+            EXPECT_TRUE(fs::is_character_file(status));
+            continue;
+        }
         EXPECT_EQ(ReadBytes(dir / "elsewhere.txt"), "kept");
-        EXPECT_TRUE(BeingWrittenIn(dir, c.name).empty());
+        EXPECT_TRUE(BeingWrittenIn(dir, at.filename().string()).empty());
         fs::remove(at);
         std::error_code ignored;
-        fs::remove(dir / "deck.log", ignored);
+        for (const char* left : {"deck.log", "fra.log"}) fs::remove(dir / left, ignored);
     }
 }
 

@@ -3,6 +3,7 @@
 // the transistor's model and runs to the end, and batch decks find the
 // installed files through the library's folders.
 #include "support/build_facts.h"
+#include "support/child_process.h"
 #include "support/user_home_folder.h"
 #include "support/utf16_log.h"
 
@@ -12,17 +13,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -49,28 +46,8 @@ protected:
     // Starts tarvex in the work folder with the environment of this process and
     // the extra entries; its pid, 0 when it could not start.
     pid_t Start(std::vector<std::string> args, const std::vector<std::string>& extra) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
         args.insert(args.begin(), tarvex::test_support::TarvexProgram());
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> entries(extra);
-        for (char** e = environ; *e; ++e)
-            entries.emplace_back(*e);
-        std::vector<char*> env;
-        for (std::string& e : entries)
-            env.push_back(e.data());
-        env.push_back(nullptr);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
-        posix_spawn_file_actions_destroy(&actions);
-        return spawned == 0 ? pid : 0;
+        return tarvex::test_support::StartProcess(args, extra, dir, "/dev/null", dir / "stderr.txt");
     }
     // The exit status of a batch run of the deck.
     int Batch(const std::string& deck) {

@@ -108,7 +108,8 @@ struct RunSnapshot {
     std::uint32_t marchState, stepPassTotal, expandStatusCount, topologyCheck, solverThreads;
     std::int32_t compileMatrix1, compileMatrix2;
     double softStart, thevlim, floatthevlim, maxTranTime, bankedRunTime;
-    std::uint8_t srcStepMethod, gaussSpareValid, tranActive, debugOp, usesTempParam, logHasNotices, logInternals;
+    std::uint8_t srcStepMethod, gaussSpareValid, tranActive, debugOp, usesTempParam, logHasNotices,
+        logInternals, backAnnotate;
     std::size_t saveList, markedSaveNames, plotVectors, diagTriples, owned;
     std::wstring errorText, pendingNotice, stepDescription, flatNetlistPath, status;
     std::FILE* logFile;
@@ -120,7 +121,7 @@ template <class T> RunSnapshot Snapshot(SolverGlobals<T>& g) {
     return {g.marchState, g.stepPassTotal, g.expandStatusCount, g.topologyCheck, g.solverThreads,
             g.compileMatrix1, g.compileMatrix2, g.softStart, g.thevlim, g.floatthevlim, g.maxTranTime,
             g.bankedRunTime, g.srcStepMethod, g.gaussSpareValid, g.tranActive, g.debugOp, g.usesTempParam,
-            g.logHasNotices, g.logInternals, g.saveList.size(), g.markedSaveNames.size(), g.plotVectors.size(),
+            g.logHasNotices, g.logInternals, g.backAnnotate, g.saveList.size(), g.markedSaveNames.size(), g.plotVectors.size(),
             g.diagTriples.size(), g.objectRegistry.objects.size(), g.errorText, g.pendingNotice, g.stepDescription,
             g.flatNetlistPath, ReadStatusText(g), g.logFile, g.passCount};
 }
@@ -147,6 +148,7 @@ template <class T> void Dirty(SolverGlobals<T>& g, int seed) {
     g.usesTempParam = 1;
     g.logHasNotices = 1;
     g.logInternals = 1;
+    g.backAnnotate = 1; // a deck with .backanno
     g.maxTranTime = 1e-3;
     g.bankedRunTime = 4.0;
     g.passCount = 5;
@@ -191,6 +193,7 @@ TEST(SolverState, ResetRunTwiceLeavesTheSameState) {
     EXPECT_EQ(g.compileMatrix2, 1);
     EXPECT_EQ(g.solverThreads, 4u);
     EXPECT_EQ(g.usesTempParam, 0);
+    EXPECT_EQ(g.backAnnotate, 0); // the next deck annotates only when it asks
     EXPECT_EQ(g.logFile, out);
     EXPECT_TRUE(g.saveList.empty());
     EXPECT_TRUE(g.markedSaveNames.empty());

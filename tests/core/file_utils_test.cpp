@@ -282,6 +282,83 @@ TEST_F(FileUtils, AReplacingFileAppearsWholeAtCommitAndKeepsTheOldPermissions) {
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
 }
 
+// A file put in place at once is written at its name from then on, with the
+// old file's permissions and nothing hidden beside it; a name that became
+// something else meanwhile is not replaced.
+TEST_F(FileUtils, AReplacingFilePutInPlaceAtOnceIsWrittenAtItsName) {
+    Write("out.txt", "old");
+    ASSERT_EQ(::chmod((m_dir + "/out.txt").c_str(), 0640), 0);
+    ReplacingFile file;
+    ASSERT_TRUE(file.Open(m_dir + "/out.txt"));
+    ASSERT_TRUE(file.Place());
+    EXPECT_TRUE(file.temporary().empty());
+    EXPECT_EQ(Bytes("out.txt"), "");
+    ASSERT_EQ(std::fputs("new text", file.get()), 1);
+    std::fflush(file.get());
+    EXPECT_EQ(Bytes("out.txt"), "new text");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(Bytes("out.txt"), "new text");
+    EXPECT_EQ(fs::status(m_dir + "/out.txt").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    ASSERT_TRUE(file.Open(m_dir + "/later.txt"));
+    fs::create_directory(m_dir + "/later.txt");
+    bool notRegular = false;
+    EXPECT_FALSE(file.Place(&notRegular));
+    EXPECT_TRUE(notRegular);
+    file.Abandon();
+    EXPECT_TRUE(fs::is_empty(m_dir + "/later.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2);
+}
+
+// What a killed writer left beside its files goes; a temporary that a live
+// writer holds open, other users' files, whatever is no regular file and every
+// name that only looks alike stay.
+TEST_F(FileUtils, StaleTemporariesOfTheNamedFilesAloneAreRemoved) {
+    struct Case {
+        const char* name;
+        bool removed;
+    };
+    const Case files[] = {
+        {".deck.raw.AbC123", true},   {".deck.log.x9Y8z7", true},   {".deck.op.raw.Q1w2E3", true},
+        {".deck.raw.AbC12", false},   {".deck.raw.AbC1234", false}, {".deck.raw.AbC-23", false},
+        {"deck.raw.AbC123", false},   {".deck.raw.AbC123~", false}, {".other.raw.AbC123", false},
+        {".deck.raw", false},         {"deck.raw", false},          {".deck.cir.AbC123", false},
+    };
+    for (const Case& c : files) Write(c.name, "left");
+    const std::string fifo = m_dir + "/.deck.raw.Fifo12", link = m_dir + "/.deck.log.Link12",
+                      folder = m_dir + "/.deck.raw.Dir123";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_symlink(m_dir + "/deck.raw", link);
+    fs::create_directory(folder);
+    std::string live;
+    const int held = MakeHiddenTemporary(m_dir, "deck.raw", live);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(fs::path(live).parent_path(), fs::path(m_dir));
+    // Root can hand a file to another user; such a file is never taken.
+    const bool foreign = ::geteuid() == 0;
+    if (foreign) {
+        Write(".deck.raw.Other1", "theirs");
+        ASSERT_EQ(::chown((m_dir + "/.deck.raw.Other1").c_str(), 65534, 65534), 0);
+    }
+
+    RemoveStaleTemporaries({m_dir + "/deck.raw", m_dir + "/deck.op.raw", m_dir + "/deck.log"});
+    for (const Case& c : files) EXPECT_EQ(fs::exists(m_dir + "/" + c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(Bytes("deck.raw"), "left");
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::exists(live));
+    if (foreign) {
+        EXPECT_EQ(Bytes(".deck.raw.Other1"), "theirs");
+    }
+    // Once its writer has gone, the temporary is a stale one.
+    ::close(held);
+    RemoveStaleTemporaries({m_dir + "/deck.raw"});
+    EXPECT_FALSE(fs::exists(live));
+}
+
 // Names that stand for something else than a regular file: none is written
 // through, replaced or waited on, and nothing is left beside it.
 TEST_F(FileUtils, NamesOfAnythingButARegularFileAreRefusedAndLeftAsTheyAre) {

@@ -10,6 +10,7 @@
 #include "platform/settings.h"
 #include "schematic/model/schematic_records.h"
 #include "shell/shell_documents.h"
+#include "tests/support/command_table_checks.h"
 #include "tests/support/gui_test_application.h"
 #include "tests/support/scratch_folder.h"
 
@@ -193,6 +194,13 @@ public:
     DString* TheActiveLine() override { return &line; }
     DString line;
 };
+
+// The text's context menu is made from the editor's command table: each entry runs its row.
+TEST_F(DirectiveEditorsTest, TheContextMenuComesFromTheTable) {
+    SchTextEditor editor(&window);
+    test_support::CommandTableCheck check(editor.Commands());
+    check.ExpectMenu(editor.ContextMenu());
+}
 
 TEST_F(DirectiveEditorsTest, LibIncChoiceFollowsTheTypedStatement) {
     LibIncOwnerStub owner(L"  .lib models.lib  ");

@@ -140,7 +140,7 @@ template <class T> struct Window : ::testing::Test, test_support::PassiveCircuit
         EndPlot(plot);
         plot = nullptr;
         std::fflush(this->g.rawFile);
-        return ReadRaw(RawFileBeingWritten(this->g));
+        return ReadRaw(this->g.rawPath);
     }
 };
 
@@ -496,14 +496,14 @@ TYPED_TEST(Window, WindowRowsReachTheFileOnceWithTheFlush) {
     for (int i = 0; i < 50; ++i) this->Point(i * 1e-3, {std::sin(i * 0.1)});
     std::fflush(this->g.rawFile);
     const auto rowBytes = static_cast<std::uintmax_t>(this->plot->pointSize);
-    EXPECT_EQ(std::filesystem::file_size(RawFileBeingWritten(this->g)),
+    EXPECT_EQ(std::filesystem::file_size(this->g.rawPath),
               static_cast<std::uintmax_t>(this->plot->dataStart) + rowBytes);
     RunDesc<TypeParam>* plot = this->plot;
     this->plot = nullptr;
     EXPECT_EQ(test_support::RaisedBy([&] { EndPlot(plot); }), L"(no error)");
     std::fflush(this->g.rawFile);
     EXPECT_EQ(this->g.rawWriterBusy.load(), 0u);
-    const RawPlot raw = ReadRaw(RawFileBeingWritten(this->g));
+    const RawPlot raw = ReadRaw(this->g.rawPath);
     EXPECT_EQ(raw.count, 50);
     ASSERT_EQ(raw.rows.size(), 50u);
     for (int i = 0; i < 50; ++i) {
@@ -539,7 +539,7 @@ TYPED_TEST(Window, UnfollowedFlushesWriteWhatFollowedFlushesWrite) {
                     this->Point(i * 1e-3, {(i % 2 ? 0.9 : 1.1) + 0.01 * i, std::sin(0.3 * i)});
                 const RawPlot raw = this->End();
                 count[followed] = raw.count;
-                const std::string bytes = ReadBytes(RawFileBeingWritten(this->g));
+                const std::string bytes = ReadBytes(this->g.rawPath);
                 data[followed] = bytes.substr(bytes.find(U16(L"Binary:\n")));
                 CloseRawFile(this->g);
                 SetCallBacks(this->g, nullptr);

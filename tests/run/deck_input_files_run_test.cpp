@@ -1,6 +1,6 @@
 // What a run says about the files its deck reads: names of FIFOs and devices
 // are refused without waiting on them, a file that is no text is named instead
-// of quoted, and a huge card is quoted only in part.
+// of quoted, a deck of any line ends runs, and a huge card is quoted only in part.
 #include "tests/support/deck_run_fixture.h"
 
 #include <gmock/gmock.h>
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -89,6 +90,9 @@ TEST_F(DeckInputFilesRun, AFileThatIsNoTextIsNamedWithItsLineNotQuoted) {
          1},
         {"text, then binary", std::string("title\nr1 a 0 1k\n\x01\x02\x1f\x7f garbage\n.op\n"), 3},
         {"broken UTF-16", std::string("\xff\xfet\0i\0\n\0r\0\x00\xdc\n\0", 14), 2},
+        // A NUL byte in 8-bit text, alone or as the zeros a crash leaves at the end of a file.
+        {"a NUL byte", std::string("title\nv1 a 0 1\nr1 a 0\0 1k\n.op\n.end\n", 35), 3},
+        {"zeros after the text", "title\nv1 a 0 1\nr1 a 0 1k\n.op\n" + std::string(200, '\0'), 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,6 +105,15 @@ TEST_F(DeckInputFilesRun, AFileThatIsNoTextIsNamedWithItsLineNotQuoted) {
     // Control characters the card reader reads as blanks (a form feed, a stray
     // SOH, a DOS end-of-file mark) do not make a deck binary.
     EXPECT_EQ(RunText("t\n\f\nv1 a 0 1\nr1 a 0\x01 1k\n.op\n.end\n\x1a"), 0) << common.errorText;
+}
+
+// A deck with the line ends of old Macintosh files, carriage returns alone, runs
+// as the same deck with line feeds: 10 V over 1k and 3k gives 7.5 V.
+TEST_F(DeckInputFilesRun, ADeckOfCarriageReturnsRuns) {
+    const std::vector<double> v =
+        OperatingPoint("divider\rv1 in 0 10\rr1 in out 1k\rr2 out 0 3k\r.op\r.end\r", {L"V(out)", L"V(in)"});
+    EXPECT_NEAR(v[0], 7.5, 1e-9);
+    EXPECT_NEAR(v[1], 10.0, 1e-9);
 }
 
 TEST_F(DeckInputFilesRun, AHugeCardIsQuotedInPart) {

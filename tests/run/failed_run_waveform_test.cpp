@@ -7,7 +7,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 
 namespace tarvex {
 namespace {
@@ -26,6 +29,20 @@ TEST_F(FailedRunWaveform, ATransientThatStopsBeforeItsFirstPointLeavesAWholeHead
     EXPECT_THAT(text, HasSubstr(L"No. Variables: 4\nNo. Points:            0\n"));
     EXPECT_THAT(text, EndsWith(L"Variables:\n\t0\ttime\ttime\n\t1\tV(a)\tvoltage\n\t2\tI(B1)\tdevice_current\n"
                                L"\t3\tI(R1)\tdevice_current\nBinary:\n"));
+}
+
+// A run that fails before its analysis makes its plot never touches the
+// waveform files of an earlier run.
+TEST_F(FailedRunWaveform, ARunThatFailsBeforeItsPlotLeavesTheOldWaveformFiles) {
+    Write("deck.raw", "an earlier run's waveform");
+    Write("deck.op.raw", "an earlier run's operating point");
+    ASSERT_NE(RunText("none\nx1 a 0 nosuch\nr1 a 0 1\n.tran 0 20n\n.end\n"), 0);
+    EXPECT_THAT(common.errorText, HasSubstr(L"Unknown subcircuit"));
+    for (const auto& [name, text] : {std::pair{"deck.raw", "an earlier run's waveform"},
+                                     std::pair{"deck.op.raw", "an earlier run's operating point"}}) {
+        std::ifstream in(folder.path() / name, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text) << name;
+    }
 }
 
 } // namespace

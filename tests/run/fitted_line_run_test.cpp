@@ -1,8 +1,8 @@
 // The fitted lines. TXL: its responses against their closed forms at low and high frequency,
 // the lossless line against the T line, the DC series resistance, the RC network of a very
 // resistive line, a run past 2^31 picoseconds and the cards it refuses. CPL: the kernels of
-// its modal analysis, a single conductor against the T line, the DC resistances, the Y card
-// handing over, and the lines and cards it refuses.
+// its modal analysis, a single conductor against the T line, the DC resistance matrix, the Y
+// card handing over, and the lines and cards it refuses.
 #include "engine/devices/lines/cpl/cpl_device.h"
 #include "engine/devices/lines/txl/txl_device.h"
 #include "tests/support/deck_run_fixture.h"
@@ -78,16 +78,7 @@ TEST(TxlLine, FittedResponsesKeepTheirLowAndHighFrequencyLimits) {
     }
 }
 
-template <class T> class TxlLineRun : public DeckRunFixture {
-protected:
-    RawPlot Transient(const std::string& deck) {
-        RawPlot plot;
-        EXPECT_EQ(this->template RunText<T>(deck), 0) << common.errorText;
-        std::string error;
-        EXPECT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
-        return plot;
-    }
-};
+template <class T> class TxlLineRun : public TypedDeckRunFixture<T> {};
 
 using NumberTypes = ::testing::Types<B64, B80>;
 TYPED_TEST_SUITE(TxlLineRun, NumberTypes);
@@ -129,13 +120,15 @@ TYPED_TEST(TxlLineRun, InDcALineIsItsSeriesResistance) {
 
 // A periodic pulse through a 1 us TXL line and a 1 us coupled line of one conductor, run for
 // 5 ms: past 2^31 ps (2.147 ms) the delayed values still come from the right time, so each
-// period repeats the one 3 ms earlier.
+// period repeats the one 3 ms earlier. The TXL line of so little resistance per inductance is
+// lossless; the coupled line is given none (it keeps 1e-4 per length), since a lossy one's
+// echoes would differ from period to period with the 1 us steps.
 TYPED_TEST(TxlLineRun, ALongRunRepeatsItsPeriodsPastTwoMilliseconds) {
     const RawPlot plot =
         this->Transient("long run\n.options numdgt=7 plotwinsize=0\nvin in 0 pulse(0 1 0 2u 2u 30u 100u)\nrs in a 50\n"
                         "y1 a 0 b 0 line\nrl b 0 200\n.model line txl r=0.05 l=250n c=100p length=200\n"
                         "rs2 in a2 50\np1 a2 0 b2 0 bus\nrl2 b2 0 200\n"
-                        ".model bus cpl r=0.05 l=250n c=100p g=0 length=200\n"
+                        ".model bus cpl r=0 l=250n c=100p g=0 length=200\n"
                         ".tran 1u 5m 0 1u\n.end\n");
     ASSERT_GT(plot.columns[0].back(), 4.99e-3);
     // Phases where the pulse and its echoes (every 2 us, fading) have settled: high, then low.
@@ -143,7 +136,6 @@ TYPED_TEST(TxlLineRun, ALongRunRepeatsItsPeriodsPastTwoMilliseconds) {
         const double t = 4.5e-3 + phase;
         EXPECT_NEAR(plot.At(L"V(b)", t), plot.At(L"V(b)", t - 3e-3), 1e-6) << t;
         EXPECT_NEAR(plot.At(L"V(a)", t), plot.At(L"V(a)", t - 3e-3), 1e-6) << t;
-        // The coupled line's terms of nearly zero pole creep by 2.2 uV over the 3 ms (binary80).
         EXPECT_NEAR(plot.At(L"V(b2)", t), plot.At(L"V(b2)", t - 3e-3), 1e-5) << t;
         EXPECT_NEAR(plot.At(L"V(a2)", t), plot.At(L"V(a2)", t - 3e-3), 1e-5) << t;
     }
@@ -161,7 +153,8 @@ TYPED_TEST(TxlLineRun, CardsItCannotRunAreRefused) {
     }
 }
 
-// A symmetric matrix's eigenpairs; a cubic's coefficients from eight of its points.
+// A symmetric matrix's eigenpairs; a cubic's and a geometric series' coefficients from their
+// values at the sample nodes.
 TEST(CplLine, KernelsOfTheModalAnalysis) {
     CplMatrix<double> a{}, s{};
     a[0] = {4, 1, 0.5};
@@ -176,14 +169,19 @@ TEST(CplLine, KernelsOfTheModalAnalysis) {
             for (int j = 0; j < 3; ++j) av += (i <= j ? kept[i][j] : kept[j][i]) * s[j][k];
             EXPECT_NEAR(av, d[k] * s[i][k], 1e-6) << k << " " << i;
         }
-    std::array<double, 8> x{}, y{};
-    for (int m = 0; m < 8; ++m) {
-        x[m] = 8.0 * m;
-        y[m] = 2 - 3 * x[m] + 0.5 * x[m] * x[m] + 0.01 * x[m] * x[m] * x[m];
+    const std::array<double, kCplSamples> t = CplSampleNodes<double>();
+    std::array<double, kCplSamples> cubic{}, geometric{};
+    for (int m = 0; m < kCplSamples; ++m) {
+        cubic[m] = 2 - 3 * t[m] + 0.5 * t[m] * t[m] + 0.01 * t[m] * t[m] * t[m];
+        geometric[m] = 1 / (1 - t[m] / 4);
     }
-    CplPolynomialCoefficients(x, y);
+    const std::array<double, 8> c = CplSeriesFromSamples(cubic);
     const double expected[8] = {2, -3, 0.5, 0.01, 0, 0, 0, 0};
-    for (int j = 0; j < 8; ++j) EXPECT_NEAR(y[j], expected[j], 1e-9) << j;
+    // Degree 7 takes T_15's coefficients, of some thousands: rounding of 3e-11 in binary64.
+    for (int j = 0; j < 8; ++j) EXPECT_NEAR(c[j], expected[j], 1e-10) << j;
+    // 1 / (1 - t/4) = sum (t/4)^k: the polynomial through its samples keeps the series.
+    const std::array<double, 8> g = CplSeriesFromSamples(geometric);
+    for (int j = 0; j < 8; ++j) EXPECT_NEAR(g[j], std::pow(0.25, j), 1e-8) << j;
 }
 
 // One nearly lossless conductor (r is raised to 1e-4 per length) is the T line of its Z0 and delay.
@@ -207,8 +205,9 @@ TYPED_TEST(TxlLineRun, ASingleConductorIsTheTLine) {
     EXPECT_GT(compared, 500u);
 }
 
-// In DC each conductor is its own r(i, i) x length; a Y card naming a coupled-line model is a
-// coupled line.
+// In DC the conductors are their resistance matrix r x length, the mutual resistance
+// included; a Y card naming a coupled-line model is a coupled line. The pair's currents solve
+// (50 + 20 + 100) i1 + 2 i2 = 1 and 2 i1 + (50 + 40 + 100) i2 = 1.
 TYPED_TEST(TxlLineRun, InDcEachConductorIsItsSeriesResistance) {
     const std::vector<double> op = this->template OperatingPoint<TypeParam>(
         "dc\n.options numdgt=7\nvin in 0 1\nr1 in a1 50\nr2 in a2 50\np1 a1 a2 0 b1 b2 0 bus length=2\n"
@@ -216,8 +215,9 @@ TYPED_TEST(TxlLineRun, InDcEachConductorIsItsSeriesResistance) {
         ".model bus cpl r=10 1 20 l=250n 50n 250n c=100p -10p 100p\n"
         ".model one cpl r=50 l=250n c=100p\n.op\n.end\n",
         {L"V(b1)", L"V(b2)", L"V(c)"});
-    EXPECT_NEAR(op[0], 100.0 / 170.0, 1e-7);
-    EXPECT_NEAR(op[1], 100.0 / 190.0, 1e-7);
+    const double det = 170.0 * 190.0 - 2.0 * 2.0;
+    EXPECT_NEAR(op[0], 100 * (190.0 - 2.0) / det, 1e-7);
+    EXPECT_NEAR(op[1], 100 * (170.0 - 2.0) / det, 1e-7);
     EXPECT_NEAR(op[2], 100.0 / 150.0, 1e-7);
 }
 

@@ -92,6 +92,15 @@ TYPED_TEST(FraLowPassRun, GainOfTheLowPassWithinATenthOfADecibelAndADegree) {
     }
 }
 
+// The FRA file names the solver that made it, as the waveform file does.
+TYPED_TEST(FraLowPassRun, CommandLineNamesTheSolver) {
+    this->template RunAndReadFra<TypeParam>(kFraLowPass);
+    const std::wstring expected = TypeParam::kExtended
+                                      ? L"Command: Corvane Systems Corporation Tarvex -- Alternate Solver"
+                                      : L"Command: Corvane Systems Corporation Tarvex";
+    EXPECT_THAT(this->fra.headerLines, ::testing::Contains(expected));
+}
+
 TEST_F(FraRun, PlanGroupsAndMarginsInTheLog) {
     RunAndReadFra(kFraLowPass);
     const std::wstring log = LogText();

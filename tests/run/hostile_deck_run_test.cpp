@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
+#include <time.h>
 #include <vector>
 
 using namespace tarvex;
@@ -79,19 +79,55 @@ TEST_F(HostileDeckRun, DefinitionsNestedToTheLimitStillRun) {
     EXPECT_NEAR(v[0], -1e-3, 1e-9);
 }
 
+// A stop time near the largest double is refused, with a circuit that stores
+// charge (which steps about a second at most once it has settled) as with one
+// that does not; below the limit a run gets to its end.
 TEST_F(HostileDeckRun, TransientWithoutAReachableStopTimeIsRefused) {
+    const std::string resistor = "stop time\nv1 a 0 1\nr1 a 0 1k\n";
+    const std::string rc = "stop time\nv1 in 0 1\nr1 in out 1k\nc1 out 0 1n\n";
     const struct {
+        const std::string& circuit;
         const char* card;
         const wchar_t* message;
     } cases[] = {
         // An infinite expression reaches the card clamped to 1e308.
-        {".tran {1/0}", L"The .TRAN stop time, 1e+308, must be a finite time below 1e+300."},
-        {".tran 1u {1/0}", L"The .TRAN stop time, 1e+308, must be a finite time below 1e+300."},
-        {".tran 1e306", L"The .TRAN stop time, 1e+306, must be a finite time below 1e+300."},
+        {resistor, ".tran {1/0}", L"The .TRAN stop time, 1e+308, must be a finite time below 1e+15."},
+        {resistor, ".tran 1u {1/0}", L"The .TRAN stop time, 1e+308, must be a finite time below 1e+15."},
+        {resistor, ".tran 1e306", L"The .TRAN stop time, 1e+306, must be a finite time below 1e+15."},
+        {rc, ".tran 1e299", L"The .TRAN stop time, 1e+299, must be a finite time below 1e+15."},
+        {rc, ".tran 1.7976931348623157e308",
+         L"The .TRAN stop time, 1.79769e+308, must be a finite time below 1e+15."},
+        {rc, ".tran 1e15", L"The .TRAN stop time, 1e+15, must be a finite time below 1e+15."},
     };
     for (const auto& c : cases) {
-        EXPECT_NE(RunText(std::string("stop time\nv1 a 0 1\nr1 a 0 1k\n") + c.card + "\n.end\n"), 0) << c.card;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_NE(RunText(c.circuit + c.card + "\n.end\n"), 0) << c.card;
         EXPECT_EQ(common.errorText, c.message) << c.card;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.card;
+    }
+    // Below the limit each gets to its end: the resistor in a few hundred
+    // steps, the settled RC in steps of about a second, with the capacitor at
+    // the source's 1 V.
+    const struct {
+        std::string deck;
+        double stop;
+        const wchar_t* node;
+        double last;
+    } runs[] = {
+        {resistor + ".tran 9e14\n.end\n", 9e14, L"V(a)", 1.0},
+        {rc + ".tran 1e4\n.end\n", 1e4, L"V(out)", 1.0},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.deck);
+        ASSERT_EQ(RunText(r.deck), 0) << common.errorText;
+        RawPlot plot;
+        std::string error;
+        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        const std::vector<double>* time = plot.Column(L"time");
+        const std::vector<double>* v = plot.Column(r.node);
+        ASSERT_TRUE(time && v && !time->empty());
+        EXPECT_DOUBLE_EQ(time->back(), r.stop);
+        EXPECT_NEAR(v->back(), r.last, 1e-6);
     }
 }
 
@@ -152,12 +188,19 @@ TEST_F(HostileDeckRun, ModelCardParametersAreReadInLinearTime) {
     };
     const std::string smallDeck = deckOf(40000);
     const std::string largeDeck = deckOf(80000);
-    const auto once = [&](const std::string& deck) {
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(RunText(deck), 0) << common.errorText;
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The processor time of this thread (the run reads its deck on it), which other
+    // processes on a busy machine do not add to as they add to the wall clock.
+    const auto threadSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
     };
-    // The two sizes take turns, so a busy machine slows both alike; the best of each is compared.
+    const auto once = [&](const std::string& deck) {
+        const double start = threadSeconds();
+        EXPECT_EQ(RunText(deck), 0) << common.errorText;
+        return threadSeconds() - start;
+    };
+    // The two sizes take turns, so what slows one slows both alike; the best of each is compared.
     double small = 1e300;
     double large = 1e300;
     for (int attempt = 0; attempt < 5; ++attempt) {

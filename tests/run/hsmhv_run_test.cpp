@@ -180,7 +180,7 @@ TEST_F(HsmhvRun, TerminalsCarryTheEvaluatedSubstrateCurrent) {
 }
 
 // The terminal currents of a drain sweep against ngspice's (sweep.txt of
-// tests/devices/fet/hsmhv/reference, made by its make_reference.py): impact
+// tests/devices/hisimhv/reference, made by its make_reference.py): impact
 // ionization gives the same substrate current per unit of drain current
 // within 1 % (measured 0.5 %; the versions' drain currents are 2 % apart).
 // The drain extension's share keeps, in saturation, the ratio sqrt(10) of

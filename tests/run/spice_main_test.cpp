@@ -19,6 +19,7 @@
 #include "tests/support/deck_folder.h"
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/run_state.h"
+#include "tests/support/utf16_log.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,9 +28,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -288,6 +291,42 @@ TEST_F(SpiceMainTest, ParseOnlyWritesTheFlatNetlist) {
     EXPECT_THAT(out, HasSubstr(L"r1 n1 0 6 \n"));
     EXPECT_THAT(out, Not(HasSubstr(L".param")));
     EXPECT_TRUE(out.ends_with(L".end\n")) << WideToUtf8(out);
+}
+
+// The file of option flatnetlist is written whole at its name; a name that
+// stands for a FIFO, a symbolic link or a folder is refused with the run's
+// notice, the run goes on, and what stands there stays as it was (a FIFO is
+// never waited on, a link never followed).
+TEST_F(SpiceMainTest, TheFlatNetlistFileIsRefusedAtANameOfAnythingButARegularFile) {
+    const std::string deck = "flat\nv1 n1 0 1\nr1 n1 0 1k\n.options flatnetlist=flat.net\n.op\n.end\n";
+    const std::filesystem::path at = folder.path() / "flat.net";
+    ASSERT_EQ(RunText(deck), 0) << WideToUtf8(common.errorText);
+    const std::wstring flat = ReadUtf16File(at);
+    EXPECT_THAT(flat, HasSubstr(L"r1 n1 0 1k"));
+    EXPECT_TRUE(flat.ends_with(L".end\n")) << WideToUtf8(flat);
+    std::filesystem::remove(at);
+
+    Write("elsewhere.txt", "kept");
+    enum class Kind { kFifo, kLink, kFolder };
+    for (const Kind kind : {Kind::kFifo, Kind::kLink, Kind::kFolder}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        if (kind == Kind::kFifo) {
+            ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0);
+        }
+        if (kind == Kind::kLink) std::filesystem::create_symlink(folder.path() / "elsewhere.txt", at);
+        if (kind == Kind::kFolder) std::filesystem::create_directory(at);
+        TakeLog();
+        ASSERT_EQ(RunText(deck), 0) << WideToUtf8(common.errorText);
+        EXPECT_THAT(LogText(),
+                    HasSubstr(L"Couldn't open file \"flat.net\" for flat netlist (not a regular file).\n"));
+        const std::filesystem::file_status status = std::filesystem::symlink_status(at);
+        EXPECT_EQ(status.type(), kind == Kind::kFifo   ? std::filesystem::file_type::fifo
+                                 : kind == Kind::kLink ? std::filesystem::file_type::symlink
+                                                       : std::filesystem::file_type::directory);
+        std::filesystem::remove(at);
+    }
+    std::ifstream kept(folder.path() / "elsewhere.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
 }
 
 TEST_F(SpiceMainTest, TopologyFaultsStopTheRun) {

@@ -29,12 +29,10 @@ constexpr double kRcLineVolts = 5e-5;
 constexpr double kLossyLineVolts = 5e-4;
 // The TXL line's pulse response, sampled after its edges, agrees to 0.31 mV (of 0.54 V).
 constexpr double kTxlLineVolts = 4e-4;
-// The coupled buses, sampled between their modes' edges, agree to 0.30 mV of 0.52 V on the
-// driven near end (ngspice's stays that much below the lossless value while the pulse is
-// high, and returns to 0 after it, as ours does) and to 0.03 mV on the rest, in both number
-// types alike.
-constexpr double kCplNearEndVolts = 4e-4;
-constexpr double kCplBusVolts = 5e-5;
+// The coupled buses without loss (ngspice's coupled line leaves its losses out: the lossy
+// lines are checked against their closed forms elsewhere), sampled between their modes'
+// edges, agree to 5 uV of 0.52 V.
+constexpr double kCplBusVolts = 2e-5;
 
 template <class T> class TlineReferenceRun : public ReferenceRun<T> {
 protected:
@@ -88,13 +86,12 @@ TYPED_TEST(TlineReferenceRun, TxlLossyLineFollowsNgspice) {
 TYPED_TEST(TlineReferenceRun, CoupledBusesFollowNgspice) {
     RawPlot pair;
     ASSERT_TRUE(this->RunDeck(this->Data(), "cpl_pair_pulse", pair));
-    ExpectTransientMatches(this->Data(), "cpl_pair_pulse", pair, {L"V(a1)"}, kCplNearEndVolts);
-    ExpectTransientMatches(this->Data(), "cpl_pair_pulse", pair, {L"V(a2)", L"V(b1)", L"V(b2)"}, kCplBusVolts);
+    ExpectTransientMatches(this->Data(), "cpl_pair_pulse", pair, {L"V(a1)", L"V(a2)", L"V(b1)", L"V(b2)"},
+                           kCplBusVolts);
     RawPlot bus;
     ASSERT_TRUE(this->RunDeck(this->Data(), "cpl_bus4_pulse", bus));
-    ExpectTransientMatches(this->Data(), "cpl_bus4_pulse", bus, {L"V(a1)"}, kCplNearEndVolts);
-    ExpectTransientMatches(this->Data(), "cpl_bus4_pulse", bus, {L"V(a2)", L"V(a4)", L"V(b1)", L"V(b2)", L"V(b4)"},
-                           kCplBusVolts);
+    ExpectTransientMatches(this->Data(), "cpl_bus4_pulse", bus,
+                           {L"V(a1)", L"V(a2)", L"V(a4)", L"V(b1)", L"V(b2)", L"V(b4)"}, kCplBusVolts);
 }
 
 // The 2 ns pulse s(t) through 25 Ohm into the 50 Ohm, 1 ns line ending in 200 Ohm: the wave

@@ -2,6 +2,8 @@
 // ceilings shape the steps ahead without rejecting the ones taken, so a pulse's
 // corners and a sine's peaks are reached without retries, and the waveform still
 // follows the closed form.
+#include "engine/core/callbacks.h"
+#include "engine/core/interface_vars.h"
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/raw_reader.h"
 
@@ -78,6 +80,80 @@ TEST_F(SourceCeilingStepRun, SineDrivenRcStillFollowsItsClosedForm) {
     for (std::size_t k = 0; k < plot.Points(); ++k)
         worst = std::max(worst, std::fabs((*v)[k] - SineRcResponse(plot.columns[0][k])));
     EXPECT_LT(worst, 1e-3); // of an amplitude of 0.157 V
+}
+
+// The shunt capacitor of cshunt is a capacitor to ground like any other: its
+// charge takes part in the step control. A resistor that charges it from a step
+// (1 kOhm, 1 nF) gives the same time points and values as with a capacitor card
+// in its place, and follows the closed form as closely.
+TEST_F(SourceCeilingStepRun, ShuntCapacitorStepsAsACapacitorCardDoes) {
+    const auto run = [this](const std::string& capacitor) {
+        RawPlot plot;
+        std::string error;
+        EXPECT_EQ(RunText("shunt rc\nv1 in 0 pulse(0 1 0 1n 1n 1 2)\nr1 in out 1k\n" + capacitor +
+                          ".options plotwinsize=0\n.tran 1m\n.end\n"),
+                  0)
+            << common.errorText;
+        EXPECT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        TakeLog();
+        return plot;
+    };
+    const RawPlot shunt = run(".options cshunt=1n\n");
+    const RawPlot card = run("c1 out 0 1n\n");
+    const std::vector<double>* vs = shunt.Column(L"V(out)");
+    const std::vector<double>* vc = card.Column(L"V(out)");
+    ASSERT_TRUE(vs && vc);
+    ASSERT_EQ(shunt.Points(), card.Points());
+    double worst = 0;
+    for (std::size_t k = 0; k < shunt.Points(); ++k) {
+        const double t = shunt.columns[0][k];
+        EXPECT_NEAR(t, card.columns[0][k], 1e-12 * t) << k;
+        EXPECT_NEAR((*vs)[k], (*vc)[k], 1e-9) << t;
+        // The source reaches 1 V at 1 ns.
+        if (t > 2e-9) worst = std::max(worst, std::fabs((*vs)[k] - (1 - std::exp(-(t - 1e-9) / 1e-6))));
+    }
+    EXPECT_LT(worst, 0.03);
+}
+
+// After 10 ns the source asks for v = 1 + v^2, which no real v meets: the
+// step falls below its minimum. With the automatic retry the front end is not
+// asked; without it the answer decides, and an answer of 0 gives up at once.
+class StepRetryQuestion : public CallBacks {
+public:
+    int ConfirmStepRetry() override {
+        ++asked;
+        return answer;
+    }
+    int asked = 0;
+    int answer = 1;
+};
+
+class StepTooSmallRun : public DeckRunFixture {
+protected:
+    static constexpr const char* kDeck = "step too small\nb1 0 a i=(1+v(a)*v(a))*(time>10n)\nr1 a 0 1\n"
+                                         ".tran 0 20n\n.end\n";
+    StepRetryQuestion question;
+    StepTooSmallRun() { SetCallBacks(common, &question); }
+    ~StepTooSmallRun() override {
+        SetCallBacks(common, nullptr);
+        common.AutoStepRetry = 1;
+    }
+};
+
+TEST_F(StepTooSmallRun, AutomaticRetryAsksNothing) {
+    EXPECT_NE(RunText(kDeck), 0);
+    EXPECT_EQ(question.asked, 0);
+    EXPECT_NE(common.errorText.find(L"Time step too small"), std::wstring::npos) << common.errorText;
+    EXPECT_NE(LogText().find(L"Heightened Def Con"), std::wstring::npos);
+}
+
+TEST_F(StepTooSmallRun, WithoutAutomaticRetryTheAnswerDecides) {
+    common.AutoStepRetry = 0;
+    question.answer = 0;
+    EXPECT_NE(RunText(kDeck), 0);
+    EXPECT_EQ(question.asked, 1);
+    EXPECT_NE(common.errorText.find(L"Time step too small"), std::wstring::npos) << common.errorText;
+    EXPECT_EQ(LogText().find(L"Heightened Def Con"), std::wstring::npos); // no retry was made
 }
 
 } // namespace

@@ -3,10 +3,9 @@
 // document that detaches during a run, and questions that never hang the
 // simulation thread.
 #include "engine/netlist/solver_globals.h"
-#include "engine/run/engine_install.h"
 #include "platform/alerts.h"
 #include "shell/spice_server.h"
-#include "tests/support/offscreen_gui_app.h"
+#include "tests/support/run_engine.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/transient_progress.h"
 #include "tests/support/window_test_helpers.h"
@@ -60,12 +59,7 @@ protected:
     platform::AlertSink previousSink =
         platform::SetAlertSink([this](const std::wstring& text) { alerts.push_back(text); });
 
-    static void SetUpTestSuite() {
-        test_support::OffscreenGuiApp();
-        InstallEngine();
-        CreateSolverGlobals();
-        InstallFrontEndCallBacks();
-    }
+    static void SetUpTestSuite() { test_support::SetUpRunEngine(); }
     void TearDown() override {
         DetachSpiceDocument(&client);
         if (g_spiceServer) g_spiceServer->WaitForEnd();

@@ -68,4 +68,17 @@ protected:
     }
 };
 
+// The fixture of tests typed on the number type T: a transient deck run, its waveform file read
+// back (failures for a run or a file that fails).
+template <class T> class TypedDeckRunFixture : public DeckRunFixture {
+protected:
+    RawPlot Transient(const std::string& deck) {
+        RawPlot plot;
+        EXPECT_EQ(this->template RunText<T>(deck), 0) << common.errorText;
+        std::string error;
+        EXPECT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        return plot;
+    }
+};
+
 } // namespace tarvex::test_support

@@ -6,12 +6,18 @@
 // of the wrong document) fails the start.
 //   tarvex_window_probe OUTPUT.png SECONDS TITLE FONT TEXT [TITLE FONT TEXT]...
 //   tarvex_window_probe --picture PICTURE.png FONT TEXT
+//   tarvex_window_probe --locate SECONDS TITLE FONT TEXT [PICTURE.png]
+//   tarvex_window_probe --screen PICTURE.png
 // FONT is sans-SIZE or mono-SIZE (DejaVu Sans or DejaVu Sans Mono), SIZE in
 // points or, ending in "px", in pixels. The first window's picture is
 // OUTPUT.png, the next ones' OUTPUT-2.png, ... With --picture only the text is
 // searched for, in a saved screenshot: the way to choose a text and font for a
-// window. Exit status 0 when every window was found with its content and no
-// other.
+// window. With --locate the window of that title is grabbed until it shows
+// the text, and the text's box is printed as "X Y WIDTH HEIGHT" in screen
+// pixels (the way a test finds a painted text to click on; PICTURE.png keeps
+// the last grab); an empty TITLE searches the whole screen. Exit status 0 when every window was found with its content
+// and no other, or the text was located. With --screen the whole screen is
+// saved (what a failed test leaves for a person to look at).
 //
 // The window's widgets cannot be reached from another process, and there is no
 // OCR here; but the program draws its texts with Qt in the two DejaVu fonts it
@@ -204,7 +210,11 @@ double Correlation(const Greys& picture, const TextMask& mask, int ox, int oy, b
 // ink both share is at least half the ink either has in the box); a sum table
 // of the picture's ink rejects most places at once, so that a window is
 // searched in a fraction of a second.
-double BestTextMatch(const QImage& image, const std::vector<TextMask>& masks) {
+struct TextPlace {
+    int x = 0, y = 0, width = 0, height = 0; // the best place's box in the picture
+};
+
+double BestTextMatch(const QImage& image, const std::vector<TextMask>& masks, TextPlace* place = nullptr) {
     const Greys picture = GreysOf(image);
     const int w = picture.width, h = picture.height;
     double best = 0.0;
@@ -234,6 +244,7 @@ double BestTextMatch(const QImage& image, const std::vector<TextMask>& masks) {
                         worst = std::min(worst, Correlation(picture, mask, ox, oy, lightText, first, last));
                         if (worst <= best) break;
                     }
+                    if (worst > best && place) *place = {ox, oy, mw, mh};
                     best = std::max(best, worst);
                 }
         }
@@ -294,9 +305,92 @@ int CheckPicture(const char* picture, const char* fontSpec, const char* text) {
     return 1;
 }
 
+// The picture in the grey of each pixel's brightest channel: a coloured text on
+// a dark ground (a trace's label) stands out there as a white one would.
+QImage BrightestChannel(const QImage& image) {
+    QImage out = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb c = out.pixel(x, y);
+            const int m = std::max({qRed(c), qGreen(c), qBlue(c)});
+            out.setPixel(x, y, qRgb(m, m, m));
+        }
+    return out;
+}
+
+// The first shown top-level window of the title, 0 when there is none.
+xcb_window_t ShownWindowTitled(xcb_connection_t* connection, xcb_window_t root, const std::string& title) {
+    for (const ShownWindow& w : ShownWindows(connection, root))
+        if (w.title == title) return w.id;
+    return 0;
+}
+
+int LocateText(int seconds, const std::string& title, const char* fontSpec, const char* text, const char* picture) {
+    QFont font;
+    if (!ParseFont(fontSpec, &font)) {
+        std::fprintf(stderr, "font \"%s\" is neither sans-SIZE nor mono-SIZE\n", fontSpec);
+        return 2;
+    }
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        std::fprintf(stderr, "cannot connect to the X server\n");
+        return 1;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const std::vector<TextMask> masks = RenderedText(font, QString::fromUtf8(text));
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    QImage image, previous;
+    double match = 0.0;
+    for (;;) {
+        // An empty title stands for the whole screen (a context menu is a window without a title).
+        if (const xcb_window_t id = title.empty() ? root : ShownWindowTitled(connection, root, title)) {
+            // A grab takes what the screen shows, and windows overlap (there is no window manager).
+            if (id != root) {
+                const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+                xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+                xcb_flush(connection);
+            }
+            image = QGuiApplication::primaryScreen()->grabWindow(id == root ? 0 : id).toImage();
+            // A picture counts once two grabs 100 ms apart are alike: the window has painted.
+            if (!image.isNull() && image == previous) {
+                TextPlace place;
+                match = BestTextMatch(image, masks, &place);
+                if (match < kTextMatch) match = BestTextMatch(BrightestChannel(image), masks, &place);
+                if (match >= kTextMatch) {
+                    xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+                        connection, xcb_translate_coordinates(connection, id, root, 0, 0), nullptr);
+                    const int x = at ? at->dst_x : 0, y = at ? at->dst_y : 0;
+                    std::free(at);
+                    if (picture) image.save(QString::fromLocal8Bit(picture), "PNG");
+                    std::printf("%d %d %d %d\n", x + place.x, y + place.y, place.width, place.height);
+                    xcb_disconnect(connection);
+                    return 0;
+                }
+            }
+            previous = image;
+        }
+        if (Clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (picture && !image.isNull()) image.save(QString::fromLocal8Bit(picture), "PNG");
+    std::fprintf(stderr, "the window \"%s\" did not show \"%s\" within %d s (best agreement %.3f)\n", title.c_str(),
+                 text, seconds, match);
+    xcb_disconnect(connection);
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--screen") == 0) {
+        QGuiApplication app(argc, argv);
+        return QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
+    }
+    if ((argc == 6 || argc == 7) && std::strcmp(argv[1], "--locate") == 0) {
+        QGuiApplication app(argc, argv);
+        return LocateText(std::atoi(argv[2]), argv[3], argv[4], argv[5], argc == 7 ? argv[6] : nullptr);
+    }
     if (argc == 5 && std::strcmp(argv[1], "--picture") == 0) {
         QGuiApplication app(argc, argv);
         return CheckPicture(argv[2], argv[3], argv[4]);
@@ -304,8 +398,10 @@ int main(int argc, char** argv) {
     if (argc < 6 || (argc - 3) % 3 != 0) {
         std::fprintf(stderr,
                      "usage: %s OUTPUT.png SECONDS TITLE FONT TEXT [TITLE FONT TEXT]...\n"
-                     "       %s --picture PICTURE.png FONT TEXT\n",
-                     argv[0], argv[0]);
+                     "       %s --picture PICTURE.png FONT TEXT\n"
+                     "       %s --locate SECONDS TITLE FONT TEXT [PICTURE.png]\n"
+                     "       %s --screen PICTURE.png\n",
+                     argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     const std::string output = argv[1];

@@ -4,7 +4,7 @@
 // handlers of the limit sheets apply what they checked.
 #include "frontend/base/numbers.h"
 #include "platform/sheets.h"
-#include "shell/spice_server.h"
+#include "shell/run_control.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/data/step_info.h"
 #include "waveform/data/wave_number_format.h"
@@ -38,16 +38,13 @@ bool NearCrosshair(const sCursor& c, PlotPoint p) {
 
 void PlotView::PauseGUI() {
     ++m_guiPauses;
-    ++g_guiPauseCount;
+    HoldRunAtNextMessage();
 }
 
 void PlotView::ReleaseGUI() {
     if (m_guiPauses == 0) return;
     --m_guiPauses;
-    // Another window (or a stop of the run) may have cleared every pause already.
-    std::uint32_t count = g_guiPauseCount.load();
-    while (count > 0 && !g_guiPauseCount.compare_exchange_weak(count, count - 1)) {
-    }
+    ReleaseRunHold();
 }
 
 void PlotView::RightMouseDown(PlotPoint p, const QPoint& screen) {

@@ -1,89 +1,102 @@
-// The context menu of a waveform window's plot: the view commands, a
-// submenu of the pane's display, the pane commands, the drawing of
-// annotations and the editing of what is drawn. Its entries are known by
-// their positions, which the menu's preparation for a pane relies on.
-#include "shell/document_menus.h"
+// The context menu of a waveform window's plot: the view commands, a submenu
+// of the pane's display, the pane commands, the drawing of annotations and the
+// editing of what is drawn. Its rules follow the pane the menu opens over: a
+// menu over no pane keeps what the last pane showed of that pane's own state.
 #include "waveform/data/raw_data_set.h"
 #include "waveform/viewer/plot_view.h"
 #include "waveform/viewer/step_selection_sheet.h"
 #include "waveform/viewer/waveform_document.h"
 
-#include <QAction>
-#include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
-#include <QString>
+#include <QPoint>
+
+#include <optional>
+#include <vector>
 
 namespace tarvex {
 
 namespace {
 
-enum ContextItem { kZoomFit, kAutorange, kDisplay, kAddTrace, kAddPane, kDeletePane, kLockAxes, kDraw, kEdit };
-
-QAction* Item(QMenu* menu, int position) { return menu->actions().value(position); }
+const CommandLayout kPlotContextMenu = {
+    "contextZoomFit",
+    "contextAutorange",
+    Submenu("View", {"contextGrid", "contextDataPoints", "contextSelectSteps", "contextFft"},
+            "contextDisplayMenu"),
+    "contextAddTrace",
+    "contextAddPane",
+    "contextDeletePane",
+    "contextLockAxes",
+    Submenu("Draw",
+            {"contextDrawText", "contextDrawArrow", "contextDrawLine", "contextDrawRectangle",
+             "contextDrawCircle", "contextDrawCursorPosition"},
+            "contextDrawMenu"),
+    Submenu("Edit",
+            {"contextMove", "contextDrag", "contextDelete", "contextDuplicate", "contextUndo", "contextRedo"},
+            "contextEditMenu"),
+};
 
 } // namespace
 
-void WaveformDocument::InstallContextMenu(QMainWindow& window) {
-    m_contextMenu = new QMenu(&window);
-    m_contextMenu->setObjectName(QStringLiteral("plotContextMenu"));
-    QMenu* menu = m_contextMenu;
-    const QKeySequence none;
-    const auto notYet = [this](const wchar_t* text) {
-        return [this, text] { SetStatusBar(text); };
-    };
-    AddMenuAction(menu, QStringLiteral("Zoom to Fit"), QStringLiteral("contextZoomFit"), none, [this] { ZoomToFit(); });
-    AddMenuAction(menu, QStringLiteral("Autorange Vertical"), QStringLiteral("contextAutorange"), none,
-                  [this] { ZoomVerticalToFit(); });
-    QMenu* display = menu->addMenu(QStringLiteral("View"));
-    display->setObjectName(QStringLiteral("contextDisplayMenu"));
-    AddMenuAction(display, QStringLiteral("Grid"), QStringLiteral("contextGrid"), none, [this] { OnToggleGrid(); })
-        ->setCheckable(true);
-    AddMenuAction(display, QStringLiteral("Mark Data Points"), QStringLiteral("contextDataPoints"), none,
-                  [this] { OnToggleDataPoints(); })
-        ->setCheckable(true);
-    AddMenuAction(display, QStringLiteral("Select Steps..."), QStringLiteral("contextSelectSteps"), none, [this] {
-        if (m_view) ShowSelectSteps(*m_view, m_model.ActivePaneIndex());
-    });
-    AddMenuAction(display, QStringLiteral("FFT..."), QStringLiteral("contextFft"), none,
-                  notYet(L"The FFT of a waveform is not built yet."));
-    AddMenuAction(menu, QStringLiteral("Add Trace(s)..."), QStringLiteral("contextAddTrace"), none,
-                  [this] { AddTraces(); });
-    AddMenuAction(menu, QStringLiteral("Add Pane"), QStringLiteral("contextAddPane"), none, [this] { m_model.AddPane(); });
-    AddMenuAction(menu, QStringLiteral("Delete Pane"), QStringLiteral("contextDeletePane"), none, [this] {
-        if (m_view) m_view->OnDeletePane();
-    });
-    AddMenuAction(menu, QStringLiteral("Lock Horizontal Axes"), QStringLiteral("contextLockAxes"), none, [this] {
-        OnLockHorzPaneAxes();
-        Redraw();
-    })->setCheckable(true);
-    QMenu* draw = menu->addMenu(QStringLiteral("Draw"));
-    draw->setObjectName(QStringLiteral("contextDrawMenu"));
-    const auto viewCommand = [this](void (PlotView::*command)()) {
+const sPane* WaveformDocument::MenuPane() const {
+    const std::vector<sPane>& panes = m_model.Panes();
+    return m_menuPane >= 0 && m_menuPane < static_cast<int>(panes.size())
+               ? &panes[static_cast<std::size_t>(m_menuPane)]
+               : nullptr;
+}
+
+CommandTable WaveformDocument::ContextCommandRows() {
+    const auto view = [this](void (PlotView::*command)()) {
         return [this, command] {
             if (m_view) (m_view->*command)();
         };
     };
-    AddMenuAction(draw, QStringLiteral("Text"), QStringLiteral("contextDrawText"), none,
-                  viewCommand(&PlotView::OnPlaceText));
-    AddMenuAction(draw, QStringLiteral("Arrow"), QStringLiteral("contextDrawArrow"), none,
-                  viewCommand(&PlotView::OnDrawArrow));
-    AddMenuAction(draw, QStringLiteral("Line"), QStringLiteral("contextDrawLine"), none,
-                  viewCommand(&PlotView::OnDrawLine));
-    AddMenuAction(draw, QStringLiteral("Rectangle"), QStringLiteral("contextDrawRectangle"), none,
-                  viewCommand(&PlotView::OnDrawRectangle));
-    AddMenuAction(draw, QStringLiteral("Circle"), QStringLiteral("contextDrawCircle"), none,
-                  viewCommand(&PlotView::OnDrawCircle));
-    AddMenuAction(draw, QStringLiteral("Cursor Position"), QStringLiteral("contextDrawCursorPosition"), none,
-                  viewCommand(&PlotView::OnDrawCursorPosition));
-    QMenu* edit = menu->addMenu(QStringLiteral("Edit"));
-    edit->setObjectName(QStringLiteral("contextEditMenu"));
-    AddMenuAction(edit, QStringLiteral("Move"), QString(), none, viewCommand(&PlotView::OnMoveStuff));
-    AddMenuAction(edit, QStringLiteral("Drag"), QString(), none, viewCommand(&PlotView::OnDragStuff));
-    AddMenuAction(edit, QStringLiteral("Delete"), QString(), none, viewCommand(&PlotView::OnDeleteStuff));
-    AddMenuAction(edit, QStringLiteral("Duplicate"), QString(), none, viewCommand(&PlotView::OnCopyStuff));
-    AddMenuAction(edit, QStringLiteral("Undo"), QString(), none, [this] { Undo(); });
-    AddMenuAction(edit, QStringLiteral("Redo"), QString(), none, [this] { Redo(); });
+    // Of the pane the menu is over; none when it is over no pane.
+    const auto ofPane = [this](bool (*rule)(const sPane&, const CRawSimDataSet*)) {
+        return [this, rule]() -> std::optional<bool> {
+            if (const sPane* pane = MenuPane()) return rule(*pane, m_rawSimData.get());
+            return std::nullopt;
+        };
+    };
+    const auto grid = ofPane([](const sPane& pane, const CRawSimDataSet*) { return pane.m_gridStyle; });
+    const auto points = ofPane([](const sPane& pane, const CRawSimDataSet*) { return pane.m_largePixels; });
+    const auto stepped = ofPane([](const sPane&, const CRawSimDataSet* set) { return set && set->IsStepped(); });
+    const auto anyData = ofPane([](const sPane&, const CRawSimDataSet* set) { return set != nullptr; });
+    const auto panes = [this] { return m_model.Panes().size() >= 2; };
+    const auto lockAxes = [this] { return m_model.m_lockHorzAxis; };
+    const auto drawable = [this] {
+        const sPane* pane = MenuPane();
+        return pane && pane->m_nYaxes > 0;
+    };
+    const auto fft = [this] { SetStatusBar(L"The FFT of a waveform is not built yet."); };
+    return {
+        {"contextZoomFit", "Zoom to Fit", {}, kNoImage, kAlways, [this] { ZoomToFit(); }},
+        {"contextAutorange", "Autorange Vertical", {}, kNoImage, kAlways, [this] { ZoomVerticalToFit(); }},
+        {"contextGrid", "Grid", {}, kNoImage, kAlways, [this] { OnToggleGrid(); }, grid},
+        {"contextDataPoints", "Mark Data Points", {}, kNoImage, kAlways, [this] { OnToggleDataPoints(); }, points},
+        {"contextSelectSteps", "Select Steps...", {}, kNoImage, stepped, [this] { SelectSteps(); }},
+        {"contextFft", "FFT...", {}, kNoImage, anyData, fft},
+        {"contextAddTrace", "Add Trace(s)...", {}, kNoImage, kAlways, [this] { AddTraces(); }},
+        {"contextAddPane", "Add Pane", {}, kNoImage, kAlways, [this] { m_model.AddPane(); }},
+        {"contextDeletePane", "Delete Pane", {}, kNoImage, panes, view(&PlotView::OnDeletePane)},
+        {"contextLockAxes", "Lock Horizontal Axes", {}, kNoImage, kAlways, [this] { LockAxesAndRedraw(); }, lockAxes},
+        {"contextDrawText", "Text", {}, kNoImage, drawable, view(&PlotView::OnPlaceText)},
+        {"contextDrawArrow", "Arrow", {}, kNoImage, drawable, view(&PlotView::OnDrawArrow)},
+        {"contextDrawLine", "Line", {}, kNoImage, drawable, view(&PlotView::OnDrawLine)},
+        {"contextDrawRectangle", "Rectangle", {}, kNoImage, drawable, view(&PlotView::OnDrawRectangle)},
+        {"contextDrawCircle", "Circle", {}, kNoImage, drawable, view(&PlotView::OnDrawCircle)},
+        {"contextDrawCursorPosition", "Cursor Position", {}, kNoImage, drawable, view(&PlotView::OnDrawCursorPosition)},
+        {"contextMove", "Move", {}, kNoImage, kAlways, view(&PlotView::OnMoveStuff)},
+        {"contextDrag", "Drag", {}, kNoImage, kAlways, view(&PlotView::OnDragStuff)},
+        {"contextDelete", "Delete", {}, kNoImage, kAlways, view(&PlotView::OnDeleteStuff)},
+        {"contextDuplicate", "Duplicate", {}, kNoImage, kAlways, view(&PlotView::OnCopyStuff)},
+        {"contextUndo", "Undo", {}, kNoImage, kAlways, [this] { Undo(); }},
+        {"contextRedo", "Redo", {}, kNoImage, kAlways, [this] { Redo(); }},
+    };
+}
+
+void WaveformDocument::InstallContextMenu(QMainWindow& window) {
+    m_contextMenu = m_commands.MakeContextMenu(&window, "plotContextMenu", kPlotContextMenu);
     m_view->popUpContextMenu = [this](int pane, const QPoint& screen) {
         if (!m_contextMenu) return;
         ConfigureMenu(pane);
@@ -92,23 +105,9 @@ void WaveformDocument::InstallContextMenu(QMainWindow& window) {
 }
 
 void WaveformDocument::ConfigureMenu(int pane) {
-    QMenu* menu = m_contextMenu;
-    if (!menu) return;
-    const std::vector<sPane>& panes = m_model.Panes();
-    const sPane* P = pane >= 0 && pane < static_cast<int>(panes.size()) ? &panes[static_cast<std::size_t>(pane)] : nullptr;
-    CRawSimDataSet* set = m_rawSimData.get();
-    Item(menu, kDeletePane)->setEnabled(panes.size() >= 2);
-    if (P) {
-        QMenu* display = Item(menu, kDisplay)->menu();
-        Item(display, 0)->setChecked(P->m_gridStyle);
-        Item(display, 1)->setChecked(P->m_largePixels);
-        Item(display, 2)->setEnabled(set && set->IsStepped());
-        Item(display, 3)->setEnabled(set != nullptr);
-    }
-    Item(menu, kLockAxes)->setChecked(m_model.m_lockHorzAxis);
-    const bool drawable = P && P->m_nYaxes > 0;
-    for (QAction* action : Item(menu, kDraw)->menu()->actions())
-        action->setEnabled(drawable);
+    if (!m_contextMenu) return;
+    m_menuPane = pane;
+    m_commands.Refresh(*m_contextMenu);
 }
 
 } // namespace tarvex

@@ -3,15 +3,14 @@
 #include "engine/core/callbacks.h"
 #include "engine/core/interface_vars.h"
 #include "engine/core/string_utils.h"
-#include "engine/netlist/solver_globals.h"
 #include "engine/output/plot_window.h"
 #include "platform/alerts.h"
 #include "platform/file_panels.h"
 #include "platform/path_text.h"
 #include "shell/document_menus.h"
 #include "shell/document_types.h"
+#include "shell/run_control.h"
 #include "shell/shell_documents.h"
-#include "shell/toolbar_icons.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/data/step_info.h"
 #include "waveform/plot/plot_axis_assignment.h"
@@ -24,16 +23,13 @@
 #include "waveform/viewer/step_selection_sheet.h"
 #include "waveform/viewer/waveform_panel_link.h"
 
-#include <QAction>
 #include <QFontMetrics>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QStatusBar>
 #include <QString>
-#include <QToolBar>
 
 #include <cmath>
 #include <cstdio>
@@ -66,7 +62,25 @@ std::wstring WithExtension(const std::wstring& path, const wchar_t* extension) {
     return path.substr(0, dot) + extension;
 }
 
-InterfaceVars* SharedVars() { return g_interfaceVars; }
+InterfaceVars* SharedVars() { return SharedRunSettings(); }
+
+// The window saves no data, only how it shows them: its file commands are
+// those of the plot settings, and the toolbar's print command stands under
+// File too, as one command.
+const std::vector<MenuLayout> kWaveformMenus = {
+    {"&File", {"openPlotSettingsAction", "savePlotSettingsAction", "savePlotSettingsAsAction", "printAction"}},
+    {"&Edit", {"undoAction", "redoAction"}},
+    {"&View",
+     {"zoomFitAction", "autorangeAction", kSeparator, "gridAction", "dataPointsAction", "lockAxesAction",
+      kSeparator, "addTracesMenuAction", "addPaneAction", "deletePaneAction", "selectStepsAction"},
+     MenuRules::OwnOnOpen},
+};
+
+// The view's own commands, in the order of use.
+const CommandLayout kWaveformToolbar = {
+    "zoomFitAction", WithToolTip("autorangeAction", "Autorange"), "addTracesMenuAction", "controlPanelAction",
+    "printAction",   "savePlotSettingsAction",
+};
 
 } // namespace
 
@@ -359,10 +373,6 @@ void WaveformDocument::MakeWindowControllers() {
     m_view->crossProbe = [this](const std::wstring& name) { SetSearchString(name); };
     m_view->reloadPlotSettings = [this] { OnReloadPlotSettings(); };
     window->setCentralWidget(m_view);
-    auto* print = new QAction(QStringLiteral("Print to PDF"), window);
-    QObject::connect(print, &QAction::triggered, window, [this, window] {
-        BeginPrintDocument(*window, *this, [this](const std::filesystem::path& path) { return PrintToPdf(path); });
-    });
     m_statusText = new QLabel(window);
     m_statusText->setObjectName(QStringLiteral("waveformStatus"));
     window->statusBar()->addWidget(m_statusText, 1);
@@ -374,79 +384,58 @@ void WaveformDocument::MakeWindowControllers() {
         m_contextMenu = nullptr;
     });
     SetMainWindow(window);
-    InstallDocumentMenus(*window);
-    // The window saves no data, only how it shows them: its file commands are
-    // those of the plot settings, and the toolbar's print command stands under
-    // File too, as one command.
-    QMenu* file = DocumentMenu(*window, QStringLiteral("&File"));
-    QAction* openPlotSettings = AddMenuAction(file, QStringLiteral("Open Plot Settings..."),
-                                              QStringLiteral("openPlotSettingsAction"), QKeySequence(),
-                                              [this] { BeginOpenPlotSettings(); });
-    QAction* savePlotSettings = AddMenuAction(file, QStringLiteral("Save Plot Settings"),
-                                              QStringLiteral("savePlotSettingsAction"), QKeySequence::Save,
-                                              [this] { SavePlotSettingsHere(); });
-    QAction* savePlotSettingsAs = AddMenuAction(file, QStringLiteral("Save Plot Settings As..."),
-                                                QStringLiteral("savePlotSettingsAsAction"),
-                                                QKeySequence(QStringLiteral("Ctrl+Shift+S")),
-                                                [this] { BeginSavePlotSettingsAs(); });
-    print->setObjectName(QStringLiteral("printAction"));
-    print->setShortcut(QKeySequence::Print);
-    PlaceFileCommands(*window, {openPlotSettings, savePlotSettings, savePlotSettingsAs, print});
-    InstallViewMenus(*window);
+    m_commands.Add(CommandRows(*window));
+    m_commands.Add(ContextCommandRows());
+    InstallWindowMenus(*window, m_commands, kWaveformMenus);
+    m_commands.MakeToolBar(*window, "Plot", "waveformToolbar", kWaveformToolbar);
     InstallContextMenu(*window);
-    // The view's own commands, in the order of use.
-    QToolBar* tools = AddDocumentToolBar(*window, QStringLiteral("Plot"), QStringLiteral("waveformToolbar"));
-    const auto command = [window](const char* name) { return WindowCommand(*window, name); };
-    AddToolbarAction(tools, command("zoomFitAction"), QStringLiteral("NoZoom"), QStringLiteral("Zoom to Fit"));
-    AddToolbarAction(tools, command("autorangeAction"), QStringLiteral("Autorange"), QStringLiteral("Autorange"));
-    AddToolbarAction(tools, command("addTracesMenuAction"), QStringLiteral("AddTrace"), QStringLiteral("Add Trace(s)"));
-    AddToolbarAction(tools, MenuCommandTitled(*window, QStringLiteral("Control Panel")), QStringLiteral("Tools"));
-    AddToolbarAction(tools, print, QStringLiteral("Print"));
-    AddToolbarAction(tools, savePlotSettings, QStringLiteral("Disk"));
     RegisterWaveformWindowWithShell(*this, *window);
     WindowControllerDidLoad();
 }
 
-void WaveformDocument::InstallViewMenus(QMainWindow& window) {
-    QMenu* edit = DocumentMenu(window, QStringLiteral("&Edit"));
-    AddMenuAction(edit, "Undo", "undoAction", QKeySequence::Undo, [this] { Undo(); });
-    QAction* redo = AddMenuAction(edit, "Redo", "redoAction", QKeySequence(QStringLiteral("Ctrl+Y")), [this] { Redo(); });
-    redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
-    QMenu* view = DocumentMenu(window, QStringLiteral("&View"));
-    AddMenuAction(view, "Zoom to Fit", "zoomFitAction", QKeySequence(QStringLiteral("Ctrl+0")), [this] { ZoomToFit(); });
-    AddMenuAction(view, "Autorange Vertical", "autorangeAction", QKeySequence(QStringLiteral("Ctrl+Shift+A")),
-                   [this] { ZoomVerticalToFit(); });
-    view->addSeparator();
-    QAction* grid = AddMenuAction(view, "Grid", "gridAction", QKeySequence(QStringLiteral("Ctrl+G")), [this] {
-        if (m_view) m_view->OnToggleActivePaneGrid();
-    });
-    QAction* points = AddMenuAction(view, "Mark Data Points", "dataPointsAction", QKeySequence(), [this] {
-        if (m_view) m_view->OnToggleActivePaneDataPoints();
-    });
-    QAction* lock = AddMenuAction(view, "Lock Horizontal Axes", "lockAxesAction", QKeySequence(), [this] {
-        OnLockHorzPaneAxes();
-        Redraw();
-    });
-    view->addSeparator();
-    AddMenuAction(view, "Add Trace(s)...", "addTracesMenuAction", QKeySequence(QStringLiteral("Ctrl+A")),
-                   [this] { AddTraces(); });
-    AddMenuAction(view, "Add Pane", "addPaneAction", QKeySequence(), [this] { m_model.AddPane(); });
-    QAction* remove = AddMenuAction(view, "Delete Active Pane", "deletePaneAction", QKeySequence(),
-                                     [this] { m_model.DeletePane(m_model.ActivePaneIndex()); });
-    QAction* steps = AddMenuAction(view, "Select Steps", "selectStepsAction", QKeySequence(), [this] {
-        if (m_view) ShowSelectSteps(*m_view, m_model.ActivePaneIndex());
-    });
-    for (QAction* toggle : {grid, points, lock})
-        toggle->setCheckable(true);
-    // The check marks and the pane deletion follow the active pane each time the menu opens.
-    QObject::connect(view, &QMenu::aboutToShow, view, [this, grid, points, lock, remove, steps] {
-        const bool any = !m_model.Panes().empty();
-        grid->setChecked(any && m_model.ActivePane().m_gridStyle);
-        points->setChecked(any && m_model.ActivePane().m_largePixels);
-        lock->setChecked(m_model.m_lockHorzAxis);
-        remove->setEnabled(m_model.Panes().size() >= 2);
-        steps->setEnabled(m_view && CanSelectSteps(*m_view));
-    });
+CommandTable WaveformDocument::CommandRows(QMainWindow& window) {
+    const auto view = [this](void (PlotView::*command)()) {
+        return [this, command] {
+            if (m_view) (m_view->*command)();
+        };
+    };
+    // The check marks follow the active pane each time the View menu opens.
+    const auto activePane = [this](bool sPane::*shown) {
+        return [this, shown] { return !m_model.Panes().empty() && m_model.ActivePane().*shown; };
+    };
+    const auto lockAxes = [this] { return m_model.m_lockHorzAxis; };
+    return {
+        {"openPlotSettingsAction", "Open Plot Settings...", {}, kNoImage, kAlways, [this] { BeginOpenPlotSettings(); }},
+        {"savePlotSettingsAction", "Save Plot Settings", QKeySequence::Save, "Disk", kAlways,
+         [this] { SavePlotSettingsHere(); }},
+        {"savePlotSettingsAsAction", "Save Plot Settings As...", "Ctrl+Shift+S", kNoImage, kAlways,
+         [this] { BeginSavePlotSettingsAs(); }},
+        PrintCommand(window, *this, [this](const std::filesystem::path& path) { return PrintToPdf(path); }),
+        {"undoAction", "Undo", QKeySequence::Undo, kNoImage, kAlways, [this] { Undo(); }},
+        {"redoAction", "Redo", {"Ctrl+Y", "Ctrl+Shift+Z"}, kNoImage, kAlways, [this] { Redo(); }},
+        {"zoomFitAction", "Zoom to Fit", "Ctrl+0", "NoZoom", kAlways, [this] { ZoomToFit(); }},
+        {"autorangeAction", "Autorange Vertical", "Ctrl+Shift+A", "Autorange", kAlways, [this] { ZoomVerticalToFit(); }},
+        {"gridAction", "Grid", "Ctrl+G", kNoImage, kAlways, view(&PlotView::OnToggleActivePaneGrid),
+         activePane(&sPane::m_gridStyle)},
+        {"dataPointsAction", "Mark Data Points", {}, kNoImage, kAlways, view(&PlotView::OnToggleActivePaneDataPoints),
+         activePane(&sPane::m_largePixels)},
+        {"lockAxesAction", "Lock Horizontal Axes", {}, kNoImage, kAlways, [this] { LockAxesAndRedraw(); }, lockAxes},
+        {"addTracesMenuAction", "Add Trace(s)...", "Ctrl+A", "AddTrace", kAlways, [this] { AddTraces(); }},
+        {"addPaneAction", "Add Pane", {}, kNoImage, kAlways, [this] { m_model.AddPane(); }},
+        {"deletePaneAction", "Delete Active Pane", {}, kNoImage, [this] { return m_model.Panes().size() >= 2; },
+         [this] { m_model.DeletePane(m_model.ActivePaneIndex()); }},
+        {"selectStepsAction", "Select Steps", {}, kNoImage, [this] { return m_view && CanSelectSteps(*m_view); },
+         [this] { SelectSteps(); }},
+    };
+}
+
+void WaveformDocument::LockAxesAndRedraw() {
+    OnLockHorzPaneAxes();
+    Redraw();
+}
+
+void WaveformDocument::SelectSteps() {
+    if (m_view) ShowSelectSteps(*m_view, m_model.ActivePaneIndex());
 }
 
 void WaveformDocument::Undo() {
@@ -474,7 +463,8 @@ void WaveformDocument::WindowControllerDidLoad() {
             if (!m_traceNamesToView.empty()) {
                 SetupFraPane(m_model, m_traceNamesToView);
                 if (QMainWindow* window = MainWindow())
-                    window->resize(window->width() + window->width() / 2, window->height() + window->height() / 2);
+                    window->resize(window->width() + window->width() / 2,
+                                   window->height() + window->height() / 2);
             } else if (set->m_nPoints == 1 && !set->IsStepped()) {
                 // An operating point has nothing to sweep (its first variable is a node
                 // too): an empty plot would show nothing of it, so each of its values is

@@ -5,6 +5,7 @@
 // rows of each batch, the end of the run.
 #pragma once
 
+#include "shell/command_table.h"
 #include "shell/shell_waveform.h"
 #include "waveform/plot/plot_view_model.h"
 
@@ -77,12 +78,17 @@ public:
     void OnToggleGrid();
     void OnToggleDataPoints();
     void OnLockHorzPaneAxes();
+    void LockAxesAndRedraw();
+    // The .step runs the active pane shows, chosen in their sheet.
+    void SelectSteps();
     // The history of the view: what Edit > Undo and Redo (Ctrl+Z, Ctrl+Y) and F9 take back.
     void Undo();
     void Redo();
     // The view's context menu, prepared for a pane (-1: none) before it pops up.
     void ConfigureMenu(int pane);
     QMenu* ContextMenu() const { return m_contextMenu; }
+    // The window's commands, made from its table when the window is.
+    CommandSet& Commands() { return m_commands; }
     // Plots the quantity in the active pane (the schematic's probing).
     void Xprobe(const std::wstring& quantity);
 
@@ -98,8 +104,12 @@ public:
 
 private:
     void WindowControllerDidLoad();
-    void InstallViewMenus(QMainWindow& window);
+    // The window's commands, one row each: those of its menus and toolbar, and those of the plot's context menu.
+    CommandTable CommandRows(QMainWindow& window);
+    CommandTable ContextCommandRows();
     void InstallContextMenu(QMainWindow& window);
+    // The pane the context menu was last prepared for; null for none.
+    const sPane* MenuPane() const;
     void DeleteDataSet();
     // Every variable of the file from `first` on, as traces of the panes.
     void AddEveryVariable(std::uint32_t first);
@@ -109,6 +119,8 @@ private:
     PlotView* m_view = nullptr; // owned by the window
     QLabel* m_statusText = nullptr;
     QMenu* m_contextMenu = nullptr; // owned by the window
+    int m_menuPane = -1;
+    CommandSet m_commands;
     platform::Document* m_Circuit = nullptr;
     std::wstring m_PlotSettingsFile;
     bool m_unInitialedFFTfile = false;

@@ -68,13 +68,26 @@ template <class T> std::uint32_t DeviceNodeCount(std::int32_t type) {
     return table[static_cast<std::size_t>(type)]->terminalCount;
 }
 
+template <class T> bool DeviceCountsOwnNodes(std::int32_t type) {
+    const auto& table = DeviceDescriptorTable<T>();
+    return type >= 0 && static_cast<std::size_t>(type) < table.size() &&
+           table[static_cast<std::size_t>(type)]->instanceTerminalCount != nullptr;
+}
+
+template <class T> std::uint32_t InstanceNodeCount(std::int32_t type, const GENinstance& instance) {
+    if (!DeviceCountsOwnNodes<T>(type)) return DeviceNodeCount<T>(type);
+    return DeviceDescriptorTable<T>()[static_cast<std::size_t>(type)]->instanceTerminalCount(&instance);
+}
+
 #define TARVEX_CIRCUIT_STORE(T)                                                                              \
     template CKTcircuit<T>* CKTcreate<T>();                                                                  \
     template void CKTdestroy(CKTcircuit<T>*);                                                                \
     template DeviceTable<T>& CircuitDevices(CKTcircuit<T>*);                                                 \
     template RegistryState<T>& CircuitSolverState(CKTcircuit<T>*);                                           \
     template int CKTfndBranch(CKTcircuit<T>*, std::wstring_view);                                            \
-    template std::uint32_t DeviceNodeCount<T>(std::int32_t);
+    template std::uint32_t DeviceNodeCount<T>(std::int32_t);                                                 \
+    template bool DeviceCountsOwnNodes<T>(std::int32_t);                                                     \
+    template std::uint32_t InstanceNodeCount<T>(std::int32_t, const GENinstance&);
 TARVEX_CIRCUIT_STORE(solver_traits::Binary64T)
 TARVEX_CIRCUIT_STORE(solver_traits::Binary80T)
 #undef TARVEX_CIRCUIT_STORE

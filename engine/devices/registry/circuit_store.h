@@ -11,6 +11,7 @@
 namespace tarvex {
 
 template <class T> class DeviceTable;
+class GENinstance;
 
 // Allocates and constructs a circuit with an empty device store and node table.
 template <class T> CKTcircuit<T>* CKTcreate();
@@ -26,5 +27,9 @@ template <class T> int CKTfndBranch(CKTcircuit<T>* ckt, std::wstring_view name);
 
 // Terminal count of a device type; 0 for a negative type or one past the list.
 template <class T> std::uint32_t DeviceNodeCount(std::int32_t type);
+// Whether the instances of the type tell their own terminal count, and that count
+// of one instance (the type's count where they do not).
+template <class T> bool DeviceCountsOwnNodes(std::int32_t type);
+template <class T> std::uint32_t InstanceNodeCount(std::int32_t type, const GENinstance& instance);
 
 } // namespace tarvex

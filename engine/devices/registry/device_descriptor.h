@@ -77,6 +77,10 @@ template <class T> struct DeviceDescriptor {
     using Real = typename T::Real;
 
     std::uint32_t terminalCount = 0;
+    // Where set, the terminal cells of one instance, for a type whose instances
+    // differ in their node count (a line of n conductors has 2n end nodes); every
+    // cell from 1 to that count is a node of the instance. terminalCount otherwise.
+    std::uint32_t (*instanceTerminalCount)(const GENinstance* instance) = nullptr;
     std::uint32_t instanceParamCount = 0;
     const ParameterRow* instanceParams = nullptr;
     std::uint64_t modelParamCount = 0; // read as a signed 32-bit count

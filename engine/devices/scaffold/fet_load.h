@@ -18,6 +18,7 @@
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/devices/registry/device_work.h"
+#include "engine/devices/scaffold/device_load.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +34,7 @@ inline bool FetChargesNeeded(std::uint32_t mode) {
     return (mode & (MODETRAN | MODEAC | MODEINITSMSIG)) || ((mode & MODETRANOP) && (mode & MODEUIC));
 }
 
-// The worker's share of the instances, each loaded by
+// The worker's share of the instances (StampEachInstance), each loaded by
 // kLoadOne(stamps, circuit, model, instance, charges) with room for
 // `mostStamps` records; an instance with m = 0 stands for no device and is
 // passed over.
@@ -41,23 +42,12 @@ template <class M, class I, auto kLoadOne, class T>
 inline void FetLoadPass(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker,
                         std::size_t mostStamps) {
     const bool charges = FetChargesNeeded(circuit->mode);
-    DeferredStamps<T> stamps(*worker, *circuit->owner, mostStamps);
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    for (std::size_t i = first; i < last; ++i) {
-        const auto& model = static_cast<const M&>(*(*pairs)[i].model);
-        auto& here = static_cast<I&>(*(*pairs)[i].instance);
-        if (here.m == typename T::Real(0)) continue;
-        stamps.BeginInstance(mostStamps);
-        kLoadOne(stamps, circuit, model, here, charges);
-    }
-}
-
-// Counts a non-converged instance; only the thread that raises the count from
-// zero names it, so the record has one writer.
-template <class T>
-inline void FetMarkNotConverged(CKTcircuit<T>* circuit, const GENinstance& here, std::int32_t type) {
-    if (circuit->nonConvergence.fetch_add(1) == 0)
-        circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, type);
+    StampEachInstance<M>(
+        pairs, circuit, worker, StampRoom{mostStamps, mostStamps},
+        [circuit, charges](DeferredStamps<T>& stamps, const M& model, I& here) {
+            kLoadOne(stamps, circuit, model, here, charges);
+        },
+        &WithoutMultiplier<I>);
 }
 
 // The worker's share of the convergence test: moved(model, instance) tells
@@ -72,17 +62,13 @@ inline void FetMarkNotConverged(CKTcircuit<T>* circuit, const GENinstance& here,
 template <class M, class I, class T, class Moved>
 inline void FetConvergencePass(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,
                                SolverWorker<T>* worker, std::int32_t type, Moved moved) {
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    for (std::size_t i = first; i < last; ++i) {
-        if (circuit->nonConvergence.load() != 0) return;
-        const auto& model = static_cast<const M&>(*(*pairs)[i].model);
-        const auto& here = static_cast<const I&>(*(*pairs)[i].instance);
-        if (here.m == typename T::Real(0)) continue;
-        if (here.off != 0 && (circuit->mode & MODEINITFIX)) continue;
-        if (!moved(model, here)) continue;
-        FetMarkNotConverged(circuit, here, type);
-        return;
-    }
+    TestEachInstance<M>(pairs, circuit, worker, [&](const M& model, const I& here) {
+        if (here.m == typename T::Real(0)) return false;
+        if (here.off != 0 && (circuit->mode & MODEINITFIX)) return false;
+        if (!moved(model, here)) return false;
+        MarkNotConverged(circuit, here, type);
+        return true;
+    });
 }
 
 // The convergence tolerance of a current: |hat - now| against reltol times the

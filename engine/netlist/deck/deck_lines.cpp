@@ -1,7 +1,8 @@
-// Deck line reading. Runs of blanks and tabs become one blank, NUL and CR are
-// dropped; the rules for comment starts, ';' and " $ " comments, "..", ",model"
-// and the "*!Tarvex: " marker follow. The line buffer of the solver state grows
-// by doubling and is shared by all include levels.
+// Deck line reading. A line ends at a line feed, a carriage return or both in
+// that order; runs of blanks and tabs become one blank; the rules for comment
+// starts, ';' and " $ " comments, "..", ",model" and the "*!Tarvex: " marker
+// follow. The line buffer of the solver state grows by doubling and is shared
+// by all include levels.
 #include "engine/netlist/deck/deck_lines.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/string_utils.h"
@@ -106,6 +107,17 @@ bool StartsWithText(const std::wstring& s, const wchar_t* prefix) {
 
 } // namespace
 
+bool ReadsAsSixteenBitUnits(std::FILE* file) {
+    unsigned char head[4096];
+    const std::size_t n = std::fread(head, 1, sizeof head, file);
+    std::rewind(file);
+    std::size_t oddZeros = 0, evenZeros = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (head[i] == 0) ++(i % 2 ? oddZeros : evenZeros);
+    const std::size_t units = n / 2;
+    return units > 0 && 4 * oddZeros >= units && oddZeros > evenZeros;
+}
+
 void DetectUtf8(std::FILE* file, DeckLineState& state) {
     state.utf8 = 0;
     const long start = std::ftell(file);
@@ -173,6 +185,10 @@ wchar_t* ReadDeckLine(SolverGlobalsCommon& g, std::FILE* file, DeckLineState& st
         for (;;) {
             long c = NextChar(file, state, oneByte);
             if (c == kEnd) break;
+            if (state.afterCarriageReturn) {
+                state.afterCarriageReturn = 0;
+                if (c == L'\n') continue;
+            }
             if (--untilCancelCheck == 0) {
                 untilCancelCheck = kCancelCheckChars;
                 if (g.cancelRequested.load(std::memory_order_relaxed) & 1) {
@@ -186,8 +202,14 @@ wchar_t* ReadDeckLine(SolverGlobalsCommon& g, std::FILE* file, DeckLineState& st
             }
             sawAny = true;
             if (state.kind != 1 && state.notTextLine == 0 && !text.Holds(c)) state.notTextLine = state.lines + 1;
+            // A carriage return ends the line: decks with the line ends of old
+            // Macintosh files hold no line feed at all.
+            if (c == L'\r') {
+                c = L'\n';
+                state.afterCarriageReturn = 1;
+            }
             if (c == L'\n') ++state.lines;
-            if (c == 0 || c == L'\r') continue;
+            if (c == 0) continue;
             if (c == L'\t') c = L' ';
             if (c == L' ' && len > 0 && g.lineBuffer[len - 1] == L' ') continue;
             PushLineChar(g, len, static_cast<wchar_t>(c));

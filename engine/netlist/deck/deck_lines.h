@@ -26,6 +26,15 @@ std::uint64_t MaxDeckLineLength(const SolverGlobalsCommon& g);
 // is seen (state.cancelled).
 wchar_t* ReadDeckLine(SolverGlobalsCommon& g, std::FILE* file, DeckLineState& state, bool oneByte);
 
+// Whether a file without a byte-order mark holds 16-bit little-endian units,
+// judged from its first 4096 bytes, after which it is rewound: a netlist is
+// mostly ASCII, whose high bytes are zero, so such a file has zero bytes at odd
+// offsets in at least a quarter of its units and more of them than at even
+// ones. A NUL byte in 8-bit text (a stray one, or the zeros a crash leaves at
+// the end of a file) does not make it so: the line reader then names the line
+// that holds it.
+bool ReadsAsSixteenBitUnits(std::FILE* file);
+
 // Decides the UTF-8 reading of an 8-bit plain file: sets state.utf8 when the
 // bytes from the current position on are valid UTF-8 holding at least one
 // non-ASCII character, and leaves the file after a UTF-8 byte-order mark or

@@ -11,7 +11,6 @@
 #include "engine/core/run_log.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/string_utils.h"
-#include "engine/core/text_line_reader.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/cards/end_card.h"
 #include "engine/netlist/deck/deck_lines.h"
@@ -272,7 +271,7 @@ struct DeckLineSource {
             oneByte = false;
         } else {
             std::rewind(file);
-            oneByte = IsPlainTextFile(file);
+            oneByte = !ReadsAsSixteenBitUnits(file);
         }
     }
     // The next line (a sized block), or null at the end of the file.

@@ -20,6 +20,7 @@
 #include <QTextCursor>
 
 #include <fstream>
+#include <sys/stat.h>
 
 namespace tarvex::test_support {
 namespace {
@@ -93,6 +94,28 @@ TEST_F(NetlistRunLinksTest, OpenLogWindowShowsTheNewLogAtTheEndOfARun) {
     ASSERT_FALSE(written.empty());
     EXPECT_EQ(log->Text().find(L"an earlier run's log"), std::wstring::npos);
     EXPECT_NE(log->Text().find(L"Date: "), std::wstring::npos) << QString::fromStdWString(log->Text()).toStdString();
+}
+
+// A link or a FIFO at the log's name leaves the run without a log: the link's
+// target keeps its bytes and the run never waits on the FIFO.
+TEST_F(NetlistRunLinksTest, ARunNeverFollowsALinkOrWaitsOnAFifoAtItsLogsName) {
+    for (const bool fifo : {false, true}) {
+        const std::string name = fifo ? "piped" : "linked";
+        NetlistDocument* document = OpenDeck(name + ".cir", name + "\nV1 a 0 1\nR1 a 0 1k\n.op\n.end\n");
+        ASSERT_NE(document, nullptr);
+        const std::filesystem::path log = folder.path() / (name + ".log");
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+        } else {
+            folder.Write("elsewhere.txt", std::string("the user's file\n"));
+            std::filesystem::create_symlink(folder.path() / "elsewhere.txt", log);
+        }
+        document->ShowWindows();
+        document->RunSimulation();
+        ASSERT_TRUE(SpinEventsUntilRunEnds(30)) << name;
+        EXPECT_TRUE(std::filesystem::exists(folder.path() / (name + ".raw"))) << name;
+        if (!fifo) EXPECT_EQ(FileBytes(folder.path() / "elsewhere.txt"), "the user's file\n");
+    }
 }
 
 TEST_F(NetlistRunLinksTest, RunSavesTheOtherEditedNetlistsFirst) {

@@ -1,9 +1,10 @@
 // The library update and the software check against an HTTPS server on
 // 127.0.0.1 that the test starts, with a certificate and a signing key the test
 // makes: only differing files are fetched and installed; a tampered file, a bad
-// signature, a name that leaves the library, an older record and a server that
-// is not set are refused with the library left as it was, as it is after a
-// failure half-way through the install; a file the server withholds is named.
+// signature, a name that is not plain or leaves the library, an older record
+// and a server that is not set are refused with the library left as it was, as
+// it is after a failure half-way through the install; a file the server
+// withholds is named, and an update of which nothing came says so.
 #include "frontend/install/library_update.h"
 
 #include "engine/core/tarvex_error.h"
@@ -143,7 +144,7 @@ TEST_F(LibraryUpdateServerTest, RefusesWhatTheRecordDoesNotVouchFor) {
         std::vector<ServedFile> files;
         std::map<std::string, std::string> recordContent;
         bool badSignature;
-        const wchar_t* status; // the start of the last status
+        std::wstring status; // the start of the last status
     } cases[] = {
         {"a tampered file", {{"./lib/sym/a.asy", "fine\n"}, {"./lib/sym/b.asy", "evil\n"}},
          {{"./lib/sym/b.asy", "good\n"}}, false, L"2] The downloaded ./lib/sym/b.asy does not match"},
@@ -152,10 +153,21 @@ TEST_F(LibraryUpdateServerTest, RefusesWhatTheRecordDoesNotVouchFor) {
          {{"./lib/sym/b.asy", "good\n"}}, false, L"2] Trouble downloading update file ./lib/sym/b.asy size=36"},
         {"a bad signature", {{"./lib/sym/a.asy", "fine\n"}}, {}, true, L"The release record is not signed"},
         {"a name with ..", {{"./lib/sym/a.asy", "fine\n"}, {"./lib/../escaped.txt", "x\n"}}, {}, false,
-         L"2] Refused ./lib/../escaped.txt"},
+         L"2] Refused ./lib/../escaped.txt: the name leaves the library folder. Nothing was installed."},
+        // Names the update would not use are no less wrong in a record.
+        {"an absolute name", {{"./lib/sym/a.asy", "fine\n"}, {"/lib/sym/escaped.txt", "x\n"}}, {}, false,
+         L"2] Refused /lib/sym/escaped.txt: the name is absolute. Nothing was installed."},
+        {"a name with ./ twice", {{"./lib/sym/a.asy", "fine\n"}, {"././lib/escaped.txt", "x\n"}}, {}, false,
+         L"2] Refused ././lib/escaped.txt: the name has an empty or \".\" part. Nothing was installed."},
+        {"a name without ./", {{"lib/sym/escaped.txt", "x\n"}, {"./lib/sym/a.asy", "fine\n"}}, {}, false,
+         L"1] Refused lib/sym/escaped.txt: the name does not begin with \"./\". Nothing was installed."},
+        {"a name through a link", {{"./lib/sym/a.asy", "fine\n"}, {"./lib/linked/escaped.txt", "x\n"}}, {}, false,
+         L"2] Refused ./lib/linked/escaped.txt: " + Utf8ToWide((m_data / "lib/linked").string()) +
+             L" is a symbolic link. Nothing was installed."},
     };
     Place("lib/sym/a.asy", "original a\n");
     Place("lib/sym/b.asy", "original b\n");
+    fs::create_directory_symlink(m_folder.path(), m_data / "lib/linked");
     const auto before = FileTreeOf(m_data);
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
@@ -166,6 +178,7 @@ TEST_F(LibraryUpdateServerTest, RefusesWhatTheRecordDoesNotVouchFor) {
         EXPECT_TRUE(m_statuses.back().starts_with(test.status)) << WideToUtf8(m_statuses.back());
         EXPECT_EQ(FileTreeOf(m_data), before);
         EXPECT_FALSE(fs::exists(m_folder.path() / "escaped.txt"));
+        EXPECT_FALSE(fs::exists(m_data / "release.json"));
     }
 }
 
@@ -227,14 +240,27 @@ TEST_F(LibraryUpdateServerTest, AFileTheServerWithholdsIsNamedAndTheRestInstalle
     EXPECT_EQ(tree.at("lib/sym/c.asy"), "new c\n");
 }
 
+TEST_F(LibraryUpdateServerTest, AnUpdateOfWhichTheServerSendsNothingSaysThatNothingWasUpdated) {
+    Place("lib/sym/a.asy", "original a\n");
+    Publish({{"./lib/sym/a.asy", "new a\n", false, true}, {"./lib/sym/b.asy", "new b\n", false, true}}, {}, 3);
+    EXPECT_EQ(Update(), UpdateEnd::kFailed);
+    ASSERT_FALSE(m_statuses.empty());
+    EXPECT_EQ(m_statuses.back(),
+              L"No models were updated: the server did not send 2 files: ./lib/sym/a.asy, ./lib/sym/b.asy.");
+    // The library is the old one, and so is its serial.
+    EXPECT_EQ(FileTreeOf(m_data), (std::map<std::string, std::string>{{"lib/", ""}, {"lib/sym/", ""},
+                                                                      {"lib/sym/a.asy", "original a\n"}}));
+}
+
 TEST_F(LibraryUpdateServerTest, AFailureHalfWayThroughTheInstallPutsEverythingBack) {
     Place("lib/sym/a.asy", "original a\n");
     Place("lib/cmp/standard.dio", ".model D1 D(Is=1n)\n");
     Place("examples/Applications/amp.asc", "original amp\n");
     Place("lib/sym/late.asy/inside.txt", "a folder where the update puts a file\n");
     const auto before = FileTreeOf(m_data);
-    // Installed in this order: a replaced file, a database (kept as a dated backup), a file in a
-    // folder that is not there yet, an example, and then the file that cannot be put in place.
+    // A replaced file, a database (kept as a dated backup), a file in a folder that is not there
+    // yet, an example, and then the file that cannot be put in place, which is found before any
+    // is moved. (A move that fails half-way: interrupted_install_test.cpp.)
     Publish({{"./lib/sym/a.asy", "new a\n"},
              {"./lib/cmp/standard.dio", ".model D1 D(Is=2n)\n"},
              {"./lib/sub/fresh/new.lib", "* new\n"},

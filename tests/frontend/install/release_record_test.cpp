@@ -114,27 +114,37 @@ TEST(ReleaseRecordReader, TheFirstSerialLineOrdersTheRecord) {
 
 TEST(ReleaseRecordReader, TargetsStayBelowTheirFolder) {
     test_support::ScratchFolder folder("tarvex_update_names_");
+    const std::string linked = (folder.path() / "lib/linked").string();
     const struct {
-        const char* path;
-        const char* target; // null: refused
+        std::string path;
+        const char* target;  // null: refused
+        std::string refusal; // why
     } cases[] = {
-        {"./lib/sym/a.asy", "lib/sym/a.asy"},
-        {"./LIB/cmp/standard.dio", "lib/cmp/standard.dio"},
-        {"./examples/Applications/x.asc", "examples/Applications/x.asc"},
-        {"./lib/../../.bashrc", nullptr},
-        {"./lib/sym/../../x", nullptr},
-        {"./lib//x", nullptr},
-        {"./lib/./x", nullptr},
-        {"/etc/passwd", nullptr},
-        {".//etc/passwd", nullptr},
-        {"./other/x", nullptr},
-        {"./lib/linked/x.asy", nullptr},
+        {"./lib/sym/a.asy", "lib/sym/a.asy", ""},
+        {"./LIB/cmp/standard.dio", "lib/cmp/standard.dio", ""},
+        {"./examples/Applications/x.asc", "examples/Applications/x.asc", ""},
+        {"./lib/../../.bashrc", nullptr, "the name leaves the library folder"},
+        {"./lib/sym/../../x", nullptr, "the name leaves the library folder"},
+        {"./../lib/x", nullptr, "the name leaves the library folder"},
+        {"./lib//x", nullptr, "the name has an empty or \".\" part"},
+        {"./lib/./x", nullptr, "the name has an empty or \".\" part"},
+        {"././lib/x", nullptr, "the name has an empty or \".\" part"},
+        {"./lib/sym/", nullptr, "the name has an empty or \".\" part"},
+        {std::string("./lib/a\0b", 10), nullptr, "the name holds a NUL"},
+        {"/etc/passwd", nullptr, "the name is absolute"},
+        {".//etc/passwd", nullptr, "the name has an empty or \".\" part"},
+        {"lib/sym/a.asy", nullptr, "the name does not begin with \"./\""},
+        {"./other/x", nullptr, "the name is not in the library or examples folder"},
+        {"./lib", nullptr, "the name is not in the library or examples folder"},
+        {"./lib/linked/x.asy", nullptr, linked + " is a symbolic link"},
     };
     std::filesystem::create_directories(folder.path() / "lib");
     std::filesystem::create_directory_symlink("/tmp", folder.path() / "lib/linked");
     for (const auto& test : cases) {
         SCOPED_TRACE(test.path);
-        const auto target = UpdateTargetPath(folder.path(), test.path);
+        std::string refusal;
+        const auto target = UpdateTargetPath(folder.path(), test.path, &refusal);
+        EXPECT_EQ(refusal, test.refusal);
         if (test.target) {
             ASSERT_TRUE(target);
             EXPECT_EQ(*target, folder.path() / test.target);

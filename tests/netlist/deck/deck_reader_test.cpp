@@ -1,6 +1,7 @@
 // Deck reading: logical lines, comment forms, includes with their search order,
 // library sections, encodings and the errors of bad decks.
 #include "tests/netlist/netlist_fixture.h"
+#include "tests/core/utf16_bytes.h"
 
 #include "engine/core/number_format.h"
 #include "engine/core/sized_alloc.h"
@@ -46,6 +47,65 @@ TEST_F(DeckReader, CarriageReturnsTabsAndUpperCaseEnd) {
     CardList deck = ReadDeck("crlf.cir");
     EXPECT_THAT(Texts(deck), ElementsAre(L"Title with CRLF", L"r1 a 0 1k", L"r2 a 0 2k"));
     deck.reset();
+}
+
+// A line ends at a line feed, at a carriage return or at both: a deck written
+// with the line ends of old Macintosh files reads as it would with line feeds.
+TEST_F(DeckReader, EveryKindOfLineEndEndsALine) {
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"line feeds", "title\nr1 a 0 1k\n\nr2 a 0 2k\n"},
+        {"carriage returns and line feeds", "title\r\nr1 a 0 1k\r\n\r\nr2 a 0 2k\r\n"},
+        {"carriage returns", "title\rr1 a 0 1k\r\rr2 a 0 2k\r"},
+        {"mixed, the last line without an end", "title\rr1 a 0 1k\n\r\nr2 a 0 2k"},
+        {"a carriage return twice before the line feed", "title\r\r\nr1 a 0 1k\r\r\nr2 a 0 2k\r\r\n"},
+        {"carriage returns in 16-bit units", Utf16Le(std::string("title\rr1 a 0 1k\rr2 a 0 2k\r"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CardList deck = ReadBytes(c.bytes);
+        EXPECT_THAT(Texts(deck), ElementsAre(L"title", L"r1 a 0 1k", L"r2 a 0 2k"));
+        deck.reset();
+    }
+    // An empty first line is the title "*" with either end; lines are counted by their ends.
+    CardList deck = ReadBytes("\rr1 a 0 1\r");
+    EXPECT_THAT(Texts(deck), ElementsAre(L"*", L"r1 a 0 1"));
+    deck.reset();
+    std::wstring error;
+    ReadBytes("title\rr1 a 0 1\rr2 a 0 \x7f\r", &error);
+    EXPECT_EQ(error, L"File \"deck.cir\" is not a netlist: line 3 holds characters that are not text");
+}
+
+// A file without a byte-order mark is read in 16-bit units when its zero bytes
+// fall as a netlist's ASCII puts them in such a file, not for a NUL in 8-bit text.
+TEST(DeckEncoding, SixteenBitUnitsAreToldByWhereTheZeroBytesFall) {
+    using namespace std::string_literals;
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool sixteenBit;
+    } cases[] = {
+        {"ASCII in 16-bit units", Utf16Le(std::string("title\nr1 a 0 1k\n")), true},
+        {"a title of Chinese in 16-bit units",
+         Utf16Le(u"\u7535\u963B\u5206\u538B\u5668 \u7535\u963B\nr1 a 0 1k\n"), true},
+        {"8-bit text", "title\nr1 a 0 1k\n", false},
+        {"a NUL byte in 8-bit text", "title\nr1 a 0\0 1k\n"s, false},
+        {"8-bit text with the zeros a crash left after it", "title\nr1 a 0 1k\n" + std::string(300, '\0'),
+         false},
+        {"an empty file", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::FILE* f = std::tmpfile();
+        ASSERT_NE(f, nullptr);
+        std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+        std::rewind(f);
+        EXPECT_EQ(ReadsAsSixteenBitUnits(f), c.sixteenBit);
+        EXPECT_EQ(std::ftell(f), 0);
+        std::fclose(f);
+    }
 }
 
 TEST_F(DeckReader, TitleRules) {

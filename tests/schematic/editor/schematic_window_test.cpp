@@ -591,6 +591,22 @@ TEST_F(SchematicWindowTest, AFailedRunSaysWhyInOneLineAndTheNextRunStartsAfresh)
     EXPECT_EQ(alerts.size(), 1u) << AlertsText();
 }
 
+// A link at the log's name is refused, not followed: the file it points to keeps its bytes.
+TEST_F(SchematicWindowTest, ARunRefusesALogNameThatIsALink) {
+    SchematicDocument* document = OpenExample("divider.asc");
+    ASSERT_NE(document, nullptr);
+    folder.Write("elsewhere.txt", std::string("the user's file\n"));
+    std::filesystem::create_symlink(folder.path() / "elsewhere.txt", folder.path() / "divider.log");
+    alerts.clear();
+    Trigger(document, "runAction");
+    const std::wstring problem =
+        L"Could not create .log file: " + platform::PathText(folder.path() / "divider.log") + L" (not a regular file)";
+    ASSERT_EQ(alerts.size(), 1u) << AlertsText();
+    EXPECT_EQ(alerts[0], problem);
+    EXPECT_EQ(document->StatusText(), L"Simulation failed: " + problem);
+    EXPECT_EQ(FileBytes(folder.path() / "elsewhere.txt"), "the user's file\n");
+}
+
 // The bar reads in the desktop's order, Save and Save As under File; Alt+F
 // opens File, the arrow key walks on to Edit, and a click opens Help.
 TEST_F(SchematicWindowTest, TheMenusKeepTheDesktopsOrderAndOpenFromKeysAndClicks) {

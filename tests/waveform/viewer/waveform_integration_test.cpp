@@ -54,8 +54,9 @@ TEST_F(WaveformIntegration, CtrlClickOnASineShowsItsAverageAndRmsAndAnyKeyCloses
     EXPECT_TRUE(alerts.empty());
 }
 
-// The spec's Control key is Meta here; Ctrl does the same where no circuit is
-// behind the window to cross-probe.
+// The key table carries the control key on Qt's Meta modifier (Qt's Control
+// stands for the command key); Ctrl does the same where no circuit is behind
+// the window to cross-probe.
 TEST_F(WaveformIntegration, MetaClickIntegratesAsWell) {
     PlotView* view = OpenWith(kSineDeck, L"V(a)");
     ASSERT_NE(view, nullptr);

@@ -9,6 +9,7 @@
 #include "engine/devices/bipolar/bjt/bjt_terminal_currents.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/scaffold/device_load.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,27 +19,22 @@ namespace tarvex {
 template <class T>
 void BJTconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     const R reltol = R(10) * static_cast<R>(circuit->CKTreltol);
     const R abstol = R(1000) * static_cast<R>(circuit->CKTabstol);
     const auto apart = [&](R a, R b) {
         return std::fabs(a - b) > reltol * std::max(std::fabs(a), std::fabs(b)) + abstol;
     };
-    for (std::size_t i = first; i < last; ++i) {
-        if (circuit->nonConvergence.load(std::memory_order_relaxed) != 0) return;
-        const auto& model = static_cast<const BJTmodel<T>&>(*(*pairs)[i].model);
-        const auto& here = static_cast<const BJTinstance<T>&>(*(*pairs)[i].instance);
-        if (here.m == R(0)) continue;
+    const auto stop = [&](const BJTmodel<T>& model, const BJTinstance<T>& here) {
+        if (here.m == R(0)) return false;
         const R icOld = BJTcollectorCurrent(circuit, model, here, circuit->CKTrhsOld);
         const R icNew = BJTcollectorCurrent(circuit, model, here, circuit->rhs);
         const R ibOld = BJTbaseCurrent(circuit, model, here, circuit->CKTrhsOld);
         const R ibNew = BJTbaseCurrent(circuit, model, here, circuit->rhs);
-        if (!apart(icOld, icNew) && !apart(ibOld, ibNew)) continue;
-        // Only the thread that raises the count from zero names the instance.
-        if (circuit->nonConvergence.fetch_add(1) == 0)
-            circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, kBjtType);
-        return;
-    }
+        if (!apart(icOld, icNew) && !apart(ibOld, ibNew)) return false;
+        MarkNotConverged(circuit, here, kBjtType);
+        return true;
+    };
+    TestEachInstance<BJTmodel<T>>(pairs, circuit, worker, stop);
 }
 
 template <class T>

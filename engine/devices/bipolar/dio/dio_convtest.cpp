@@ -11,6 +11,7 @@
 #include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/scaffold/device_load.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,6 @@ namespace tarvex {
 template <class T>
 void DIOconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     const std::vector<R>& now = circuit->rhs;
     const std::vector<R>& old = circuit->CKTrhsOld;
     const auto at = [](const std::vector<R>& v, std::int32_t node) { return v[static_cast<std::size_t>(node)]; };
@@ -29,11 +29,8 @@ void DIOconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, S
     const R abstol = R(1000) * static_cast<R>(circuit->CKTabstol);
     const R voltTol = R(1000) * static_cast<R>(circuit->CKTvoltTol);
 
-    for (std::size_t i = first; i < last; ++i) {
-        if (circuit->nonConvergence.load(std::memory_order_relaxed) != 0) return;
-        const auto& model = static_cast<const DIOmodel<T>&>(*(*pairs)[i].model);
-        const auto& here = static_cast<const DIOinstance<T>&>(*(*pairs)[i].instance);
-        if (model.Piecewise() || !(model.is > R(0)) || here.m == R(0)) continue;
+    const auto stop = [&](const DIOmodel<T>& model, const DIOinstance<T>& here) {
+        if (model.Piecewise() || !(model.is > R(0)) || here.m == R(0)) return false;
         const std::int32_t pos = here.PosNode();
         const std::int32_t neg = here.NegNode();
         const std::int32_t pp = here.PosPrimeNode();
@@ -46,12 +43,11 @@ void DIOconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, S
             const R vw = at(now, pp) - at(now, neg) + here.tBV;
             settled = !(std::fabs(vw - vo) > reltol * std::max(std::fabs(vo), std::fabs(vw)) + voltTol);
         }
-        if (settled) continue;
-        // Only the thread that raises the count from zero names the instance.
-        if (circuit->nonConvergence.fetch_add(1) == 0)
-            circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, kDioType);
-        return;
-    }
+        if (settled) return false;
+        MarkNotConverged(circuit, here, kDioType);
+        return true;
+    };
+    TestEachInstance<DIOmodel<T>>(pairs, circuit, worker, stop);
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include "engine/devices/bipolar/junction_temperature.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <algorithm>
@@ -363,10 +364,10 @@ TARVEX_FORCE_INLINE inline JunctionStart<RealOf<T>> StartJunction(CKTcircuit<T>*
 // iteration (instances first, first + 1, ...), their library calls side by
 // side so that the chains overlap: each call takes the argument it takes in
 // StartJunction. Junction k's half goes to started[k % kRing].
-template <std::size_t kCount, std::size_t kRing, class T, class ModelAt, class InstanceAt>
+template <std::size_t kCount, std::size_t kRing, class T>
 TARVEX_FORCE_INLINE inline void StartPlainGroup(CKTcircuit<T>* circuit, RealOf<T> predictorQuotient,
-                                                const ModelAt& modelAt, const InstanceAt& instanceAt,
-                                                std::size_t first, JunctionStart<RealOf<T>>* started) {
+                                                const InstanceShare<DIOmodel<T>>& share, std::size_t first,
+                                                JunctionStart<RealOf<T>>* started) {
     using R = RealOf<T>;
     // The group's records, looked up once: the stores between the steps would
     // otherwise have the pair list read again for every use.
@@ -374,8 +375,8 @@ TARVEX_FORCE_INLINE inline void StartPlainGroup(CKTcircuit<T>* circuit, RealOf<T
     DIOinstance<T>* here[kCount];
     JunctionStart<R>* j[kCount];
     for (std::size_t n = 0; n < kCount; ++n) {
-        model[n] = &modelAt(first + n);
-        here[n] = &instanceAt(first + n);
+        model[n] = &share.Model(first + n);
+        here[n] = &share.At(first + n);
         j[n] = &started[(first + n) % kRing];
     }
     for (std::size_t n = 0; n < kCount; ++n)
@@ -387,29 +388,6 @@ TARVEX_FORCE_INLINE inline void StartPlainGroup(CKTcircuit<T>* circuit, RealOf<T
         j[n]->sarg = charges && j[n]->depleted ? ExpQuiet(-model[n]->m * l[n]) : R(0);
     for (std::size_t n = 0; n < kCount; ++n)
         std::tie(j[n]->iUnit, j[n]->gUnit) = JunctionCurrent<true>(circuit, *model[n], *here[n], j[n]->vd);
-}
-
-// Starts the next group of a run of plain junctions that ends before `end`:
-// 8, 4, 2 or 1 of them from `next`, as many as are left up to 8, asking for
-// the records of the group after it below `prefetchEnd`; returns how many.
-template <std::size_t kRing, class T, class ModelAt, class InstanceAt>
-TARVEX_FORCE_INLINE inline std::size_t StartNextGroup(CKTcircuit<T>* circuit, RealOf<T> predictorQuotient,
-                                                      const ModelAt& modelAt, const InstanceAt& instanceAt,
-                                                      std::size_t next, std::size_t end, std::size_t prefetchEnd,
-                                                      JunctionStart<RealOf<T>>* started) {
-    const auto group = [&](auto count) {
-        constexpr std::size_t kCount = decltype(count)::value;
-        for (std::size_t n = 0; n < kCount && next + kCount + n < prefetchEnd; ++n)
-            PrefetchRecord(&instanceAt(next + kCount + n));
-        StartPlainGroup<kCount, kRing>(circuit, predictorQuotient, modelAt, instanceAt, next, started);
-        return kCount;
-    };
-    const std::size_t left = end - next;
-    if (left >= 8) return group(std::integral_constant<std::size_t, 8>{});
-    if (left >= 4) return group(std::integral_constant<std::size_t, 4>{});
-    if (left >= 2) return group(std::integral_constant<std::size_t, 2>{});
-    if (left == 1) return group(std::integral_constant<std::size_t, 1>{});
-    return 0;
 }
 
 // The second half: the sidewall junction, the charges, the states and every
@@ -639,81 +617,56 @@ template <class T>
 [[TARVEX_CPU_CLONES]] void DIOload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,
                                    SolverWorker<T>* worker) {
     using R = typename T::Real;
-    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerDiode);
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    const bool prefetch = WorthPrefetching<DIOinstance<T>>(last - first);
     const bool tranIteration = (circuit->mode & kTranIterationFixedBits) == MODETRAN;
     const ChargeHistory<R> history = ChargeHistoryOf(circuit);
     const R predictorQuotient = (circuit->mode & MODEINITPRED) ? PredictorQuotient(circuit) : R(0);
-    const auto modelAt = [pairs](std::size_t k) -> const DIOmodel<T>& {
-        return static_cast<const DIOmodel<T>&>(*(*pairs)[k].model);
+    // Each kind begins with its worst case: 5 stamps, 8 more with a sidewall
+    // junction, 6 more with a recovery node; a piecewise junction 3.
+    const auto load = [&](const InstanceBegin<T>& begin, const DIOmodel<T>& model,
+                          DIOinstance<T>& here) TARVEX_FORCE_INLINE {
+        if (model.Piecewise()) {
+            LoadPiecewise(begin(3), circuit, model, here);
+            return;
+        }
+        const bool sidewall = here.noSidewall == 0;
+        const bool recovery = model.vp > R(0);
+        if (sidewall && recovery) {
+            LoadJunction<true, true>(begin(kMostStampsPerDiode), circuit, history, predictorQuotient, model,
+                                     here);
+        } else if (sidewall) {
+            LoadJunction<true, false>(begin(13), circuit, history, predictorQuotient, model, here);
+        } else if (recovery) {
+            LoadJunction<false, true>(begin(11), circuit, history, predictorQuotient, model, here);
+        } else {
+            DeferredStamps<T>& stamps = begin(5);
+            if (tranIteration)
+                LoadJunction<false, false, true>(stamps, circuit, history, predictorQuotient, model, here);
+            else
+                LoadJunction<false, false>(stamps, circuit, history, predictorQuotient, model, here);
+        }
     };
-    const auto instanceAt = [pairs](std::size_t k) -> DIOinstance<T>& {
-        return static_cast<DIOinstance<T>&>(*(*pairs)[k].instance);
-    };
-    // Whether instance k is a plain junction of a transient's Newton iteration
-    // (its kind and parameters are kept by the temperature update).
-    const auto plainAt = [&](std::size_t k) {
-        const DIOinstance<T>& h = instanceAt(k);
+    // A plain junction of a transient's Newton iteration (its kind and
+    // parameters are kept by the temperature update) is started ahead: the
+    // next group's voltages and library calls are issued before this group's
+    // charges and stamps (which wait on this group's calls), so that the
+    // chains overlap. Each half computes what it would in turn: the first reads
+    // nothing that another instance writes, and the stamps keep their order.
+    const auto plain = [&](const DIOinstance<T>& h) TARVEX_FORCE_INLINE {
         return tranIteration && h.m > R(0) && h.plainParameters != 0;
     };
-    for (std::size_t i = first; i < last; ++i) {
-        if (plainAt(i)) {
-            // A run of plain junctions: the first halves go a group ahead,
-            // the next group's voltages and library calls issued before this
-            // group's charges and stamps (which wait on this group's calls),
-            // so that the chains overlap. Each half computes what it would in
-            // turn: the first reads nothing that another instance writes, and
-            // the stamps keep their order.
-            std::size_t end = i + 1;
-            while (end < last && plainAt(end)) ++end;
-            constexpr std::size_t kRing = 16; // two groups of the largest size
-            JunctionStart<R> started[kRing];
-            std::size_t next = i;     // the first junction not started
-            std::size_t finished = i; // the first junction not finished
-            while (finished < end) {
-                const std::size_t from = next;
-                next += StartNextGroup<kRing>(circuit, predictorQuotient, modelAt, instanceAt, next, end,
-                                              prefetch ? last : next, started);
-                for (; finished < from; ++finished) {
-                    stamps.BeginInstance(5);
-                    FinishJunction<false, false, true, true>(stamps, circuit, history, modelAt(finished),
-                                                             instanceAt(finished), started[finished % kRing]);
-                }
-            }
-            i = end - 1;
-            continue;
-        }
-        if (prefetch && i + 1 < last) PrefetchRecord(&instanceAt(i + 1));
-        const DIOmodel<T>& model = modelAt(i);
-        DIOinstance<T>& here = instanceAt(i);
-        if (!(here.m > R(0))) continue;
-        if (model.Piecewise()) {
-            stamps.BeginInstance(3);
-            LoadPiecewise(stamps, circuit, model, here);
-        } else {
-            const bool sidewall = here.noSidewall == 0;
-            const bool recovery = model.vp > R(0);
-            // Each kind reserves its worst case: 5 stamps, 8 more with a
-            // sidewall junction, 6 more with a recovery node.
-            if (sidewall && recovery) {
-                stamps.BeginInstance(kMostStampsPerDiode);
-                LoadJunction<true, true>(stamps, circuit, history, predictorQuotient, model, here);
-            } else if (sidewall) {
-                stamps.BeginInstance(13);
-                LoadJunction<true, false>(stamps, circuit, history, predictorQuotient, model, here);
-            } else if (recovery) {
-                stamps.BeginInstance(11);
-                LoadJunction<false, true>(stamps, circuit, history, predictorQuotient, model, here);
-            } else {
-                stamps.BeginInstance(5);
-                if (tranIteration)
-                    LoadJunction<false, false, true>(stamps, circuit, history, predictorQuotient, model, here);
-                else
-                    LoadJunction<false, false>(stamps, circuit, history, predictorQuotient, model, here);
-            }
-        }
-    }
+    const auto startGroup = [&](auto count, const InstanceShare<DIOmodel<T>>& share, std::size_t first,
+                                JunctionStart<R>* started) TARVEX_FORCE_INLINE {
+        StartPlainGroup<decltype(count)::value, kStartedAheadRing>(circuit, predictorQuotient, share, first,
+                                                                   started);
+    };
+    const auto finish = [&](DeferredStamps<T>& stamps, const DIOmodel<T>& model, DIOinstance<T>& here,
+                            const JunctionStart<R>& started) TARVEX_FORCE_INLINE {
+        FinishJunction<false, false, true, true>(stamps, circuit, history, model, here, started);
+    };
+    StampEachInstanceAhead<DIOmodel<T>, JunctionStart<R>>(
+        pairs, circuit, worker, StampRoomNamed{kMostStampsPerDiode}, load,
+        [](const DIOinstance<T>& here) TARVEX_FORCE_INLINE { return !(here.m > R(0)); }, plain, startGroup, 5,
+        finish);
 }
 
 #define TARVEX_DIO_LOAD(T)                                                                                   \

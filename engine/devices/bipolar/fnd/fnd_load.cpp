@@ -4,9 +4,9 @@
 // integrated in a transient; in the operating point that precedes one it is only stored.
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
-#include "engine/circuit/deferred_stamps.h"
 #include "engine/circuit/truncation_integration.h"
 #include "engine/devices/bipolar/fnd/fnd_device.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <cmath>
@@ -52,7 +52,6 @@ std::pair<typename T::Real, typename T::Real> FNDtunnelCurrent(const FNDmodel<T>
 template <class T>
 void FNDload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
-    DeferredStamps<T> stamps(*worker, *circuit->owner, kFndStampReserve);
     const std::uint32_t mode = circuit->mode;
     const bool fromIc = VoltageFromIc(mode);
     const bool charge = (mode & (MODETRAN | MODEAC | MODETRANOP)) != 0;
@@ -63,13 +62,9 @@ void FNDload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
     const std::vector<R>& old = circuit->CKTrhsOld;
     std::vector<R>& s0 = circuit->states[0];
     std::vector<R>& s1 = circuit->states[1];
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
 
-    for (std::size_t k = first; k < last; ++k) {
-        auto& here = static_cast<FNDinstance<T>&>(*(*pairs)[k].instance);
-        const auto& model = static_cast<const FNDmodel<T>&>(*(*pairs)[k].model);
-        stamps.BeginInstance(kFndStampReserve);
-        if (here.m == R(0)) continue;
+    const auto stamp = [&](DeferredStamps<T>& stamps, const FNDmodel<T>& model, FNDinstance<T>& here) {
+        if (here.m == R(0)) return;
         const std::int32_t p = here.PosNode();
         const std::int32_t n = here.NegNode();
         const R vd = fromIc ? here.ic : old[static_cast<std::size_t>(p)] - old[static_cast<std::size_t>(n)];
@@ -109,7 +104,9 @@ void FNDload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
                      ceq);
         here.ceqTotal = ceq;
         here.geqTotal = geq;
-    }
+    };
+    StampEachInstance<FNDmodel<T>>(pairs, circuit, worker, StampRoom{kFndStampReserve, kFndStampReserve},
+                                   stamp);
 }
 
 template <class T>

@@ -21,6 +21,7 @@
 #include "engine/devices/bipolar/mex504/mex504_math.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/netlist/models/model_types.h"
 
 #include <algorithm>
@@ -34,13 +35,13 @@ namespace {
 
 // Derivative indices of the intrinsic values.
 enum : std::size_t { kDB2C1, kDB2C2, kDB2E1, kDB1B2 };
-template <class R> using G4 = GradientValue<R, 4>;
-template <class R> using G1 = GradientValue<R, 1>;
+template <class R> using G4 = MexDual<R, 4>;
+template <class R> using G1 = MexDual<R, 1>;
 
 constexpr double kExpMinus40 = 4.24835425529158e-18;
 
 // pow with a constant exponent, its slope from the same value.
-template <class R, std::size_t N> GradientValue<R, N> PowOf(const GradientValue<R, N>& b, R e) {
+template <class R, std::size_t N> MexDual<R, N> PowOf(const MexDual<R, N>& b, R e) {
     const R p = std::pow(b.v, e);
     return b.Chain(p, e * p / b.v);
 }
@@ -577,10 +578,10 @@ void MEX504loadInstance(CKTcircuit<T>* circuit, const MEX504model<T>& model, MEX
 
 template <class T>
 void MEX504load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    for (std::size_t i = first; i < last; ++i)
-        MEX504loadInstance(circuit, static_cast<const MEX504model<T>&>(*(*pairs)[i].model),
-                           static_cast<MEX504instance<T>&>(*(*pairs)[i].instance));
+    EvaluateEachInstance<MEX504model<T>>(pairs, worker,
+                                         [circuit](const MEX504model<T>& model, MEX504instance<T>& h) {
+                                             MEX504loadInstance(circuit, model, h);
+                                         });
 }
 
 namespace {
@@ -619,30 +620,29 @@ template <class T> void MEX504stamp(CKTcircuit<T>* circuit) {
     const std::uint32_t mode = circuit->mode;
     const bool charges = (mode & (MODETRAN | MODEAC | MODETRANOP)) != 0;
     const R gmin = static_cast<R>(circuit->CKTgmin);
-    for (auto& entry : MEX504models(circuit)) {
-        const MEX504model<T>& model = entry.model;
+    StampEachLiveInstance<MEX504model<T>>(circuit, [&](const MEX504model<T>& model,
+                                                       MEX504instance<T>& h) TARVEX_FORCE_INLINE {
         const R type = static_cast<R>(model.type);
-        for (MEX504instance<T>& h : entry.instances) {
-            if (!h.IsLive()) continue;
-            const auto ceq = [type](R i, std::initializer_list<std::pair<R, R>> gv) {
-                for (const auto& [g, v] : gv) i -= g * v;
-                return type * i;
-            };
-            h.ceqB1B2 = ceq(h.iB1B2,
-                            {{h.gB1B2[0], h.Vb1e1}, {h.gB1B2[1], h.Vb2c1}, {h.gB1B2[2], h.Vb2c2}, {h.gB1B2[3], h.Vb2e1}});
-            h.ceqB2E1 = ceq(h.iB2E1, {{h.gB2E1[0], h.Vb2c1}, {h.gB2E1[1], h.Vb2c2}, {h.gB2E1[2], h.Vb2e1}});
-            h.ceqB1C4 = ceq(h.iB1C4, {{h.gB1C4, h.Vb1c4}});
-            h.ceqC1C2 = ceq(h.iC1C2, {{h.gC1C2[0], h.Vb2c1}, {h.gC1C2[1], h.Vb2c2}});
-            h.ceqC2E1 = ceq(h.iC2E1, {{h.gC2E1[0], h.Vb2c1}, {h.gC2E1[1], h.Vb2c2}, {h.gC2E1[2], h.Vb2e1}});
-            h.ceqSC1 = ceq(h.iSC1, {{h.gSC1, h.Vsc1}});
-            h.ceqB1S = ceq(h.iB1S, {{h.gB1S, h.Vb1c4}});
-            h.ceqB1E1 = ceq(h.iB1E1, {{h.gB1E1, h.Vb1e1}});
-            h.ceqBC3 = ceq(h.iBC3, {{h.gBC3, h.Vbc3}});
-            h.ceqBS = ceq(h.iBS, {{h.gBS, h.Vbc3}});
-            MexStamper<T> stamper{h, circuit->rhs};
-            MexVisitBranches(h, type, gmin, charges, model.exphi == 1, model.P(kMexXcje), stamper);
-        }
-    }
+        const auto ceq = [type](R i, std::initializer_list<std::pair<R, R>> gv) {
+            for (const auto& [g, v] : gv)
+                i -= g * v;
+            return type * i;
+        };
+        h.ceqB1B2 =
+            ceq(h.iB1B2,
+                {{h.gB1B2[0], h.Vb1e1}, {h.gB1B2[1], h.Vb2c1}, {h.gB1B2[2], h.Vb2c2}, {h.gB1B2[3], h.Vb2e1}});
+        h.ceqB2E1 = ceq(h.iB2E1, {{h.gB2E1[0], h.Vb2c1}, {h.gB2E1[1], h.Vb2c2}, {h.gB2E1[2], h.Vb2e1}});
+        h.ceqB1C4 = ceq(h.iB1C4, {{h.gB1C4, h.Vb1c4}});
+        h.ceqC1C2 = ceq(h.iC1C2, {{h.gC1C2[0], h.Vb2c1}, {h.gC1C2[1], h.Vb2c2}});
+        h.ceqC2E1 = ceq(h.iC2E1, {{h.gC2E1[0], h.Vb2c1}, {h.gC2E1[1], h.Vb2c2}, {h.gC2E1[2], h.Vb2e1}});
+        h.ceqSC1 = ceq(h.iSC1, {{h.gSC1, h.Vsc1}});
+        h.ceqB1S = ceq(h.iB1S, {{h.gB1S, h.Vb1c4}});
+        h.ceqB1E1 = ceq(h.iB1E1, {{h.gB1E1, h.Vb1e1}});
+        h.ceqBC3 = ceq(h.iBC3, {{h.gBC3, h.Vbc3}});
+        h.ceqBS = ceq(h.iBS, {{h.gBS, h.Vbc3}});
+        MexStamper<T> stamper{h, circuit->rhs};
+        MexVisitBranches(h, type, gmin, charges, model.exphi == 1, model.P(kMexXcje), stamper);
+    });
 }
 
 #define TARVEX_MEX504_LOAD(T)                                                                                \

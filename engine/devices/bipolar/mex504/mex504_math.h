@@ -3,18 +3,27 @@
 // that keep every quantity continuously differentiable, the two-sided Newton-step
 // limiter of a junction voltage, and the capped diode current and normalised
 // carrier densities of the load. The smooth functions and the capped exponentials
-// take a plain number or a GradientValue, whose derivatives they carry exactly.
+// take a plain number or a MexDual, whose derivatives they carry exactly.
 //
 // SafeExp caps e^x above x = 87.4237 at the value it has there, so that it never
 // falls as x grows (a cap below that value would make the function jump down).
 #pragma once
 
-#include "engine/devices/bipolar/gradient_value.h"
+#include "engine/devices/scaffold/dual_number.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace tarvex {
+
+// A value with its derivatives by N controlling voltages. A quotient by a value
+// or by a constant multiplies by the divisor's reciprocal; a constant over a
+// value divides.
+template <class R, std::size_t N>
+using MexDual =
+    Dual<R, N,
+         DualDivision{.valueByReciprocal = true, .slopesByReciprocal = true, .byConstantReciprocal = true}>;
 
 inline constexpr double kMexExpLimit = 87.4237;
 inline constexpr double kMexExpAtLimit = 9.281763482814504e37; // e^87.4237
@@ -23,7 +32,7 @@ template <class R> R SafeExp(R x) {
     return x > R(kMexExpLimit) ? R(kMexExpAtLimit) : std::exp(x);
 }
 // SafeExp of a gradient value, whose slope is taken equal to its value (also above the cap).
-template <class R, std::size_t N> GradientValue<R, N> SafeExp(const GradientValue<R, N>& x) {
+template <class R, std::size_t N> MexDual<R, N> SafeExp(const MexDual<R, N>& x) {
     const R e = SafeExp(x.v);
     return x.Chain(e, e);
 }
@@ -39,8 +48,8 @@ template <class R> R SignedPow(R b, R e) {
     return e == R(0) ? R(1) : R(0);
 }
 // b^e of a gradient base with a constant exponent; 0 with zero slope where the base is 0.
-template <class R, std::size_t N> GradientValue<R, N> SignedPow(const GradientValue<R, N>& b, R e) {
-    if (b.v == R(0)) return GradientValue<R, N>(SignedPow(b.v, e));
+template <class R, std::size_t N> MexDual<R, N> SignedPow(const MexDual<R, N>& b, R e) {
+    if (b.v == R(0)) return MexDual<R, N>(SignedPow(b.v, e));
     const R p = SignedPow(b.v, e);
     return b.Chain(p, e * p / b.v);
 }

@@ -10,6 +10,7 @@
 #include "engine/devices/bipolar/mex504/mex504_device.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/netlist/models/model_types.h"
 
 #include <algorithm>
@@ -110,23 +111,20 @@ template <class T> typename T::Real MEX504legVse(CKTcircuit<T>* circuit, GENinst
 template <class T>
 void MEX504convTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     const R A = R(1000) * static_cast<R>(circuit->CKTabstol);
     const R Rel = R(10) * static_cast<R>(circuit->CKTreltol);
     const auto moved = [&](R now, R before) {
         return std::fabs(before - now) > Rel * std::max(std::fabs(before), std::fabs(now)) + A;
     };
-    for (std::size_t i = first; i < last; ++i) {
-        if (circuit->nonConvergence.load(std::memory_order_relaxed) != 0) return;
-        const auto& h = static_cast<const MEX504instance<T>&>(*(*pairs)[i].instance);
+    const auto stop = [&](const MEX504model<T>&, const MEX504instance<T>& h) {
         const auto now = MexTerminalCurrents(circuit, h, circuit->rhs);
         const auto before = MexTerminalCurrents(circuit, h, circuit->CKTrhsOld);
         const R ic1 = now[kMxC], ic2 = before[kMxC], ib1 = now[kMxB], ib2 = before[kMxB];
-        if (!moved(ic1, ic2) && !moved(ib1, ib2)) continue;
-        if (circuit->nonConvergence.fetch_add(1) == 0)
-            circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&h, kMex504Type);
-        return;
-    }
+        if (!moved(ic1, ic2) && !moved(ib1, ib2)) return false;
+        MarkNotConverged(circuit, h, kMex504Type);
+        return true;
+    };
+    TestEachInstance<MEX504model<T>>(pairs, circuit, worker, stop);
 }
 
 template <class T>

@@ -11,6 +11,7 @@
 #include "engine/devices/bipolar/vbic/vbic_evaluate.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/netlist/models/model_types.h"
 
 #include <array>
@@ -21,7 +22,6 @@ namespace tarvex {
 template <class T>
 void VBICconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     // The new solution; the load worked at the previous one.
     const std::vector<R>& now = circuit->rhs;
     const R reltol = static_cast<R>(circuit->CKTreltol);
@@ -35,10 +35,7 @@ void VBICconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, 
                                                                       {kVbBX, kVbBI},
                                                                       {kVbBP, kVbCX},
                                                                       {kVbSI, kVbBP}}};
-    for (std::size_t i = first; i < last; ++i) {
-        if (circuit->nonConvergence.load(std::memory_order_relaxed) != 0) return;
-        const auto& model = static_cast<const VBICmodel<T>&>(*(*pairs)[i].model);
-        const auto& here = static_cast<const VBICinstance<T>&>(*(*pairs)[i].instance);
+    const auto stop = [&](const VBICmodel<T>& model, const VBICinstance<T>& here) {
         const R* s = circuit->states[0].data() + here.state;
         const R type = static_cast<R>(model.type);
         std::array<R, 9> dv{};
@@ -48,12 +45,11 @@ void VBICconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, 
                             now[static_cast<std::size_t>(here.Node(neg))]) -
                     s[k];
         }
-        if (VBICcurrentsSettled(s, dv, reltol, abstol, false)) continue;
-        // Only the thread that raises the count from zero names the instance.
-        if (circuit->nonConvergence.fetch_add(1) == 0)
-            circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, kVbicType);
-        return;
-    }
+        if (VBICcurrentsSettled(s, dv, reltol, abstol, false)) return false;
+        MarkNotConverged(circuit, here, kVbicType);
+        return true;
+    };
+    TestEachInstance<VBICmodel<T>>(pairs, circuit, worker, stop);
 }
 
 template <class T>

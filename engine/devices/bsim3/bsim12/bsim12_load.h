@@ -231,7 +231,7 @@ void Bsim12LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const
         s0[st + kB12Qbd] = q;
     }
 
-    if (check && !(here.off != 0 && (mode & MODEINITFIX))) FetMarkNotConverged(circuit, here, M::kDeviceType);
+    if (check && !(here.off != 0 && (mode & MODEINITFIX))) MarkNotConverged(circuit, here, M::kDeviceType);
 
     const R values[] = {vbd, vbs, vgs, vds, cd, cbs, cbd, e.gm, e.gds, e.gmbs, gbd, gbs};
     for (std::size_t k = 0; k < std::size(values); ++k)

@@ -20,8 +20,8 @@ constexpr double kB3QMaxExp = 5.834617425e14;
 constexpr double kB3QExpThreshold = 34.0;
 
 template <class R> struct B3Charges {
-    BsimVal<R> qg, qb, qs; // qs: the source charge, qd follows from conservation
-    BsimVal<R> qd;
+    B3Dual<R> qg, qb, qs; // qs: the source charge, qd follows from conservation
+    B3Dual<R> qd;
     bool fromSource = true;
     bool qinvFromSum = false; // inversion: the channel charge is -(qg + qb)
 };
@@ -29,12 +29,12 @@ template <class R> struct B3Charges {
 // The source charge of the short-channel models' partition at drive vg and
 // drain voltage vdeff: 0/100, 40/60 or 50/50 by xpart.
 template <class R>
-TARVEX_FORCE_INLINE inline BsimVal<R>
-B3SourcePartition(R xpart, const BsimVal<R>& coxWL, const BsimVal<R>& vg, const BsimVal<R>& t0,
-                  const BsimVal<R>& t1, const BsimVal<R>& qg, const BsimVal<R>& qb) {
+TARVEX_FORCE_INLINE inline B3Dual<R> B3SourcePartition(R xpart, const B3Dual<R>& coxWL, const B3Dual<R>& vg,
+                                                       const B3Dual<R>& t0, const B3Dual<R>& t1,
+                                                       const B3Dual<R>& qg, const B3Dual<R>& qb) {
     if (xpart > R(0.5)) return -(coxWL * (R(0.5) * vg + R(0.25) * t0 - t0 * t0 / (R(2) * t1)));
     if (xpart < R(0.5)) {
-        const BsimVal<R> q = t1 / R(12);
+        const B3Dual<R> q = t1 / R(12);
         return -(R(0.5) * coxWL / (q * q)) *
                (vg * (R(2) * t0 * t0 / R(3) + vg * (vg - R(4) * t0 / R(3))) - R(2) * t0 * t0 * t0 / R(15));
     }
@@ -43,11 +43,11 @@ B3SourcePartition(R xpart, const BsimVal<R>& coxWL, const BsimVal<R>& vg, const 
 
 // Smooth flat-band voltage and the effective drain voltage of the CV models.
 template <class R>
-TARVEX_FORCE_INLINE inline BsimVal<R> B3FlatBandEffective(R vfbzb, const BsimVal<R>& vgsEff,
-                                                          const BsimVal<R>& vbseffCV) {
-    const BsimVal<R> v3 = vfbzb - vgsEff + vbseffCV - R(kB3Delta3);
-    const BsimVal<R> t0 = vfbzb <= R(0) ? BsimSqrt(v3 * v3 - R(4) * R(kB3Delta3) * vfbzb)
-                                        : BsimSqrt(v3 * v3 + R(4) * R(kB3Delta3) * vfbzb);
+TARVEX_FORCE_INLINE inline B3Dual<R> B3FlatBandEffective(R vfbzb, const B3Dual<R>& vgsEff,
+                                                         const B3Dual<R>& vbseffCV) {
+    const B3Dual<R> v3 = vfbzb - vgsEff + vbseffCV - R(kB3Delta3);
+    const B3Dual<R> t0 = vfbzb <= R(0) ? sqrt(v3 * v3 - R(4) * R(kB3Delta3) * vfbzb)
+                                       : sqrt(v3 * v3 + R(4) * R(kB3Delta3) * vfbzb);
     return vfbzb - R(0.5) * (v3 + t0);
 }
 
@@ -55,7 +55,7 @@ template <class T>
 B3Charges<typename T::Real> B3LongChannel(const BSIM3model<T>& model, const bsim3SizeDependParam<T>& p,
                                           BSIM3instance<T>& here, const B3Channel<typename T::Real>& c) {
     using R = typename T::Real;
-    using V = BsimVal<R>;
+    using V = B3Dual<R>;
     B3Charges<R> q;
     q.fromSource = false;
     const V vbseffCV = c.vbseff.v < R(0) ? V(c.vbs, 0, 0, 1) : p.phi - c.phis;
@@ -72,7 +72,7 @@ B3Charges<typename T::Real> B3LongChannel(const BSIM3model<T>& model, const bsim
     const V vgst0 = c.vgsEff - vth0;
     if (vgst0.v <= R(0)) {
         const R t1 = R(0.5) * p.k1ox;
-        q.qg = coxWL * p.k1ox * (BsimSqrt(t1 * t1 + arg1) - t1);
+        q.qg = coxWL * p.k1ox * (sqrt(t1 * t1 + arg1) - t1);
         q.qb = -q.qg;
         return q;
     }
@@ -117,7 +117,7 @@ TARVEX_FORCE_INLINE inline B3Charges<typename T::Real>
 B3ShortChannel(const BSIM3model<T>& model, const bsim3SizeDependParam<T>& p, BSIM3instance<T>& here,
                const B3Channel<typename T::Real>& c) {
     using R = typename T::Real;
-    using V = BsimVal<R>;
+    using V = B3Dual<R>;
     B3Charges<R> q;
     const R vtm = model.vtm;
     const V vds(c.vds, 0, 1, 0);
@@ -132,7 +132,7 @@ B3ShortChannel(const BSIM3model<T>& model, const bsim3SizeDependParam<T>& p, BSI
     else if (vgstNVt.v < -R(kB3QExpThreshold))
         vgsteff = t0n * std::log(R(1) + R(kB3QMinExp));
     else
-        vgsteff = t0n * BsimLog(R(1) + BsimExp(vgstNVt));
+        vgsteff = t0n * log(R(1) + exp(vgstNVt));
     const V abulkCV = c.abulk0 * p.abulkCVfactor;
 
     if (model.capmod == 1) {
@@ -141,7 +141,7 @@ B3ShortChannel(const BSIM3model<T>& model, const bsim3SizeDependParam<T>& p, BSI
         if (arg1.v <= R(0))
             q.qg = coxWLr * arg1;
         else
-            q.qg = coxWLr * p.k1ox * (BsimSqrt(R(0.25) * p.k1ox * p.k1ox + arg1) - R(0.5) * p.k1ox);
+            q.qg = coxWLr * p.k1ox * (sqrt(R(0.25) * p.k1ox * p.k1ox + arg1) - R(0.5) * p.k1ox);
         q.qb = -q.qg;
         const V vdsatCV = vgsteff / abulkCV;
         if (vdsatCV.v < c.vds) {
@@ -169,12 +169,12 @@ B3ShortChannel(const BSIM3model<T>& model, const bsim3SizeDependParam<T>& p, BSI
         const V t3 = c.vgsEff - vfbeff - vbseffCV - vgsteff;
         V t1(0);
         if (p.k1ox != R(0))
-            t1 = t3.v < R(0) ? R(0.5) * p.k1ox + t3 / p.k1ox : BsimSqrt(R(0.25) * p.k1ox * p.k1ox + t3);
+            t1 = t3.v < R(0) ? R(0.5) * p.k1ox + t3 / p.k1ox : sqrt(R(0.25) * p.k1ox * p.k1ox + t3);
         const V qsub0 = coxWLr * p.k1ox * (t1 - R(0.5) * p.k1ox);
         const V vdsatCV = vgsteff / abulkCV;
         const V v4 = vdsatCV - vds - R(kB3Delta4);
-        V vdseffCV = vdsatCV - R(0.5) * (v4 + BsimSqrt(v4 * v4 + R(4) * R(kB3Delta4) * vdsatCV));
-        if (c.vds == R(0)) vdseffCV = V(0, 0, vdseffCV.d, 0);
+        V vdseffCV = vdsatCV - R(0.5) * (v4 + sqrt(v4 * v4 + R(4) * R(kB3Delta4) * vdsatCV));
+        if (c.vds == R(0)) vdseffCV = V(0, 0, vdseffCV.d[kB3dD], 0);
         const V t0 = abulkCV * vdseffCV;
         const V t1b = R(12) * (vgsteff - R(0.5) * t0 + R(1e-20));
         const V t3b = t0 * vdseffCV / t1b;
@@ -204,35 +204,35 @@ B3ShortChannel(const BSIM3model<T>& model, const bsim3SizeDependParam<T>& p, BSI
     const V tmp = (c.vgsEff - vbseffCV - p.vfbzb) * here.invCvTox * p.acde;
     V tcen;
     if (tmp.v > -R(kB3QExpThreshold) && tmp.v < R(kB3QExpThreshold))
-        tcen = p.ldeb * BsimExp(tmp);
+        tcen = p.ldeb * exp(tmp);
     else
         tcen = V(p.ldeb * (tmp.v <= -R(kB3QExpThreshold) ? R(kB3QMinExp) : R(kB3QMaxExp)));
     const V v3 = p.ldeb - tcen - link;
-    tcen = p.ldeb - R(0.5) * (v3 + BsimSqrt(v3 * v3 + R(4) * link * p.ldeb));
+    tcen = p.ldeb - R(0.5) * (v3 + sqrt(v3 * v3 + R(4) * link * p.ldeb));
     V coxWLcen = centroidCap(tcen);
     const V qac0 = coxWLcen * (vfbeff - p.vfbzb);
     const V t3 = c.vgsEff - vfbeff - vbseffCV - vgsteff;
     V t1(0);
     if (p.k1ox != R(0))
-        t1 = t3.v < R(0) ? R(0.5) * p.k1ox + t3 / p.k1ox : BsimSqrt(R(0.25) * p.k1ox * p.k1ox + t3);
+        t1 = t3.v < R(0) ? R(0.5) * p.k1ox + t3 / p.k1ox : sqrt(R(0.25) * p.k1ox * p.k1ox + t3);
     const V qsub0 = coxWLcen * p.k1ox * (t1 - R(0.5) * p.k1ox);
 
     const R t0s = p.k1ox <= R(0) ? R(0.5) * p.sqrtPhi : p.k1ox * p.sqrtPhi;
-    const V deltaPhi = vtm * BsimLog(R(1) + (R(2) * t0s + vgsteff) * vgsteff * here.invCvDenomi);
+    const V deltaPhi = vtm * log(R(1) + (R(2) * t0s + vgsteff) * vgsteff * here.invCvDenomi);
     const V t0d = vgsteff - deltaPhi - R(0.001);
-    const V vgDP = R(0.5) * (t0d + BsimSqrt(t0d * t0d + R(0.004) * vgsteff));
+    const V vgDP = R(0.5) * (t0d + sqrt(t0d * t0d + R(0.004) * vgsteff));
 
     const V t3c = R(4) * (c.vth - p.vfbzb - p.phi);
     const V t0c = t3c.v >= R(0) ? (vgsteff + t3c) * here.invCvTox2 : (vgsteff + R(1e-20)) * here.invCvTox2;
-    tcen = R(1.9e-9) / (R(1) + BsimExp(R(0.7) * BsimLog(t0c)));
+    tcen = R(1.9e-9) / (R(1) + exp(R(0.7) * log(t0c)));
     coxWLcen = centroidCap(tcen);
 
     const V vdsatCV = vgDP / abulkCV;
     const V w0 = vdsatCV - vds - R(kB3Delta4);
-    const V w1 = BsimSqrt(w0 * w0 + R(4) * R(kB3Delta4) * vdsatCV);
+    const V w1 = sqrt(w0 * w0 + R(4) * R(kB3Delta4) * vdsatCV);
     V vdseffCV =
         w0.v >= R(0) ? vdsatCV - R(0.5) * (w0 + w1) : vdsatCV * (R(1) - R(2) * R(kB3Delta4) / (w1 - w0));
-    if (c.vds == R(0)) vdseffCV = V(0, 0, vdseffCV.d, 0);
+    if (c.vds == R(0)) vdseffCV = V(0, 0, vdseffCV.d[kB3dD], 0);
     const V t0 = abulkCV * vdseffCV;
     const V t2 = R(12) * (vgDP - R(0.5) * t0 + R(1e-20));
     const V t3q = t0 / t2;
@@ -279,15 +279,15 @@ void Bsim3IntrinsicCharges(const BSIM3model<T>& model, BSIM3instance<T>& here,
     here.qgate = q.qg.v;
     here.qbulk = q.qb.v;
     here.qdrn = q.qd.v;
-    here.cggb = q.qg.g;
-    here.cgdb = q.qg.d;
-    here.cgsb = -(q.qg.g + q.qg.d + q.qg.b);
-    here.cbgb = q.qb.g;
-    here.cbdb = q.qb.d;
-    here.cbsb = -(q.qb.g + q.qb.d + q.qb.b);
-    here.cdgb = q.qd.g;
-    here.cddb = q.qd.d;
-    here.cdsb = -(q.qd.g + q.qd.d + q.qd.b);
+    here.cggb = q.qg.d[kB3dG];
+    here.cgdb = q.qg.d[kB3dD];
+    here.cgsb = -(q.qg.d[kB3dG] + q.qg.d[kB3dD] + q.qg.d[kB3dB]);
+    here.cbgb = q.qb.d[kB3dG];
+    here.cbdb = q.qb.d[kB3dD];
+    here.cbsb = -(q.qb.d[kB3dG] + q.qb.d[kB3dD] + q.qb.d[kB3dB]);
+    here.cdgb = q.qd.d[kB3dG];
+    here.cddb = q.qd.d[kB3dD];
+    here.cdsb = -(q.qd.d[kB3dG] + q.qd.d[kB3dD] + q.qd.d[kB3dB]);
 }
 
 #define TARVEX_BSIM3_CHARGE(T)                                                                               \

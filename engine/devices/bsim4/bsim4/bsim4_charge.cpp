@@ -13,7 +13,7 @@ namespace tarvex {
 
 namespace {
 
-template <class R> using V = BsimVal<R>;
+template <class R> using V = Bsim4Dual<R>;
 
 // The value helpers are inlined where they are used, so that their operands and
 // results stay in registers instead of passing through memory.
@@ -22,7 +22,7 @@ template <class R> using V = BsimVal<R>;
 template <class R> TARVEX_FORCE_INLINE inline V<R> B4VdseffCV(const V<R>& vdsat, const V<R>& vds) {
     if (vds.v == R(0)) return V<R>(R(0));
     const V<R> t0 = vdsat - vds - R(0.02);
-    const V<R> t1 = BsimSqrt(t0 * t0 + R(0.08) * vdsat);
+    const V<R> t1 = sqrt(t0 * t0 + R(0.08) * vdsat);
     if (t0.v >= R(0)) return vdsat - R(0.5) * (t0 + t1);
     return vdsat * (R(1) - R(0.04) / (t1 - t0));
 }
@@ -30,7 +30,7 @@ template <class R> TARVEX_FORCE_INLINE inline V<R> B4VdseffCV(const V<R>& vdsat,
 // Flat-band voltage smoothed towards vfb (DELTA_3).
 template <class R> TARVEX_FORCE_INLINE inline V<R> B4Vfbeff(R vfb, const V<R>& vgsEff, const V<R>& vbs) {
     const V<R> v3 = vfb - vgsEff + vbs - R(0.02);
-    const V<R> t0 = vfb <= R(0) ? BsimSqrt(v3 * v3 - R(0.08) * vfb) : BsimSqrt(v3 * v3 + R(0.08) * vfb);
+    const V<R> t0 = vfb <= R(0) ? sqrt(v3 * v3 - R(0.08) * vfb) : sqrt(v3 * v3 + R(0.08) * vfb);
     return vfb - R(0.5) * (v3 + t0);
 }
 
@@ -39,7 +39,7 @@ template <class R> TARVEX_FORCE_INLINE inline V<R> B4DepletionCharge(R k1ox, con
     if (k1ox == R(0)) return V<R>(R(0));
     const R half = R(0.5) * k1ox;
     if (t3.v < R(0)) return t3 / k1ox;
-    return BsimSqrt(half * half + t3) - half;
+    return sqrt(half * half + t3) - half;
 }
 
 template <class R> struct B4Q3 { V<R> g, b, d; };
@@ -64,7 +64,7 @@ B4Q3<typename T::Real> B4Capmod0(const BSIM4model<T>& model, const BSIM4instance
     }
     if (vgst.v <= R(0)) {
         const R t1 = R(0.5) * p.k1ox;
-        q.g = coxWL * p.k1ox * (BsimSqrt(t1 * t1 + arg1) - t1);
+        q.g = coxWL * p.k1ox * (sqrt(t1 * t1 + arg1) - t1);
         q.b = -q.g;
         q.d = V<R>(R(0));
         return q;
@@ -157,7 +157,7 @@ B4Capmod12(const BSIM4model<T>& model, const BSIM4instance<T>& here, const Bsim4
         else if (x.v < -R(kB4ExpThreshold))
             vgsteff = t0 * R(1.7763568394002489e-15);
         else
-            vgsteff = t0 * BsimLog(R(1) + BsimExp(x));
+            vgsteff = t0 * log(R(1) + exp(x));
     } else {
         const V<R> nvtm = c.n * vtm;
         const V<R> t2 = p.mstarcv * c.Vgst / nvtm;
@@ -167,11 +167,11 @@ B4Capmod12(const BSIM4model<T>& model, const BSIM4instance<T>& here, const Bsim4
         else if (t2.v < -R(kB4ExpThreshold))
             t10 = nvtm * R(1.7763568394002489e-15);
         else
-            t10 = nvtm * BsimLog(R(1) + BsimExp(t2));
+            t10 = nvtm * log(R(1) + exp(t2));
         const V<R> a = (p.voffcbncv - (R(1) - p.mstarcv) * c.Vgst) / nvtm;
         const V<R> e = a.v > R(kB4ExpThreshold)    ? V<R>(R(kB4MaxExp))
                        : a.v < -R(kB4ExpThreshold) ? V<R>(R(kB4MinExp))
-                                                   : BsimExp(a);
+                                                   : exp(a);
         vgsteff = t10 / (p.mstarcv + c.n * (model.coxe / p.cdep0) * e);
     }
     const V<R> abulkCV = c.Abulk0 * p.abulkCVfactor;
@@ -193,26 +193,26 @@ B4Capmod12(const BSIM4model<T>& model, const BSIM4instance<T>& here, const Bsim4
         const V<R> tmp = p.acde * a;
         V<R> tcen;
         if (tmp.v > -R(kB4ExpThreshold) && tmp.v < R(kB4ExpThreshold))
-            tcen = p.ldeb * BsimExp(tmp);
+            tcen = p.ldeb * exp(tmp);
         else if (tmp.v <= -R(kB4ExpThreshold))
             tcen = V<R>(p.ldeb * R(kB4MinExp));
         else
             tcen = V<R>(p.ldeb * R(kB4MaxExp));
         const R link = R(1e-3) * model.toxp;
         const V<R> v3 = p.ldeb - tcen - link;
-        tcen = p.ldeb - R(0.5) * (v3 + BsimSqrt(v3 * v3 + R(4) * link * p.ldeb));
+        tcen = p.ldeb - R(0.5) * (v3 + sqrt(v3 * v3 + R(4) * link * p.ldeb));
         V<R> ccen = epssub / tcen;
         V<R> coxeff = model.coxp * ccen / (model.coxp + ccen);
         V<R> coxWLcen = coxWL * coxeff * here.invCoxe;
         const V<R> qac0 = coxWLcen * (vfbeff - here.vfbzb);
         const V<R> qsub0 = coxWLcen * p.k1ox * B4DepletionCharge(p.k1ox, t3);
         const R s0 = p.k1ox <= R(0) ? R(0.5) * p.sqrtPhi : p.k1ox * p.sqrtPhi;
-        const V<R> deltaPhi = vtm * BsimLog(R(1) + (R(2) * s0 + vgsteff) * vgsteff * here.invCvDenomi);
+        const V<R> deltaPhi = vtm * log(R(1) + (R(2) * s0 + vgsteff) * vgsteff * here.invCvDenomi);
         const V<R> tt = vgsteff - deltaPhi - R(0.001);
-        const V<R> vgDP = R(0.5) * (tt + BsimSqrt(tt * tt + R(0.004) * vgsteff));
+        const V<R> vgDP = R(0.5) * (tt + sqrt(tt * tt + R(0.004) * vgsteff));
         tox += tox;
         const V<R> b0 = (vgsteff + here.vtfbphi2) / tox;
-        const V<R> tcen2 = model.ados * R(1.9e-9) / (R(1) + BsimExp(R(0.7) * model.bdos * BsimLog(b0)));
+        const V<R> tcen2 = model.ados * R(1.9e-9) / (R(1) + exp(R(0.7) * model.bdos * log(b0)));
         ccen = epssub / tcen2;
         coxeff = model.coxp * ccen / (model.coxp + ccen);
         coxWLcen = coxWL * coxeff * here.invCoxe;
@@ -301,9 +301,9 @@ Bsim4Charge<typename T::Real> Bsim4Charges(const BSIM4model<T>& model, BSIM4inst
         const B4Q3<R> q =
             model.capmod == 0 ? B4Capmod0(model, here, c, coxWL) : B4Capmod12(model, here, c, coxWL, epssub);
         const auto caps = [](const V<R>& x, R& cg, R& cd, R& cs) {
-            cg = x.g;
-            cd = x.d;
-            cs = -(x.g + x.d + x.b);
+            cg = x.d[kB4dG];
+            cd = x.d[kB4dD];
+            cs = -(x.d[kB4dG] + x.d[kB4dD] + x.d[kB4dB]);
         };
         caps(q.g, here.cggb, here.cgdb, here.cgsb);
         caps(q.b, here.cbgb, here.cbdb, here.cbsb);

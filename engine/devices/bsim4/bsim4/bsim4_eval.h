@@ -7,7 +7,6 @@
 #pragma once
 
 #include "engine/devices/bsim4/bsim4/bsim4_records.h"
-#include "engine/devices/registry/bsim_value.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
 #include <cstdint>
@@ -54,7 +53,7 @@ template <class R> struct Bsim4Bias {
 // The channel evaluation's values the charge model reads (mode frame).
 template <class R> struct Bsim4Channel {
     R Vds = 0, Vgs = 0, Vbs = 0;
-    BsimVal<R> Vbseff, Phis, sqrtPhis, vgsEff, Vth, Vgst, n, Vgsteff, Abulk0, Coxeff, beta, Ids;
+    Bsim4Dual<R> Vbseff, Phis, sqrtPhis, vgsEff, Vth, Vgst, n, Vgsteff, Abulk0, Coxeff, beta, Ids;
 };
 
 // Junction diodes, channel, gate-resistance, external-resistance, GIDL/GISL and

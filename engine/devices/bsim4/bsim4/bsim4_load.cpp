@@ -353,9 +353,36 @@ B4Companion<typename T::Real> B4ChargeStage(CKTcircuit<T>* circuit, const BSIM4m
     return c;
 }
 
+// The charge currents of the Newton companion (n-channel sense until the polarity applies).
+template <class R> struct B4ChargeCurrents {
+    R ceqqg = 0, ceqqb = 0, ceqqd = 0, ceqqgmid = 0, ceqqjs = 0, ceqqjd = 0, cqdef = 0, cqcheq = 0;
+};
+
+// The equivalent currents and conductances of the channel, the body and gate
+// currents, the gate resistance and the bias-dependent external resistances,
+// oriented by the instance's mode; with the junctions' equivalent currents.
+template <class R> struct B4Equivalents {
+    R Gm = 0, Gmbs = 0, FwdSum = 0, RevSum = 0;
+    FetBodyCurrentTerms<R> gb{};
+    R ceqdrn = 0, ceqbd = 0, ceqbs = 0;
+    R gIstotg = 0, gIstotd = 0, gIstots = 0, gIstotb = 0, Istoteq = 0;
+    R gIdtotg = 0, gIdtotd = 0, gIdtots = 0, gIdtotb = 0, Idtoteq = 0;
+    R gIbtotg = 0, gIbtotd = 0, gIbtots = 0, gIbtotb = 0, Ibtoteq = 0;
+    R gIgtotg = 0, gIgtotd = 0, gIgtots = 0, gIgtotb = 0, Igtoteq = 0;
+    R gcrgd = 0, gcrgg = 0, gcrgs = 0, gcrgb = 0, gcrg = 0, ceqgcrg = 0;
+    R ceqgstot = 0, gstot = 0, gstotd = 0, gstotg = 0, gstots = 0, gstotb = 0;
+    R ceqgdtot = 0, gdtot = 0, gdtotd = 0, gdtotg = 0, gdtots = 0, gdtotb = 0;
+    R ceqjs = 0, ceqjd = 0;
+};
+
+// The charges into the state vector, integrated, and the companion's charge
+// currents and capacitances; without charges the partition the noise and the
+// relaxation time take. False where the small-signal pass ends there.
 template <class T>
-void B4LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSIM4model<T>& model,
-                    BSIM4instance<T>& here, bool charges) {
+TARVEX_FORCE_INLINE inline bool
+B4ChargeCompanion(CKTcircuit<T>* circuit, const BSIM4model<T>& model, BSIM4instance<T>& here,
+                  const Bsim4Bias<typename T::Real>& v, const Bsim4Charge<typename T::Real>& q, bool charges,
+                  B4Companion<typename T::Real>& c, B4ChargeCurrents<typename T::Real>& cc) {
     using R = typename T::Real;
     const std::uint32_t mode = circuit->mode;
     std::vector<R>& s0 = circuit->states[0];
@@ -363,39 +390,11 @@ void B4LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
     const std::size_t st = here.states;
     const int base = static_cast<int>(st);
     const bsim4SizeDependParam<T>& p = *here.pParam;
-
-    std::uint8_t check = 0;
-    const Bsim4Bias<R> v = B4ChooseBias(circuit, model, here, &check);
-    const Bsim4Channel<R> ch = Bsim4DcEvaluation(model, here, v, static_cast<R>(circuit->CKTgmin));
-    const Bsim4Charge<R> q = Bsim4Charges(model, here, ch, v, charges);
     const bool nqs = here.trnqsmod != 0;
-    if (charges && model.xpart >= R(0) && (nqs || here.acnqsmod != 0)) {
-        s0[st + kB4Qcheq] = q.qcheq;
-        if (mode & MODEINITTRAN) s1[st + kB4Qcheq] = q.qcheq;
-        if (nqs) NIintegrateState(circuit, base + kB4Qcheq);
-    }
-    if (charges) {
-        s0[st + kB4Qbs] = q.qbs;
-        s0[st + kB4Qbd] = q.qbd;
-    }
-
-    if (check && !(here.off != 0 && (mode & MODEINITFIX))) circuit->nonConvergence.fetch_add(1);
-    s0[st + kB4Vds] = v.vds;
-    s0[st + kB4Vgs] = v.vgs;
-    s0[st + kB4Vbs] = v.vbs;
-    s0[st + kB4Vges] = v.vges;
-    s0[st + kB4Vgms] = v.vgms;
-    s0[st + kB4Vdbs] = v.vdbs;
-    s0[st + kB4Vdbd] = v.vdbd;
-    s0[st + kB4Vsbs] = v.vsbs;
-    s0[st + kB4Vses] = v.vses;
-    s0[st + kB4Vdes] = v.vdes;
-    s0[st + kB4Vbd] = v.vbd;
-    s0[st + kB4Qdef] = v.qdef;
-
-    B4Companion<R> c;
-    R ceqqg = 0, ceqqb = 0, ceqqd = 0, ceqqgmid = 0, ceqqjs = 0, ceqqjd = 0, cqdef = 0, cqcheq = 0;
     const bool body = here.rbodymod != 0, mid = here.rgatemod == 3;
+    R &ceqqg = cc.ceqqg, &ceqqb = cc.ceqqb, &ceqqd = cc.ceqqd, &ceqqgmid = cc.ceqqgmid, &ceqqjs = cc.ceqqjs,
+      &ceqqjd = cc.ceqqjd;
+    R &cqdef = cc.cqdef, &cqcheq = cc.cqcheq;
     if (!charges) {
         c.part.dxpart = here.mode > 0 ? R(0.4) : R(0.6);
         c.part.sxpart = R(1) - c.part.dxpart;
@@ -413,7 +412,7 @@ void B4LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
         s0[st + kB4Qs] = c.qsrc - s0[st + kB4Qbs];
         if (mid) s0[st + kB4Qgmid] = c.qgmid;
         s0[st + kB4Qb] = body ? c.qbulk : c.qbulk + s0[st + kB4Qbd] + s0[st + kB4Qbs];
-        if (mode & MODEINITSMSIG) return;
+        if (mode & MODEINITSMSIG) return false;
         const std::size_t chargeSlots[] = {kB4Qb, kB4Qg, kB4Qd};
         if (mode & MODEINITTRAN) {
             for (std::size_t k : chargeSlots)
@@ -464,17 +463,33 @@ void B4LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
         }
     }
 
-    // Equivalent currents and conductances by mode.
+    return true;
+}
+
+// The equivalent currents and conductances by mode.
+template <class T>
+TARVEX_FORCE_INLINE inline void B4ChannelEquivalents(const BSIM4model<T>& model, const BSIM4instance<T>& here,
+                                                     const Bsim4Bias<typename T::Real>& v,
+                                                     B4Equivalents<typename T::Real>& e) {
+    using R = typename T::Real;
+    R &ceqdrn = e.ceqdrn, &ceqbd = e.ceqbd, &ceqbs = e.ceqbs, &gIstotg = e.gIstotg, &gIstotd = e.gIstotd,
+      &gIstots = e.gIstots;
+    R &gIstotb = e.gIstotb, &Istoteq = e.Istoteq, &gIdtotg = e.gIdtotg, &gIdtotd = e.gIdtotd,
+      &gIdtots = e.gIdtots, &gIdtotb = e.gIdtotb;
+    R &Idtoteq = e.Idtoteq, &gIbtotg = e.gIbtotg, &gIbtotd = e.gIbtotd, &gIbtots = e.gIbtots,
+      &gIbtotb = e.gIbtotb, &Ibtoteq = e.Ibtoteq;
+    R &gcrgd = e.gcrgd, &gcrgg = e.gcrgg, &gcrgs = e.gcrgs, &gcrgb = e.gcrgb, &gcrg = e.gcrg,
+      &ceqgcrg = e.ceqgcrg;
     const R type = static_cast<R>(model.type);
     const R vds = v.vds, vgs = v.vgs, vbs = v.vbs, vgd = v.vgd, vbd = v.vbd;
     const bool forward = here.mode >= 0;
-    const auto [Gm, Gmbs, FwdSum, RevSum] = FetOrientChannel(forward, here.gm, here.gmbs);
-    const FetBodyCurrentTerms<R> gb = FetOrientBodyCurrent(forward, here.gbds, here.gbgs, here.gbbs);
-    R ceqdrn, ceqbd, ceqbs;
-    R gIstotg = 0, gIstotd = 0, gIstots = 0, gIstotb = 0, Istoteq = 0;
-    R gIdtotg = 0, gIdtotd = 0, gIdtots = 0, gIdtotb = 0, Idtoteq = 0;
-    R gIbtotg = 0, gIbtotd = 0, gIbtots = 0, gIbtotb = 0, Ibtoteq = 0;
-    R gcrgd = 0, gcrgg = 0, gcrgs = 0, gcrgb = 0, gcrg = 0, ceqgcrg = 0;
+    const auto [gm, gmbs, fwdSum, revSum] = FetOrientChannel(forward, here.gm, here.gmbs);
+    e.Gm = gm;
+    e.Gmbs = gmbs;
+    e.FwdSum = fwdSum;
+    e.RevSum = revSum;
+    e.gb = FetOrientBodyCurrent(forward, here.gbds, here.gbgs, here.gbbs);
+    const R Gm = e.Gm, Gmbs = e.Gmbs;
     const R tg = here.rgatemod == 2 ? v.vges - vgs : here.rgatemod == 3 ? v.vgms - vgs : R(0);
     if (forward) {
         ceqdrn = type * (here.cd - here.gds * vds - Gm * vgs - Gmbs * vbs);
@@ -546,12 +561,25 @@ void B4LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
             gcrg = here.gcrg;
         }
     }
-    const R gIgtotg = gIstotg + gIdtotg + gIbtotg, gIgtotd = gIstotd + gIdtotd + gIbtotd;
-    const R gIgtots = gIstots + gIdtots + gIbtots, gIgtotb = gIstotb + gIdtotb + gIbtotb;
-    const R Igtoteq = Istoteq + Idtoteq + Ibtoteq;
+    e.gIgtotg = gIstotg + gIdtotg + gIbtotg;
+    e.gIgtotd = gIstotd + gIdtotd + gIbtotd;
+    e.gIgtots = gIstots + gIdtots + gIbtots;
+    e.gIgtotb = gIstotb + gIdtotb + gIbtotb;
+    e.Igtoteq = Istoteq + Idtoteq + Ibtoteq;
+}
 
-    R ceqgstot = 0, gstot = 0, gstotd = 0, gstotg = 0, gstots = 0, gstotb = 0;
-    R ceqgdtot = 0, gdtot = 0, gdtotd = 0, gdtotg = 0, gdtots = 0, gdtotb = 0;
+// The bias-dependent external resistances' equivalent currents and conductances.
+template <class T>
+TARVEX_FORCE_INLINE inline void
+B4ResistanceEquivalents(const BSIM4model<T>& model, const BSIM4instance<T>& here,
+                        const Bsim4Bias<typename T::Real>& v, B4Equivalents<typename T::Real>& e) {
+    using R = typename T::Real;
+    R &ceqgstot = e.ceqgstot, &gstot = e.gstot, &gstotd = e.gstotd, &gstotg = e.gstotg, &gstots = e.gstots,
+      &gstotb = e.gstotb;
+    R &ceqgdtot = e.ceqgdtot, &gdtot = e.gdtot, &gdtotd = e.gdtotd, &gdtotg = e.gdtotg, &gdtots = e.gdtots,
+      &gdtotb = e.gdtotb;
+    const R type = static_cast<R>(model.type);
+    const R vds = v.vds, vgs = v.vgs, vbs = v.vbs;
     if (model.rdsmod == 1) {
         ceqgstot = type * (here.gstotd * vds + here.gstotg * vgs + here.gstotb * vbs);
         gstot = here.gstot;
@@ -566,8 +594,22 @@ void B4LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
         gdtots = here.gdtots;
         gdtotb = here.gdtotb;
     }
+}
 
-    R ceqjs = here.cbs - here.gbs * v.vbsJct, ceqjd = here.cbd - here.gbd * v.vbdJct;
+// The junctions' equivalent currents, and the polarity of a p-channel device.
+template <class T>
+TARVEX_FORCE_INLINE inline void B4ApplyPolarity(const BSIM4model<T>& model, const BSIM4instance<T>& here,
+                                                const Bsim4Bias<typename T::Real>& v,
+                                                B4Equivalents<typename T::Real>& e,
+                                                B4ChargeCurrents<typename T::Real>& cc) {
+    using R = typename T::Real;
+    const R type = static_cast<R>(model.type);
+    R &ceqjs = e.ceqjs, &ceqjd = e.ceqjd, &ceqgcrg = e.ceqgcrg;
+    R &ceqqg = cc.ceqqg, &ceqqb = cc.ceqqb, &ceqqd = cc.ceqqd, &ceqqgmid = cc.ceqqgmid, &ceqqjs = cc.ceqqjs,
+      &ceqqjd = cc.ceqqjd;
+    R &cqdef = cc.cqdef, &cqcheq = cc.cqcheq;
+    ceqjs = here.cbs - here.gbs * v.vbsJct;
+    ceqjd = here.cbd - here.gbd * v.vbdJct;
     if (type < R(0)) {
         ceqjs = -ceqjs;
         ceqjd = -ceqjd;
@@ -581,13 +623,43 @@ void B4LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
         ceqqjd = -ceqqjd;
         ceqqgmid = -ceqqgmid;
     }
+}
+
+// The stamps, times m; an element in a ground row or column is null and left out.
+template <class T>
+TARVEX_FORCE_INLINE inline void
+B4Stamp(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSIM4model<T>& model,
+        const BSIM4instance<T>& here, const Bsim4Bias<typename T::Real>& v,
+        const B4Companion<typename T::Real>& c, const B4ChargeCurrents<typename T::Real>& cc,
+        const B4Equivalents<typename T::Real>& eq) {
+    using R = typename T::Real;
+    const bool nqs = here.trnqsmod != 0;
+    const bool body = here.rbodymod != 0;
+    const R &ceqqg = cc.ceqqg, &ceqqb = cc.ceqqb, &ceqqd = cc.ceqqd, &ceqqgmid = cc.ceqqgmid,
+            &ceqqjs = cc.ceqqjs, &ceqqjd = cc.ceqqjd;
+    const R &cqdef = cc.cqdef, &cqcheq = cc.cqcheq;
+    const R &ceqdrn = eq.ceqdrn, &ceqbd = eq.ceqbd, &ceqbs = eq.ceqbs, &gIstotg = eq.gIstotg,
+            &gIstotd = eq.gIstotd, &gIstots = eq.gIstots;
+    const R &gIstotb = eq.gIstotb, &Istoteq = eq.Istoteq, &gIdtotg = eq.gIdtotg, &gIdtotd = eq.gIdtotd,
+            &gIdtots = eq.gIdtots, &gIdtotb = eq.gIdtotb;
+    const R &Idtoteq = eq.Idtoteq, &gIbtotg = eq.gIbtotg, &gIbtotd = eq.gIbtotd, &gIbtots = eq.gIbtots,
+            &gIbtotb = eq.gIbtotb, &Ibtoteq = eq.Ibtoteq;
+    const R &gcrgd = eq.gcrgd, &gcrgg = eq.gcrgg, &gcrgs = eq.gcrgs, &gcrgb = eq.gcrgb, &gcrg = eq.gcrg,
+            &ceqgcrg = eq.ceqgcrg;
+    const R &ceqgstot = eq.ceqgstot, &gstot = eq.gstot, &gstotd = eq.gstotd, &gstotg = eq.gstotg,
+            &gstots = eq.gstots, &gstotb = eq.gstotb;
+    const R &ceqgdtot = eq.ceqgdtot, &gdtot = eq.gdtot, &gdtotd = eq.gdtotd, &gdtotg = eq.gdtotg,
+            &gdtots = eq.gdtots, &gdtotb = eq.gdtotb;
+    const R &ceqjs = eq.ceqjs, &ceqjd = eq.ceqjd, &gIgtotg = eq.gIgtotg, &gIgtotd = eq.gIgtotd,
+            &gIgtots = eq.gIgtots, &gIgtotb = eq.gIgtotb;
+    const R &Igtoteq = eq.Igtoteq, &Gm = eq.Gm, &Gmbs = eq.Gmbs, &FwdSum = eq.FwdSum, &RevSum = eq.RevSum;
+    const FetBodyCurrentTerms<R>& gb = eq.gb;
     const R gjbd = body ? R(0) : here.gbd, gjbs = body ? R(0) : here.gbs;
     const R gdpr = model.rdsmod == 0 ? here.drainConductance : R(0);
     const R gspr = model.rdsmod == 0 ? here.sourceConductance : R(0);
     const R geltd = here.grgeltd;
     const R T1 = v.qdef * here.gtau;
 
-    // Stamps, times m; an element in a ground row or column is null and left out.
     const R m = here.m;
     const FetChargePartition<R>& part = c.part;
     std::vector<R>& rhs = circuit->rhs;
@@ -711,6 +783,55 @@ void B4LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
         pair(kB4Qbp, ggtb - c.gcqbb, kB4DPq, dx * here.gtau);
         pair(kB4SPq, sx * here.gtau, kB4GPq, -here.gtau);
     }
+}
+
+template <class T>
+void B4LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSIM4model<T>& model,
+                    BSIM4instance<T>& here, bool charges) {
+    using R = typename T::Real;
+    const std::uint32_t mode = circuit->mode;
+    std::vector<R>& s0 = circuit->states[0];
+    std::vector<R>& s1 = circuit->states[1];
+    const std::size_t st = here.states;
+    const int base = static_cast<int>(st);
+
+    std::uint8_t check = 0;
+    const Bsim4Bias<R> v = B4ChooseBias(circuit, model, here, &check);
+    const Bsim4Channel<R> ch = Bsim4DcEvaluation(model, here, v, static_cast<R>(circuit->CKTgmin));
+    const Bsim4Charge<R> q = Bsim4Charges(model, here, ch, v, charges);
+    const bool nqs = here.trnqsmod != 0;
+    if (charges && model.xpart >= R(0) && (nqs || here.acnqsmod != 0)) {
+        s0[st + kB4Qcheq] = q.qcheq;
+        if (mode & MODEINITTRAN) s1[st + kB4Qcheq] = q.qcheq;
+        if (nqs) NIintegrateState(circuit, base + kB4Qcheq);
+    }
+    if (charges) {
+        s0[st + kB4Qbs] = q.qbs;
+        s0[st + kB4Qbd] = q.qbd;
+    }
+
+    if (check && !(here.off != 0 && (mode & MODEINITFIX))) circuit->nonConvergence.fetch_add(1);
+    s0[st + kB4Vds] = v.vds;
+    s0[st + kB4Vgs] = v.vgs;
+    s0[st + kB4Vbs] = v.vbs;
+    s0[st + kB4Vges] = v.vges;
+    s0[st + kB4Vgms] = v.vgms;
+    s0[st + kB4Vdbs] = v.vdbs;
+    s0[st + kB4Vdbd] = v.vdbd;
+    s0[st + kB4Vsbs] = v.vsbs;
+    s0[st + kB4Vses] = v.vses;
+    s0[st + kB4Vdes] = v.vdes;
+    s0[st + kB4Vbd] = v.vbd;
+    s0[st + kB4Qdef] = v.qdef;
+
+    B4Companion<R> c;
+    B4ChargeCurrents<R> cc;
+    if (!B4ChargeCompanion(circuit, model, here, v, q, charges, c, cc)) return;
+    B4Equivalents<R> e;
+    B4ChannelEquivalents(model, here, v, e);
+    B4ResistanceEquivalents(model, here, v, e);
+    B4ApplyPolarity(model, here, v, e, cc);
+    B4Stamp(stamps, circuit, model, here, v, c, cc, e);
 }
 
 } // namespace

@@ -12,16 +12,25 @@
 
 #include "engine/core/owned_objects.h"
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/bsim_value.h"
+#include "engine/devices/scaffold/dual_number.h"
 #include "engine/devices/scaffold/fet_records.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace tarvex {
 
 template <class T> class BSIM4instance;
 template <class T> class bsim4SizeDependParam;
+
+// A value of the evaluation with its derivatives by the gate, drain and bulk
+// voltages of the mode frame (indices kB4dG, kB4dD, kB4dB). Quotients of two
+// values form the quotient first and scale the slopes by the divisor's
+// reciprocal; a constant divisor multiplies by its reciprocal.
+enum B4Partial : std::size_t { kB4dG = 0, kB4dD = 1, kB4dB = 2 };
+template <class R>
+using Bsim4Dual = Dual<R, 3, DualDivision{.slopesByReciprocal = true, .byConstantReciprocal = true}>;
 
 // The channel's terms that depend on the body bias of its frame alone (with
 // their derivatives): the effective body bias and its surface potential, the
@@ -31,7 +40,7 @@ template <class T> class bsim4SizeDependParam;
 // the same value (a ring's devices have their bulk tied to their source); the
 // temperature pass, which changes what they are made from, drops them.
 template <class R> struct Bsim4BodyTerms {
-    BsimVal<R> Vbseff, Phis, sqrtPhis, theta0, vthBody, dibl, tmp1, tt1, t2, t7, ketaFactor;
+    Bsim4Dual<R> Vbseff, Phis, sqrtPhis, theta0, vthBody, dibl, tmp1, tt1, t2, t7, ketaFactor;
     R thetavth = 0, nstar = 0;
     R vbs = 0;
     bool valid = false;

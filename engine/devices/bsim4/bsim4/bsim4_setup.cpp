@@ -81,12 +81,17 @@ template <class T> void B4DefaultBinning(BSIM4model<T>& model) {
     }
 }
 
-template <class T> void B4CompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circuit, BSIM4model<T>& model) {
-    using R = typename T::Real;
-    using M = BSIM4model<T>;
-    const auto fill = [&model](std::uint32_t id, R M::*field, R value) {
+// The model's field for parameter id, where the card did not give it.
+template <class T> struct B4Default {
+    BSIM4model<T>& model;
+    void operator()(std::uint32_t id, typename T::Real BSIM4model<T>::*field, typename T::Real value) const {
         if (!model.Given(id)) model.*field = value;
-    };
+    }
+};
+
+// The selectors within their ranges (with a warning where one is not), the
+// polarity and the version.
+template <class T> void B4SettleSelectors(SolverGlobals<T>& g, BSIM4model<T>& model) {
     if (!model.Given(kB4pNmos)) model.type = 1;
     FetSettleSelector(g, model.Given(kB4pMobmod), model.mobmod, 3, 0, L"mobMod");
     FetSettleSelector(g, model.Given(kB4pBinunit), model.binunit, 0, 1, L"binUnit");
@@ -108,7 +113,14 @@ template <class T> void B4CompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circ
     FetSettleSelector(g, model.Given(kB4pIgbmod), model.igbmod, 2, 0, L"igbMod");
     FetSettleSelector(g, model.Given(kB4pTempmod), model.tempmod, 3, 0, L"tempMod");
     if (!model.Given(kB4pVersion)) model.version = kBsim4Version;
+}
 
+// The defaults of the oxide and material, threshold, mobility, saturation,
+// output-resistance, width and impact-ionisation parameters.
+template <class T> void B4DefaultChannel(BSIM4model<T>& model) {
+    using R = typename T::Real;
+    using M = BSIM4model<T>;
+    const B4Default<T> fill{model};
     const bool n = model.type == 1;
     fill(kB4pToxref, &M::toxref, R(3e-9));
     fill(kB4pEot, &M::eot, R(1.5e-9));
@@ -217,6 +229,15 @@ template <class T> void B4CompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circ
     fill(kB4pAlpha0, &M::alpha0, R(0));
     fill(kB4pAlpha1, &M::alpha1, R(0));
     fill(kB4pBeta0, &M::beta0, R(0));
+}
+
+// The defaults of the GIDL, GISL and gate tunnelling parameters and of the
+// gate resistance's bias coefficients.
+template <class T> void B4DefaultLeakage(BSIM4model<T>& model) {
+    using R = typename T::Real;
+    using M = BSIM4model<T>;
+    const B4Default<T> fill{model};
+    const bool n = model.type == 1;
     fill(kB4pAgidl, &M::agidl, R(0));
     fill(kB4pBgidl, &M::bgidl, R(2.3e9));
     fill(kB4pCgidl, &M::cgidl, R(0.5));
@@ -244,6 +265,14 @@ template <class T> void B4CompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circ
     fill(kB4pPoxedge, &M::poxedge, R(1));
     fill(kB4pXrcrg1, &M::xrcrg1, R(12));
     fill(kB4pXrcrg2, &M::xrcrg2, R(1));
+}
+
+// The defaults of the diode limiting currents, the thermal noise, the
+// velocity overshoot and source-end limit, and the junction breakdown.
+template <class T> void B4DefaultLimits(BSIM4model<T>& model) {
+    using R = typename T::Real;
+    using M = BSIM4model<T>;
+    const B4Default<T> fill{model};
     fill(kB4pIjthsfwd, &M::ijthsfwd, R(0.1));
     fill(kB4pIjthdfwd, &M::ijthdfwd, model.ijthsfwd);
     fill(kB4pIjthsrev, &M::ijthsrev, R(0.1));
@@ -266,6 +295,13 @@ template <class T> void B4CompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circ
     fill(kB4pBvs, &M::bvs, R(10));
     fill(kB4pBvd, &M::bvd, model.bvs);
     fill(kB4pGbmin, &M::gbmin, R(1e-12));
+}
+
+// The defaults of the body resistance network.
+template <class T> void B4DefaultBodyNetwork(BSIM4model<T>& model) {
+    using R = typename T::Real;
+    using M = BSIM4model<T>;
+    const B4Default<T> fill{model};
     fill(kB4pRbdb, &M::rbdb, R(50));
     fill(kB4pRbpb, &M::rbpb, R(50));
     fill(kB4pRbsb, &M::rbsb, R(50));
@@ -297,6 +333,14 @@ template <class T> void B4CompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circ
     fill(kB4pRbsdbyl, &M::rbsdbyl, R(0));
     fill(kB4pRbsdbyw, &M::rbsdbyw, R(0));
     fill(kB4pRbsdbynf, &M::rbsdbynf, R(0));
+}
+
+// The defaults of the capacitance model, the diffusion and gate geometry and
+// the junction capacitances' temperature coefficients.
+template <class T> void B4DefaultCharges(BSIM4model<T>& model) {
+    using R = typename T::Real;
+    using M = BSIM4model<T>;
+    const B4Default<T> fill{model};
     fill(kB4pCgsl, &M::cgsl, R(0));
     fill(kB4pCgdl, &M::cgdl, R(0));
     fill(kB4pCkappas, &M::ckappas, R(0.6));
@@ -322,6 +366,14 @@ template <class T> void B4CompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circ
     fill(kB4pTpbsw, &M::tpbsw, R(0));
     fill(kB4pTcjswg, &M::tcjswg, R(0));
     fill(kB4pTpbswg, &M::tpbswg, R(0));
+}
+
+// The defaults of the length and width offsets and their size dependence,
+// the fringing capacitance and the charge partition.
+template <class T> void B4DefaultGeometry(CKTcircuit<T>* circuit, BSIM4model<T>& model) {
+    using R = typename T::Real;
+    using M = BSIM4model<T>;
+    const B4Default<T> fill{model};
     fill(kB4pGamma1, &M::gamma1, R(0));
     fill(kB4pGamma2, &M::gamma2, R(0));
     fill(kB4pVbx, &M::vbx, R(0));
@@ -358,6 +410,14 @@ template <class T> void B4CompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circ
     fill(kB4pCf, &M::cf,
          R(2) * model.epsrox * R(8.85418e-12) / R(3.141592654) * std::log(R(1) + R(4e-7) / model.toxe));
     fill(kB4pXpart, &M::xpart, R(0));
+}
+
+// The defaults of the source and drain junctions: sheet resistance,
+// capacitances, saturation currents and trap-assisted tunnelling.
+template <class T> void B4DefaultJunctions(BSIM4model<T>& model) {
+    using R = typename T::Real;
+    using M = BSIM4model<T>;
+    const B4Default<T> fill{model};
     fill(kB4pRsh, &M::rsh, R(0));
     fill(kB4pCjs, &M::cjs, R(5e-4));
     fill(kB4pCjd, &M::cjd, model.cjs);
@@ -417,6 +477,14 @@ template <class T> void B4CompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circ
     fill(kB4pVtsswd, &M::vtsswd, model.vtssws);
     fill(kB4pVtsswgs, &M::vtsswgs, R(10));
     fill(kB4pVtsswgd, &M::vtsswgd, model.vtsswgs);
+}
+
+// The defaults of the flicker noise, the stress effect and the well proximity.
+template <class T> void B4DefaultNoiseAndStress(BSIM4model<T>& model) {
+    using R = typename T::Real;
+    using M = BSIM4model<T>;
+    const B4Default<T> fill{model};
+    const bool n = model.type == 1;
     fill(kB4pNoia, &M::noia, n ? R(6.25e41) : R(6.188e40));
     fill(kB4pNoib, &M::noib, n ? R(3.125e26) : R(1.5e25));
     fill(kB4pNoic, &M::noic, R(8.75e9));
@@ -445,6 +513,18 @@ template <class T> void B4CompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circ
     fill(kB4pK2we, &M::k2we, R(0));
     fill(kB4pKu0we, &M::ku0we, R(0));
     fill(kB4pScref, &M::scref, R(1e-6));
+}
+
+template <class T> void B4CompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circuit, BSIM4model<T>& model) {
+    B4SettleSelectors(g, model);
+    B4DefaultChannel(model);
+    B4DefaultLeakage(model);
+    B4DefaultLimits(model);
+    B4DefaultBodyNetwork(model);
+    B4DefaultCharges(model);
+    B4DefaultGeometry(circuit, model);
+    B4DefaultJunctions(model);
+    B4DefaultNoiseAndStress(model);
     FetSettleSelector(g, model.Given(kB4pWpemod), model.wpemod, 2, 0, L"wpemod");
     B4DefaultBinning(model);
 }

@@ -69,7 +69,8 @@ void EkvLoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const EK
         FetClassicJunctionCharges(circuit, model, here, vbs, vbd,
                                   (mode & MODETRAN) || ((mode & MODEINITTRAN) && !(mode & MODEUIC)));
 
-    if (check && !(here.off != 0 && (mode & (MODEINITFIX | MODEINITSMSIG)))) FetMarkNotConverged(circuit, here, kEkvType);
+    if (check && !(here.off != 0 && (mode & (MODEINITFIX | MODEINITSMSIG))))
+        MarkNotConverged(circuit, here, kEkvType);
 
     s0[st + kFcVbs] = vbs;
     s0[st + kFcVbd] = vbd;

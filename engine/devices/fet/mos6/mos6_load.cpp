@@ -115,7 +115,8 @@ void M6LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const MOS
     const bool charges = (mode & (MODETRAN | MODETRANOP | MODEINITSMSIG)) != 0;
     if (charges) FetClassicJunctionCharges(circuit, model, here, vbs, vbd, (mode & MODETRAN) != 0);
 
-    if (check && !(here.off != 0 && (mode & (MODEINITFIX | MODEINITSMSIG)))) FetMarkNotConverged(circuit, here, kMos6Type);
+    if (check && !(here.off != 0 && (mode & (MODEINITFIX | MODEINITSMSIG))))
+        MarkNotConverged(circuit, here, kMos6Type);
 
     s0[st + kM6Vbd] = vbd;
     s0[st + kM6Vbs] = vbs;

@@ -15,6 +15,7 @@
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/devices/registry/device_type_list.h"
+#include "engine/devices/scaffold/device_load.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,27 +27,22 @@ template <class I>
 [[TARVEX_CPU_CLONES]] void MOSconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<MosNumber<I>>* circuit,
                                        SolverWorker<MosNumber<I>>* worker) {
     using R = MosReal<I>;
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     const R reltol = R(10) * static_cast<R>(circuit->CKTreltol);
     const R abstol = R(1000) * static_cast<R>(circuit->CKTabstol);
     const auto differs = [&](R a, R b) {
         return std::fabs(a - b) > reltol * std::max(std::fabs(a), std::fabs(b)) + abstol;
     };
-    for (std::size_t i = first; i < last; ++i) {
-        if (circuit->nonConvergence.load(std::memory_order_relaxed) != 0) return;
-        const auto& here = static_cast<const I&>(*(*pairs)[i].instance);
-        if (here.m == R(0)) continue;
+    const auto stop = [&](const typename I::Model& model, const I& here) TARVEX_FORCE_INLINE {
+        if (here.m == R(0)) return false;
         // The drain and bulk currents of MOSterminalCurrents over both solutions.
-        const MosLegTerms<R> legs =
-            MosLegTermsOf(circuit, static_cast<const typename I::Model&>(*(*pairs)[i].model), here);
+        const MosLegTerms<R> legs = MosLegTermsOf(circuit, model, here);
         if (!differs(MosDrainLeg(legs, circuit->CKTrhsOld), MosDrainLeg(legs, circuit->rhs)) &&
             !differs(MosBulkLeg(legs, circuit->CKTrhsOld), MosBulkLeg(legs, circuit->rhs)))
-            continue;
-        // Only the thread that raises the count from zero names the instance.
-        if (circuit->nonConvergence.fetch_add(1) == 0)
-            circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, ModelTypeIndex<typename I::Model>::value);
-        return;
-    }
+            return false;
+        MarkNotConverged(circuit, here, ModelTypeIndex<typename I::Model>::value);
+        return true;
+    };
+    TestEachInstance<typename I::Model>(pairs, circuit, worker, stop);
 }
 
 template <class I>

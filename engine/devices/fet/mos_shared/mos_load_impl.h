@@ -38,6 +38,7 @@
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/devices/registry/device_type_list.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <algorithm>
@@ -651,31 +652,21 @@ template <class Channel, class I>
 void Load(const std::vector<DevicePair>* pairs, CKTcircuit<typename I::Number>* circuit,
           SolverWorker<typename I::Number>* worker) {
     using T = typename I::Number;
-    using R = RealOf<T>;
-    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerMos);
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    const bool prefetch = WorthPrefetching<I>(last - first);
-    if (stamps.Direct()) {
-        DirectSink<T> sink;
-        for (std::size_t i = first; i < last; ++i) {
-            if (prefetch && i + 1 < last) PrefetchRecord(static_cast<const I*>((*pairs)[i + 1].instance));
-            const auto& model = static_cast<const typename I::Model&>(*(*pairs)[i].model);
-            auto& here = static_cast<I&>(*(*pairs)[i].instance);
-            if (here.m == R(0)) continue;
+    using M = typename I::Model;
+    // A load on one thread writes every addition at once, without the pairing.
+    StampEachInstance<M>(
+        pairs, circuit, worker, StampRoom{kMostStampsPerMos, kMostStampsPerMos},
+        [circuit](DeferredStamps<T>& stamps, const M& model, I& here) TARVEX_FORCE_INLINE {
+            if (stamps.Direct()) {
+                DirectSink<T> sink;
+                LoadOfKind<Channel>(sink, circuit, model, here);
+                return;
+            }
+            PairedStamps<T> paired(stamps);
+            PairedSink<T> sink{paired};
             LoadOfKind<Channel>(sink, circuit, model, here);
-        }
-        return;
-    }
-    for (std::size_t i = first; i < last; ++i) {
-        if (prefetch && i + 1 < last) PrefetchRecord(static_cast<const I*>((*pairs)[i + 1].instance));
-        const auto& model = static_cast<const typename I::Model&>(*(*pairs)[i].model);
-        auto& here = static_cast<I&>(*(*pairs)[i].instance);
-        if (here.m == R(0)) continue;
-        stamps.BeginInstance(kMostStampsPerMos);
-        PairedStamps<T> paired(stamps);
-        PairedSink<T> sink{paired};
-        LoadOfKind<Channel>(sink, circuit, model, here);
-    }
+        },
+        &WithoutMultiplier<I>, PrefetchNextRecord{});
 }
 
 } // namespace mos_load

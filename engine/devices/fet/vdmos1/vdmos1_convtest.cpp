@@ -9,6 +9,7 @@
 #include "engine/devices/fet/vdmos1/vdmos1_device.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/scaffold/device_load.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,6 @@ namespace tarvex {
 template <class T>
 void VDMOS1convTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     const R reltol = static_cast<R>(circuit->CKTreltol);
     const R abstol = R(100) * static_cast<R>(circuit->CKTabstol);
     const auto differs = [&](R a, R b) {
@@ -27,11 +27,8 @@ void VDMOS1convTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit
     const std::vector<R>& v = circuit->rhs;
     const std::vector<R>& s0 = circuit->states[0];
     const auto V = [&](std::int32_t node) { return v[static_cast<std::size_t>(node)]; };
-    for (std::size_t i = first; i < last; ++i) {
-        if (circuit->nonConvergence.load(std::memory_order_relaxed) != 0) return;
-        const auto& model = static_cast<const VDMOS1model<T>&>(*(*pairs)[i].model);
-        const auto& here = static_cast<const VDMOS1instance<T>&>(*(*pairs)[i].instance);
-        if (here.m == R(0)) continue;
+    const auto stop = [&](const VDMOS1model<T>& model, const VDMOS1instance<T>& here) {
+        if (here.m == R(0)) return false;
         const std::size_t st = static_cast<std::size_t>(here.states);
         const R type = static_cast<R>(model.type);
         const R vgs = type * (V(here.GNode()) - V(here.SNodePrime()));
@@ -43,12 +40,11 @@ void VDMOS1convTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit
         cdhat += here.gds * (vds - vdsOld);
         const R cb = s0[st + kVdmos1Cd];
         const R cbhat = cb + s0[st + kVdmos1Gd] * ((V(here.SNode()) - V(here.BNode())) - s0[st + kVdmos1Vd]);
-        if (!differs(cdhat, cd) && !differs(cbhat, cb)) continue;
-        // Only the thread that raises the count from zero names the instance.
-        if (circuit->nonConvergence.fetch_add(1) == 0)
-            circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, kVdmos1Type);
-        return;
-    }
+        if (!differs(cdhat, cd) && !differs(cbhat, cb)) return false;
+        MarkNotConverged(circuit, here, kVdmos1Type);
+        return true;
+    };
+    TestEachInstance<VDMOS1model<T>>(pairs, circuit, worker, stop);
 }
 
 template <class T>

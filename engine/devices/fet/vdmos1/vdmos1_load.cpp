@@ -18,6 +18,7 @@
 #include "engine/devices/fet/vdmos1/vdmos1_device.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <algorithm>
@@ -466,22 +467,24 @@ void LoadVdmos1Instance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const
     Channel(p, circuit, md, model, here, &check);
 }
 
+// The load of the worker's share; in the anonymous namespace, as the
+// pass's modes are.
+template <class T>
+void LoadShare(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+    const Vdmos1Modes md(circuit->mode, circuit->CKTgmin, OwnerOf(circuit).defCon != 0);
+    StampEachInstance<VDMOS1model<T>>(
+        pairs, circuit, worker, StampRoom{kMostStampsPerVdmos1, kMostStampsPerVdmos1},
+        [circuit, &md](DeferredStamps<T>& stamps, const VDMOS1model<T>& model, VDMOS1instance<T>& here) {
+            LoadVdmos1Instance(stamps, circuit, md, model, here);
+        },
+        &WithoutMultiplier<VDMOS1instance<T>>);
+}
+
 } // namespace
 
 template <class T>
 void VDMOS1load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
-    using R = RealOf<T>;
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    if (first >= last) return;
-    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerVdmos1);
-    const Vdmos1Modes md(circuit->mode, circuit->CKTgmin, OwnerOf(circuit).defCon != 0);
-    for (std::size_t i = first; i < last; ++i) {
-        const auto& model = static_cast<const VDMOS1model<T>&>(*(*pairs)[i].model);
-        auto& here = static_cast<VDMOS1instance<T>&>(*(*pairs)[i].instance);
-        if (here.m == R(0)) continue;
-        stamps.BeginInstance(kMostStampsPerVdmos1);
-        LoadVdmos1Instance(stamps, circuit, md, model, here);
-    }
+    LoadShare(pairs, circuit, worker);
 }
 
 #define TARVEX_VDMOS1_LOAD(T)                                                                                \

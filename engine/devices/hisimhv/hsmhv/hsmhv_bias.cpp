@@ -61,7 +61,7 @@ void PreviousCall(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here, cons
 // The oriented outer biases of the resistances, as independent variables:
 // dVds stands for the drain voltage, dVgs for the gate, dVbs for the bulk.
 struct OuterBias {
-    HsmhvQ Vx, Vgx, Vbx;
+    HsmhvDual Vx, Vgx, Vbx;
     double Vsx = 0;
 };
 
@@ -98,18 +98,18 @@ void DriftResistances(const HSMHVmodel<T>& model, HSMHVinstance<T>& here, const 
     if (!constant) {
         const double vz0 = model.vzadd0;
         const HsmhvSlope zs = ZeroPointShift(vz0, o.Vx.v / vz0);
-        const HsmhvQ zx = HsmhvChain(o.Vx, zs.y, zs.dydx);
-        const HsmhvQ vdx = o.Vx + 2 * zx, vgzx = o.Vgx + zx, vbzx = o.Vbx + zx;
+        const HsmhvDual zx = o.Vx.Chain(zs.y, zs.dydx);
+        const HsmhvDual vdx = o.Vx + 2 * zx, vgzx = o.Vgx + zx, vbzx = o.Vbx + zx;
         const double rdvg11 = p[kHbRdvg11];
         for (int k = 0; k < 2; ++k) {
             if (!(model.cosym == 1 || (k == 0 ? !swap : swap))) continue;
-            const HsmhvQ base = {r0[k], 0, 0, 0, r0_dT[k]};
-            const HsmhvQ vd = HsmhvQ{rv[k], 0, 0, 0, rv_dT[k]};
-            const HsmhvQ ra = base + vd * (k == 0 ? vdx : HsmhvConst(2 * vz0));
-            const HsmhvQ g = 1 + rdvg11 * (1 - vgzx / (model.rdvg12 + 1e-50));
-            const HsmhvQ y1 = SmoothLower(ra * g, ra, 1e-4);
-            const HsmhvQ y2 = SmoothUpper(y1, ra * (1 + rdvg11), 5.000000000000001e-7);
-            const HsmhvQ f = SmoothPositive(1 - p[kHbRdvb] * vbzx, 4.0000000000000015e-12);
+            const HsmhvDual base = {r0[k], 0, 0, 0, r0_dT[k]};
+            const HsmhvDual vd = HsmhvDual{rv[k], 0, 0, 0, rv_dT[k]};
+            const HsmhvDual ra = base + vd * (k == 0 ? vdx : HsmhvDual(2 * vz0));
+            const HsmhvDual g = 1 + rdvg11 * (1 - vgzx / (model.rdvg12 + 1e-50));
+            const HsmhvDual y1 = SmoothLower(ra * g, ra, 1e-4);
+            const HsmhvDual y2 = SmoothUpper(y1, ra * (1 + rdvg11), 5.000000000000001e-7);
+            const HsmhvDual f = SmoothPositive(1 - p[kHbRdvb] * vbzx, 4.0000000000000015e-12);
             slot[k].r = f * y2;
         }
         if (sub && model.cosym == 0) {
@@ -128,7 +128,7 @@ void DriftResistances(const HSMHVmodel<T>& model, HSMHVinstance<T>& here, const 
             HsmhvResistance& r = slot[swap ? 1 : 0];
             const double v = r.r.v;
             r.r = r.r * fac;
-            r.r.dVds += v * fac_dV * -model.rdvdsub * vdx.dVds;
+            r.r.d[kHsVds] += v * fac_dV * -model.rdvdsub * vdx.d[kHsVds];
             r.dVsubs = r.dVsubs * fac + v * fac_dV * -model.rdvsub;
         }
     }
@@ -171,11 +171,11 @@ HsmhvBias HsmhvPrepareBiases(const HSMHVmodel<T>& model, HSMHVinstance<T>& here,
         out.Vbsz = {in.Vbs, 1, 0, 0, 0};
     }
 
-    const double k = out.Vbsz.dVbs;
+    const double k = out.Vbsz.d[kHsVbs];
     const HsmhvSlope z = ZeroPointShift(vz0, k * in.Vds / vz0);
     out.Vzadd = {z.y, z.dydx * out.Vbsz_dVbs2 * in.Vds, z.dydx * k, 0, 0};
-    out.Vdsz = HsmhvQ{in.Vds, 0, 1, 0, 0} + 2 * out.Vzadd;
-    out.Vgsz = HsmhvQ{in.Vgs, 0, 0, 1, 0} + out.Vzadd;
+    out.Vdsz = HsmhvDual{in.Vds, 0, 1, 0, 0} + 2 * out.Vzadd;
+    out.Vgsz = HsmhvDual{in.Vgs, 0, 0, 1, 0} + out.Vzadd;
     out.Vbszd = out.Vbsz + out.Vzadd;
     return out;
 }

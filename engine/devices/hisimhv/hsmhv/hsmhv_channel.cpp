@@ -11,14 +11,14 @@ namespace tarvex {
 namespace {
 
 // max(x, floor) where the floor, when taken, carries no slope.
-HsmhvQ AtLeast(const HsmhvQ& x, double floor) {
-    return x.v >= floor ? x : HsmhvConst(floor);
+HsmhvDual AtLeast(const HsmhvDual& x, double floor) {
+    return x.v >= floor ? x : HsmhvDual(floor);
 }
 
 // a weighted by fdep, the rest from b; a negative blend is 0 with no slope.
-HsmhvQ Blend(const HsmhvQ& fdep, const HsmhvQ& a, const HsmhvQ& b) {
-    const HsmhvQ y = fdep * a + (1 - fdep) * b;
-    return y.v < 0 ? HsmhvQ{} : y;
+HsmhvDual Blend(const HsmhvDual& fdep, const HsmhvDual& a, const HsmhvDual& b) {
+    const HsmhvDual y = fdep * a + (1 - fdep) * b;
+    return y.v < 0 ? HsmhvDual{} : y;
 }
 
 } // namespace
@@ -27,31 +27,31 @@ HsmhvChannelCharge HsmhvChannelCharges(const HsmhvSurface& s, const HsmhvChannel
     HsmhvChannelCharge out;
     if (s.flg_zone == 1 || s.VgVt.v <= 1e-12) {
         out.Qbu = s.Qb0;
-        out.Qiu = s.flg_zone == 1 && s.VgVt.v > 1e-12 ? s.Qn0 : HsmhvQ{};
-        out.Qdrat = HsmhvConst(0.5);
+        out.Qiu = s.flg_zone == 1 && s.VgVt.v > 1e-12 ? s.Qn0 : HsmhvDual{};
+        out.Qdrat = HsmhvDual(0.5);
         return out;
     }
-    const HsmhvQ& beta = in.beta;
-    const HsmhvQ eta1p52 = in.Eta1 * in.Eta1p32;
-    const HsmhvQ zeta52 = 1 / (eta1p52 + 1);
-    const HsmhvQ& eta = in.Eta;
-    const HsmhvQ poly = (((eta + 5) * eta + 10) * eta + 10) * eta + 5;
+    const HsmhvDual& beta = in.beta;
+    const HsmhvDual eta1p52 = in.Eta1 * in.Eta1p32;
+    const HsmhvDual zeta52 = 1 / (eta1p52 + 1);
+    const HsmhvDual& eta = in.Eta;
+    const HsmhvDual poly = (((eta + 5) * eta + 10) * eta + 10) * eta + 5;
     out.Xiint2 =
         s.Ps0 * in.Xiint1 + (2.0 / 3.0) * s.Xilp32 / beta - (4.0 / 15.0) * s.Xi0p32 * zeta52 * poly / beta;
-    const HsmhvQ n = beta * in.cnst0 *
-                     (in.cnst0 * (0.5 - s.Xi0 - beta * in.Pds / 2) +
-                      in.Cox * ((in.Vgp + in.beta_inv) * in.Xiint1 - out.Xiint2));
+    const HsmhvDual n = beta * in.cnst0 *
+                        (in.cnst0 * (0.5 - s.Xi0 - beta * in.Pds / 2) +
+                         in.Cox * ((in.Vgp + in.beta_inv) * in.Xiint1 - out.Xiint2));
     out.Qbu = n / in.Idd1;
 
     out.Zeta = (in.Pds + 2 * in.fac1 * (in.Xiint1 - s.Xi0p12)) / s.VgVt;
-    const HsmhvQ z2 = out.Zeta * out.Zeta, z4 = z2 * z2;
-    out.Ys = 1 - out.Zeta / Sqrt(Sqrt(Sqrt(1 + z4 * z4)));
-    const HsmhvQ& ys = out.Ys;
-    const HsmhvQ sum = 1 + ys + ys * ys;
-    const HsmhvQ one = AtLeast(1 + ys, kHsmhvTiny);
+    const HsmhvDual z2 = out.Zeta * out.Zeta, z4 = z2 * z2;
+    out.Ys = 1 - out.Zeta / sqrt(sqrt(sqrt(1 + z4 * z4)));
+    const HsmhvDual& ys = out.Ys;
+    const HsmhvDual sum = 1 + ys + ys * ys;
+    const HsmhvDual one = AtLeast(1 + ys, kHsmhvTiny);
     out.Qiu = (2.0 / 3.0) * in.Cox * s.VgVt * sum / one;
     out.Qdrat = 0.6 - 0.4 * (ys + 0.5) / (sum * one);
-    if (!(out.Qdrat.v <= 0.5)) out.Qdrat = HsmhvConst(0.5);
+    if (!(out.Qdrat.v <= 0.5)) out.Qdrat = HsmhvDual(0.5);
 
     if (s.flg_zone == 2) {
         out.Qbu = Blend(s.fdep, out.Qbu, s.Qb0);
@@ -61,19 +61,19 @@ HsmhvChannelCharge HsmhvChannelCharges(const HsmhvSurface& s, const HsmhvChannel
     return out;
 }
 
-HsmhvSymmetry HsmhvSymmetryShift(double vds, const HsmhvQ& pds, double pzadd0, const HsmhvQ& ps0) {
+HsmhvSymmetry HsmhvSymmetryShift(double vds, const HsmhvDual& pds, double pzadd0, const HsmhvDual& ps0) {
     HsmhvSymmetry out;
-    const HsmhvQ h = (HsmhvQ{vds, 0, 1, 0, 0} - pds) / 2;
+    const HsmhvDual h = (HsmhvDual{vds, 0, 1, 0, 0} - pds) / 2;
     const double x = 2 * h.v / pzadd0;
     const HsmhvSlope e = HsmhvExpSeries7(x);
     const double pzadd = pzadd0 / e.y;
-    if (std::fabs(pzadd) >= kHsmhvTiny) out.Pzadd = HsmhvChain(h, pzadd, -2 * e.dydx / (e.y * e.y));
+    if (std::fabs(pzadd) >= kHsmhvTiny) out.Pzadd = h.Chain(pzadd, -2 * e.dydx / (e.y * e.y));
     out.Ps0z = ps0 + out.Pzadd;
     return out;
 }
 
-HsmhvQ HsmhvLateralField(std::int32_t flg_noqi, double xqy, const HsmhvQ& idd, const HsmhvQ& qn0,
-                         const HsmhvQ& beta_inv, double leff) {
+HsmhvDual HsmhvLateralField(std::int32_t flg_noqi, double xqy, const HsmhvDual& idd, const HsmhvDual& qn0,
+                            const HsmhvDual& beta_inv, double leff) {
     if (flg_noqi != 0 || xqy == 0) return {};
     return idd * beta_inv / (leff * qn0);
 }

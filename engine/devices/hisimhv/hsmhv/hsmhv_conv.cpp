@@ -9,6 +9,7 @@
 #include "engine/devices/hisimhv/hsmhv/hsmhv_device.h"
 #include "engine/devices/hisimhv/hsmhv/hsmhv_load.h"
 #include "engine/devices/registry/device_work.h"
+#include "engine/devices/scaffold/device_load.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,16 +75,13 @@ bool NotConverged(const CKTcircuit<T>* circuit, const HSMHVmodel<T>& model, cons
 
 template <class T>
 void HSMHVconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    for (std::size_t i = first; i < last; ++i) {
-        if (circuit->nonConvergence.load(std::memory_order_relaxed) != 0) return;
-        const auto& model = static_cast<const HSMHVmodel<T>&>(*(*pairs)[i].model);
-        const auto& here = static_cast<const HSMHVinstance<T>&>(*(*pairs)[i].instance);
-        if (here.off != 0 && (circuit->mode & MODEINITFIX)) continue;
-        if (!NotConverged(circuit, model, here)) continue;
+    const auto stop = [&](const HSMHVmodel<T>& model, const HSMHVinstance<T>& here) {
+        if (here.off != 0 && (circuit->mode & MODEINITFIX)) return false;
+        if (!NotConverged(circuit, model, here)) return false;
         circuit->nonConvergence.fetch_add(1, std::memory_order_acq_rel);
-        return;
-    }
+        return true;
+    };
+    TestEachInstance<HSMHVmodel<T>>(pairs, circuit, worker, stop);
 }
 
 template <class T>

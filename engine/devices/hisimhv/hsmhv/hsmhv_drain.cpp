@@ -11,9 +11,9 @@
 
 namespace tarvex {
 
-HsmhvQ HsmhvPinchOffPotential(double clm1, double vds, const HsmhvQ& ps0, const HsmhvQ& psl) {
-    const HsmhvQ limit = ps0 + HsmhvQ{vds, 0, 1, 0, 0} - kHsmhvTiny;
-    const HsmhvQ psdl = clm1 * (ps0 + HsmhvQ{vds, 0, 1, 0, 0}) + (1 - clm1) * psl;
+HsmhvDual HsmhvPinchOffPotential(double clm1, double vds, const HsmhvDual& ps0, const HsmhvDual& psl) {
+    const HsmhvDual limit = ps0 + HsmhvDual{vds, 0, 1, 0, 0} - kHsmhvTiny;
+    const HsmhvDual psdl = clm1 * (ps0 + HsmhvDual{vds, 0, 1, 0, 0}) + (1 - clm1) * psl;
     return psdl.v > limit.v ? limit : psdl;
 }
 
@@ -29,7 +29,7 @@ HsmhvDrainTerms HsmhvNormalisedCurrent(InterfaceVars& log, const HSMHVinstance<T
     if (o.Pds.v == 0) o.Pds.v = 0; // -0 becomes +0
     o.Eta = in.beta * o.Pds / s.Xi0;
     o.Eta1 = 1 + o.Eta;
-    o.Eta1p12 = Sqrt(o.Eta1);
+    o.Eta1p12 = sqrt(o.Eta1);
     o.Eta1p32 = o.Eta1 * o.Eta1p12;
     o.Zeta12 = 1 / (o.Eta1p12 + 1);
     o.Zeta32 = 1 / (o.Eta1p32 + 1);
@@ -42,20 +42,22 @@ HsmhvDrainTerms HsmhvNormalisedCurrent(InterfaceVars& log, const HSMHVinstance<T
     if (s.flg_zone != 1) {
         const double clm1 = p[kHbClm1], clm2 = p[kHbClm2], clm3 = p[kHbClm3];
         if (clm2 < kHsmhvTiny && clm3 < kHsmhvTiny) {
-            const HsmhvQ limit = s.Ps0 + HsmhvQ{in.Vds, 0, 1, 0, 0} - kHsmhvTiny;
-            o.Psdl =
-                o.Psl_c.v > limit.v ? limit : HsmhvQ{o.Psl_c.v, s.Psl.dVbs, s.Psl.dVds, s.Psl.dVgs, s.Psl.dT};
+            const HsmhvDual limit = s.Ps0 + HsmhvDual{in.Vds, 0, 1, 0, 0} - kHsmhvTiny;
+            // Below the limit the pinch-off point takes the value Ps0 + Pds with the
+            // slopes of the drain-end potential, as the model gives them.
+            o.Psdl = o.Psl_c.v > limit.v ? limit : s.Psl.Chain(o.Psl_c.v, 1);
         } else {
             o.Psdl = HsmhvPinchOffPotential(clm1, in.Vds, s.Ps0, o.Psl_c);
-            const HsmhvQ wd = here.Wdpl_coef * Sqrt(o.Psl_c - in.Vbsz);
-            const HsmhvQ t3 = kHsmhvEsi / (clm2 * here.qNsub + clm3 * s.Qn0 / wd);
+            const HsmhvDual wd = here.Wdpl_coef * sqrt(o.Psl_c - in.Vbsz);
+            const HsmhvDual t3 = kHsmhvEsi / (clm2 * here.qNsub + clm3 * s.Qn0 / wd);
             const double k = 2 * here.qNsub / kHsmhvEsi;
-            const HsmhvQ a = 2 * o.Idd / (in.beta * s.Qn0) + t3 * k * (o.Psdl - o.Psl_c);
-            const HsmhvQ b = t3 * (t3 * 1e5 + a) / here.Leff;
-            const HsmhvQ c = t3 * t3 * (k * (o.Psdl - o.Psl_c) + 1e5);
-            const HsmhvQ lred0 = (Sqrt(b * b + 4 * c) - b) / 2;
-            HsmhvQ w2 = in.Wvds * in.Wvds;
-            w2.dT = 0;
+            const HsmhvDual a = 2 * o.Idd / (in.beta * s.Qn0) + t3 * k * (o.Psdl - o.Psl_c);
+            const HsmhvDual b = t3 * (t3 * 1e5 + a) / here.Leff;
+            const HsmhvDual c = t3 * t3 * (k * (o.Psdl - o.Psl_c) + 1e5);
+            const HsmhvDual lred0 = (sqrt(b * b + 4 * c) - b) / 2;
+            // The reduction follows Wvds^2 in the biases only, not in the temperature.
+            HsmhvDual w2 = in.Wvds * in.Wvds;
+            w2.d[kHsT] = 0;
             o.Lred = w2 * lred0 * here.Clm6_L;
             if (s.flg_zone == 2) o.Lred = s.fdep * o.Lred;
         }
@@ -66,7 +68,7 @@ HsmhvDrainTerms HsmhvNormalisedCurrent(InterfaceVars& log, const HSMHVinstance<T
         LogWrite(log, fmt::format(L"*** warning(HiSIM): actual channel length is too small. (Lch={:e}[m])\n",
                                   o.Lch.v));
         LogWrite(log, L"                    CLM5 and/or CLM6 might be too large.\n");
-        o.Lch = HsmhvConst(1e-9);
+        o.Lch = HsmhvDual(1e-9);
     }
     return o;
 }

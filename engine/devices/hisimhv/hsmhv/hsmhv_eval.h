@@ -8,83 +8,21 @@
 
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/hisimhv/hsmhv/hsmhv_records.h"
+#include "engine/devices/scaffold/dual_number.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace tarvex {
 
-// A value with its partial derivatives in Vbs, Vds, Vgs and the device temperature.
-struct HsmhvQ {
-    double v = 0, dVbs = 0, dVds = 0, dVgs = 0, dT = 0;
-};
-
-inline HsmhvQ HsmhvConst(double v) {
-    return {v, 0, 0, 0, 0};
-}
-// y = f(x) given f(x) and f'(x): the slopes of x times f'.
-inline HsmhvQ HsmhvChain(const HsmhvQ& x, double y, double dydx) {
-    return {y, x.dVbs * dydx, x.dVds * dydx, x.dVgs * dydx, x.dT * dydx};
-}
-inline HsmhvQ operator+(const HsmhvQ& a, const HsmhvQ& b) {
-    return {a.v + b.v, a.dVbs + b.dVbs, a.dVds + b.dVds, a.dVgs + b.dVgs, a.dT + b.dT};
-}
-inline HsmhvQ operator-(const HsmhvQ& a, const HsmhvQ& b) {
-    return {a.v - b.v, a.dVbs - b.dVbs, a.dVds - b.dVds, a.dVgs - b.dVgs, a.dT - b.dT};
-}
-inline HsmhvQ operator-(const HsmhvQ& a) {
-    return {-a.v, -a.dVbs, -a.dVds, -a.dVgs, -a.dT};
-}
-inline HsmhvQ operator*(const HsmhvQ& a, const HsmhvQ& b) {
-    return {a.v * b.v, a.dVbs * b.v + a.v * b.dVbs, a.dVds * b.v + a.v * b.dVds, a.dVgs * b.v + a.v * b.dVgs,
-            a.dT * b.v + a.v * b.dT};
-}
-inline HsmhvQ operator*(const HsmhvQ& a, double k) {
-    return {a.v * k, a.dVbs * k, a.dVds * k, a.dVgs * k, a.dT * k};
-}
-inline HsmhvQ operator*(double k, const HsmhvQ& a) {
-    return a * k;
-}
-inline HsmhvQ operator/(const HsmhvQ& a, const HsmhvQ& b) {
-    const double q = a.v / b.v;
-    return {q, (a.dVbs - q * b.dVbs) / b.v, (a.dVds - q * b.dVds) / b.v, (a.dVgs - q * b.dVgs) / b.v,
-            (a.dT - q * b.dT) / b.v};
-}
-inline HsmhvQ operator/(const HsmhvQ& a, double k) {
-    return a * (1 / k);
-}
-inline HsmhvQ operator/(double k, const HsmhvQ& a) {
-    const double q = k / a.v;
-    return HsmhvChain(a, q, -q / a.v);
-}
-inline HsmhvQ operator+(const HsmhvQ& a, double k) {
-    return {a.v + k, a.dVbs, a.dVds, a.dVgs, a.dT};
-}
-inline HsmhvQ operator+(double k, const HsmhvQ& a) {
-    return a + k;
-}
-inline HsmhvQ operator-(const HsmhvQ& a, double k) {
-    return a + (-k);
-}
-inline HsmhvQ operator-(double k, const HsmhvQ& a) {
-    return -a + k;
-}
-inline HsmhvQ Sqrt(const HsmhvQ& a) {
-    const double s = std::sqrt(a.v);
-    return HsmhvChain(a, s, 0.5 / s);
-}
-inline HsmhvQ Exp(const HsmhvQ& a) {
-    const double e = std::exp(a.v);
-    return HsmhvChain(a, e, e);
-}
-inline HsmhvQ Log(const HsmhvQ& a) {
-    return HsmhvChain(a, std::log(a.v), 1 / a.v);
-}
-inline HsmhvQ Pow(const HsmhvQ& a, double k) {
-    const double p = std::pow(a.v, k);
-    return HsmhvChain(a, p, k * std::pow(a.v, k - 1));
-}
+// A value with its derivatives by the intrinsic biases Vbs, Vds, Vgs and the
+// device temperature (indices kHsVbs, kHsVds, kHsVgs, kHsT). A quotient of two
+// values divides each component; a quotient by a constant multiplies by its
+// reciprocal.
+enum HsmhvPartial : std::size_t { kHsVbs = 0, kHsVds = 1, kHsVgs = 2, kHsT = 3 };
+using HsmhvDual = Dual<double, 4, DualDivision{.byConstantReciprocal = true}>;
 
 // A value and its derivative in the smoothing function's first argument.
 struct HsmhvSlope {
@@ -120,26 +58,26 @@ inline HsmhvSlope HsmhvExpSeries7(double x) {
     const double d = 1.0 / 2 + x * (1.0 / 3 + x * (1.0 / 8 + x * (1.0 / 30 + x * (1.0 / 144 + x / 840))));
     return {y, d};
 }
-inline HsmhvQ SmoothLower(const HsmhvQ& x, double xmin, double delta) {
+inline HsmhvDual SmoothLower(const HsmhvDual& x, double xmin, double delta) {
     const HsmhvSlope s = HsmhvSmoothLower(x.v, xmin, delta);
-    return HsmhvChain(x, s.y, s.dydx);
+    return x.Chain(s.y, s.dydx);
 }
-inline HsmhvQ SmoothUpper(const HsmhvQ& x, double xmax, double delta) {
+inline HsmhvDual SmoothUpper(const HsmhvDual& x, double xmax, double delta) {
     const HsmhvSlope s = HsmhvSmoothUpper(x.v, xmax, delta);
-    return HsmhvChain(x, s.y, s.dydx);
+    return x.Chain(s.y, s.dydx);
 }
-inline HsmhvQ SmoothPositive(const HsmhvQ& x, double c) {
+inline HsmhvDual SmoothPositive(const HsmhvDual& x, double c) {
     const HsmhvSlope s = HsmhvSmoothPositive(x.v, c);
-    return HsmhvChain(x, s.y, s.dydx);
+    return x.Chain(s.y, s.dydx);
 }
 // The same with a limit that depends on the biases too.
-inline HsmhvQ SmoothLower(const HsmhvQ& x, const HsmhvQ& xmin, double delta) {
-    const HsmhvQ t = x - xmin - delta;
-    return xmin + 0.5 * (t + Sqrt(t * t + (xmin.v < 0 ? -4 * delta : 4 * delta) * xmin));
+inline HsmhvDual SmoothLower(const HsmhvDual& x, const HsmhvDual& xmin, double delta) {
+    const HsmhvDual t = x - xmin - delta;
+    return xmin + 0.5 * (t + sqrt(t * t + (xmin.v < 0 ? -4 * delta : 4 * delta) * xmin));
 }
-inline HsmhvQ SmoothUpper(const HsmhvQ& x, const HsmhvQ& xmax, double delta) {
-    const HsmhvQ t = xmax - x - delta;
-    return xmax - 0.5 * (t + Sqrt(t * t + (xmax.v < 0 ? -4 * delta : 4 * delta) * xmax));
+inline HsmhvDual SmoothUpper(const HsmhvDual& x, const HsmhvDual& xmax, double delta) {
+    const HsmhvDual t = xmax - x - delta;
+    return xmax - 0.5 * (t + sqrt(t * t + (xmax.v < 0 ? -4 * delta : 4 * delta) * xmax));
 }
 
 // The depletion polynomial below chi = 5 (the series of sqrt(exp(-chi) + chi - 1)) and its slope.
@@ -155,15 +93,15 @@ inline HsmhvSlope HsmhvDepletionSeries(double chi) {
 
 // The closed-form accumulation potential below the body, limited smoothly by
 // `limit`: a = Cox/(beta*cnst), x = beta*(gate drive) - 2.
-inline HsmhvQ HsmhvAccumulationPotential(const HsmhvQ& a, const HsmhvQ& x, const HsmhvQ& beta_inv,
-                                         const HsmhvQ& limit) {
-    const HsmhvQ c = 2 + 4.242640687119285 * a;
-    const HsmhvQ b = 9.899494936611664 - 9 * a * x;
-    const HsmhvQ r = Sqrt(8 * c * c * c + b * b);
-    const HsmhvQ p = Pow(9 * a * x + r - 9.899494936611664, 1.0 / 3.0);
-    const HsmhvQ d = beta_inv * (1.414213562373095 * p + 2 - (12 * a + 5.65685424949238) / p);
-    const HsmhvQ q = d / limit;
-    return d / Sqrt(1 + q * q);
+inline HsmhvDual HsmhvAccumulationPotential(const HsmhvDual& a, const HsmhvDual& x, const HsmhvDual& beta_inv,
+                                            const HsmhvDual& limit) {
+    const HsmhvDual c = 2 + 4.242640687119285 * a;
+    const HsmhvDual b = 9.899494936611664 - 9 * a * x;
+    const HsmhvDual r = sqrt(8 * c * c * c + b * b);
+    const HsmhvDual p = pow(9 * a * x + r - 9.899494936611664, 1.0 / 3.0);
+    const HsmhvDual d = beta_inv * (1.414213562373095 * p + 2 - (12 * a + 5.65685424949238) / p);
+    const HsmhvDual q = d / limit;
+    return d / sqrt(1 + q * q);
 }
 
 // The depletion solution from the square root of the depletion equation:
@@ -209,10 +147,10 @@ struct HsmhvPrevious {
 // the oxide and substrate coefficients of the threshold stage, the temperature
 // group, the clamped bulk bias and the biases.
 struct HsmhvSurfaceInput {
-    HsmhvQ Vgp, fac1, Cox, Cox_inv;
-    HsmhvQ beta, beta_inv, cnst0, cnst1, Eg, Pb2; // temperature slopes only
-    HsmhvQ Vbsz;                                  // slope in Vbs only
-    HsmhvQ Vbszd;                                 // Vbsz plus the zero-point shift
+    HsmhvDual Vgp, fac1, Cox, Cox_inv;
+    HsmhvDual beta, beta_inv, cnst0, cnst1, Eg, Pb2; // temperature slopes only
+    HsmhvDual Vbsz;                                  // slope in Vbs only
+    HsmhvDual Vbszd;                                 // Vbsz plus the zero-point shift
     double beta2 = 0, von = 0, Vfbc = 0, Vgs = 0, Vds = 0;
     double qNsub_esi = 0, Ddlt = 1;
     double Vbse = 0, Vdse = 0, Vgse = 0; // outer biases, for the warnings
@@ -226,13 +164,13 @@ struct HsmhvSurface {
     std::int32_t flg_pprv = 0, flg_zone = 0, flg_noqi = 0;
     std::int32_t ps0Passes = 0, pslPasses = 0; // pass counters when the iterations ended
     bool ps0Converged = false, pslConverged = false;
-    HsmhvQ Ps0;
+    HsmhvDual Ps0;
     double Ps0_ini = 0;
     // The source-end charge function at the end of its iteration.
     double Chi = 0, fs01 = 0, fs02 = 0, fs01_dPs0 = 0, fs02_dPs0 = 0, Fs0_dPs0 = 0, cfs1 = 0;
     double fi = 0, fi_dChi = 0, fb = 0, fb_dChi = 0, exp_Chi = 0, exp_bPs0 = 0;
-    HsmhvQ Xi0, Xi0p12, Xi0p32, Qb0, Qn0, VgVt, fdep;
-    HsmhvQ Vdsat, Vdseff, exp_bVbsVds, Psl, Xil, Xilp12, Xilp32;
+    HsmhvDual Xi0, Xi0p12, Xi0p32, Qb0, Qn0, VgVt, fdep;
+    HsmhvDual Vdsat, Vdseff, exp_bVbsVds, Psl, Xil, Xilp12, Xilp32;
     // The drain-end charge function at the end of its iteration.
     double Chil = 0, fs01l = 0, fs02l = 0, fs02_dPsl = 0, Fsl_dPsl = 0;
 };
@@ -245,26 +183,26 @@ HsmhvSurface HsmhvSurfacePotentials(InterfaceVars& log, const HsmhvSurfaceInput&
 // depletion series Eta, Eta1, Eta1^1.5, the mean depletion term Xiint1 and the
 // current integrals Idd1, Idd) and the coefficients they were formed with.
 struct HsmhvChannelInput {
-    HsmhvQ Pds, Eta, Eta1, Eta1p32, Xiint1, Idd1, Idd;
-    HsmhvQ Vgp, Cox, fac1, cnst0, beta, beta_inv;
+    HsmhvDual Pds, Eta, Eta1, Eta1p32, Xiint1, Idd1, Idd;
+    HsmhvDual Vgp, Cox, fac1, cnst0, beta, beta_inv;
 };
 
 // The channel's bulk and inversion charge densities (C/m^2, positive), the
 // drain share of the inversion charge and the saturation measure Ys.
 struct HsmhvChannelCharge {
-    HsmhvQ Qbu, Qiu, Qdrat, Ys, Zeta, Xiint2;
+    HsmhvDual Qbu, Qiu, Qdrat, Ys, Zeta, Xiint2;
 };
 HsmhvChannelCharge HsmhvChannelCharges(const HsmhvSurface& s, const HsmhvChannelInput& in);
 
 // The shift that makes the source-end potential symmetric in Vds, and Ps0 + shift.
 struct HsmhvSymmetry {
-    HsmhvQ Pzadd, Ps0z;
+    HsmhvDual Pzadd, Ps0z;
 };
-HsmhvSymmetry HsmhvSymmetryShift(double vds, const HsmhvQ& pds, double pzadd0, const HsmhvQ& ps0);
+HsmhvSymmetry HsmhvSymmetryShift(double vds, const HsmhvDual& pds, double pzadd0, const HsmhvDual& ps0);
 
 // The lateral field of the fringing charge (0 without a channel or with xqy 0).
-HsmhvQ HsmhvLateralField(std::int32_t flg_noqi, double xqy, const HsmhvQ& idd, const HsmhvQ& qn0,
-                         const HsmhvQ& beta_inv, double leff);
+HsmhvDual HsmhvLateralField(std::int32_t flg_noqi, double xqy, const HsmhvDual& idd, const HsmhvDual& qn0,
+                            const HsmhvDual& beta_inv, double leff);
 
 // The analysis state bits the non-quasi-static time constants look at.
 inline constexpr std::uint32_t kHsmhvModeTransient = 0x1, kHsmhvModeDcOp = 0x10,
@@ -275,7 +213,7 @@ struct HsmhvNoiseInput {
     std::int32_t flg_noqi = 0, flg_ign = 0;
     std::int32_t conqs = 0, coflick = 0, cothrml = 0, coign = 0;
     std::uint32_t modeFlags = 0;
-    HsmhvQ Lch, Mu, VgVt, Cox;
+    HsmhvDual Lch, Mu, VgVt, Cox;
     double Ps0 = 0, Psdl = 0, Qn0 = 0, Xi0p12 = 0, Muun = 0, Ey = 0, Ys = 0, Ids = 0, fac1 = 0, Qiu = 0;
     double kusaiL = 0, kusai00L = 0, kusai00 = 0;
     double Vbsz = 0, beta = 0, beta_inv = 0, Pb2 = 0, Weff_nf = 0, Weffcv_nf = 0, Leff = 0;
@@ -286,7 +224,7 @@ struct HsmhvNoiseInput {
 // induced gate noise coefficients with the gate-drain correlation, the drain
 // mobility of the thermal noise and the reported saturation voltage.
 struct HsmhvNoise {
-    HsmhvQ tau, taub;
+    HsmhvDual tau, taub;
     double Nflic = 0, Nthrml = 0, Sgate_coef = 0, Sigid_coef = 0, Mud = 0;
     double Vdsat_r = 0, vdsat = 0;
     double G = 0, sqrtKusaiL = 0; // reused by the outputs
@@ -329,7 +267,7 @@ struct HsmhvBiasInput {
 // dVds, dVgs, dVbs standing for the drain, gate and bulk voltages against the
 // terminal acting as source), the temperature and the substrate voltage.
 struct HsmhvResistance {
-    HsmhvQ r;
+    HsmhvDual r;
     double dVsubs = 0;
 };
 
@@ -339,9 +277,9 @@ struct HsmhvBias {
     std::int32_t corsrd_eff = 0, Rswap = 0;
     HsmhvPrevious prev;
     HsmhvResistance Rd, Rs;          // all 0 unless the resistor mode is 1 or 3
-    HsmhvQ Vbsz;                     // slope in Vbs only
+    HsmhvDual Vbsz;                  // slope in Vbs only
     double Vbsz_dVbs2 = 0;           // its second slope
-    HsmhvQ Vzadd, Vdsz, Vgsz, Vbszd; // slopes in Vds and Vbs (Vgsz also Vgs)
+    HsmhvDual Vzadd, Vdsz, Vgsz, Vbszd; // slopes in Vds and Vbs (Vgsz also Vgs)
 };
 
 // The drift length, the bulk-bias limits and clamp, the previous call's start
@@ -354,8 +292,8 @@ HsmhvBias HsmhvPrepareBiases(const HSMHVmodel<T>& model, HSMHVinstance<T>& here,
 // The oxide capacitance, the threshold shifts and the effective gate voltage.
 struct HsmhvThreshold {
     double Cox0 = 0, Vthq = 0;
-    HsmhvQ Cox, Cox_inv, fac1, Vsatp, Wvds, Wvds2, Qbpb, Pb2_pt, Vbszd2, Pb2_vbs;
-    HsmhvQ dVthLP, dVthSC, dVthW, dVth, Vpd, Vgp, von;
+    HsmhvDual Cox, Cox_inv, fac1, Vsatp, Wvds, Wvds2, Qbpb, Pb2_pt, Vbszd2, Pb2_vbs;
+    HsmhvDual dVthLP, dVthSC, dVthW, dVth, Vpd, Vgp, von;
     bool accumulation = false; // the clamped bulk bias above the gate drive
 };
 
@@ -368,16 +306,16 @@ HsmhvThreshold HsmhvThresholdShifts(const HSMHVmodel<T>& model, const HSMHVinsta
 
 // What the normalised drain current takes besides the surface potentials.
 struct HsmhvDrainInput {
-    HsmhvQ Vgp, Cox, Wvds;        // threshold stage
-    HsmhvQ cnst0, beta, beta_inv; // temperature slopes only
-    HsmhvQ Vbsz;                  // slope in Vbs only
+    HsmhvDual Vgp, Cox, Wvds;        // threshold stage
+    HsmhvDual cnst0, beta, beta_inv; // temperature slopes only
+    HsmhvDual Vbsz;                  // slope in Vbs only
     double Vds = 0;
 };
 
 // The potential drop along the channel, the normalised current, the pinch-off
 // potential and the channel-length reduction (all 0 without a channel).
 struct HsmhvDrainTerms {
-    HsmhvQ Pds, Eta, Eta1, Eta1p12, Eta1p32, Zeta12, Zeta32, Xiint1, Idd1, Idd, Psl_c, Psdl, Lred, Lch;
+    HsmhvDual Pds, Eta, Eta1, Eta1p12, Eta1p32, Zeta12, Zeta32, Xiint1, Idd1, Idd, Psl_c, Psdl, Lred, Lch;
 };
 
 // Writes the short-channel warning to the log when the length reduction eats the channel.
@@ -386,14 +324,14 @@ HsmhvDrainTerms HsmhvNormalisedCurrent(InterfaceVars& log, const HSMHVinstance<T
                                        const HsmhvSurface& s, const HsmhvDrainInput& in);
 
 // The pinch-off potential between the channel ends, kept below Ps0 + Vds.
-HsmhvQ HsmhvPinchOffPotential(double clm1, double vds, const HsmhvQ& ps0, const HsmhvQ& psl);
+HsmhvDual HsmhvPinchOffPotential(double clm1, double vds, const HsmhvDual& ps0, const HsmhvDual& psl);
 
 // What the drain current takes besides the normalised current.
 struct HsmhvMobilityInput {
-    HsmhvQ Qbu, Qiu, Ps0, Qn0, VgVt; // charges and source-end potential
-    HsmhvQ Cox_inv, Pb2_pt, Pb2_vbs; // threshold stage
-    HsmhvQ Vgsz, Vbszd, Vdsz;        // prepared biases
-    HsmhvQ beta, beta_inv;           // temperature slopes only
+    HsmhvDual Qbu, Qiu, Ps0, Qn0, VgVt; // charges and source-end potential
+    HsmhvDual Cox_inv, Pb2_pt, Pb2_vbs; // threshold stage
+    HsmhvDual Vgsz, Vbszd, Vdsz;        // prepared biases
+    HsmhvDual beta, beta_inv;           // temperature slopes only
     double Vds = 0, Vdse = 0, Vgse = 0, Vbse = 0;
     std::int32_t corsrd_eff = 0;
     bool channel = true; // false on the no-inversion path
@@ -402,7 +340,7 @@ struct HsmhvMobilityInput {
 // The mobility, the drain current with the internal drift resistance and the
 // isolation-edge current, and the induced-gate-noise terms.
 struct HsmhvDrainCurrent {
-    HsmhvQ Eeff, Rns, Muun, Ey, Mu, Ids, Isti;
+    HsmhvDual Eeff, Rns, Muun, Ey, Mu, Ids, Isti;
     double Ids_dRdi = 0, Rdi_dVdse = 0, Rdi_dVbse = 0; // for the load's outer-bias slopes
     double kusai00 = 0, kusaiL = 0, kusai00L = 0;
     std::int32_t flg_ign = 0;
@@ -414,8 +352,8 @@ HsmhvDrainCurrent HsmhvDrainCurrentOf(const HSMHVmodel<T>& model, const HSMHVins
 
 // What the substrate current takes from the stages before it.
 struct HsmhvSubstrateInput {
-    HsmhvQ Ids, Mu, Psdl, Lch, Ps0z, Ps0, VgVt, Xi0, Xi0p12, Xi0p32, Xil, Xilp12, Xilp32;
-    HsmhvQ Vgp, dVth, Vbszd, Vdsz, beta, beta_inv, cnst0;
+    HsmhvDual Ids, Mu, Psdl, Lch, Ps0z, Ps0, VgVt, Xi0, Xi0p12, Xi0p32, Xil, Xilp12, Xilp32;
+    HsmhvDual Vgp, dVth, Vbszd, Vdsz, beta, beta_inv, cnst0;
     double Cox0 = 0, Ldrift = 0, Vdse = 0, Ids_dRdi = 0, Rdi_dVdse = 0;
     std::int32_t flg_noqi = 0;
 };
@@ -424,7 +362,7 @@ struct HsmhvSubstrateInput {
 // its slope in the outer drain voltage) and the drain current the raised bulk
 // potential adds, held apart from the channel current.
 struct HsmhvSubstrate {
-    HsmhvQ Psislsat, Psisubsat, Isub, dVbsIBPC, IdsIBPC;
+    HsmhvDual Psislsat, Psisubsat, Isub, dVbsIBPC, IdsIBPC;
     double Isub_dVdse = 0;
 };
 template <class T>
@@ -450,16 +388,16 @@ HsmhvJunctions HsmhvJunctionDiodes(const HSMHVmodel<T>& model, const HSMHVinstan
 struct HsmhvOverlapBias {
     std::int32_t mode_fwd = 1;
     double Vds = 0, Vgs = 0, Vbs = 0, Vdse = 0, Vgse = 0, Vbse = 0;
-    HsmhvQ Vbsz;                     // the clamped bulk bias, slope in Vbs
+    HsmhvDual Vbsz;                  // the clamped bulk bias, slope in Vbs
     double Vbs_bnd = 0, Vbs_max = 0; // the clamp's knee and limit
-    HsmhvQ Ps0, Psl, Psdl, Eqy;
+    HsmhvDual Ps0, Psl, Psdl, Eqy;
 };
 
 // The charges outside the intrinsic channel. The external charges' slopes are
 // in the outer biases (the fields dVbs, dVds, dVgs standing for Vbse, Vdse, Vgse).
 struct HsmhvOverlap {
     double Cgso_c = 0, Cgdo_c = 0; // constant overlap capacitance coefficients (negative, F)
-    HsmhvQ Qgos_slp, Qgod_slp, Qovs, Qovd, Qbovs, Qbovd, Qovs_ext, Qovd_ext, Qy, Qgbo;
+    HsmhvDual Qgos_slp, Qgod_slp, Qovs, Qovd, Qbovs, Qbovd, Qovs_ext, Qovd_ext, Qy, Qgbo;
 };
 
 // The overlap charges of both sides, the lateral-field charge and the gate-bulk overlap.
@@ -470,9 +408,9 @@ HsmhvOverlap HsmhvOverlapCharges(const HSMHVmodel<T>& model, const HSMHVinstance
 // What the leakage currents through and around the gate oxide take from the
 // stages before them.
 struct HsmhvGateInput {
-    HsmhvQ Ps0z, Qiu, Ey, cnst0;          // channel stages (cnst0: temperature slope only)
-    HsmhvQ Vgsz, Vbszd, Vdsz;             // prepared biases
-    HsmhvQ dVth, dVthSC, dVthLP, Vpd;     // threshold stage
+    HsmhvDual Ps0z, Qiu, Ey, cnst0;       // channel stages (cnst0: temperature slope only)
+    HsmhvDual Vgsz, Vbszd, Vdsz;          // prepared biases
+    HsmhvDual dVth, dVthSC, dVthLP, Vpd;  // threshold stage
     double Vfbc = 0, Cox0 = 0, Eg_dT = 0; // flat-band voltage, oxide capacitance, band-gap slope
     double Vds = 0, Vgs = 0, Vbs = 0, TTEMP = 0;
     std::int32_t flg_noqi = 0;
@@ -482,7 +420,7 @@ struct HsmhvGateInput {
 // drain overlaps, the gate-bulk current (less the Fowler-Nordheim current,
 // held apart too) and the gate-induced drain and source leakage.
 struct HsmhvGate {
-    HsmhvQ Igate, Igs, Igd, Igb, Ifn, Igidl, Igisl;
+    HsmhvDual Igate, Igs, Igd, Igb, Ifn, Igidl, Igisl;
 };
 template <class T>
 HsmhvGate HsmhvGateCurrents(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here,

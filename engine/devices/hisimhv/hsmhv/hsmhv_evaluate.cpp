@@ -21,20 +21,20 @@ namespace tarvex {
 namespace {
 
 // A value with its slope in the device temperature only.
-HsmhvQ TempQ(double v, double dT) {
+HsmhvDual TempQ(double v, double dT) {
     return {v, 0, 0, 0, dT};
 }
 
 // One output family: the value and its (Vds, Vgs, Vbs, T) derivatives, times k.
-void Put(const HsmhvQ& q, double k, double& v, double& dVds, double& dVgs, double& dVbs, double& dT) {
+void Put(const HsmhvDual& q, double k, double& v, double& dVds, double& dVgs, double& dVbs, double& dT) {
     v = k * q.v;
-    dVds = k * q.dVds;
-    dVgs = k * q.dVgs;
-    dVbs = k * q.dVbs;
-    dT = k * q.dT;
+    dVds = k * q.d[kHsVds];
+    dVgs = k * q.d[kHsVgs];
+    dVbs = k * q.d[kHsVbs];
+    dT = k * q.d[kHsT];
 }
 // A non-quasi-static record, derivatives in the order Vgs, Vds, Vbs, T.
-void PutNqs(const HsmhvQ& q, double k, double& v, double& dVgs, double& dVds, double& dVbs, double& dT) {
+void PutNqs(const HsmhvDual& q, double k, double& v, double& dVgs, double& dVds, double& dVbs, double& dT) {
     Put(q, k, v, dVds, dVgs, dVbs, dT);
 }
 
@@ -44,11 +44,11 @@ void PutNqs(const HsmhvQ& q, double k, double& v, double& dVgs, double& dVds, do
 void PutResistance(const HsmhvResistance& r, bool swapped, double m, double& v, double& dVdse, double& dVgse,
                    double& dVbse, double& dVsubs, double& dT) {
     v = r.r.v / m;
-    dVdse = (swapped ? -(r.r.dVds + r.r.dVgs + r.r.dVbs) : r.r.dVds) / m;
-    dVgse = r.r.dVgs / m;
-    dVbse = r.r.dVbs / m;
+    dVdse = (swapped ? -(r.r.d[kHsVds] + r.r.d[kHsVgs] + r.r.d[kHsVbs]) : r.r.d[kHsVds]) / m;
+    dVgse = r.r.d[kHsVgs] / m;
+    dVbse = r.r.d[kHsVbs] / m;
     dVsubs = r.dVsubs / m;
-    dT = r.r.dT / m;
+    dT = r.r.d[kHsT] / m;
     if (v < 1e-4) {
         v = 1e-4;
         dVdse = dVgse = dVbse = dVsubs = dT = 0;
@@ -71,8 +71,8 @@ void WarnNegativeConductance(InterfaceVars& log, const HSMHVmodel<T>& model, con
 
 // Moves this call's record to the older generation and writes this call's.
 template <class T>
-void RecordCall(HSMHVinstance<T>& here, double vds, double vgs, double vbs, double ttemp, const HsmhvQ& ps0,
-                const HsmhvQ& pds) {
+void RecordCall(HSMHVinstance<T>& here, double vds, double vgs, double vbs, double ttemp,
+                const HsmhvDual& ps0, const HsmhvDual& pds) {
     if (here.callCount >= 1) {
         here.mode_prv2 = here.mode_prv;
         here.vbs_prv2 = here.vbs_prv;
@@ -93,45 +93,35 @@ void RecordCall(HSMHVinstance<T>& here, double vds, double vgs, double vbs, doub
     here.vgs_prv = vgs;
     here.temp_prv = ttemp;
     here.ps0_prv = ps0.v;
-    here.ps0_dvbs_prv = ps0.dVbs;
-    here.ps0_dvds_prv = ps0.dVds;
-    here.ps0_dvgs_prv = ps0.dVgs;
-    here.ps0_dT_prv = ps0.dT;
+    here.ps0_dvbs_prv = ps0.d[kHsVbs];
+    here.ps0_dvds_prv = ps0.d[kHsVds];
+    here.ps0_dvgs_prv = ps0.d[kHsVgs];
+    here.ps0_dT_prv = ps0.d[kHsT];
     here.pds_prv = pds.v;
-    here.pds_dvbs_prv = pds.dVbs;
-    here.pds_dvds_prv = pds.dVds;
-    here.pds_dvgs_prv = pds.dVgs;
-    here.pds_dT_prv = pds.dT;
+    here.pds_dvbs_prv = pds.d[kHsVbs];
+    here.pds_dvds_prv = pds.d[kHsVds];
+    here.pds_dvgs_prv = pds.d[kHsVgs];
+    here.pds_dT_prv = pds.d[kHsT];
 }
 
-} // namespace
+// The temperature group's values with their temperature slopes.
+struct HsmhvTempGroup {
+    HsmhvDual beta, beta_inv, cnst0;
+};
 
 template <class T>
-void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircuit<T>* circuit, double Vdse,
-                   double Vgse, double Vbse, double Vds, double Vgs, double Vbs, double vbs_jct,
-                   double vbd_jct, double Vsubs, double deltemp) {
-    InterfaceVars& log = OwnerOf(circuit);
-    const auto& p = here.binned;
-    const double M = here.m;
-    const std::int32_t modeFwd = here.mode == 1 ? 1 : 0;
-    HsmhvOutputs& out = here.out;
-
-    // Device temperature, biases and resistances, threshold.
-    const HsmhvTemperature temp = HsmhvDeviceTemperature(model, here, circuit->temp, deltemp);
-    const HsmhvBias bias = HsmhvPrepareBiases(model, here, temp, {Vdse, Vgse, Vbse, Vds, Vgs, Vbs, Vsubs});
-    const HsmhvThreshold th = HsmhvThresholdShifts(model, here, temp, bias, Vds, Vgs);
-    const HsmhvQ beta = TempQ(here.beta, temp.beta), beta_inv = TempQ(here.beta_inv, temp.beta_inv);
-    const HsmhvQ cnst0 = TempQ(here.cnst0, temp.cnst0);
-
-    // Surface potentials at both ends.
+HsmhvSurfaceInput SurfaceInputOf(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here,
+                                 const HsmhvTemperature& temp, const HsmhvBias& bias,
+                                 const HsmhvThreshold& th, const HsmhvTempGroup& tg,
+                                 const HsmhvBiasInput& b) {
     HsmhvSurfaceInput si;
     si.Vgp = th.Vgp;
     si.fac1 = th.fac1;
     si.Cox = th.Cox;
     si.Cox_inv = th.Cox_inv;
-    si.beta = beta;
-    si.beta_inv = beta_inv;
-    si.cnst0 = cnst0;
+    si.beta = tg.beta;
+    si.beta_inv = tg.beta_inv;
+    si.cnst0 = tg.cnst0;
     si.cnst1 = TempQ(here.cnst1, temp.cnst1);
     si.Eg = TempQ(here.Eg, temp.Eg);
     si.Pb2 = TempQ(here.Pb2, temp.Pb2);
@@ -139,24 +129,22 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
     si.Vbszd = bias.Vbszd;
     si.beta2 = here.beta2;
     si.von = th.von.v;
-    si.Vfbc = p[kHbVfbc];
-    si.Vgs = Vgs;
-    si.Vds = Vds;
+    si.Vfbc = here.binned[kHbVfbc];
+    si.Vgs = b.Vgs;
+    si.Vds = b.Vds;
     si.qNsub_esi = here.qNsub_esi;
     si.Ddlt = here.Ddlt;
-    si.Vbse = Vbse;
-    si.Vdse = Vdse;
-    si.Vgse = Vgse;
+    si.Vbse = b.Vbse;
+    si.Vdse = b.Vdse;
+    si.Vgse = b.Vgse;
     si.info = model.info;
     si.prev = bias.prev;
-    const HsmhvSurface s = HsmhvSurfacePotentials(log, si);
+    return si;
+}
 
-    // Drain current, channel charges and the symmetry shift.
-    const HsmhvDrainTerms dt = HsmhvNormalisedCurrent(
-        log, here, s, {th.Vgp, th.Cox, th.Wvds, cnst0, beta, beta_inv, bias.Vbsz, Vds});
-    const HsmhvChannelCharge cc =
-        HsmhvChannelCharges(s, {dt.Pds, dt.Eta, dt.Eta1, dt.Eta1p32, dt.Xiint1, dt.Idd1, dt.Idd, th.Vgp,
-                                th.Cox, th.fac1, cnst0, beta, beta_inv});
+HsmhvMobilityInput MobilityInputOf(const HsmhvBias& bias, const HsmhvThreshold& th, const HsmhvTempGroup& tg,
+                                   const HsmhvSurface& s, const HsmhvChannelCharge& cc,
+                                   const HsmhvBiasInput& b) {
     HsmhvMobilityInput mi;
     mi.Qbu = cc.Qbu;
     mi.Qiu = cc.Qiu;
@@ -169,18 +157,21 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
     mi.Vgsz = bias.Vgsz;
     mi.Vbszd = bias.Vbszd;
     mi.Vdsz = bias.Vdsz;
-    mi.beta = beta;
-    mi.beta_inv = beta_inv;
-    mi.Vds = Vds;
-    mi.Vdse = Vdse;
-    mi.Vgse = Vgse;
-    mi.Vbse = Vbse;
+    mi.beta = tg.beta;
+    mi.beta_inv = tg.beta_inv;
+    mi.Vds = b.Vds;
+    mi.Vdse = b.Vdse;
+    mi.Vgse = b.Vgse;
+    mi.Vbse = b.Vbse;
     mi.corsrd_eff = bias.corsrd_eff;
     mi.channel = !s.accumulation && s.VgVt.v > 1e-12;
-    const HsmhvDrainCurrent dc = HsmhvDrainCurrentOf(model, here, temp, dt, mi);
-    const HsmhvSymmetry sym = HsmhvSymmetryShift(Vds, dt.Pds, model.pzadd0, s.Ps0);
+    return mi;
+}
 
-    // Substrate and gate currents.
+HsmhvSubstrateInput SubstrateInputOf(const HsmhvBias& bias, const HsmhvThreshold& th,
+                                     const HsmhvTempGroup& tg, const HsmhvSurface& s,
+                                     const HsmhvDrainTerms& dt, const HsmhvDrainCurrent& dc,
+                                     const HsmhvSymmetry& sym, const HsmhvBiasInput& b) {
     HsmhvSubstrateInput bi;
     bi.Ids = dc.Ids;
     bi.Mu = dc.Mu;
@@ -199,22 +190,28 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
     bi.dVth = th.dVth;
     bi.Vbszd = bias.Vbszd;
     bi.Vdsz = bias.Vdsz;
-    bi.beta = beta;
-    bi.beta_inv = beta_inv;
-    bi.cnst0 = cnst0;
+    bi.beta = tg.beta;
+    bi.beta_inv = tg.beta_inv;
+    bi.cnst0 = tg.cnst0;
     bi.Cox0 = th.Cox0;
     bi.Ldrift = bias.Ldrift;
-    bi.Vdse = Vdse;
+    bi.Vdse = b.Vdse;
     bi.Ids_dRdi = dc.Ids_dRdi;
     bi.Rdi_dVdse = dc.Rdi_dVdse;
     bi.flg_noqi = s.flg_noqi;
-    const HsmhvSubstrate sub = HsmhvSubstrateCurrent(model, here, bi);
+    return bi;
+}
 
+template <class T>
+HsmhvGateInput GateInputOf(const HSMHVinstance<T>& here, const HsmhvTemperature& temp, const HsmhvBias& bias,
+                           const HsmhvThreshold& th, const HsmhvTempGroup& tg, const HsmhvSurface& s,
+                           const HsmhvChannelCharge& cc, const HsmhvDrainCurrent& dc,
+                           const HsmhvSymmetry& sym, const HsmhvBiasInput& b) {
     HsmhvGateInput gi;
     gi.Ps0z = sym.Ps0z;
     gi.Qiu = cc.Qiu;
     gi.Ey = dc.Ey;
-    gi.cnst0 = cnst0;
+    gi.cnst0 = tg.cnst0;
     gi.Vgsz = bias.Vgsz;
     gi.Vbszd = bias.Vbszd;
     gi.Vdsz = bias.Vdsz;
@@ -222,34 +219,22 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
     gi.dVthSC = th.dVthSC;
     gi.dVthLP = th.dVthLP;
     gi.Vpd = th.Vpd;
-    gi.Vfbc = p[kHbVfbc];
+    gi.Vfbc = here.binned[kHbVfbc];
     gi.Cox0 = th.Cox0;
     gi.Eg_dT = temp.Eg;
-    gi.Vds = Vds;
-    gi.Vgs = Vgs;
-    gi.Vbs = Vbs;
+    gi.Vds = b.Vds;
+    gi.Vgs = b.Vgs;
+    gi.Vbs = b.Vbs;
     gi.TTEMP = temp.TTEMP;
     gi.flg_noqi = s.flg_noqi;
-    const HsmhvGate gate = HsmhvGateCurrents(model, here, gi);
+    return gi;
+}
 
-    // Without a channel the pinch-off point is set only now, from both ends, with no temperature slope.
-    HsmhvQ psdl = dt.Psdl;
-    if (s.flg_noqi == 1) {
-        psdl = HsmhvPinchOffPotential(p[kHbClm1], Vds, s.Ps0, s.Psl);
-        psdl.dT = 0;
-    }
-
-    // Overlap charges (reach the outputs only with the overlap model), junctions, noise.
-    HsmhvOverlap ov;
-    if (model.coadov == 1) {
-        const HsmhvQ eqy = HsmhvLateralField(s.flg_noqi, model.xqy, dt.Idd, s.Qn0, beta_inv, here.Leff);
-        ov = HsmhvOverlapCharges(model, here, temp,
-                                 {modeFwd, Vds, Vgs, Vbs, Vdse, Vgse, Vbse, bias.Vbsz, bias.Vbs_bnd,
-                                  bias.Vbs_max, s.Ps0, s.Psl, psdl, eqy});
-    }
-    const HsmhvJunctions jn =
-        HsmhvJunctionDiodes(model, here, temp.junction, temp.TTEMP, circuit->CKTgmin, vbs_jct, vbd_jct);
-
+template <class T>
+HsmhvNoiseInput NoiseInputOf(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here,
+                             std::uint32_t modeFlags, const HsmhvBias& bias, const HsmhvThreshold& th,
+                             const HsmhvSurface& s, const HsmhvDrainTerms& dt, const HsmhvChannelCharge& cc,
+                             const HsmhvDrainCurrent& dc, const HsmhvDual& psdl) {
     HsmhvNoiseInput ni;
     ni.flg_noqi = s.flg_noqi;
     ni.flg_ign = dc.flg_ign;
@@ -257,7 +242,7 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
     ni.coflick = model.coflick;
     ni.cothrml = model.cothrml;
     ni.coign = model.coign;
-    ni.modeFlags = circuit->mode;
+    ni.modeFlags = modeFlags;
     ni.Lch = dt.Lch;
     ni.Mu = dc.Mu;
     ni.VgVt = s.VgVt;
@@ -287,23 +272,29 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
     ni.dly3_si = model.dly3_si;
     ni.bb = model.bb;
     ni.cit_si = model.cit_si;
-    ni.nfalp = p[kHbNfalp];
-    ni.nftrp = p[kHbNftrp];
-    const HsmhvNoise noise = HsmhvNoiseCoefficients(ni);
+    ni.nfalp = here.binned[kHbNfalp];
+    ni.nftrp = here.binned[kHbNftrp];
+    return ni;
+}
 
-    // Outputs. The drain current with the raised-bulk share.
-    const HsmhvQ ids = dc.Ids + sub.IdsIBPC;
+// The drain current with the raised-bulk share, and the intrinsic charges (per-area
+// densities times the gate area), or with the charge relaxation their records.
+template <class T>
+void PutChannel(InterfaceVars& log, const HSMHVmodel<T>& model, HSMHVinstance<T>& here, const HsmhvDual& ids,
+                const HsmhvChannelCharge& cc, const HsmhvNoise& noise, const HsmhvBiasInput& b) {
+    const double M = here.m;
+    HsmhvOutputs& out = here.out;
     if (model.info >= 1)
-        WarnNegativeConductance(log, model, here, Vds, Vgs, Vbs, ids.dVds, ids.dVgs, ids.dVbs);
+        WarnNegativeConductance(log, model, here, b.Vds, b.Vgs, b.Vbs, ids.d[kHsVds], ids.d[kHsVgs],
+                                ids.d[kHsVbs]);
     out.ids = M * ids.v;
-    out.gds = M * ids.dVds;
-    out.gm = M * ids.dVgs;
-    out.gmbs = M * ids.dVbs;
-    out.ids_dT = M * ids.dT;
+    out.gds = M * ids.d[kHsVds];
+    out.gm = M * ids.d[kHsVgs];
+    out.gmbs = M * ids.d[kHsVbs];
+    out.ids_dT = M * ids.d[kHsT];
 
-    // Intrinsic charges: per-area densities times the gate area.
     const double f = -here.Weffcv_nf * here.Leff;
-    const HsmhvQ qi = f * cc.Qiu, qb = f * cc.Qbu;
+    const HsmhvDual qi = f * cc.Qiu, qb = f * cc.Qbu;
     double qb_v = 0;
     if (model.conqs == 0) {
         Put(qi * cc.Qdrat, M, out.qd, out.qd_dVds, out.qd_dVgs, out.qd_dVbs, out.qd_dT);
@@ -311,7 +302,7 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
         out.qs = M * (qi.v - qi.v * cc.Qdrat.v);
         Put(qb, M, qb_v, out.qb_dVds, out.qb_dVgs, out.qb_dVbs, out.qb_dT);
     } else {
-        const HsmhvQ zero;
+        const HsmhvDual zero;
         Put(zero, M, out.qd, out.qd_dVds, out.qd_dVgs, out.qd_dVbs, out.qd_dT);
         Put(zero, M, out.qg, out.qg_dVds, out.qg_dVgs, out.qg_dVbs, out.qg_dT);
         Put(zero, M, out.qs, out.qs_dVds, out.qs_dVgs, out.qs_dVbs, out.qs_dT);
@@ -319,31 +310,38 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
         PutNqs(noise.tau, 1, out.tau, out.tau_dVgs, out.tau_dVds, out.tau_dVbs, out.tau_dT);
         PutNqs(cc.Qdrat, 1, out.Xd, out.Xd_dVgs, out.Xd_dVds, out.Xd_dVbs, out.Xd_dT);
         PutNqs(qi, M, out.Qi_qs, out.Qi_qs_dVgs, out.Qi_qs_dVds, out.Qi_qs_dVbs, out.Qi_qs_dT);
-        HsmhvQ taub = noise.taub;
-        taub.dT = 0;
-        PutNqs(taub, 1, out.taub, out.taub_dVgs, out.taub_dVds, out.taub_dVbs, out.taub_dT);
+        PutNqs(noise.taub, 1, out.taub, out.taub_dVgs, out.taub_dVds, out.taub_dVbs, out.taub_dT);
         PutNqs(qb, M, out.Qb_qs, out.Qb_qs_dVgs, out.Qb_qs_dVds, out.Qb_qs_dVbs, out.Qb_qs_dT);
     }
+}
+
+// The overlap charges added to the intrinsic ones and the external charges
+// (with the overlap model), then the source charge's slopes from the others.
+template <class T>
+void PutOverlap(const HSMHVmodel<T>& model, HSMHVinstance<T>& here, const HsmhvOverlap& ov,
+                const HsmhvBiasInput& b) {
+    const double M = here.m;
+    HsmhvOutputs& out = here.out;
     out.qdE = out.qdE_dVdse = out.qdE_dVgse = out.qdE_dVbse = out.qdE_dT = 0;
     out.qsE = out.qsE_dVdse = out.qsE_dVgse = out.qsE_dVbse = out.qsE_dT = 0;
 
     if (model.coadov == 1) {
-        const HsmhvQ qgOv = ov.Qgos_slp + ov.Qgod_slp - ov.Qgbo + ov.Qy - ov.Qovd - ov.Qovs;
-        const HsmhvQ qdOv = ov.Qbovd - ov.Qgod_slp - ov.Qy;
-        const HsmhvQ qsOv = ov.Qbovs - ov.Qgos_slp;
-        const HsmhvQ qbOv = (ov.Qovs - ov.Qbovs) + (ov.Qovd - ov.Qbovd) + ov.Qgbo;
+        const HsmhvDual qgOv = ov.Qgos_slp + ov.Qgod_slp - ov.Qgbo + ov.Qy - ov.Qovd - ov.Qovs;
+        const HsmhvDual qdOv = ov.Qbovd - ov.Qgod_slp - ov.Qy;
+        const HsmhvDual qsOv = ov.Qbovs - ov.Qgos_slp;
+        const HsmhvDual qbOv = (ov.Qovs - ov.Qbovs) + (ov.Qovd - ov.Qbovd) + ov.Qgbo;
         out.qg += M * qgOv.v;
         out.qd += M * qdOv.v;
         out.qs += M * qsOv.v;
-        out.cgdo = M * qgOv.dVds;
-        out.cggo = M * qgOv.dVgs;
-        out.cgbo = M * qgOv.dVbs;
-        out.cddo = M * qdOv.dVds;
-        out.cdgo = M * qdOv.dVgs;
-        out.cdbo = M * qdOv.dVbs;
-        out.cbdo = M * qbOv.dVds;
-        out.cbgo = M * qbOv.dVgs;
-        out.cbbo = M * qbOv.dVbs;
+        out.cgdo = M * qgOv.d[kHsVds];
+        out.cggo = M * qgOv.d[kHsVgs];
+        out.cgbo = M * qgOv.d[kHsVbs];
+        out.cddo = M * qdOv.d[kHsVds];
+        out.cdgo = M * qdOv.d[kHsVgs];
+        out.cdbo = M * qdOv.d[kHsVbs];
+        out.cbdo = M * qbOv.d[kHsVds];
+        out.cbgo = M * qbOv.d[kHsVgs];
+        out.cbbo = M * qbOv.d[kHsVbs];
         out.qg_dVds += out.cgdo;
         out.qg_dVgs += out.cggo;
         out.qg_dVbs += out.cgbo;
@@ -353,45 +351,54 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
         out.qb_dVds += out.cbdo;
         out.qb_dVgs += out.cbgo;
         out.qb_dVbs += out.cbbo;
-        out.qg_dT += M * qgOv.dT;
-        out.qd_dT += M * qdOv.dT;
-        out.qb_dT += M * qbOv.dT;
+        out.qg_dT += M * qgOv.d[kHsT];
+        out.qd_dT += M * qdOv.d[kHsT];
+        out.qb_dT += M * qbOv.d[kHsT];
         // The external charges' slopes are by the outer biases.
         const double kd = here.Cfrng, cd = ov.Cgdo_c - kd, cs = ov.Cgso_c - kd;
-        out.qdE = M * (cd * (Vgse - Vdse) + ov.Qovd_ext.v);
-        out.qdE_dVdse = M * (-cd + ov.Qovd_ext.dVds);
-        out.qdE_dVgse = M * (cd + ov.Qovd_ext.dVgs);
-        out.qdE_dVbse = M * ov.Qovd_ext.dVbs;
-        out.qdE_dT = M * ov.Qovd_ext.dT;
-        out.qsE = M * (cs * Vgse + ov.Qovs_ext.v);
-        out.qsE_dVdse = M * ov.Qovs_ext.dVds;
-        out.qsE_dVgse = M * (cs + ov.Qovs_ext.dVgs);
-        out.qsE_dVbse = M * ov.Qovs_ext.dVbs;
-        out.qsE_dT = M * ov.Qovs_ext.dT;
+        out.qdE = M * (cd * (b.Vgse - b.Vdse) + ov.Qovd_ext.v);
+        out.qdE_dVdse = M * (-cd + ov.Qovd_ext.d[kHsVds]);
+        out.qdE_dVgse = M * (cd + ov.Qovd_ext.d[kHsVgs]);
+        out.qdE_dVbse = M * ov.Qovd_ext.d[kHsVbs];
+        out.qdE_dT = M * ov.Qovd_ext.d[kHsT];
+        out.qsE = M * (cs * b.Vgse + ov.Qovs_ext.v);
+        out.qsE_dVdse = M * ov.Qovs_ext.d[kHsVds];
+        out.qsE_dVgse = M * (cs + ov.Qovs_ext.d[kHsVgs]);
+        out.qsE_dVbse = M * ov.Qovs_ext.d[kHsVbs];
+        out.qsE_dT = M * ov.Qovs_ext.d[kHsT];
     }
     out.qs_dVds = -(out.qd_dVds + out.qg_dVds + out.qb_dVds);
     out.qs_dVgs = -(out.qd_dVgs + out.qg_dVgs + out.qb_dVgs);
     out.qs_dVbs = -(out.qd_dVbs + out.qg_dVbs + out.qb_dVbs);
     out.qs_dT = -(out.qd_dT + out.qg_dT + out.qb_dT);
+}
 
-    // Substrate and gate currents; the gate-channel current is split by glpart1.
+// Substrate and gate currents; the gate-channel current is split by glpart1.
+template <class T>
+void PutLeakage(const HSMHVmodel<T>& model, HSMHVinstance<T>& here, const HsmhvSubstrate& sub,
+                const HsmhvGate& gate) {
+    const double M = here.m;
+    HsmhvOutputs& out = here.out;
     Put(sub.Isub, M, out.isub, out.isub_dVds, out.isub_dVgs, out.isub_dVbs, out.isub_dT);
     out.isub_dVdse = M * sub.Isub_dVdse;
     Put(gate.Igidl, M, out.igidl, out.igidl_dVds, out.igidl_dVgs, out.igidl_dVbs, out.igidl_dT);
     Put(gate.Igisl, M, out.igisl, out.igisl_dVds, out.igisl_dVgs, out.igisl_dVbs, out.igisl_dT);
     Put(gate.Igb, -M, out.igb, out.igb_dVds, out.igb_dVgs, out.igb_dVbs, out.igb_dT);
     const double gl = model.glpart1;
-    HsmhvQ toDrain = gl * gate.Igate - gate.Igd, toSource = (1 - gl) * gate.Igate - gate.Igs;
-    toDrain.dT = gl * gate.Igate.dT;
-    toSource.dT = (1 - gl) * gate.Igate.dT;
+    // The edge currents' temperature slopes stay out of the terminals' shares, as the model gives them.
+    HsmhvDual toDrain = gl * gate.Igate - gate.Igd, toSource = (1 - gl) * gate.Igate - gate.Igs;
+    toDrain.d[kHsT] = gl * gate.Igate.d[kHsT];
+    toSource.d[kHsT] = (1 - gl) * gate.Igate.d[kHsT];
     Put(toDrain, M, out.igd, out.igd_dVds, out.igd_dVgs, out.igd_dVbs, out.igd_dT);
     Put(toSource, M, out.igs, out.igs_dVds, out.igs_dVgs, out.igs_dVbs, out.igs_dT);
-    if (modeFwd == 0) std::swap(out.igd, out.igs);
+    if (here.mode != 1) std::swap(out.igd, out.igs);
+}
 
-    out.von = th.von.v;
-    out.vdsat = noise.vdsat;
-
-    // Junctions, their charges into the present state vector.
+// The junctions, their charges into the present state vector.
+template <class T>
+void PutJunctions(HSMHVinstance<T>& here, const HsmhvJunctions& jn, CKTcircuit<T>* circuit) {
+    const double M = here.m;
+    HsmhvOutputs& out = here.out;
     out.ibd = M * jn.drain.I;
     out.gbd = M * jn.drain.G;
     out.ibd_dT = M * jn.drain.I_dT;
@@ -408,15 +415,22 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
         state[base + kHsmhvStateQbs] = M * jn.source.Q;
         state[base + kHsmhvStateQbd] = M * jn.drain.Q;
     }
+}
 
-    // Noise coefficients.
+// The noise coefficients; the induced gate noise from the gate charge's
+// capacitance, which the charge outputs carry by now.
+template <class T>
+void PutNoise(const HSMHVmodel<T>& model, HSMHVinstance<T>& here, const HsmhvNoise& noise,
+              const HsmhvSurface& s, const HsmhvDrainCurrent& dc, double cox, double Vds) {
+    const double M = here.m;
+    HsmhvOutputs& out = here.out;
     out.S_flicker_noise = M * noise.Nflic;
     out.S_thermal_noise = M * noise.Nthrml;
     out.S_induced_gate_noise = 0;
     out.cross_correlation_coefficient = 0;
     if (model.coign != 0 && model.cothrml != 0 && s.flg_noqi == 0 && dc.flg_ign != 0) {
         const double c = (out.qg_dVds + out.qg_dVgs + out.qg_dVbs) / M;
-        if (1e-6 * th.Cox.v * here.Weff_nf * here.Leff < c) {
+        if (1e-6 * cox * here.Weff_nf * here.Leff < c) {
             const double pg = c * c * here.beta_inv * 1.898893985185185e-20 / noise.G;
             const double muun = dc.Muun.v, mu = dc.Mu.v, mud = noise.Mud, vgvt = s.VgVt.v;
             const double sk = noise.sqrtKusaiL;
@@ -432,8 +446,77 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
             out.cross_correlation_coefficient = noise.Sigid_coef;
         }
     }
+}
+
+} // namespace
+
+template <class T>
+void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircuit<T>* circuit, double Vdse,
+                   double Vgse, double Vbse, double Vds, double Vgs, double Vbs, double vbs_jct,
+                   double vbd_jct, double Vsubs, double deltemp) {
+    InterfaceVars& log = OwnerOf(circuit);
+    const auto& p = here.binned;
+    const HsmhvBiasInput b{Vdse, Vgse, Vbse, Vds, Vgs, Vbs, Vsubs};
+
+    // Device temperature, biases and resistances, threshold.
+    const HsmhvTemperature temp = HsmhvDeviceTemperature(model, here, circuit->temp, deltemp);
+    const HsmhvBias bias = HsmhvPrepareBiases(model, here, temp, b);
+    const HsmhvThreshold th = HsmhvThresholdShifts(model, here, temp, bias, Vds, Vgs);
+    const HsmhvTempGroup tg{TempQ(here.beta, temp.beta), TempQ(here.beta_inv, temp.beta_inv),
+                            TempQ(here.cnst0, temp.cnst0)};
+
+    // Surface potentials at both ends.
+    const HsmhvSurface s = HsmhvSurfacePotentials(log, SurfaceInputOf(model, here, temp, bias, th, tg, b));
+
+    // Drain current, channel charges and the symmetry shift.
+    const HsmhvDrainTerms dt = HsmhvNormalisedCurrent(
+        log, here, s, {th.Vgp, th.Cox, th.Wvds, tg.cnst0, tg.beta, tg.beta_inv, bias.Vbsz, Vds});
+    const HsmhvChannelCharge cc =
+        HsmhvChannelCharges(s, {dt.Pds, dt.Eta, dt.Eta1, dt.Eta1p32, dt.Xiint1, dt.Idd1, dt.Idd, th.Vgp,
+                                th.Cox, th.fac1, tg.cnst0, tg.beta, tg.beta_inv});
+    const HsmhvDrainCurrent dc =
+        HsmhvDrainCurrentOf(model, here, temp, dt, MobilityInputOf(bias, th, tg, s, cc, b));
+    const HsmhvSymmetry sym = HsmhvSymmetryShift(Vds, dt.Pds, model.pzadd0, s.Ps0);
+
+    // Substrate and gate currents.
+    const HsmhvSubstrate sub =
+        HsmhvSubstrateCurrent(model, here, SubstrateInputOf(bias, th, tg, s, dt, dc, sym, b));
+    const HsmhvGate gate =
+        HsmhvGateCurrents(model, here, GateInputOf(here, temp, bias, th, tg, s, cc, dc, sym, b));
+
+    // Without a channel the pinch-off point is set only now, from both ends, with no temperature slope.
+    HsmhvDual psdl = dt.Psdl;
+    if (s.flg_noqi == 1) {
+        psdl = HsmhvPinchOffPotential(p[kHbClm1], Vds, s.Ps0, s.Psl);
+        psdl.d[kHsT] = 0;
+    }
+
+    // Overlap charges (reach the outputs only with the overlap model), junctions, noise.
+    HsmhvOverlap ov;
+    if (model.coadov == 1) {
+        const HsmhvDual eqy = HsmhvLateralField(s.flg_noqi, model.xqy, dt.Idd, s.Qn0, tg.beta_inv, here.Leff);
+        const std::int32_t modeFwd = here.mode == 1 ? 1 : 0;
+        ov = HsmhvOverlapCharges(model, here, temp,
+                                 {modeFwd, Vds, Vgs, Vbs, Vdse, Vgse, Vbse, bias.Vbsz, bias.Vbs_bnd,
+                                  bias.Vbs_max, s.Ps0, s.Psl, psdl, eqy});
+    }
+    const HsmhvJunctions jn =
+        HsmhvJunctionDiodes(model, here, temp.junction, temp.TTEMP, circuit->CKTgmin, vbs_jct, vbd_jct);
+    const HsmhvNoise noise =
+        HsmhvNoiseCoefficients(NoiseInputOf(model, here, circuit->mode, bias, th, s, dt, cc, dc, psdl));
+
+    // The outputs, each scaled by the instance multiplier.
+    PutChannel(log, model, here, dc.Ids + sub.IdsIBPC, cc, noise, b);
+    PutOverlap(model, here, ov, b);
+    PutLeakage(model, here, sub, gate);
+    here.out.von = th.von.v;
+    here.out.vdsat = noise.vdsat;
+    PutJunctions(here, jn, circuit);
+    PutNoise(model, here, noise, s, dc, th.Cox.v, Vds);
 
     // The drain current's slopes through the internal drain resistance.
+    const double M = here.m;
+    HsmhvOutputs& out = here.out;
     out.ids_dVdse = M * dc.Ids_dRdi * dc.Rdi_dVdse;
     out.ids_dVgse = 0;
     out.ids_dVbse = M * dc.Ids_dRdi * dc.Rdi_dVbse;

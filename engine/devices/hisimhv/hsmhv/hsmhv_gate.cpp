@@ -16,22 +16,22 @@ constexpr double kExpFloor = -34;
 constexpr double kExpCeiling = 700;
 
 // k*field^2*exp(-barrier/field), or 0 where the exponent is below the floor.
-HsmhvQ Tunnelling(const HsmhvQ& k, const HsmhvQ& field, const HsmhvQ& barrier) {
-    const HsmhvQ y = -barrier / field;
+HsmhvDual Tunnelling(const HsmhvDual& k, const HsmhvDual& field, const HsmhvDual& barrier) {
+    const HsmhvDual y = -barrier / field;
     if (y.v < kExpFloor) return {};
-    return k * field * field * Exp(y);
+    return k * field * field * exp(y);
 }
 
 // Leakage at the edge of one overlap at gate-to-edge voltage v, of the sign that drains the gate.
-HsmhvQ EdgeCurrent(double a, double tox, double glksd3, double glksd2, const HsmhvQ& v) {
-    const HsmhvQ e = v / tox;
-    const HsmhvQ m = a * e * e * Exp(tox * (glksd3 - glksd2 * v));
+HsmhvDual EdgeCurrent(double a, double tox, double glksd3, double glksd2, const HsmhvDual& v) {
+    const HsmhvDual e = v / tox;
+    const HsmhvDual m = a * e * e * exp(tox * (glksd3 - glksd2 * v));
     return v.v >= 0 ? -m : m;
 }
 
 // Vdb^3/(Vdb^3 + 0.5): the leakage fades out as the junction's reverse bias goes to 0.
-HsmhvQ JunctionFade(const HsmhvQ& v) {
-    const HsmhvQ v3 = v * v * v;
+HsmhvDual JunctionFade(const HsmhvDual& v) {
+    const HsmhvDual v3 = v * v * v;
     return v3 / (v3 + 0.5);
 }
 
@@ -47,24 +47,24 @@ HsmhvGate HsmhvGateCurrents(const HSMHVmodel<T>& model, const HSMHVinstance<T>& 
     // The tunnelling barrier's temperature slope is formed at every call.
     const double t = in.TTEMP;
     const double dEgig = -model.igtemp2 / (t * t) - 2 * model.igtemp3 / (t * t * t);
-    const HsmhvQ egigSqrt{here.Egig_sqrt, 0, 0, 0, 0.5 * dEgig / here.Egig_sqrt};
-    const HsmhvQ egig1p5{here.Egig_1p5, 0, 0, 0, 1.5 * here.Egig_sqrt * dEgig};
-    const HsmhvQ vds{in.Vds, 0, 1, 0, 0}, vgs{in.Vgs, 0, 0, 1, 0}, vbs{in.Vbs, 1, 0, 0, 0};
+    const HsmhvDual egigSqrt{here.Egig_sqrt, 0, 0, 0, 0.5 * dEgig / here.Egig_sqrt};
+    const HsmhvDual egig1p5{here.Egig_1p5, 0, 0, 0, 1.5 * here.Egig_sqrt * dEgig};
+    const HsmhvDual vds{in.Vds, 0, 1, 0, 0}, vgs{in.Vgs, 0, 0, 1, 0}, vbs{in.Vbs, 1, 0, 0, 0};
     const double lw = here.Leff * here.Weff_nf;
 
     if (model.coiigs != 0) {
         if (in.flg_noqi == 0) {
-            const HsmhvQ psdlz = in.Vdsz + in.Ps0z - kHsmhvTiny;
-            const HsmhvQ t1 =
+            const HsmhvDual psdlz = in.Vdsz + in.Ps0z - kHsmhvTiny;
+            const HsmhvDual t1 =
                 in.Vgsz - in.Vfbc + model.gleak4_si * (in.dVth - in.Vpd) * here.Leff - p[kHbGleak3] * psdlz;
-            const HsmhvQ t4 = (1 + in.Ey / model.gleak5_si) * t1 * t1 / tox;
-            const HsmhvQ g = (SmoothPositive(in.Vgsz, 4e-6) - model.vzadd0) / 0.1;
-            const HsmhvQ t5 = 1 - 1 / (1 + g * g);
-            const HsmhvQ etun = t5 * SmoothPositive(t4, 4);
-            const HsmhvQ y = -(p[kHbGleak2] * egig1p5) / (etun + 1e-50);
+            const HsmhvDual t4 = (1 + in.Ey / model.gleak5_si) * t1 * t1 / tox;
+            const HsmhvDual g = (SmoothPositive(in.Vgsz, 4e-6) - model.vzadd0) / 0.1;
+            const HsmhvDual t5 = 1 - 1 / (1 + g * g);
+            const HsmhvDual etun = t5 * SmoothPositive(t4, 4);
+            const HsmhvDual y = -(p[kHbGleak2] * egig1p5) / (etun + 1e-50);
             if (y.v >= kExpFloor) {
                 o.Igate = (p[kHbGleak1] * kHsmhvQe / egigSqrt) * lw * etun * etun *
-                          Sqrt((in.Qiu + in.Cox0 * 1e-12) / in.cnst0) * Exp(y) *
+                          sqrt((in.Qiu + in.Cox0 * 1e-12) / in.cnst0) * exp(y) *
                           (p[kHbGleak6] / (in.Vdsz + p[kHbGleak6])) *
                           (model.gleak7_si / (model.gleak7_si + lw));
             }
@@ -74,23 +74,23 @@ HsmhvGate HsmhvGateCurrents(const HSMHVmodel<T>& model, const HSMHVinstance<T>& 
         o.Igs = EdgeCurrent(a, tox, model.glksd3_si, p[kHbGlksd2], vgs);
         o.Igd = EdgeCurrent(a, tox, model.glksd3_si, p[kHbGlksd2], vgs - vds);
 
-        const HsmhvQ egb = SmoothPositive((in.Vfbc - (vgs - vbs) + model.glkb3) / tox, 4) + 1e-50;
-        const HsmhvQ igb0 =
-            Tunnelling(HsmhvConst(p[kHbGlkb1] * here.Weff_nf * here.Leff), egb, HsmhvConst(p[kHbGlkb2]));
+        const HsmhvDual egb = SmoothPositive((in.Vfbc - (vgs - vbs) + model.glkb3) / tox, 4) + 1e-50;
+        const HsmhvDual igb0 =
+            Tunnelling(HsmhvDual(p[kHbGlkb1] * here.Weff_nf * here.Leff), egb, HsmhvDual(p[kHbGlkb2]));
 
-        const HsmhvQ efn = (in.Vgsz - p[kHbFvbs] * in.Vbszd - in.dVthSC - in.dVthLP + p[kHbFn3]) / tox;
-        const HsmhvQ eg{here.Eg, 0, 0, 0, in.Eg_dT};
-        const HsmhvQ egSqrt = Sqrt(eg);
-        const HsmhvQ fa = eg * egSqrt * p[kHbFn2];
-        const HsmhvQ c = here.Lgate * here.Weff_nf * p[kHbFn1] * kHsmhvQe / egSqrt;
+        const HsmhvDual efn = (in.Vgsz - p[kHbFvbs] * in.Vbszd - in.dVthSC - in.dVthLP + p[kHbFn3]) / tox;
+        const HsmhvDual eg{here.Eg, 0, 0, 0, in.Eg_dT};
+        const HsmhvDual egSqrt = sqrt(eg);
+        const HsmhvDual fa = eg * egSqrt * p[kHbFn2];
+        const HsmhvDual c = here.Lgate * here.Weff_nf * p[kHbFn1] * kHsmhvQe / egSqrt;
         if (2 * efn.v + fa.v < 0) {
             // The formula's value at its minimum, Efn = -a/2; only the prefactor's slope in T is kept.
             const double k = fa.v * fa.v / 4 * 7.38905609893065;
-            o.Ifn = {c.v * k, 0, 0, 0, c.dT * k};
+            o.Ifn = {c.v * k, 0, 0, 0, c.d[kHsT] * k};
         } else {
-            const HsmhvQ z = -fa / efn;
+            const HsmhvDual z = -fa / efn;
             if (z.v >= kExpFloor) {
-                const HsmhvQ e = z.v > kExpCeiling ? HsmhvConst(std::exp(kExpCeiling)) : Exp(z);
+                const HsmhvDual e = z.v > kExpCeiling ? HsmhvDual(std::exp(kExpCeiling)) : exp(z);
                 o.Ifn = c * efn * efn * e;
             }
         }
@@ -98,16 +98,16 @@ HsmhvGate HsmhvGateCurrents(const HSMHVmodel<T>& model, const HSMHVinstance<T>& 
     }
 
     if (model.cogidl != 0) {
-        const HsmhvQ tq = vds - 100 * vds * vds - 1e-5;
-        const HsmhvQ vdsg = vds - 0.5 * (tq + Sqrt(tq * tq + 4e-5 * vds));
-        const HsmhvQ shift = model.gidl5 * (in.dVthSC + in.dVthLP);
-        const HsmhvQ k = (p[kHbGidl1] * kHsmhvQe / egigSqrt) * here.Weff_nf;
-        const HsmhvQ barrier = p[kHbGidl2] * egig1p5;
-        const HsmhvQ egidl =
+        const HsmhvDual tq = vds - 100 * vds * vds - 1e-5;
+        const HsmhvDual vdsg = vds - 0.5 * (tq + sqrt(tq * tq + 4e-5 * vds));
+        const HsmhvDual shift = model.gidl5 * (in.dVthSC + in.dVthLP);
+        const HsmhvDual k = (p[kHbGidl1] * kHsmhvQe / egigSqrt) * here.Weff_nf;
+        const HsmhvDual barrier = p[kHbGidl2] * egig1p5;
+        const HsmhvDual egidl =
             SmoothPositive((model.gidl3 * (vdsg + model.gidl4) - vgs + shift) / tox, 4) + 1e-50;
-        const HsmhvQ egisl =
+        const HsmhvDual egisl =
             SmoothPositive((model.gidl3 * (model.gidl4 - vdsg) - (vgs - vdsg) + shift) / tox, 4) + 1e-50;
-        const HsmhvQ vdb = vds - vbs, vsb = -vbs;
+        const HsmhvDual vdb = vds - vbs, vsb = -vbs;
         if (vdb.v > 0) o.Igidl = Tunnelling(k, egidl, barrier) * JunctionFade(vdb);
         if (in.Vbs < 0) o.Igisl = Tunnelling(k, egisl, barrier) * JunctionFade(vsb);
     }

@@ -16,6 +16,7 @@
 #include "engine/devices/hisimhv/hsmhv/hsmhv_load.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/netlist/models/model_types.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -283,12 +284,11 @@ void Stamp(CKTcircuit<T>* circuit, HSMHVinstance<T>& here, double type, bool nqs
     });
 }
 
-} // namespace
-
-template <class T> void HSMHVload(GENmodel* genericModel, GENinstance* instance, CKTcircuit<T>* circuit) {
+// The load of one instance; the serial frame names it when it counted itself
+// as not converged.
+template <class T>
+void LoadInstance(CKTcircuit<T>* circuit, const HSMHVmodel<T>& model, HSMHVinstance<T>& here) {
     using R = typename T::Real;
-    const auto& model = static_cast<const HSMHVmodel<T>&>(*genericModel);
-    auto& here = static_cast<HSMHVinstance<T>&>(*instance);
     const std::uint32_t mode = circuit->mode;
     const double type = model.type;
     const bool chargesNeeded = (mode & (MODETRAN | MODEAC | MODEINITSMSIG)) != 0 ||
@@ -296,7 +296,6 @@ template <class T> void HSMHVload(GENmodel* genericModel, GENinstance* instance,
     const bool nqs = model.conqs != 0;
     const bool hasSub = here.nodes[kHnSub] >= 1;
     const bool hasTemp = here.nodes[kHnTemp] >= 1;
-    const std::uint32_t countAtStart = circuit->nonConvergence.load(std::memory_order_acquire);
     const std::size_t base = static_cast<std::size_t>(here.stateBase);
     R* s0 = circuit->states[0].data() + base;
 
@@ -406,9 +405,12 @@ template <class T> void HSMHVload(GENmodel* genericModel, GENinstance* instance,
         HsmhvNodeCurrents(f, b, r, q, hasSub, hasTemp, current);
         Stamp(circuit, here, type, nqs, hasTemp, ydc, ydyn, current);
     }
+}
 
-    if (circuit->nonConvergence.load(std::memory_order_acquire) != countAtStart)
-        circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, kHsmhvType);
+} // namespace
+
+template <class T> void HSMHVload(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit) {
+    LoadSerially<T, HSMHVmodel<T>, &LoadInstance<T>>(model, instance, circuit);
 }
 
 #define TARVEX_HSMHV_LOAD(T) template void HSMHVload<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);

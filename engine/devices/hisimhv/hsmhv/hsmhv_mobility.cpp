@@ -14,17 +14,17 @@ namespace {
 constexpr double kRdiOffset = 1e-12;
 
 // The velocity-saturation factor for the model's exponent bb (closed forms at 1 and 2).
-HsmhvQ SaturationFactor(double bb, const HsmhvQ& t1) {
+HsmhvDual SaturationFactor(double bb, const HsmhvDual& t1) {
     if (bb >= 0.9999999999999978 && bb <= 1.0000000000000022) return 1 / (1 + t1);
-    if (bb >= 1.9999999999999978 && bb <= 2.000000000000002) return 1 / Sqrt(1 + t1 * t1);
-    return Pow(1 + Pow(t1, bb), -1 / bb);
+    if (bb >= 1.9999999999999978 && bb <= 2.000000000000002) return 1 / sqrt(1 + t1 * t1);
+    return pow(1 + pow(t1, bb), -1 / bb);
 }
 
 // The channel's share of the drift-region resistance per width, and its
 // slopes in the outer drain and bulk voltages.
 template <class T>
-HsmhvQ InternalResistance(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here,
-                          const HsmhvMobilityInput& in, HsmhvDrainCurrent& out) {
+HsmhvDual InternalResistance(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here,
+                             const HsmhvMobilityInput& in, HsmhvDrainCurrent& out) {
     const auto& p = here.binned;
     double r = here.Rd23, r_dVg = 0;
     if (model.rd20 > 0) {
@@ -52,41 +52,41 @@ HsmhvQ InternalResistance(const HSMHVmodel<T>& model, const HSMHVinstance<T>& he
 }
 
 template <class T>
-HsmhvQ IsolationEdgeCurrent(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here,
-                            const HsmhvTemperature& temp, const HsmhvDrainTerms& dt,
-                            const HsmhvMobilityInput& in, const HsmhvQ& mu) {
+HsmhvDual IsolationEdgeCurrent(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here,
+                               const HsmhvTemperature& temp, const HsmhvDrainTerms& dt,
+                               const HsmhvMobilityInput& in, const HsmhvDual& mu) {
     const auto& p = here.binned;
-    const HsmhvQ& beta = in.beta;
-    const HsmhvQ Vds{in.Vds, 0, 1, 0, 0};
+    const HsmhvDual& beta = in.beta;
+    const HsmhvDual Vds{in.Vds, 0, 1, 0, 0};
     // The isolation coefficients follow the heated temperature through Nin and beta_inv.
     const double vt_dT = here.Cnst_sti * 0.5 / std::sqrt(here.beta_inv) * temp.beta_inv;
-    const HsmhvQ cvt{here.Cnst_sti_vt, 0, 0, 0, vt_dT};
-    const HsmhvQ cvt2{here.Cnst_sti_vt2, 0, 0, 0, 2 * here.Cnst_sti_vt * vt_dT};
-    const HsmhvQ nin2{here.Nin2_nsti, 0, 0, 0, 2 * here.Nin * temp.Nin * here.Nsti_inv2};
+    const HsmhvDual cvt{here.Cnst_sti_vt, 0, 0, 0, vt_dT};
+    const HsmhvDual cvt2{here.Cnst_sti_vt2, 0, 0, 0, 2 * here.Cnst_sti_vt * vt_dT};
+    const HsmhvDual nin2{here.Nin2_nsti, 0, 0, 0, 2 * here.Nin * temp.Nin * here.Nsti_inv2};
     const double vfbc = p[kHbVfbc], vthsti = p[kHbVthsti];
 
     const double lsti = here.Lgate_wl1 - model.parl2;
-    const HsmhvQ dVth0 = 2 * (model.vbi - in.Pb2_pt) * kHsmhvEsi * in.Cox_inv * here.Wdpl_coef /
-                         (lsti * lsti) * Sqrt(in.Pb2_vbs);
-    const HsmhvQ dVthSCSTI = dVth0 * (p[kHbScsti1] + p[kHbScsti2] * in.Vdsz);
-    const HsmhvQ vgssti = in.Vgsz - vfbc + vthsti - model.vdsti * Vds + dVthSCSTI;
-    const HsmhvQ costi3 = cvt2 * in.Cox_inv * in.Cox_inv;
-    const HsmhvQ costi4 = beta * costi3 / 2;
-    const HsmhvQ costi5 = 2 * beta * costi4;
-    const HsmhvQ t10 = vfbc + in.beta_inv - costi3 * beta / 4 - vthsti - dVthSCSTI + 1e-50;
-    const HsmhvQ t3 = SmoothLower(in.Vgsz, t10, 0.005) - vfbc + vthsti + dVthSCSTI - in.Vbszd;
-    const HsmhvQ psasti =
-        vgssti + costi4 * (1 - Sqrt(SmoothPositive(1 + (beta * t3 - 1) * 4 / costi5, 0.0004)));
-    const HsmhvQ psbsti = Log(vgssti * vgssti / (nin2 * costi3)) / (beta + 2 / (vgssti + 1e-50));
-    const HsmhvQ dd = psbsti - psasti - 0.002;
-    const HsmhvQ psti = psbsti - (dd + Sqrt(dd * dd + 0.008 * psbsti)) / 2;
-    const HsmhvQ u = beta * (psti - in.Vbszd) - 1;
-    const HsmhvQ qn0sti = cvt * (Sqrt(SmoothPositive(u + nin2 * Exp(beta * psti), 0.0004) + kHsmhvTiny) -
-                                 Sqrt(SmoothPositive(u, 0.0004) + kHsmhvTiny));
-    const HsmhvQ vdsatsti = SmoothPositive(psasti - psti, 0.04);
-    const HsmhvQ r = Vds / vdsatsti;
-    const HsmhvQ r8 = r * r * r * r * r * r * r * r;
-    const HsmhvQ root8 = Sqrt(Sqrt(Sqrt(1 + r8)));
+    const HsmhvDual dVth0 = 2 * (model.vbi - in.Pb2_pt) * kHsmhvEsi * in.Cox_inv * here.Wdpl_coef /
+                            (lsti * lsti) * sqrt(in.Pb2_vbs);
+    const HsmhvDual dVthSCSTI = dVth0 * (p[kHbScsti1] + p[kHbScsti2] * in.Vdsz);
+    const HsmhvDual vgssti = in.Vgsz - vfbc + vthsti - model.vdsti * Vds + dVthSCSTI;
+    const HsmhvDual costi3 = cvt2 * in.Cox_inv * in.Cox_inv;
+    const HsmhvDual costi4 = beta * costi3 / 2;
+    const HsmhvDual costi5 = 2 * beta * costi4;
+    const HsmhvDual t10 = vfbc + in.beta_inv - costi3 * beta / 4 - vthsti - dVthSCSTI + 1e-50;
+    const HsmhvDual t3 = SmoothLower(in.Vgsz, t10, 0.005) - vfbc + vthsti + dVthSCSTI - in.Vbszd;
+    const HsmhvDual psasti =
+        vgssti + costi4 * (1 - sqrt(SmoothPositive(1 + (beta * t3 - 1) * 4 / costi5, 0.0004)));
+    const HsmhvDual psbsti = log(vgssti * vgssti / (nin2 * costi3)) / (beta + 2 / (vgssti + 1e-50));
+    const HsmhvDual dd = psbsti - psasti - 0.002;
+    const HsmhvDual psti = psbsti - (dd + sqrt(dd * dd + 0.008 * psbsti)) / 2;
+    const HsmhvDual u = beta * (psti - in.Vbszd) - 1;
+    const HsmhvDual qn0sti = cvt * (sqrt(SmoothPositive(u + nin2 * exp(beta * psti), 0.0004) + kHsmhvTiny) -
+                                    sqrt(SmoothPositive(u, 0.0004) + kHsmhvTiny));
+    const HsmhvDual vdsatsti = SmoothPositive(psasti - psti, 0.04);
+    const HsmhvDual r = Vds / vdsatsti;
+    const HsmhvDual r8 = r * r * r * r * r * r * r * r;
+    const HsmhvDual root8 = sqrt(sqrt(sqrt(1 + r8)));
     return 2 * here.Wsti * here.nf * in.beta_inv * mu * qn0sti * (r / root8) / dt.Lch;
 }
 
@@ -100,24 +100,25 @@ HsmhvDrainCurrent HsmhvDrainCurrentOf(const HSMHVmodel<T>& model, const HSMHVins
     if (!in.channel) return o;
     const auto& p = here.binned;
 
-    const HsmhvQ ninvd{here.Ninvd_T, 0, 0, 0, temp.Ninvd_T};
+    const HsmhvDual ninvd{here.Ninvd_T, 0, 0, 0, temp.Ninvd_T};
     o.Eeff = (here.Ndep_esi * in.Qbu + here.Ninv_esi * in.Qiu) / (1 + ninvd * (dt.Psl_c - in.Ps0));
     o.Rns = in.Qiu / 1.6021918e-15;
-    const HsmhvQ mucb = p[kHbMuecb0] + p[kHbMuecb1] * o.Rns / 1e11;
-    const HsmhvQ mueph{here.mueph_T, 0, 0, 0, temp.mueph_T};
-    const HsmhvQ inv = 1 / mucb + mueph * Pow(o.Eeff, model.mueph0) + Pow(o.Eeff, here.muesr) / p[kHbMuesr1];
+    const HsmhvDual mucb = p[kHbMuecb0] + p[kHbMuecb1] * o.Rns / 1e11;
+    const HsmhvDual mueph{here.mueph_T, 0, 0, 0, temp.mueph_T};
+    const HsmhvDual inv =
+        1 / mucb + mueph * pow(o.Eeff, model.mueph0) + pow(o.Eeff, here.muesr) / p[kHbMuesr1];
     o.Muun = (1 / inv) / 1e4;
 
-    const HsmhvQ vmax{here.Vmax_T, 0, 0, 0, temp.Vmax_T};
-    const HsmhvQ e1 = dt.Idd / (in.beta * (in.Qn0 + 1e-50) * dt.Lch);
-    const HsmhvQ emin = 0.2 * vmax / o.Muun;
-    o.Ey = Sqrt(e1 * e1 + emin * emin);
+    const HsmhvDual vmax{here.Vmax_T, 0, 0, 0, temp.Vmax_T};
+    const HsmhvDual e1 = dt.Idd / (in.beta * (in.Qn0 + 1e-50) * dt.Lch);
+    const HsmhvDual emin = 0.2 * vmax / o.Muun;
+    o.Ey = sqrt(e1 * e1 + emin * emin);
     o.Mu = o.Muun * SaturationFactor(model.bb, o.Muun * o.Ey / vmax);
 
     o.Ids = here.Weff_nf * in.beta_inv * o.Mu * dt.Idd / dt.Lch;
     if (in.corsrd_eff == 2 || in.corsrd_eff == 3) {
-        const HsmhvQ rdi = InternalResistance(model, here, in, o);
-        const HsmhvQ vds{in.Vds + 1e-50, 0, 1, 0, 0};
+        const HsmhvDual rdi = InternalResistance(model, here, in, o);
+        const HsmhvDual vds{in.Vds + 1e-50, 0, 1, 0, 0};
         o.Ids = o.Ids / (1 + o.Ids * rdi / vds);
         o.Ids_dRdi = -o.Ids.v * o.Ids.v / (in.Vds + 1e-50);
     }

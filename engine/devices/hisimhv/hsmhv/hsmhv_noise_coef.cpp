@@ -18,13 +18,14 @@ void TimeConstants(const HsmhvNoiseInput& in, HsmhvNoise& out) {
         (in.modeFlags & (kHsmhvModeTransient | kHsmhvInitTransient)) == kHsmhvModeTransient;
     if (!transient && (in.modeFlags & (kHsmhvInitSmallSignal | kHsmhvModeDcOp)) == 0) return;
     if (in.flg_noqi == 0) {
-        const HsmhvQ l2 = in.Lch * in.Lch;
+        const HsmhvDual l2 = in.Lch * in.Lch;
         out.tau = in.dly1 * in.dly2 * l2 / (in.dly2 * l2 + in.dly1 * in.Mu * in.VgVt + 1e-50);
     } else {
-        out.tau = HsmhvConst(in.dly1);
+        out.tau = HsmhvDual(in.dly1);
     }
+    // The bulk time constant follows the oxide capacitance in the biases, not in the temperature.
     out.taub = in.dly3_si * in.Cox;
-    out.taub.dT = 0;
+    out.taub.d[kHsT] = 0;
 }
 
 double Flicker(const HsmhvNoiseInput& in) {

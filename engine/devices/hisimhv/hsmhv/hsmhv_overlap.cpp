@@ -17,23 +17,25 @@ struct Side {
     int model;
     double lov, nov, cov;
     bool covGiven;
-    HsmhvQ cnst, psover;
+    HsmhvDual cnst, psover;
 };
 
 // The gate-side and depletion-side charges per area of the overlap region at gate drive vgmt.
 struct PerArea {
-    HsmhvQ gate, depletion;
+    HsmhvDual gate, depletion;
 };
 
-PerArea SurfacePotentialCharge(const HsmhvQ& vgmt, const HsmhvQ& vx, const HsmhvQ& vbsz, const Side& s,
-                               const HsmhvQ& beta, const HsmhvQ& beta_inv, const HsmhvQ& eg,
-                               const HsmhvQ& nin, double beta2, double cox0, double qovsm) {
-    const HsmhvQ fac1 = s.cnst / cox0;
+PerArea SurfacePotentialCharge(const HsmhvDual& vgmt, const HsmhvDual& vx, const HsmhvDual& vbsz,
+                               const Side& s, const HsmhvDual& beta, const HsmhvDual& beta_inv,
+                               const HsmhvDual& eg, const HsmhvDual& nin, double beta2, double cox0,
+                               double qovsm) {
+    const HsmhvDual fac1 = s.cnst / cox0;
     PerArea out;
     if (vgmt.v < 0) {
-        const HsmhvQ pb2ov = 2 * Log(HsmhvConst(s.nov) / nin) / beta;
-        const HsmhvQ xmax = eg - pb2ov;
-        const HsmhvQ u = HsmhvAccumulationPotential(cox0 / (beta * s.cnst), beta * vgmt - 2, beta_inv, xmax);
+        const HsmhvDual pb2ov = 2 * log(HsmhvDual(s.nov) / nin) / beta;
+        const HsmhvDual xmax = eg - pb2ov;
+        const HsmhvDual u =
+            HsmhvAccumulationPotential(cox0 / (beta * s.cnst), beta * vgmt - 2, beta_inv, xmax);
         out.gate = cox0 * (vgmt - u);
         out.depletion = out.gate;
         return out;
@@ -41,7 +43,7 @@ PerArea SurfacePotentialCharge(const HsmhvQ& vgmt, const HsmhvQ& vx, const Hsmhv
     const double bv = beta.v, f1 = fac1.v, g0 = vgmt.v;
     double u0 = HsmhvDepletionSquare(bv, beta2, f1, g0, g0);
     if (bv * u0 < 3) u0 = HsmhvDepletionCubic(bv, beta_inv.v, f1, g0);
-    HsmhvQ u;
+    HsmhvDual u;
     const double chi = bv * std::max(u0, 5e-13);
     double xd = 0, dxd = 0;
     if (chi < 5) {
@@ -59,34 +61,30 @@ PerArea SurfacePotentialCharge(const HsmhvQ& vgmt, const HsmhvQ& vx, const Hsmhv
         const auto slope = [&](double dg, double df, double db) {
             return (dg - df * xd - f1 * dxd * uv * db) / den;
         };
-        u = {uv, slope(vgmt.dVbs, fac1.dVbs, beta.dVbs), slope(vgmt.dVds, fac1.dVds, beta.dVds),
-             slope(vgmt.dVgs, fac1.dVgs, beta.dVgs), slope(vgmt.dT, fac1.dT, beta.dT)};
+        u = {uv, slope(vgmt.d[kHsVbs], fac1.d[kHsVbs], beta.d[kHsVbs]),
+             slope(vgmt.d[kHsVds], fac1.d[kHsVds], beta.d[kHsVds]),
+             slope(vgmt.d[kHsVgs], fac1.d[kHsVgs], beta.d[kHsVgs]),
+             slope(vgmt.d[kHsT], fac1.d[kHsT], beta.d[kHsT])};
     } else {
-        u = HsmhvConst(5e-13);
+        u = HsmhvDual(5e-13);
     }
-    HsmhvQ xdq;
+    HsmhvDual xdq;
     if (chi < 5) {
-        xdq = HsmhvChain(beta * u, xd, dxd);
+        xdq = (beta * u).Chain(xd, dxd);
     } else {
         // The potential from the side's terminal is limited from above near the overlap's surface potential.
-        const HsmhvQ pt = u + vbsz - vx;
-        const HsmhvQ a = 5 * beta_inv / qovsm;
-        const HsmhvQ psmax = a + SmoothPositive(s.psover - a, 0.0004);
-        const HsmhvQ t = (psmax - pt) - 0.05 * qovsm;
-        const HsmhvQ limited = psmax - 0.5 * (t + Sqrt(t * t + 4 * 0.05 * qovsm * psmax));
+        const HsmhvDual pt = u + vbsz - vx;
+        const HsmhvDual a = 5 * beta_inv / qovsm;
+        const HsmhvDual psmax = a + SmoothPositive(s.psover - a, 0.0004);
+        const HsmhvDual t = (psmax - pt) - 0.05 * qovsm;
+        const HsmhvDual limited = psmax - 0.5 * (t + sqrt(t * t + 4 * 0.05 * qovsm * psmax));
         u = limited - vbsz + vx;
-        const HsmhvQ arg = beta * u - 1;
-        xdq = arg.v > 0 ? Sqrt(arg) : HsmhvConst(1e-50);
+        const HsmhvDual arg = beta * u - 1;
+        xdq = arg.v > 0 ? sqrt(arg) : HsmhvDual(1e-50);
     }
     out.gate = cox0 * (vgmt - u);
     out.depletion = s.cnst * xdq;
     return out;
-}
-
-HsmhvQ Bias(double v, double HsmhvQ::*slope) {
-    HsmhvQ q = HsmhvConst(v);
-    q.*slope = 1;
-    return q;
 }
 
 } // namespace
@@ -98,12 +96,13 @@ HsmhvOverlap HsmhvOverlapCharges(const HSMHVmodel<T>& model, const HSMHVinstance
     const auto& p = here.binned;
     const int fwd = b.mode_fwd, rev = 1 - fwd;
     const double cox0 = here.Eps_ox / model.tox, w = here.Weffcv_nf;
-    const HsmhvQ beta{here.beta, 0, 0, 0, slopes.beta}, beta_inv{here.beta_inv, 0, 0, 0, slopes.beta_inv};
-    const HsmhvQ eg{here.Eg, 0, 0, 0, slopes.Eg}, nin{here.Nin, 0, 0, 0, slopes.Nin};
+    const HsmhvDual beta{here.beta, 0, 0, 0, slopes.beta}, beta_inv{here.beta_inv, 0, 0, 0, slopes.beta_inv};
+    const HsmhvDual eg{here.Eg, 0, 0, 0, slopes.Eg}, nin{here.Nin, 0, 0, 0, slopes.Nin};
     const bool gs = model.Given(kHgCgso), gd = model.Given(kHgCgdo);
-    const HsmhvQ novers{here.Novers_cnst, 0, 0, 0, slopes.Novers_cnst},
+    const HsmhvDual novers{here.Novers_cnst, 0, 0, 0, slopes.Novers_cnst},
         nover{here.Nover_cnst, 0, 0, 0, slopes.Nover_cnst};
-    const HsmhvQ pss{here.Psover_s, 0, 0, 0, slopes.Psover_s}, psd{here.Psover_d, 0, 0, 0, slopes.Psover_d};
+    const HsmhvDual pss{here.Psover_s, 0, 0, 0, slopes.Psover_s},
+        psd{here.Psover_d, 0, 0, 0, slopes.Psover_d};
     const Side source{fwd * model.coovlps + rev * model.coovlp,
                       fwd * here.lovers + rev * here.loverld,
                       fwd * p[kHbNovers] + rev * p[kHbNover],
@@ -118,27 +117,27 @@ HsmhvOverlap HsmhvOverlapCharges(const HSMHVmodel<T>& model, const HSMHVinstance
                      (fwd * gd + rev * gs) != 0,
                      nover * fwd + novers * rev,
                      psd * fwd + pss * rev};
-    const HsmhvQ vgs = Bias(b.Vgs, &HsmhvQ::dVgs), vds = Bias(b.Vds, &HsmhvQ::dVds);
+    const HsmhvDual vgs = HsmhvDual::Variable(b.Vgs, kHsVgs), vds = HsmhvDual::Variable(b.Vds, kHsVds);
     const double cvdsover = p[kHbCvdsover];
     const HsmhvSlope clamp = HsmhvPolyClamp4(b.Vbse, b.Vbs_bnd, b.Vbs_max);
-    const HsmhvQ vbsez{clamp.y, clamp.dydx, 0, 0, 0};
-    const HsmhvQ vgse = Bias(b.Vgse, &HsmhvQ::dVgs), vdse = Bias(b.Vdse, &HsmhvQ::dVds);
+    const HsmhvDual vbsez{clamp.y, clamp.dydx, 0, 0, 0};
+    const HsmhvDual vgse = HsmhvDual::Variable(b.Vgse, kHsVgs), vdse = HsmhvDual::Variable(b.Vdse, kHsVds);
 
     // One side: the constant coefficient and, by its model, the sloped or surface-potential charges.
-    const auto side = [&](const Side& s, bool isDrain, double& coefficient, HsmhvQ& slp, HsmhvQ& qov,
-                          HsmhvQ& qbov, HsmhvQ& qext) {
+    const auto side = [&](const Side& s, bool isDrain, double& coefficient, HsmhvDual& slp, HsmhvDual& qov,
+                          HsmhvDual& qbov, HsmhvDual& qext) {
         if (s.model == 0) {
             coefficient = s.covGiven ? -w * s.cov : -w * s.lov * cox0;
             return;
         }
         coefficient = s.covGiven ? -w * s.cov : 0;
         if (s.lov <= 0 || s.nov < 0) return;
-        const HsmhvQ vx = isDrain ? vds : HsmhvQ{};
+        const HsmhvDual vx = isDrain ? vds : HsmhvDual{};
         if (s.nov == 0) {
-            const HsmhvQ vgx = vgs - vx;
-            const HsmhvQ t4 = cox0 * w * model.ovslp_si * (model.ovmag + vgx);
+            const HsmhvDual vgx = vgs - vx;
+            const HsmhvDual t4 = cox0 * w * model.ovslp_si * (model.ovmag + vgx);
             const double t5 = cox0 * w * s.lov;
-            const HsmhvQ pe = isDrain ? b.Psl - vds : b.Ps0;
+            const HsmhvDual pe = isDrain ? b.Psl - vds : b.Ps0;
             slp = vgx * t5 - t4 * (1.2 - pe);
             return;
         }
@@ -148,7 +147,7 @@ HsmhvOverlap HsmhvOverlapCharges(const HSMHVmodel<T>& model, const HSMHVinstance
         qov = in.gate * scale;
         qbov = in.depletion * scale;
         if (cvdsover != 0) {
-            const HsmhvQ vxe = isDrain ? vdse : HsmhvQ{};
+            const HsmhvDual vxe = isDrain ? vdse : HsmhvDual{};
             const PerArea ex = SurfacePotentialCharge(vxe - vgse - p[kHbVfbover], vxe, vbsez, s, beta,
                                                       beta_inv, eg, nin, here.beta2, cox0, model.qovsm);
             qext = ex.gate * (w * s.lov * cvdsover);
@@ -157,21 +156,21 @@ HsmhvOverlap HsmhvOverlapCharges(const HSMHVmodel<T>& model, const HSMHVinstance
     side(source, false, out.Cgso_c, out.Qgos_slp, out.Qovs, out.Qbovs, out.Qovs_ext);
     side(drain, true, out.Cgdo_c, out.Qgod_slp, out.Qovd, out.Qbovd, out.Qovd_ext);
     // The source side's internal charges do not follow Vds.
-    out.Qgos_slp.dVds = 0;
-    out.Qovs.dVds = 0;
-    out.Qbovs.dVds = 0;
+    out.Qgos_slp.d[kHsVds] = 0;
+    out.Qovs.d[kHsVds] = 0;
+    out.Qbovs.d[kHsVds] = 0;
 
     if (model.xqy != 0) {
-        const HsmhvQ reach = b.Ps0 + b.Eqy * here.Leff;
-        const HsmhvQ pk = b.Psdl.v < reach.v ? b.Psdl : reach;
-        const HsmhvQ end = b.Ps0 + vds;
-        const HsmhvQ pslk = p[kHbClm1] * end + (1 - p[kHbClm1]) * pk;
+        const HsmhvDual reach = b.Ps0 + b.Eqy * here.Leff;
+        const HsmhvDual pk = b.Psdl.v < reach.v ? b.Psdl : reach;
+        const HsmhvDual end = b.Ps0 + vds;
+        const HsmhvDual pslk = p[kHbClm1] * end + (1 - p[kHbClm1]) * pk;
         out.Qy = -(end - pslk) / model.xqy * (1.3 * w * kHsmhvEsi * here.Wdpl_coef);
-        out.Qy.dVds = std::max(out.Qy.dVds, 0.0);
+        out.Qy.d[kHsVds] = std::max(out.Qy.d[kHsVds], 0.0); // the model keeps its Vds slope non-negative
     }
     if (model.xqy1 != 0) {
         out.Qy.v += here.Xqy1 * b.Vbs;
-        out.Qy.dVbs += here.Xqy1;
+        out.Qy.d[kHsVbs] += here.Xqy1;
     }
     const double cgbo = p[kHbCgbo] * here.Lgate;
     out.Qgbo = {-cgbo * (b.Vgs - b.Vbs), cgbo, 0, -cgbo, 0};

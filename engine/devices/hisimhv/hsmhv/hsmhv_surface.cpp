@@ -49,22 +49,23 @@ void WarnIterations(InterfaceVars& log, const HsmhvSurfaceInput& in, const wchar
 }
 
 // The depletion terms Xi, sqrt(Xi), Xi^1.5 at an end whose Chi has the total slopes given.
-void DepletionTerms(const HsmhvQ& chi, double fb, double fb_dChi, HsmhvQ& xi, HsmhvQ& xip12, HsmhvQ& xip32) {
+void DepletionTerms(const HsmhvDual& chi, double fb, double fb_dChi, HsmhvDual& xi, HsmhvDual& xip12,
+                    HsmhvDual& xip32) {
     if (chi.v < kSeriesLimit) {
-        const HsmhvQ f = HsmhvChain(chi, fb, fb_dChi);
+        const HsmhvDual f = chi.Chain(fb, fb_dChi);
         xi = f * f + kHsmhvTiny;
         xip12 = f + kHsmhvTiny;
         xip32 = f * f * f + kHsmhvTiny;
     } else {
         xi = chi - 1;
-        xip12 = Sqrt(xi);
+        xip12 = sqrt(xi);
         xip32 = xi * xip12;
     }
 }
 
 // The closed form of the accumulation side and its charge.
 void Accumulation(const HsmhvSurfaceInput& in, HsmhvSurface& out) {
-    const HsmhvQ& beta = in.beta;
+    const HsmhvDual& beta = in.beta;
     out.Ps0 = in.Vbsz + HsmhvAccumulationPotential(in.Cox / (beta * in.cnst0), beta * (in.Vgp - in.Vbsz) - 2,
                                                    in.beta_inv, in.Eg - in.Pb2);
     out.Qb0 = in.Cox * (in.Vgp - out.Ps0);
@@ -172,10 +173,10 @@ void SourceIteration(InterfaceVars& log, const HsmhvSurfaceInput& in, double sta
 
 // The slopes of Ps0 from the explicit dependences of the charge function at the final value.
 void SourceSlopes(const HsmhvSurfaceInput& in, HsmhvSurface& out) {
-    const double beta = in.beta.v, beta_dT = in.beta.dT, vbsz = in.Vbsz.v, vbsz_b = in.Vbsz.dVbs;
+    const double beta = in.beta.v, beta_dT = in.beta.d[kHsT], vbsz = in.Vbsz.v, vbsz_b = in.Vbsz.d[kHsVbs];
     const double ps = out.Ps0.v;
     const double chiT = beta_dT * (ps - vbsz);
-    const double cfs1T = in.cnst1.dT * std::exp(beta * vbsz) + out.cfs1 * beta_dT * vbsz;
+    const double cfs1T = in.cnst1.d[kHsT] * std::exp(beta * vbsz) + out.cfs1 * beta_dT * vbsz;
     double fs02_b = 0, fs02_T = 0;
     if (out.Chi < kSeriesLimit) {
         const double fs01_b = vbsz_b * beta * out.cfs1 * out.fi * (out.fi - 2 * out.fi_dChi);
@@ -189,47 +190,47 @@ void SourceSlopes(const HsmhvSurfaceInput& in, HsmhvSurface& out) {
         if (out.Chi < kLargeLimit)
             fs01_T = (out.exp_Chi - 1) * cfs1T + out.cfs1 * out.exp_Chi * chiT;
         else
-            fs01_T = in.cnst1.dT * (std::exp(beta * ps) - std::exp(beta * vbsz)) +
+            fs01_T = in.cnst1.d[kHsT] * (std::exp(beta * ps) - std::exp(beta * vbsz)) +
                      in.cnst1.v * beta_dT * (ps * std::exp(beta * ps) - vbsz * std::exp(beta * vbsz));
         fs02_T = (chiT + fs01_T) / (2 * out.fs02);
     }
-    const HsmhvQ& vgp = in.Vgp;
-    const HsmhvQ& fac1 = in.fac1;
+    const HsmhvDual& vgp = in.Vgp;
+    const HsmhvDual& fac1 = in.fac1;
     const double d = out.Fs0_dPs0;
-    out.Ps0.dVbs = -(vgp.dVbs - fac1.v * fs02_b - fac1.dVbs * out.fs02) / d;
-    out.Ps0.dVds = -(vgp.dVds - fac1.dVds * out.fs02) / d;
-    out.Ps0.dVgs = -(vgp.dVgs - fac1.dVgs * out.fs02) / d;
-    out.Ps0.dT = -(vgp.dT - fac1.v * fs02_T - fac1.dT * out.fs02) / d;
+    out.Ps0.d[kHsVbs] = -(vgp.d[kHsVbs] - fac1.v * fs02_b - fac1.d[kHsVbs] * out.fs02) / d;
+    out.Ps0.d[kHsVds] = -(vgp.d[kHsVds] - fac1.d[kHsVds] * out.fs02) / d;
+    out.Ps0.d[kHsVgs] = -(vgp.d[kHsVgs] - fac1.d[kHsVgs] * out.fs02) / d;
+    out.Ps0.d[kHsT] = -(vgp.d[kHsT] - fac1.v * fs02_T - fac1.d[kHsT] * out.fs02) / d;
 }
 
 // The source-end depletion terms, bulk and inversion charges and the zone.
 void SourceCharges(const HsmhvSurfaceInput& in, HsmhvSurface& out) {
     const double beta = in.beta.v, vbsz = in.Vbsz.v;
-    const HsmhvQ& ps0 = out.Ps0;
-    const HsmhvQ chi{out.Chi, beta * (ps0.dVbs - in.Vbsz.dVbs), beta * ps0.dVds, beta * ps0.dVgs,
-                     beta * ps0.dT + in.beta.dT * (ps0.v - vbsz)};
+    const HsmhvDual& ps0 = out.Ps0;
+    const HsmhvDual chi{out.Chi, beta * (ps0.d[kHsVbs] - in.Vbsz.d[kHsVbs]), beta * ps0.d[kHsVds],
+                        beta * ps0.d[kHsVgs], beta * ps0.d[kHsT] + in.beta.d[kHsT] * (ps0.v - vbsz)};
     DepletionTerms(chi, out.fb, out.fb_dChi, out.Xi0, out.Xi0p12, out.Xi0p32);
     out.Qb0 = in.cnst0 * out.Xi0p12;
 
     // The explicit Vbs parts of fs01, fs02 (they have none in Vds, Vgs).
-    const double vbsz_b = in.Vbsz.dVbs;
+    const double vbsz_b = in.Vbsz.d[kHsVbs];
     double fs01_b = 0, fs02_b = 0, fT = 0, gT = 0;
-    const double cfs1T = in.cnst1.dT * std::exp(beta * vbsz) + out.cfs1 * in.beta.dT * vbsz;
+    const double cfs1T = in.cnst1.d[kHsT] * std::exp(beta * vbsz) + out.cfs1 * in.beta.d[kHsT] * vbsz;
     if (out.Chi < kSeriesLimit) {
         fs01_b = vbsz_b * beta * out.cfs1 * out.fi * (out.fi - 2 * out.fi_dChi);
         fs02_b = (fs01_b - 2 * beta * vbsz_b * out.fb * out.fb_dChi) / (2 * out.fs02);
-        fT = cfs1T * out.fi * out.fi + 2 * out.cfs1 * out.fi * out.fi_dChi * chi.dT;
-        gT = (2 * out.fb * out.fb_dChi * chi.dT + fT) / (2 * out.fs02);
+        fT = cfs1T * out.fi * out.fi + 2 * out.cfs1 * out.fi * out.fi_dChi * chi.d[kHsT];
+        gT = (2 * out.fb * out.fb_dChi * chi.d[kHsT] + fT) / (2 * out.fs02);
     } else {
         fs01_b = -beta * out.cfs1 * vbsz_b;
         fs02_b = (fs01_b - beta * vbsz_b) / (2 * out.fs02);
         if (out.Chi < kLargeLimit)
-            fT = (out.exp_Chi - 1) * cfs1T + out.cfs1 * out.exp_Chi * chi.dT;
+            fT = (out.exp_Chi - 1) * cfs1T + out.cfs1 * out.exp_Chi * chi.d[kHsT];
         else
-            fT = in.cnst1.dT * (std::exp(beta * ps0.v) - std::exp(beta * vbsz)) +
-                 in.cnst1.v * ((in.beta.dT * ps0.v + beta * ps0.dT) * std::exp(beta * ps0.v) -
-                               in.beta.dT * vbsz * std::exp(beta * vbsz));
-        gT = (chi.dT + fT) / (2 * out.fs02);
+            fT = in.cnst1.d[kHsT] * (std::exp(beta * ps0.v) - std::exp(beta * vbsz)) +
+                 in.cnst1.v * ((in.beta.d[kHsT] * ps0.v + beta * ps0.d[kHsT]) * std::exp(beta * ps0.v) -
+                               in.beta.d[kHsT] * vbsz * std::exp(beta * vbsz));
+        gT = (chi.d[kHsT] + fT) / (2 * out.fs02);
     }
     const double t1 = 1 / (out.fs02 + out.Xi0p12.v);
     const double qn0 = in.cnst0.v * out.fs01 * t1;
@@ -237,36 +238,34 @@ void SourceCharges(const HsmhvSurfaceInput& in, HsmhvSurface& out) {
         return qn0 * ((out.fs01_dPs0 * ps0x + fs01x) / (out.fs01 + kHsmhvTiny) -
                       t1 * (out.fs02_dPs0 * ps0x + fs02x + xix));
     };
-    out.Qn0 = {qn0, slope(ps0.dVbs, fs01_b, fs02_b, out.Xi0p12.dVbs), slope(ps0.dVds, 0, 0, out.Xi0p12.dVds),
-               slope(ps0.dVgs, 0, 0, out.Xi0p12.dVgs),
-               in.cnst0.dT * out.fs01 * t1 +
-                   in.cnst0.v * (fT * t1 - out.fs01 * t1 * t1 * (out.Xi0p12.dT + gT))};
+    out.Qn0 = {qn0, slope(ps0.d[kHsVbs], fs01_b, fs02_b, out.Xi0p12.d[kHsVbs]),
+               slope(ps0.d[kHsVds], 0, 0, out.Xi0p12.d[kHsVds]),
+               slope(ps0.d[kHsVgs], 0, 0, out.Xi0p12.d[kHsVgs]),
+               in.cnst0.d[kHsT] * out.fs01 * t1 +
+                   in.cnst0.v * (fT * t1 - out.fs01 * t1 * t1 * (out.Xi0p12.d[kHsT] + gT))};
 
     if (out.Chi < 3) {
         out.flg_zone = 1;
     } else if (out.Chi < kSeriesLimit) {
         out.flg_zone = 2;
         const double t = (out.Chi - 3) / 2;
-        out.fdep = HsmhvChain(chi, t * t * t * (10 - 15 * t + 6 * t * t), 30 * t * t * (1 - t) * (1 - t) / 2);
+        out.fdep = chi.Chain(t * t * t * (10 - 15 * t + 6 * t * t), 30 * t * t * (1 - t) * (1 - t) / 2);
     } else {
         out.flg_zone = 3;
     }
-    const HsmhvQ& ci = in.Cox_inv;
-    out.VgVt = {out.Qn0.v * ci.v, out.Qn0.dVbs * ci.v + out.Qn0.v * ci.dVbs,
-                out.Qn0.dVds * ci.v + out.Qn0.v * ci.dVds, out.Qn0.dVgs * ci.v + out.Qn0.v * ci.dVgs,
-                ci.v * out.Qn0.dT};
+    out.VgVt = out.Qn0 * in.Cox_inv;
 }
 
 // The effective drain voltage and the drain-end Newton iteration with its slopes.
 void DrainEnd(InterfaceVars& log, const HsmhvSurfaceInput& in, HsmhvSurface& out) {
-    const HsmhvQ vds{in.Vds, 0, 1, 0, 0};
-    const HsmhvQ t2 = in.qNsub_esi / (in.Cox * in.Cox);
-    const HsmhvQ t1 = in.Vgp - in.beta_inv - in.Vbszd;
-    const HsmhvQ t4 = 1 + 2 * t1 / t2;
-    out.Vdsat = SmoothPositive(in.Vgp + t2 * (1 - Sqrt(SmoothPositive(t4, 4e-6))), 0.0004);
-    const HsmhvQ x = vds / out.Vdsat + 1e-50;
-    out.Vdseff = vds / Pow(1 + Pow(x, in.Ddlt), 1 / in.Ddlt);
-    out.exp_bVbsVds = Exp(in.beta * (in.Vbsz - out.Vdseff));
+    const HsmhvDual vds{in.Vds, 0, 1, 0, 0};
+    const HsmhvDual t2 = in.qNsub_esi / (in.Cox * in.Cox);
+    const HsmhvDual t1 = in.Vgp - in.beta_inv - in.Vbszd;
+    const HsmhvDual t4 = 1 + 2 * t1 / t2;
+    out.Vdsat = SmoothPositive(in.Vgp + t2 * (1 - sqrt(SmoothPositive(t4, 4e-6))), 0.0004);
+    const HsmhvDual x = vds / out.Vdsat + 1e-50;
+    out.Vdseff = vds / pow(1 + pow(x, in.Ddlt), 1 / in.Ddlt);
+    out.exp_bVbsVds = exp(in.beta * (in.Vbsz - out.Vdseff));
 
     const double beta = in.beta.v, vbsz = in.Vbsz.v, vgp = in.Vgp.v, fac1 = in.fac1.v, cnst1 = in.cnst1.v;
     const double vdseff = out.Vdseff.v, ebv = out.exp_bVbsVds.v, ps0 = out.Ps0.v;
@@ -352,16 +351,16 @@ void DrainEnd(InterfaceVars& log, const HsmhvSurfaceInput& in, HsmhvSurface& out
     out.pslConverged = converged;
 
     // Slopes of Psl through the explicit dependences of the drain-end charge function.
-    const HsmhvQ& vde = out.Vdseff;
-    const HsmhvQ& ebq = out.exp_bVbsVds;
-    const double vbsz_b = in.Vbsz.dVbs, beta_dT = in.beta.dT;
+    const HsmhvDual& vde = out.Vdseff;
+    const HsmhvDual& ebq = out.exp_bVbsVds;
+    const double vbsz_b = in.Vbsz.d[kHsVbs], beta_dT = in.beta.d[kHsT];
     const double chiT = beta_dT * (psl - vbsz);
     double f2b = 0, f2d = 0, f2g = 0, f2T = 0;
     if (out.Chil < kSeriesLimit) {
-        const double f1b = beta * cfs1 * s.fi * (s.fi * (vbsz_b - vde.dVbs) - 2 * s.fi_dChi * vbsz_b);
-        const double f1d = -beta * cfs1 * s.fi * s.fi * vde.dVds;
-        const double f1g = -beta * cfs1 * s.fi * s.fi * vde.dVgs;
-        const double cfs1T = cnst1 * ebq.dT + in.cnst1.dT * ebv;
+        const double f1b = beta * cfs1 * s.fi * (s.fi * (vbsz_b - vde.d[kHsVbs]) - 2 * s.fi_dChi * vbsz_b);
+        const double f1d = -beta * cfs1 * s.fi * s.fi * vde.d[kHsVds];
+        const double f1g = -beta * cfs1 * s.fi * s.fi * vde.d[kHsVgs];
+        const double cfs1T = cnst1 * ebq.d[kHsT] + in.cnst1.d[kHsT] * ebv;
         const double f1T = cfs1T * s.fi * s.fi + 2 * cfs1 * s.fi * s.fi_dChi * chiT;
         f2b = (f1b - 2 * beta * s.fb * s.fb_dChi * vbsz_b) / (2 * out.fs02l);
         f2d = f1d / (2 * out.fs02l);
@@ -369,24 +368,25 @@ void DrainEnd(InterfaceVars& log, const HsmhvSurfaceInput& in, HsmhvSurface& out
         f2T = (2 * s.fb * s.fb_dChi * chiT + f1T) / (2 * out.fs02l);
     } else {
         const double e = std::exp(beta * (psl - vdseff));
-        const double f1b = -beta * cnst1 * (e * vde.dVbs + (vbsz_b - vde.dVbs) * ebv);
-        const double f1d = -beta * cnst1 * vde.dVds * (e - ebv);
-        const double f1g = -beta * cnst1 * vde.dVgs * (e - ebv);
-        const double f1T =
-            cnst1 * ((beta_dT * (psl - vdseff) - beta * vde.dT) * e - ebq.dT) + in.cnst1.dT * (e - ebv);
+        const double f1b = -beta * cnst1 * (e * vde.d[kHsVbs] + (vbsz_b - vde.d[kHsVbs]) * ebv);
+        const double f1d = -beta * cnst1 * vde.d[kHsVds] * (e - ebv);
+        const double f1g = -beta * cnst1 * vde.d[kHsVgs] * (e - ebv);
+        const double f1T = cnst1 * ((beta_dT * (psl - vdseff) - beta * vde.d[kHsT]) * e - ebq.d[kHsT]) +
+                           in.cnst1.d[kHsT] * (e - ebv);
         f2b = (f1b - beta * vbsz_b) / (2 * out.fs02l);
         f2d = f1d / (2 * out.fs02l);
         f2g = f1g / (2 * out.fs02l);
         f2T = (chiT + f1T) / (2 * out.fs02l);
     }
-    const HsmhvQ& vgpq = in.Vgp;
-    const HsmhvQ& fq = in.fac1;
+    const HsmhvDual& vgpq = in.Vgp;
+    const HsmhvDual& fq = in.fac1;
     const double d = out.Fsl_dPsl, fs02 = out.fs02l;
-    out.Psl = {psl, -(vgpq.dVbs - fq.v * f2b - fq.dVbs * fs02) / d,
-               -(vgpq.dVds - fq.v * f2d - fq.dVds * fs02) / d, -(vgpq.dVgs - fq.v * f2g - fq.dVgs * fs02) / d,
-               -(vgpq.dT - fq.v * f2T - fq.dT * fs02) / d};
-    const HsmhvQ chil{out.Chil, beta * (out.Psl.dVbs - vbsz_b), beta * out.Psl.dVds, beta * out.Psl.dVgs,
-                      beta * out.Psl.dT + beta_dT * (psl - vbsz)};
+    out.Psl = {psl, -(vgpq.d[kHsVbs] - fq.v * f2b - fq.d[kHsVbs] * fs02) / d,
+               -(vgpq.d[kHsVds] - fq.v * f2d - fq.d[kHsVds] * fs02) / d,
+               -(vgpq.d[kHsVgs] - fq.v * f2g - fq.d[kHsVgs] * fs02) / d,
+               -(vgpq.d[kHsT] - fq.v * f2T - fq.d[kHsT] * fs02) / d};
+    const HsmhvDual chil{out.Chil, beta * (out.Psl.d[kHsVbs] - vbsz_b), beta * out.Psl.d[kHsVds],
+                         beta * out.Psl.d[kHsVgs], beta * out.Psl.d[kHsT] + beta_dT * (psl - vbsz)};
     DepletionTerms(chil, s.fb, s.fb_dChi, out.Xil, out.Xilp12, out.Xilp32);
 }
 

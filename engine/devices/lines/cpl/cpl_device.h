@@ -20,13 +20,16 @@ inline constexpr std::uint8_t kCplHistoryStarted = 4;
 inline constexpr std::uint8_t kCplLengthGiven = 8;
 
 template <class T> using CPLmodelVector = ModelVectorOf<CPLmodel<T>>;
-template <class T> CPLmodelVector<T>& CPLmodels(CKTcircuit<T>* circuit) { return ModelsOf<CPLmodel<T>>(circuit); }
+template <class T> CPLmodelVector<T>& CPLmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<CPLmodel<T>>(circuit);
+}
 
 extern const ParameterRow CPLinstanceParams[4];
 extern const ParameterRow CPLmodelParams[6];
 
 template <class T>
-std::uint32_t CPLparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
+std::uint32_t CPLparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,
+                       GENinstance* instance);
 template <class T>
 std::uint32_t CPLmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
 
@@ -44,10 +47,23 @@ template <class R>
 void CPLbuildResponses(int n, const CplMatrix<R>& r, const CplMatrix<R>& l, const CplMatrix<R>& g,
                        const CplMatrix<R>& c, R length, CplLine<R>& line);
 
+// The DC two-port of a line of n conductors: with the currents I1 into end 1 and I2 into end 2,
+// V2 = voltage V1 + drop I1 and I1 + returned I2 + leak V1 = 0 (each n x n).
+template <class R> struct CplDcTwoPort { CplMatrix<R> voltage{}, drop{}, returned{}, leak{}; };
+template <class R>
+CplDcTwoPort<R> CPLdcTwoPort(int n, const CplMatrix<R>& r, const CplMatrix<R>& g, R length);
+
 // The kernels of the modal analysis, open to tests.
-// Eigenvalues d and eigenvectors (columns of s) of the symmetric n x n matrix a (destroyed).
-template <class R> void CplJacobiEigen(int n, CplMatrix<R>& a, std::array<R, kCplMaxConductors>& d, CplMatrix<R>& s);
-// The coefficients of the polynomial of degree 7 through the 8 points (x, y), over y.
-template <class R> void CplPolynomialCoefficients(const std::array<R, 8>& x, std::array<R, 8>& y);
+// Eigenvalues d and eigenvectors (columns of s) of the symmetric n x n matrix a (destroyed);
+// `precise` takes the off-diagonal entries down to rounding, not only below 1e-8.
+template <class R>
+void CplJacobiEigen(int n, CplMatrix<R>& a, std::array<R, kCplMaxConductors>& d, CplMatrix<R>& s,
+                    bool precise = false);
+// The modal analysis samples a line at these nodes t in [-1, 1] (those of the Chebyshev
+// polynomial of degree kCplSamples), and the coefficients of t^0 to t^7 of the polynomial
+// through the values at them stand for the Taylor series of the sampled function.
+inline constexpr int kCplSamples = 16;
+template <class R> std::array<R, kCplSamples> CplSampleNodes();
+template <class R> std::array<R, 8> CplSeriesFromSamples(const std::array<R, kCplSamples>& samples);
 
 } // namespace tarvex

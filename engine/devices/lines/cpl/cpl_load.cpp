@@ -1,17 +1,24 @@
 // The two passes the circuit load makes over the coupled lines before the device loads. In DC
-// each conductor is its series resistance. In a transient the branch row of conductor i at
-// one end ties its current to the admittances Y(i,j) convolved with the end voltages of the
-// same end, and to the other end's voltages and currents one modal delay earlier through the
-// transfers V(i,j,k) and I(i,j,k) of mode k. Every convolution is recursive, one state per
-// exponential term; the working state is rebuilt from the accepted one at each load, and the
-// first load at a new time point accepts it, appends the solution to the history and advances
-// the admittance states exactly over the accepted step. Times are whole picoseconds in 64
-// bits, and the history is trimmed to the oldest delayed time at every load.
+// the line is its DC two-port (its series resistances without conductance). In a transient the
+// branch row of conductor i at one end ties its current to the admittances Y(i,j), the sum of
+// their modes' parts Y(i,j,k), convolved with the end voltages of the same end, and to the
+// other end's voltages and currents one modal delay earlier through the transfers V(i,j,k)
+// and I(i,j,k) of mode k. Every convolution
+// is recursive, one state per exponential term, exact for an input that is linear over each
+// step: a term's state then follows its pole at any step (the trapezoid's weights would not
+// once the step passes the term's time constant) and rests at the term's own value at DC,
+// where a line without conductance keeps its resistance. The working state is rebuilt from the
+// accepted one at each load, and the first load at a new time point accepts it, appends the
+// solution to the history and advances the admittance states over the accepted step. The first
+// transient load starts every state, and the history before time 0, from the DC solution,
+// currents included. Times are whole picoseconds in 64 bits, and the history is trimmed to the
+// oldest delayed time at every load.
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
 #include "engine/core/raise_format.h"
 #include "engine/devices/lines/cpl/cpl_device.h"
 #include "engine/devices/registry/circuit_store.h"
+#include "engine/devices/scaffold/device_load.h"
 
 #include <array>
 #include <cmath>
@@ -26,19 +33,20 @@ namespace {
 
 template <class R> using Vec16 = std::array<R, kCplMaxConductors>;
 
-std::int64_t Picoseconds(double seconds) { return static_cast<std::int64_t>(seconds * 1e12); }
+std::int64_t Picoseconds(double seconds) {
+    return static_cast<std::int64_t>(seconds * 1e12);
+}
 
 [[noreturn]] void RaiseStepTooLarge() {
-    RaiseTarvexErrorArgs(
-        L"Your maximum time step is too large for tau.\ndecrease max time step in .tran card and try again\n");
+    RaiseTarvexErrorArgs(L"Your maximum time step is too large for tau.\ndecrease max time step in .tran "
+                         L"card and try again\n");
 }
 
 // Early and late values of the four end quantities of every conductor for one mode.
-template <class R> struct Delayed {
-    Vec16<R> v1{}, v2{}, i1{}, i2{};
-};
+template <class R> struct Delayed { Vec16<R> v1{}, v2{}, i1{}, i2{}; };
 
-template <class R> void SetBetween(Delayed<R>& out, const CplHistoryEntry<R>& p, const CplHistoryEntry<R>& q, R at, int n) {
+template <class R>
+void SetBetween(Delayed<R>& out, const CplHistoryEntry<R>& p, const CplHistoryEntry<R>& q, R at, int n) {
     const R f = (at - R(p.time)) / R(q.time - p.time);
     for (int i = 0; i < n; ++i) {
         out.v1[i] = p.v1[i] + (q.v1[i] - p.v1[i]) * f;
@@ -48,17 +56,90 @@ template <class R> void SetBetween(Delayed<R>& out, const CplHistoryEntry<R>& p,
     }
 }
 
-// (exp(x) - 1 - x) / x, summed as its series where forming it from exp(x) would cancel.
-template <class R> R RampShare(R x) {
-    if (!(std::fabs(x) < R(0.5))) return (std::expm1(x) - x) / x;
-    R term = x / 2, sum = 0;
-    for (int k = 3; term != 0 && k < 40; ++k) {
-        const R next = sum + term;
-        if (next == sum) break;
-        sum = next;
-        term *= x / R(k);
+// The end values before the transient began: those of the DC solution it starts from.
+template <class R> void SetDc(Delayed<R>& out, const CplLine<R>& line, int n) {
+    for (int i = 0; i < n; ++i) {
+        out.v1[i] = line.end1DcVoltage[i];
+        out.v2[i] = line.end2DcVoltage[i];
+        out.i1[i] = line.end1DcCurrent[i];
+        out.i2[i] = line.end2DcCurrent[i];
     }
-    return sum;
+}
+
+// One step h (seconds) of a term c / (s - p) whose input runs linearly from `early` to
+// `late`: the state moves to decay state + c (early weight x early + late weight x late). With
+// z = p h: decay e^z, late weight h (e^z - 1 - z) / z^2, early weight h (1 + (z - 1) e^z) / z^2;
+// near z = 0 their series, which tend to the trapezoid's h / 2.
+template <class X> struct StepWeights { X decay, early, late; };
+
+template <class X, class R> StepWeights<X> Weights(X p, R h) {
+    const X z = p * h;
+    StepWeights<X> w{std::exp(z), X(0), X(0)};
+    if (std::abs(z) < R(0.25)) {
+        X power = 1;
+        R factorial = 2; // (k + 2)!
+        for (int k = 0; k < 14; ++k) {
+            w.late += power / factorial;
+            w.early += R(k + 1) * power / factorial;
+            power *= z;
+            factorial *= R(k + 3);
+        }
+        w.late *= h;
+        w.early *= h;
+        return w;
+    }
+    w.late = h * (w.decay - R(1) - z) / (z * z);
+    w.early = h * (R(1) + (z - R(1)) * w.decay) / (z * z);
+    return w;
+}
+
+// The terms of a response as complex numbers: its real terms, and a complex pair as one term
+// whose part in the response is twice its real part.
+template <class R> struct Term {
+    std::complex<R> coefficient, pole;
+    R* state1Real;
+    R* state1Imaginary; // null for a real term
+    R* state2Real;
+    R* state2Imaginary;
+    R share; // 1 for a real term, 2 for a pair
+};
+
+template <class R, class F> void ForEachTerm(CplResponse<R>& y, F visit) {
+    const int realTerms = y.complexPair ? 1 : 3;
+    for (int m = 0; m < realTerms; ++m) {
+        TxlTerm<R>& t = y.terms[m];
+        visit(Term<R>{t.coefficient, t.pole, &t.end1State, nullptr, &t.end2State, nullptr, R(1)});
+    }
+    if (!y.complexPair) return;
+    TxlTerm<R>& re = y.terms[1];
+    TxlTerm<R>& im = y.terms[2];
+    visit(Term<R>{{re.coefficient, im.coefficient},
+                  {re.pole, im.pole},
+                  &re.end1State,
+                  &im.end1State,
+                  &re.end2State,
+                  &im.end2State,
+                  R(2)});
+}
+
+template <class R> std::complex<R> Get(const R* re, const R* im) {
+    return {*re, im ? *im : R(0)};
+}
+template <class R> void Set(R* re, R* im, std::complex<R> v) {
+    *re = v.real();
+    if (im) *im = v.imag();
+}
+
+// The response's weight on its input now, over a step h: its direct term and its terms' late
+// weights.
+template <class R> R LateWeight(CplResponse<R>& y, R h) {
+    if (!y.present) return 0;
+    R v = y.direct;
+    ForEachTerm(y, [&](const Term<R>& t) {
+        if (t.coefficient != std::complex<R>(0))
+            v += t.share * (t.coefficient * Weights(t.pole, h).late).real();
+    });
+    return v;
 }
 
 template <class T> void AcceptWorking(CPLinstance<T>& here) {
@@ -72,6 +153,7 @@ template <class T> void AcceptWorking(CPLinstance<T>& here) {
 
 template <class T> void HistoryUpdate(CPLinstance<T>& here, CKTcircuit<T>* circuit) {
     using R = typename T::Real;
+    using C = std::complex<R>;
     const int n = here.dimension;
     const R gmin = R(0.01 * circuit->CKTgmin);
     for (int i = 0; i < n; ++i) {
@@ -97,140 +179,109 @@ template <class T> void HistoryUpdate(CPLinstance<T>& here, CKTcircuit<T>* circu
         e.v2[k] = x[static_cast<std::size_t>(here.negNumbers[k])];
         e.i1[k] = x[static_cast<std::size_t>(here.branch1Numbers[k])];
         e.i2[k] = x[static_cast<std::size_t>(here.branch2Numbers[k])];
+        here.end1[k]->voltage = e.v1[k];
+        here.end2[k]->voltage = e.v2[k];
     }
     here.history.push_back(e);
-    const R h = R(prev - last);
-    for (int i = 0; i < n; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        here.end1[k]->voltage = e.v1[k];
-        here.end1[k]->slope = (e.v1[k] - p.v1[k]) / h;
-        here.end2[k]->voltage = e.v2[k];
-        here.end2[k]->slope = (e.v2[k] - p.v2[k]) / h;
-    }
+    // The admittance states over the accepted step, the end voltages linear across it.
+    const R h = R(prev - last) * R(1e-12);
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            CplResponse<R>& y = a.admittance[static_cast<std::size_t>(i * n + j)];
-            if (!y.present) continue;
-            const auto jj = static_cast<std::size_t>(j);
-            const R u = here.end1[jj]->voltage, s = here.end1[jj]->slope;
-            const R w = here.end2[jj]->voltage, s2 = here.end2[jj]->slope;
-            // The ramp's share runs through every term up to this one (the slope carries the
-            // ratios of the terms before).
-            R sigma = s, sigma2 = s2;
-            const int realTerms = y.complexPair ? 1 : 3;
-            for (int m = 0; m < realTerms; ++m) {
-                TxlTerm<R>& t = y.terms[m];
-                if (t.pole == 0) continue;
-                const R ratio = t.coefficient / t.pole;
-                sigma *= ratio;
-                sigma2 *= ratio;
-                // (e - 1) (sigma / p + ratio u) + e (state - H sigma), regrouped so that no
-                // difference of nearly equal terms is formed: the fitted poles are small beside
-                // 1 / H, where e - 1 keeps few digits and sigma / p dwarfs the result.
-                const R ef = y.factor[m];
-                const R x = t.pole * h * R(1e-12);
-                const R grow = std::expm1(x);
-                const R ramp = h * (RampShare(x) - grow);
-                t.end1State = ef * t.end1State + grow * ratio * u + ramp * sigma;
-                t.end2State = ef * t.end2State + grow * ratio * w + ramp * sigma2;
+        for (int j = 0; j < n; ++j)
+            for (int c = 0; c < n; ++c) {
+                CplResponse<R>& y = a.admittance[static_cast<std::size_t>((i * n + j) * n + c)];
+                if (!y.present) continue;
+                const auto jj = static_cast<std::size_t>(j);
+                ForEachTerm(y, [&](const Term<R>& t) {
+                    const StepWeights<C> w = Weights(t.pole, h);
+                    const C s1 = w.decay * Get(t.state1Real, t.state1Imaginary) +
+                                 t.coefficient * (w.early * p.v1[jj] + w.late * e.v1[jj]);
+                    const C s2 = w.decay * Get(t.state2Real, t.state2Imaginary) +
+                                 t.coefficient * (w.early * p.v2[jj] + w.late * e.v2[jj]);
+                    Set(t.state1Real, t.state1Imaginary, s1);
+                    Set(t.state2Real, t.state2Imaginary, s2);
+                });
             }
-            if (!y.complexPair) continue;
-            const std::complex<R> ef(y.factor[1], y.factor[2]), c(y.terms[1].coefficient, y.terms[2].coefficient);
-            const R k = h * R(5e-13);
-            const std::complex<R> y1 =
-                ef * std::complex<R>(y.terms[1].end1State, y.terms[2].end1State) + k * (c * u + ef * c * (u - h * s));
-            const std::complex<R> y2 =
-                ef * std::complex<R>(y.terms[1].end2State, y.terms[2].end2State) + k * (c * w + ef * c * (w - h * s2));
-            y.terms[1].end1State = y1.real(), y.terms[2].end1State = y1.imag();
-            y.terms[1].end2State = y2.real(), y.terms[2].end2State = y2.imag();
-        }
     if (!a.extrapolated) return;
+    // The share r of the accepted solution that the last load placed in the matrix instead of
+    // the right-hand side joins the transfer states.
     for (int k = 0; k < n; ++k) {
         const R r = a.extrapolationRatio[k];
         if (!(r > 0)) continue;
-        const R q = h * R(5e-13) * r;
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) {
                 const auto at = static_cast<std::size_t>((i * n + j) * n + k);
                 const auto jj = static_cast<std::size_t>(j);
-                if (!a.voltageTransfer[at].present) continue;
-                for (TxlTerm<R>& t : a.voltageTransfer[at].terms) {
-                    t.end1State += t.coefficient * q * e.v1[jj];
-                    t.end2State += t.coefficient * q * e.v2[jj];
-                }
-                for (TxlTerm<R>& t : a.currentTransfer[at].terms) {
-                    t.end1State += t.coefficient * q * e.i1[jj];
-                    t.end2State += t.coefficient * q * e.i2[jj];
-                }
+                const auto add = [&](CplResponse<R>& y, R x1, R x2) {
+                    if (!y.present) return;
+                    ForEachTerm(y, [&](const Term<R>& t) {
+                        const C late = t.coefficient * Weights(t.pole, h).late * r;
+                        Set(t.state1Real, t.state1Imaginary,
+                            Get(t.state1Real, t.state1Imaginary) + late * x1);
+                        Set(t.state2Real, t.state2Imaginary,
+                            Get(t.state2Real, t.state2Imaginary) + late * x2);
+                    });
+                };
+                add(a.voltageTransfer[at], e.v1[jj], e.v2[jj]);
+                add(a.currentTransfer[at], e.i1[jj], e.i2[jj]);
             }
     }
 }
 
-// -u C / P for a term c / (s - p), real or a complex pair in terms 1 and 2.
+// Each term at rest with constant inputs u (end 1) and w (end 2): -u c / p.
 template <class R> void SteadyState(CplResponse<R>& y, R u, R w) {
     if (!y.present) return;
-    const int realTerms = y.complexPair ? 1 : 3;
-    for (int m = 0; m < realTerms; ++m) {
-        TxlTerm<R>& t = y.terms[m];
-        t.end1State = -u * t.coefficient / t.pole;
-        t.end2State = -w * t.coefficient / t.pole;
-    }
-    if (!y.complexPair) return;
-    const std::complex<R> ratio =
-        std::complex<R>(y.terms[1].coefficient, y.terms[2].coefficient) / std::complex<R>(y.terms[1].pole, y.terms[2].pole);
-    y.terms[1].end1State = -u * ratio.real(), y.terms[2].end1State = -u * ratio.imag();
-    y.terms[1].end2State = -w * ratio.real(), y.terms[2].end2State = -w * ratio.imag();
+    ForEachTerm(y, [&](const Term<R>& t) {
+        const std::complex<R> ratio =
+            t.coefficient == std::complex<R>(0) ? std::complex<R>(0) : t.coefficient / t.pole;
+        Set(t.state1Real, t.state1Imaginary, -u * ratio);
+        Set(t.state2Real, t.state2Imaginary, -w * ratio);
+    });
 }
 
 // Advances one transfer's states over the step with inputs x (end 1) and y (end 2), late and
 // early; the branch-1 row takes the end-2 states, the branch-2 row the end-1 states.
 template <class R> void Convolve(CplResponse<R>& t, R delta, R x_l, R x_e, R y_l, R y_e, R& n, R& f) {
     if (!t.present) return;
-    const int realTerms = t.complexPair ? 1 : 3;
-    for (int m = 0; m < realTerms; ++m) {
-        TxlTerm<R>& term = t.terms[m];
-        const R e = std::exp(delta * term.pole);
-        const R g = (delta / 2) * term.coefficient;
-        term.end1State = g * (x_l + e * x_e) + e * term.end1State;
-        term.end2State = g * (y_l + e * y_e) + e * term.end2State;
-        n += term.end2State;
-        f += term.end1State;
-    }
-    if (t.complexPair) {
-        TxlTerm<R>& re = t.terms[1];
-        TxlTerm<R>& im = t.terms[2];
-        const R rho = std::exp(delta * re.pole);
-        const std::complex<R> e(rho * std::cos(delta * im.pole), rho * std::sin(delta * im.pole));
-        const std::complex<R> g = (delta / 2) * std::complex<R>(re.coefficient, im.coefficient);
-        const std::complex<R> s1 = e * std::complex<R>(re.end1State, im.end1State) + g * (x_l + e * x_e);
-        const std::complex<R> s2 = e * std::complex<R>(re.end2State, im.end2State) + g * (y_l + e * y_e);
-        re.end1State = s1.real(), im.end1State = s1.imag();
-        re.end2State = s2.real(), im.end2State = s2.imag();
-        n += 2 * s2.real();
-        f += 2 * s1.real();
-    }
+    ForEachTerm(t, [&](const Term<R>& term) {
+        const StepWeights<std::complex<R>> w = Weights(term.pole, delta);
+        const std::complex<R> s1 = w.decay * Get(term.state1Real, term.state1Imaginary) +
+                                   term.coefficient * (w.early * x_e + w.late * x_l);
+        const std::complex<R> s2 = w.decay * Get(term.state2Real, term.state2Imaginary) +
+                                   term.coefficient * (w.early * y_e + w.late * y_l);
+        Set(term.state1Real, term.state1Imaginary, s1);
+        Set(term.state2Real, term.state2Imaginary, s2);
+        n += term.share * s2.real();
+        f += term.share * s1.real();
+    });
     n += y_l * t.direct;
     f += x_l * t.direct;
 }
 
-template <class T> void Load(CPLmodel<T>& model, CPLinstance<T>& here, CKTcircuit<T>* circuit) {
+template <class T> void Load(CPLinstance<T>& here, CKTcircuit<T>* circuit) {
     using R = typename T::Real;
+    using C = std::complex<R>;
     const int n = here.dimension;
     const auto nn = static_cast<std::size_t>(n);
     const std::vector<R>& x = circuit->CKTrhsOld;
     const auto at = [&](std::int32_t k) { return x[static_cast<std::size_t>(k)]; };
     if (circuit->mode & MODEDC) {
-        const R len = (here.flags & kCplLengthGiven) ? here.length : model.length;
+        // The DC two-port: I1 + returned I2 + leak V1 = 0 in the branch-1 row and
+        // voltage V1 - V2 + drop I1 = 0 in the branch-2 row.
+        const auto add = [](R* element, R value) {
+            if (value != 0) *element += value;
+        };
         for (std::size_t i = 0; i < nn; ++i) {
-            const R r = model.r[i * nn - i * (i - 1) / 2];
-            const std::size_t ii = i * nn + i;
             *here.posB1[i] += 1;
             *here.negB2[i] += 1;
             *here.b1b1[i] += 1;
-            *here.b1B2[ii] += 1;
-            *here.b2Pos[ii] += 1;
-            *here.b2Neg[ii] -= 1;
-            *here.b2B1[ii] -= r * len;
+            *here.b2Neg[i * nn + i] -= 1;
+            for (std::size_t j = 0; j < nn; ++j) {
+                const std::size_t ij = i * nn + j;
+                add(here.b1B2[ij], here.dcReturned[ij]);
+                add(here.b1Pos[ij], here.dcLeak[ij]);
+                add(here.b2Pos[ij], here.dcVoltage[ij]);
+                add(here.b2B1[ij], here.dcDrop[ij]);
+            }
         }
         return;
     }
@@ -241,18 +292,22 @@ template <class T> void Load(CPLmodel<T>& model, CPLinstance<T>& here, CKTcircui
         for (std::size_t i = 0; i < nn; ++i) {
             a.end1DcVoltage[i] = w.end1DcVoltage[i] = here.end1[i]->voltage = at(here.posNumbers[i]);
             a.end2DcVoltage[i] = w.end2DcVoltage[i] = here.end2[i]->voltage = at(here.negNumbers[i]);
+            a.end1DcCurrent[i] = w.end1DcCurrent[i] = at(here.branch1Numbers[i]);
+            a.end2DcCurrent[i] = w.end2DcCurrent[i] = at(here.branch2Numbers[i]);
             e.v1[i] = a.end1DcVoltage[i];
             e.v2[i] = a.end2DcVoltage[i];
+            e.i1[i] = a.end1DcCurrent[i];
+            e.i2[i] = a.end2DcCurrent[i];
         }
         here.flags |= kCplHistoryStarted;
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) {
                 const R u = a.end1DcVoltage[j], v = a.end2DcVoltage[j];
-                SteadyState(a.admittance[static_cast<std::size_t>(i * n + j)], u, v);
                 for (int k = 0; k < n; ++k) {
                     const auto ijk = static_cast<std::size_t>((i * n + j) * n + k);
+                    SteadyState(a.admittance[ijk], u, v);
                     SteadyState(a.voltageTransfer[ijk], u, v);
-                    for (TxlTerm<R>& t : a.currentTransfer[ijk].terms) t.end1State = t.end2State = 0;
+                    SteadyState(a.currentTransfer[ijk], a.end1DcCurrent[j], a.end2DcCurrent[j]);
                 }
             }
         here.history.clear();
@@ -266,8 +321,9 @@ template <class T> void Load(CPLmodel<T>& model, CPLinstance<T>& here, CKTcircui
         *here.posB1[i] = 1;
         *here.negB2[i] = 1;
         for (std::size_t j = 0; j < nn; ++j) {
-            const CplResponse<R>& y = a.admittance[i * nn + j];
-            const R v = (y.present ? y.direct : R(0)) + y.sum * delta / 2;
+            R v = 0;
+            for (std::size_t c = 0; c < nn; ++c)
+                v += LateWeight(a.admittance[(i * nn + j) * nn + c], delta);
             *here.b1Pos[i * nn + j] = v;
             *here.b2Neg[i * nn + j] = v;
         }
@@ -278,37 +334,26 @@ template <class T> void Load(CPLmodel<T>& model, CPLinstance<T>& here, CKTcircui
         w.historyHead = head;
     }
 
+    // The admittances' states and early inputs (the end voltages of the last accepted point)
+    // go to the right-hand side; their late inputs are the matrix entries above.
     Vec16<R> nrow{}, frow{};
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            CplResponse<R>& y = w.admittance[static_cast<std::size_t>(i * n + j)];
-            if (!y.present) continue;
-            const auto jj = static_cast<std::size_t>(j);
-            const R u = here.end1[jj]->voltage, v = here.end2[jj]->voltage;
-            if (!y.complexPair) {
-                R s = 0;
-                for (int m = 0; m < 3; ++m) {
-                    const R e = std::exp(delta * y.terms[m].pole);
-                    y.factor[m] = e;
-                    s -= e * y.terms[m].coefficient;
-                    nrow[i] -= e * y.terms[m].end1State;
-                    frow[i] -= e * y.terms[m].end2State;
-                }
-                nrow[i] += u * (delta / 2) * s;
-                frow[i] += v * (delta / 2) * s;
-                continue;
+        for (int j = 0; j < n; ++j)
+            for (int c = 0; c < n; ++c) {
+                CplResponse<R>& y = w.admittance[static_cast<std::size_t>((i * n + j) * n + c)];
+                if (!y.present) continue;
+                const auto jj = static_cast<std::size_t>(j);
+                const R u = here.end1[jj]->voltage, v = here.end2[jj]->voltage;
+                ForEachTerm(y, [&](const Term<R>& t) {
+                    const StepWeights<C> wt = Weights(t.pole, delta);
+                    nrow[i] -= t.share * (wt.decay * Get(t.state1Real, t.state1Imaginary) +
+                                          t.coefficient * wt.early * u)
+                                             .real();
+                    frow[i] -= t.share * (wt.decay * Get(t.state2Real, t.state2Imaginary) +
+                                          t.coefficient * wt.early * v)
+                                             .real();
+                });
             }
-            const R e0 = std::exp(delta * y.terms[0].pole);
-            const R rho = std::exp(delta * y.terms[1].pole);
-            const R er = rho * std::cos(delta * y.terms[2].pole), ei = rho * std::sin(delta * y.terms[2].pole);
-            y.factor = {e0, er, ei};
-            const R g0 = (delta / 2) * e0 * -y.terms[0].coefficient;
-            const R gp = (delta / 2) * (er * y.terms[1].coefficient - ei * y.terms[2].coefficient);
-            nrow[i] += -e0 * y.terms[0].end1State + u * g0 -
-                       2 * (er * y.terms[1].end1State - ei * y.terms[2].end1State + u * gp);
-            frow[i] += -e0 * y.terms[0].end2State + v * g0 -
-                       2 * (er * y.terms[1].end2State - ei * y.terms[2].end2State + v * gp);
-        }
 
     const std::int64_t nowPs = Picoseconds(circuit->CKTtime);
     const std::int64_t prevPs = Picoseconds(circuit->CKTtime - circuit->CKTdelta);
@@ -326,12 +371,13 @@ template <class T> void Load(CPLmodel<T>& model, CPLinstance<T>& here, CKTcircui
         Delayed<R>& ev = early[k];
         Delayed<R>& lv = late[k];
         if (lateK <= 0) {
-            for (int i = 0; i < n; ++i) ev.v1[i] = lv.v1[i] = w.end1DcVoltage[i], ev.v2[i] = lv.v2[i] = w.end2DcVoltage[i];
+            SetDc(ev, w, n);
+            SetDc(lv, w, n);
             continue;
         }
         std::size_t p = w.historyHead;
         if (earlyK <= 0) {
-            for (int i = 0; i < n; ++i) ev.v1[i] = w.end1DcVoltage[i], ev.v2[i] = w.end2DcVoltage[i];
+            SetDc(ev, w, n);
         } else if (p + 1 < hist.size()) {
             std::size_t q = p + 1;
             while (R(hist[q].time) < earlyK) {
@@ -364,12 +410,12 @@ template <class T> void Load(CPLmodel<T>& model, CPLinstance<T>& here, CKTcircui
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j)
             for (int k = 0; k < n; ++k)
-                Convolve(w.voltageTransfer[static_cast<std::size_t>((i * n + j) * n + k)], delta, late[k].v1[j],
-                         early[k].v1[j], late[k].v2[j], early[k].v2[j], nrow[i], frow[i]);
+                Convolve(w.voltageTransfer[static_cast<std::size_t>((i * n + j) * n + k)], delta,
+                         late[k].v1[j], early[k].v1[j], late[k].v2[j], early[k].v2[j], nrow[i], frow[i]);
         for (int j = 0; j < n; ++j)
             for (int k = 0; k < n; ++k)
-                Convolve(w.currentTransfer[static_cast<std::size_t>((i * n + j) * n + k)], delta, late[k].i1[j],
-                         early[k].i1[j], late[k].i2[j], early[k].i2[j], nrow[i], frow[i]);
+                Convolve(w.currentTransfer[static_cast<std::size_t>((i * n + j) * n + k)], delta,
+                         late[k].i1[j], early[k].i1[j], late[k].i2[j], early[k].i2[j], nrow[i], frow[i]);
     }
     for (std::size_t i = 0; i < nn; ++i) {
         circuit->rhs[static_cast<std::size_t>(here.branch1Numbers[i])] = nrow[i];
@@ -380,17 +426,16 @@ template <class T> void Load(CPLmodel<T>& model, CPLinstance<T>& here, CKTcircui
         return;
     }
     w.extrapolated = true;
-    for (int k = 0; k < n; ++k) a.extrapolationRatio[k] = ratio[k];
+    for (int k = 0; k < n; ++k)
+        a.extrapolationRatio[k] = ratio[k];
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             R v = 0, c = 0;
             for (int k = 0; k < n; ++k) {
                 if (!(ratio[k] > 0)) continue;
                 const auto ijk = static_cast<std::size_t>((i * n + j) * n + k);
-                const CplResponse<R>& vt = a.voltageTransfer[ijk];
-                const CplResponse<R>& ct = a.currentTransfer[ijk];
-                if (vt.present) v -= ratio[k] * (vt.direct + vt.sum * delta / 2);
-                if (ct.present) c -= ratio[k] * (ct.direct + ct.sum * delta / 2);
+                v -= ratio[k] * LateWeight(a.voltageTransfer[ijk], delta);
+                c -= ratio[k] * LateWeight(a.currentTransfer[ijk], delta);
             }
             const auto ij = static_cast<std::size_t>(i * n + j);
             *here.b1Neg[ij] = *here.b2Pos[ij] = v;
@@ -401,12 +446,10 @@ template <class T> void Load(CPLmodel<T>& model, CPLinstance<T>& here, CKTcircui
 } // namespace
 
 template <class T> void CPLloadLines(CKTcircuit<T>* circuit, void*, typename T::Real*) {
-    for (auto& entry : CPLmodels(circuit))
-        for (CPLinstance<T>& here : entry.instances)
-            if (here.IsLive()) HistoryUpdate(here, circuit);
-    for (auto& entry : CPLmodels(circuit))
-        for (CPLinstance<T>& here : entry.instances)
-            if (here.IsLive()) Load(entry.model, here, circuit);
+    StampEachLiveInstance<CPLmodel<T>>(
+        circuit, [circuit](const CPLmodel<T>&, CPLinstance<T>& here) { HistoryUpdate(here, circuit); });
+    StampEachLiveInstance<CPLmodel<T>>(
+        circuit, [circuit](const CPLmodel<T>&, CPLinstance<T>& here) { Load(here, circuit); });
 }
 
 template void CPLloadLines(CKTcircuit<solver_traits::Binary64T>*, void*, solver_traits::Binary64T::Real*);

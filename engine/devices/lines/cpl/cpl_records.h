@@ -2,7 +2,8 @@
 // The line finds its end nodes by name and is loaded by the circuit load itself (before the
 // device loads): its modal responses, the convolution states and the history of accepted end
 // values live in the line records below.
-// Instance: 4 leg texts; every terminal is one cell shared by all CPLs.
+// Instance: 4 leg texts; once set up, terminals 1 to n are the end-1 nodes and n + 1 to 2n
+// the end-2 nodes of its n conductors; any other terminal is one cell shared by all CPLs.
 #pragma once
 
 #include "engine/core/solver_traits.h"
@@ -28,7 +29,6 @@ template <class R> struct CplResponse {
     R direct = 0;
     R sum = 0; // of the term coefficients, a pair counting twice its real part
     std::array<TxlTerm<R>, 3> terms{};
-    std::array<R, 3> factor{}; // step factors of the latest load (admittances only)
 };
 
 // The solution at one accepted time point, per conductor.
@@ -37,8 +37,9 @@ template <class R> struct CplHistoryEntry {
     std::array<R, kCplMaxConductors> v1{}, v2{}, i1{}, i2{};
 };
 
-// One line state of n conductors: the admittances Y(i,j) (n x n) and the transfers through
-// mode k, V(i,j,k) and I(i,j,k) (index (i n + j) n + k).
+// One line state of n conductors: the parts of the admittances Y(i,j) and of the transfers
+// V(i,j,k) and I(i,j,k) that go through mode k (index (i n + j) n + k); the admittance Y(i,j)
+// is the sum of its parts.
 template <class R> struct CplLine {
     int n = 0;
     bool extrapolated = false;
@@ -48,7 +49,8 @@ template <class R> struct CplLine {
     std::vector<CplResponse<R>> currentTransfer;
     std::vector<CplResponse<R>> voltageTransfer;
     std::array<R, kCplMaxConductors> end1DcVoltage{}, end2DcVoltage{};
-    std::size_t historyHead = 0; // index into the instance's history
+    std::array<R, kCplMaxConductors> end1DcCurrent{}, end2DcCurrent{}; // branch currents of that solution
+    std::size_t historyHead = 0;                                       // index into the instance's history
 };
 
 template <class T> class CPLmodel : public ModelParent<CPLmodel<T>, CPLinstance<T>> {
@@ -73,7 +75,14 @@ template <class T> class CPLinstance : public MoveOnlyInstance<CPLmodel<T>, 4> {
 public:
     using Real = typename T::Real;
 
-    std::int32_t* Terminal(std::int32_t) override { return &sharedNode; }
+    std::int32_t* Terminal(std::int32_t i) override {
+        const auto k = static_cast<std::size_t>(i - 1);
+        if (i < 1 || k >= 2 * posNumbers.size()) return &sharedNode;
+        return k < posNumbers.size() ? &posNumbers[k] : &negNumbers[k - posNumbers.size()];
+    }
+    std::uint32_t EndNodeCount() const {
+        return static_cast<std::uint32_t>(posNumbers.size() + negNumbers.size());
+    }
 
     // Shared by every CPL instance of the number type; starts as the ground node.
     static inline std::int32_t sharedNode = 0;
@@ -89,6 +98,8 @@ public:
     std::vector<Real*> b1b1, b2b2, posB1, negB2, posPos, negNeg, negPos, posNeg;
     // Per pair (i, j) at i n + j: the row of conductor i, the column of conductor j.
     std::vector<Real*> b1Pos, b2Neg, b1Neg, b2Pos, b1B2, b2B1;
+    // The DC two-port's stamps (CPLdcTwoPort), n x n each, row-major.
+    std::vector<Real> dcVoltage, dcDrop, dcReturned, dcLeak;
     std::uint8_t flags = 0; // 1, 2 branch variables made, 4 history started, 8 length given
 };
 

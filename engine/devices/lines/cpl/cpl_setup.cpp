@@ -1,11 +1,14 @@
 // Coupled-line set-up: the branch variables of every conductor at both ends, the end nodes by
-// name, the matrix elements, and the two line states with the modal responses. A line whose
-// conductor count or per-length vectors cannot describe it is refused naming its model. The
-// circuit load runs the lines' passes from the list of evaluations made before the device loads.
+// name, the matrix elements, the two line states with the modal responses, and the DC
+// two-port. A line whose conductor count or per-length vectors cannot describe it is refused
+// naming its model, and a small-signal analysis, for which the line has no load, naming the
+// line. The circuit load runs the lines' passes from the list of evaluations made before the
+// device loads.
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/node_table.h"
 #include "engine/core/raise_format.h"
 #include "engine/devices/lines/cpl/cpl_device.h"
+#include "engine/devices/lines/line_small_signal.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/netlist/nodes/named_nodes.h"
@@ -39,6 +42,7 @@ template <class T> void CPLsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
         for (CPLinstance<T>& here : entry.instances) {
             if (!here.IsLive()) continue;
             any = true;
+            RefuseSmallSignalLine(circuit, here.name, L"CPL coupled transmission line");
             const int n = here.dimension;
             const auto nn = static_cast<std::size_t>(std::max(n, 0));
             const std::size_t packed = nn * (nn + 1) / 2;
@@ -120,6 +124,16 @@ template <class T> void CPLsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
                 }
             const R len = (here.flags & kCplLengthGiven) ? here.length : model.length;
             CPLbuildResponses(n, rm, lm, gm, cm, len, *here.accepted);
+            const CplDcTwoPort<R> dc = CPLdcTwoPort(n, rm, gm, len);
+            const auto flat = [n](const CplMatrix<R>& a, std::vector<R>& out) {
+                out.clear();
+                for (int i = 0; i < n; ++i)
+                    for (int j = 0; j < n; ++j) out.push_back(a[i][j]);
+            };
+            flat(dc.voltage, here.dcVoltage);
+            flat(dc.drop, here.dcDrop);
+            flat(dc.returned, here.dcReturned);
+            flat(dc.leak, here.dcLeak);
         }
     }
     if (!any) return;

@@ -11,6 +11,7 @@
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/lines/ltra/ltra_coeffs.h"
 #include "engine/devices/lines/ltra/ltra_device.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <algorithm>
@@ -20,6 +21,9 @@
 namespace tarvex {
 
 namespace {
+
+// The most stamps of one instance; its branch rows are its own, written at once.
+constexpr std::size_t kMostStampsPerLtra = 2;
 
 std::mutex& LtraPrepareMutex() {
     static std::mutex m;
@@ -144,13 +148,9 @@ void LTRAload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
     const std::vector<R>& old = circuit->CKTrhsOld;
     std::vector<R>& rhs = circuit->rhs;
     const auto value = [&](std::int32_t node) { return old[static_cast<std::size_t>(node)]; };
-    DeferredStamps<T> stamps(*worker, *circuit->owner, 2);
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    for (std::size_t p = first; p < last; ++p) {
-        auto& m = static_cast<LTRAmodel<T>&>(*(*pairs)[p].model);
-        auto& here = static_cast<LTRAinstance<T>&>(*(*pairs)[p].instance);
+    const auto stamp = [&](const InstanceBegin<T>& begin, LTRAmodel<T>& m, LTRAinstance<T>& here) {
         if (!dc && !pseudo && newPoint && m.lineCase != kLtraRg) LtraPrepare(m, circuit);
-        stamps.BeginInstance(2);
+        DeferredStamps<T>& stamps = begin(kMostStampsPerLtra);
         const bool l1 = here.nodes[0] != 0, l2 = here.nodes[1] != 0, l3 = here.nodes[2] != 0,
                    l4 = here.nodes[3] != 0;
         stamps.AddIf(l1, here.pos1Br1, R(1), l2, here.neg1Br1, R(-1));
@@ -166,7 +166,7 @@ void LTRAload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
             S::Own(l4, here.br2Neg2, (1 + gmin) * m.rgShunt);
             S::Own(here.br2Br1, R(1));
             here.input1 = here.input2 = 0;
-            continue;
+            return;
         }
         if (dc) {
             S::Own(here.br1Br1, R(1));
@@ -175,7 +175,7 @@ void LTRAload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
             S::Own(l3, here.br2Pos2, R(-1));
             S::Own(here.br2Br1, -m.r * m.len);
             here.input1 = here.input2 = 0;
-            continue;
+            return;
         }
         if ((mode & MODEINITTRAN) && !(mode & MODEUIC)) {
             here.v1ic = value(here.nodes[0]) - value(here.nodes[1]);
@@ -216,7 +216,8 @@ void LTRAload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
             rhs[static_cast<std::size_t>(here.branch1)] += here.input1;
             rhs[static_cast<std::size_t>(here.branch2)] += here.input2;
         }
-    }
+    };
+    StampEachInstance<LTRAmodel<T>>(pairs, circuit, worker, StampRoomNamed{kMostStampsPerLtra}, stamp);
 }
 
 #define TARVEX_LTRA_LOAD_INSTANTIATE(T)                                                                      \

@@ -10,6 +10,7 @@
 #include "engine/circuit/deferred_stamps.h"
 #include "engine/devices/lines/tra/tra_device.h"
 #include "engine/devices/lines/tra/tra_waves.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <cmath>
@@ -18,6 +19,9 @@
 namespace tarvex {
 
 namespace {
+
+// The most stamps of one instance; its branch rows are its own, written at once.
+constexpr std::size_t kMostStampsPerTra = 3;
 
 // Both waves at time d from the three stored points around it; kept when those times are not
 // strictly increasing.
@@ -51,15 +55,11 @@ template <class T> void TraInterpolate(TRAinstance<T>& here, typename T::Real d)
 template <class T>
 void TRAload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
-    DeferredStamps<T> stamps(*worker, *circuit->owner, 3);
     using S = DeferredStamps<T>;
     const std::uint32_t mode = circuit->mode;
     const std::vector<R>& old = circuit->CKTrhsOld;
     std::vector<R>& rhs = circuit->rhs;
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    for (std::size_t n = first; n < last; ++n) {
-        auto& here = static_cast<TRAinstance<T>&>(*(*pairs)[n].instance);
-        stamps.BeginInstance(3);
+    const auto stamp = [&](DeferredStamps<T>& stamps, const TRAmodel<T>&, TRAinstance<T>& here) {
         const bool l1 = here.nodes[0] != 0;
         const bool l2 = here.nodes[1] != 0;
         const bool l3 = here.nodes[2] != 0;
@@ -87,7 +87,7 @@ void TRAload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
             S::Own(l1, here.br2Pos1, R(-1));
             S::Own(l2, here.br2Neg1, R(1));
             S::Own(here.br2Br1, series);
-            continue;
+            return;
         }
         if (mode & MODEINITTRAN) {
             if (mode & MODEUIC) {
@@ -110,7 +110,9 @@ void TRAload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
         }
         rhs[static_cast<std::size_t>(here.branch1)] += here.wave1;
         rhs[static_cast<std::size_t>(here.branch2)] += here.wave2;
-    }
+    };
+    StampEachInstance<TRAmodel<T>>(pairs, circuit, worker, StampRoom{kMostStampsPerTra, kMostStampsPerTra},
+                                   stamp);
 }
 
 template <class T> void TRAacLoad(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit) {

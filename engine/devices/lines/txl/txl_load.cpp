@@ -11,6 +11,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/devices/lines/txl/txl_device.h"
 #include "engine/devices/registry/circuit_store.h"
+#include "engine/devices/scaffold/device_load.h"
 
 #include <cmath>
 #include <complex>
@@ -270,12 +271,10 @@ template <class T> void Load(TXLmodel<T>& model, TXLinstance<T>& here, CKTcircui
 } // namespace
 
 template <class T> void TXLloadLines(CKTcircuit<T>* circuit, void*, typename T::Real*) {
-    for (auto& entry : TXLmodels(circuit))
-        for (TXLinstance<T>& here : entry.instances)
-            if (here.IsLive()) HistoryUpdate(here, circuit);
-    for (auto& entry : TXLmodels(circuit))
-        for (TXLinstance<T>& here : entry.instances)
-            if (here.IsLive()) Load(entry.model, here, circuit);
+    StampEachLiveInstance<TXLmodel<T>>(
+        circuit, [circuit](const TXLmodel<T>&, TXLinstance<T>& here) { HistoryUpdate(here, circuit); });
+    StampEachLiveInstance<TXLmodel<T>>(
+        circuit, [circuit](TXLmodel<T>& model, TXLinstance<T>& here) { Load(model, here, circuit); });
 }
 
 template void TXLloadLines(CKTcircuit<solver_traits::Binary64T>*, void*, solver_traits::Binary64T::Real*);

@@ -1,13 +1,15 @@
 // TXL set-up: the branch currents and matrix elements of every line, its two line states and
 // the end nodes it shares with the other lines naming the same node; a line with little
 // loss per inductance and little conductance is taken as lossless, any other has its
-// responses fitted. The circuit load runs the lines' passes from the list of evaluations
+// responses fitted; a small-signal analysis, for which the line has no load, is refused
+// naming the line. The circuit load runs the lines' passes from the list of evaluations
 // made before the device loads.
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/hier_display_names.h"
 #include "engine/circuit/node_table.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
+#include "engine/devices/lines/line_small_signal.h"
 #include "engine/devices/lines/txl/txl_device.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
@@ -41,6 +43,7 @@ template <class T> void TXLsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
         for (TXLinstance<T>& here : entry.instances) {
             if (!here.IsLive()) continue;
             any = true;
+            RefuseSmallSignalLine(circuit, here.name, L"TXL lossy transmission line");
             if (here.branch1 == 0)
                 here.branch1 = static_cast<std::int32_t>(CKTmkVolt(circuit, here.name, L"branch1")->number);
             if (here.branch2 == 0)

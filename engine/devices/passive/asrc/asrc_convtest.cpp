@@ -10,6 +10,7 @@
 #include "engine/devices/passive/asrc/asrc_load_support.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/expr/expr_state.h"
 #include "engine/expr/parse_tree.h"
 #include "engine/expr/parse_tree_eval.h"
@@ -33,8 +34,6 @@ template <class T> double AsrcRampWeight(const CKTcircuit<T>& circuit) {
 template <class T>
 void ASRCconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    if (first >= last) return;
     SolverGlobals<T>& g = OwnerOf(circuit);
     const std::uint32_t mode = circuit->mode;
     const R weight = static_cast<R>(AsrcRampWeight(*circuit));
@@ -42,12 +41,10 @@ void ASRCconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, 
     const bool operatingPoint = (mode & (MODEDCOP | MODETRANOP)) && circuit->CKTdiagGmin < 0.001;
     const std::vector<R>& x = circuit->CKTrhsOld;
 
-    for (std::size_t i = first; i < last; ++i) {
-        if (circuit->nonConvergence.load(std::memory_order_relaxed) != 0) return;
-        auto& here = static_cast<ASRCinstance<T>&>(*(*pairs)[i].instance);
-        if (AsrcHasTransfer(here) && circuit->CKTtime != 0) continue;
+    const auto stop = [&](const ASRCmodel<T>&, ASRCinstance<T>& here) {
+        if (AsrcHasTransfer(here) && circuit->CKTtime != 0) return false;
         CompiledExpression<T>* e = here.expression.get();
-        if (!e) continue;
+        if (!e) return false;
 
         const AsrcBuffers<R> buffers = AsrcThreadBuffers<R>(e->vars.size());
         ASRCvariableValues(circuit, here, buffers.values);
@@ -70,13 +67,11 @@ void ASRCconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, 
             const R moved = std::fabs(circuit->states[0][q] - circuit->states[1][q]);
             if (moved >= here.tripdv && static_cast<R>(circuit->CKTdelta) > here.tripdt) settled = false;
         }
-        if (settled) continue;
-        // Only the first thread to fail names the instance: the others stop
-        // without writing, so the record is never written by two threads.
-        if (circuit->nonConvergence.fetch_add(1) == 0)
-            circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, kBehavioralSourceType);
-        return;
-    }
+        if (settled) return false;
+        MarkNotConverged(circuit, here, kBehavioralSourceType);
+        return true;
+    };
+    TestEachInstance<ASRCmodel<T>>(pairs, circuit, worker, stop);
 }
 
 #define TARVEX_ASRC_CONVTEST(T)                                                                              \

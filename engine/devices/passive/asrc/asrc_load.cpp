@@ -11,6 +11,7 @@
 #include "engine/devices/passive/asrc/asrc_device.h"
 #include "engine/devices/passive/asrc/asrc_load_support.h"
 #include "engine/devices/registry/device_refs.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/expr/expr_kinds.h"
 #include "engine/expr/expr_state.h"
 #include "engine/expr/parse_tree.h"
@@ -28,7 +29,8 @@ constexpr std::uint32_t kEitherOpOrJunction = MODEDCOP | MODETRANOP | MODEINITJC
 constexpr std::uint32_t kStartValues = MODEINITJCT | MODEINITFIX | MODEINITTRAN;
 
 // (n+, branch) += 1, (n-, branch) -= 1, (branch, n-) -= 1, (branch, n+) += 1.
-template <class T> void StampIncidence(AsrcStamps<T>& stamps, const ASRCinstance<T>& here, std::size_t& e) {
+template <class T>
+void StampIncidence(DeferredStamps<T>& stamps, const ASRCinstance<T>& here, std::size_t& e) {
     using R = typename T::Real;
     stamps.Add(here.elements[e], R(1), here.elements[e + 1], R(-1));
     stamps.Add(here.elements[e + 2], R(-1), here.elements[e + 3], R(1));
@@ -93,22 +95,19 @@ bool AsrcApplyIc(const ASRCinstance<T>& here, const CKTcircuit<T>& circuit, type
 template <class T>
 void ASRCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    if (first >= last) return;
     SolverGlobals<T>& g = OwnerOf(circuit);
-    AsrcStamps<T> stamps(*worker, g);
     const std::uint32_t mode = circuit->mode;
     const R sourceFactor = static_cast<R>(circuit->sourceFactor);
     std::vector<R>& s0 = circuit->states[0];
     std::vector<R>& s1 = circuit->states[1];
     std::vector<R>& rhs = circuit->rhs;
 
-    for (std::size_t i = first; i < last; ++i) {
-        auto& here = static_cast<ASRCinstance<T>&>(*(*pairs)[i].instance);
+    // An instance is begun with room for its variables and its fixed records.
+    const auto stamp = [&](const InstanceBegin<T>& begin, const ASRCmodel<T>&, ASRCinstance<T>& here) {
         CompiledExpression<T>* e = here.expression.get();
         if (!e) RaiseInternalError(87);
         const std::size_t count = e->vars.size();
-        stamps.BeginInstance(count + AsrcStamps<T>::kFixed);
+        DeferredStamps<T>& stamps = begin(count + kAsrcFixedStamps);
 
         const auto q = static_cast<std::size_t>(here.state);
         if (mode & kEitherOpOrJunction) {
@@ -157,7 +156,7 @@ void ASRCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
         if (jacobian) {
             bool incidence = true;
             for (std::size_t k = 0; k < count; ++k) {
-                stamps.Ensure(AsrcStamps<T>::kPerVariable);
+                stamps.Ensure(kAsrcStampsPerVariable);
                 const R d = partials[k];
                 if (newton) output -= values[k] * d;
                 const std::int32_t kind = e->varKinds[k];
@@ -205,7 +204,8 @@ void ASRCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
             stamps.Add(here.gParElements[0], here.gPar, here.gParElements[1], here.gPar);
             stamps.Add(here.gParElements[2], -here.gPar, here.gParElements[3], -here.gPar);
         }
-    }
+    };
+    StampEachInstance<ASRCmodel<T>>(pairs, circuit, worker, StampRoomNamed{kAsrcStampsPerVariable}, stamp);
 }
 
 #define TARVEX_ASRC_LOAD(T)                                                                                  \

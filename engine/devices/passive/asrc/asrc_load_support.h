@@ -1,6 +1,6 @@
-// What the behavioural source's per-iteration operations share: the deferred
-// stamps of the parallel load with a reserve that follows the expression's
-// size, the per-thread evaluation buffers, the start-up rule of the initial
+// What the behavioural source's per-iteration operations share: the room of
+// the parallel load's instances in the deferred stamps, which follows the
+// expression's size, the per-thread evaluation buffers, the start-up rule of the initial
 // value, and the transfer-function output the load takes for a laplace= or
 // freq= source.
 #pragma once
@@ -9,7 +9,6 @@
 #include "engine/circuit/matrix_passes.h"
 #include "engine/circuit/solver_state.h"
 #include "engine/circuit/solver_workers.h"
-#include "engine/circuit/deferred_stamps.h"
 #include "engine/devices/passive/asrc/asrc_records.h"
 
 #include <cstddef>
@@ -27,19 +26,14 @@ template <class T> bool AsrcHasTransfer(const ASRCinstance<T>& here) {
 // The instance's name as messages show it.
 std::wstring AsrcDisplayName(const std::wstring& name);
 
-// The behavioural source's use of the deferred stamps: the reserve before an
-// instance follows its expression's size, and inside the instance `Ensure`
-// keeps room for the next few entries, so that an expression of any length fits
-// a list of any capacity.
-template <class T> class AsrcStamps : public DeferredStamps<T> {
-public:
-    // Room the variable walk keeps before each variable.
-    static constexpr std::size_t kPerVariable = 8;
-    // Records of an instance besides its variables: incidence, value, parallel conductance.
-    static constexpr std::size_t kFixed = 6;
-
-    AsrcStamps(SolverWorker<T>& worker, CircuitState<T>& g) : DeferredStamps<T>(worker, g, kPerVariable) {}
-};
+// The behavioural source's use of the deferred stamps: the room an instance
+// is begun with follows its expression's size, and inside the instance
+// `Ensure` keeps room for the next few entries, so that an expression of any
+// length fits a list of any capacity. The room the variable walk keeps before
+// each variable, and an instance's records besides its variables (incidence,
+// value, parallel conductance):
+inline constexpr std::size_t kAsrcStampsPerVariable = 8;
+inline constexpr std::size_t kAsrcFixedStamps = 6;
 
 // Per-thread room for the variable values and the partial derivatives of one
 // evaluation; it grows to the longest expression met and is then reused, so a

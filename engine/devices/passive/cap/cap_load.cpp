@@ -12,12 +12,13 @@
 #include "engine/circuit/truncation_shortcut.h"
 #include "engine/core/cpu_clones.h"
 #include "engine/devices/passive/cap/cap_device.h"
-#include "engine/devices/passive/vsrc/vsrc_stamps.h"
 #include "engine/devices/registry/ac_sweep_records.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace tarvex {
@@ -33,6 +34,9 @@ template <class R> R HoldingConductance(R rser) { return rser > R(0) ? R(1) / rs
 
 // Instances ahead whose records the load asks the cache for.
 constexpr std::size_t kCapPrefetchDistance = 16;
+
+// The most stamps of one instance.
+constexpr std::size_t kMostStampsPerCapacitor = 10;
 
 // The load's view of the pass: mode bits and state vectors, the same for every instance.
 template <class T> struct CapLoadPass {
@@ -296,32 +300,34 @@ TARVEX_FORCE_INLINE inline void TruncateCapacitor(const CAPinstance<T>& here, CK
     if (here.lser != R(0)) CKTterrFloor(s + 4, circuit, step, static_cast<double>(here.stepFloor));
 }
 
-// The load of the pairs [first, last), the plain capacitors at steady points
-// integrating through `h`, which is the pass's history.
+// Asks for the fields that the load reads first of the instance
+// kCapPrefetchDistance places ahead in the share.
+struct CapLookAhead {
+    template <class M>
+    TARVEX_FORCE_INLINE void operator()(const InstanceShare<M>& share, std::size_t k) const {
+        if (k + kCapPrefetchDistance >= share.last) return;
+        const auto& ahead = share.At(k + kCapPrefetchDistance);
+        __builtin_prefetch(&ahead.stateIndex);
+        __builtin_prefetch(&ahead.rser);
+        __builtin_prefetch(&ahead.cparGiven);
+    }
+};
+
+// The load of one instance, the plain capacitors at steady points integrating
+// through `h`, which is the pass's history.
 template <class T>
-TARVEX_FORCE_INLINE inline void
-LoadPairs(const CapLoadPass<T>& pass, const ChargeHistory<typename T::Real>& h, bool steady,
-          SourceStamps<T>& stamps, const DevicePair* list, std::size_t first, std::size_t last) {
+TARVEX_FORCE_INLINE inline void LoadOne(const CapLoadPass<T>& pass, const ChargeHistory<typename T::Real>& h,
+                                        bool steady, DeferredStamps<T>& stamps, const CAPmodel<T>& model,
+                                        CAPinstance<T>& here) {
     using R = typename T::Real;
-    for (std::size_t k = first; k < last; ++k) {
-        if (k + kCapPrefetchDistance < last) {
-            const auto* ahead = static_cast<const CAPinstance<T>*>(list[k + kCapPrefetchDistance].instance);
-            __builtin_prefetch(&ahead->stateIndex);
-            __builtin_prefetch(&ahead->rser);
-            __builtin_prefetch(&ahead->cparGiven);
-        }
-        auto& here = static_cast<CAPinstance<T>&>(*list[k].instance);
-        const auto& model = static_cast<const CAPmodel<T>&>(*list[k].model);
-        stamps.BeginInstance();
-        if (here.m == R(0)) continue;
-        if (steady && (here.flags & kCapacitorPlain) && here.m > R(0)) {
-            if (pass.pred)
-                LoadPlainCapacitor<T, true>(pass, h, stamps, PlainOf(here));
-            else
-                LoadPlainCapacitor<T, false>(pass, h, stamps, PlainOf(here));
-        } else {
-            LoadCapacitor(pass, stamps, here, model);
-        }
+    if (here.m == R(0)) return;
+    if (steady && (here.flags & kCapacitorPlain) && here.m > R(0)) {
+        if (pass.pred)
+            LoadPlainCapacitor<T, true>(pass, h, stamps, PlainOf(here));
+        else
+            LoadPlainCapacitor<T, false>(pass, h, stamps, PlainOf(here));
+    } else {
+        LoadCapacitor(pass, stamps, here, model);
     }
 }
 
@@ -395,15 +401,15 @@ const std::vector<CapacitorEntry<T>>& BlockEntries(const CKTcircuit<T>* circuit,
                     });
 }
 
-// LoadPairs at a steady point of the trapezoidal rule of order 2 whose stamps
-// all go to the matrix at once, with the prediction bit known to the loop, over
-// the block's records in the order of the pairs.
+// The load of a share at a steady point of the trapezoidal rule of order 2
+// whose stamps all go to the matrix at once, with the prediction bit known to
+// the loop, over the block's records in the order of the pairs.
 template <class T, bool Pred>
 TARVEX_FORCE_INLINE inline void
-LoadPairsDirect(const CapLoadPass<T>& pass, const ChargeHistory<typename T::Real>& h, SourceStamps<T>& stamps,
-                const DevicePair* list, std::size_t first, std::size_t last) {
+LoadPairsDirect(const CapLoadPass<T>& pass, const ChargeHistory<typename T::Real>& h,
+                DeferredStamps<T>& stamps, const InstanceShare<CAPmodel<T>>& share) {
     DirectStamps<T> direct;
-    for (const auto& entry : BlockEntries(pass.circuit, list, first, last)) {
+    for (const auto& entry : BlockEntries(pass.circuit, share.pairs, share.first, share.last)) {
         if (!entry.model)
             LoadPlainCapacitor<T, Pred>(pass, h, direct, entry.plain);
         else
@@ -411,13 +417,12 @@ LoadPairsDirect(const CapLoadPass<T>& pass, const ChargeHistory<typename T::Real
     }
 }
 
-} // namespace
-
+// The load of the worker's share; in the anonymous namespace, as the
+// pass's records are.
 template <class T>
-[[TARVEX_CPU_CLONES]] void CAPload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,
-                                   SolverWorker<T>* worker) {
+TARVEX_FORCE_INLINE inline void LoadShare(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,
+                                          SolverWorker<T>* worker) {
     using R = typename T::Real;
-    SourceStamps<T> stamps(*worker, *circuit);
     const std::uint32_t mode = circuit->mode;
     const CapLoadPass<T> pass{circuit,
                               mode,
@@ -431,23 +436,40 @@ template <class T>
                               circuit->CKTrhsOld.data(),
                               circuit->rhs.data()};
     const bool steady = SteadyTransient(mode);
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    const DevicePair* list = pairs->data();
+    constexpr StampRoom room{kMostStampsPerCapacitor, kMostStampsPerCapacitor};
+    // The load of each instance through the history `h`, steady points known or not.
+    const auto loadThrough = [&pass](const ChargeHistory<R>& h, auto steadyPoint) TARVEX_FORCE_INLINE {
+        return [&pass, &h, steadyPoint](DeferredStamps<T>& stamps, const CAPmodel<T>& model,
+                                        CAPinstance<T>& here)
+                   TARVEX_FORCE_INLINE { LoadOne(pass, h, bool(steadyPoint), stamps, model, here); };
+    };
     // The trapezoidal rule of order 2, the usual steady one, with the method and
     // order known in the loop, so that the plain load makes no tests of them.
     if (steady && pass.history.method == 1 && pass.history.order == 2) {
         ChargeHistory<R> trap2 = pass.history;
         trap2.method = 1;
         trap2.order = 2;
-        if (!stamps.Direct())
-            LoadPairs(pass, trap2, true, stamps, list, first, last);
-        else if (pass.pred)
-            LoadPairsDirect<T, true>(pass, trap2, stamps, list, first, last);
-        else
-            LoadPairsDirect<T, false>(pass, trap2, stamps, list, first, last);
+        StampEachInstanceOrAtOnce<CAPmodel<T>>(
+            pairs, circuit, worker, room, loadThrough(trap2, std::true_type{}),
+            [&](DeferredStamps<T>& stamps, const InstanceShare<CAPmodel<T>>& share) TARVEX_FORCE_INLINE {
+                if (pass.pred)
+                    LoadPairsDirect<T, true>(pass, trap2, stamps, share);
+                else
+                    LoadPairsDirect<T, false>(pass, trap2, stamps, share);
+            },
+            &SkipNone<CAPinstance<T>>, CapLookAhead{});
     } else {
-        LoadPairs(pass, pass.history, steady, stamps, list, first, last);
+        StampEachInstance<CAPmodel<T>>(pairs, circuit, worker, room, loadThrough(pass.history, steady),
+                                       &SkipNone<CAPinstance<T>>, CapLookAhead{});
     }
+}
+
+} // namespace
+
+template <class T>
+[[TARVEX_CPU_CLONES]] void CAPload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,
+                                   SolverWorker<T>* worker) {
+    LoadShare(pairs, circuit, worker);
 }
 
 template <class T>

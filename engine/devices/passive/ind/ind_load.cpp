@@ -9,8 +9,8 @@
 #include "engine/circuit/truncation_shortcut.h"
 #include "engine/core/cpu_clones.h"
 #include "engine/devices/passive/ind/ind_device.h"
-#include "engine/devices/passive/vsrc/vsrc_stamps.h"
 #include "engine/devices/registry/truncation_block.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/netlist/solver_globals.h"
 
 namespace tarvex {
@@ -21,6 +21,9 @@ namespace {
 // in parallel with this conductance.
 constexpr double kIcConductance = 1e5;
 
+// The most stamps of one instance.
+constexpr std::size_t kMostStampsPerInductor = 10;
+
 template <class T> typename T::Real Drop(const std::vector<typename T::Real>& v, const INDinstance<T>& here) {
     return v[static_cast<std::size_t>(here.nodes[0])] - v[static_cast<std::size_t>(here.nodes[1])];
 }
@@ -28,7 +31,7 @@ template <class T> typename T::Real Drop(const std::vector<typename T::Real>& v,
 template <class T> bool Active(const INDinstance<T>& here) { return here.IsLive() && here.m != 0; }
 
 template <class T>
-void StampBranchIncidence(SourceStamps<T>& stamps, INDinstance<T>& here, std::vector<typename T::Real>& rhs,
+void StampBranchIncidence(DeferredStamps<T>& stamps, INDinstance<T>& here, std::vector<typename T::Real>& rhs,
                           typename T::Real rhsValue, typename T::Real diagonal) {
     using R = typename T::Real;
     stamps.Add(here.posBranch, R(1), here.negBranch, R(-1));
@@ -37,7 +40,7 @@ void StampBranchIncidence(SourceStamps<T>& stamps, INDinstance<T>& here, std::ve
 }
 
 template <class T>
-TARVEX_FORCE_INLINE inline void StampConductance(SourceStamps<T>& stamps, INDinstance<T>& here,
+TARVEX_FORCE_INLINE inline void StampConductance(DeferredStamps<T>& stamps, INDinstance<T>& here,
                                                  typename T::Real g) {
     stamps.Add(here.posPos, g, here.negNeg, g);
     stamps.Add(here.posNeg, -g, here.negPos, -g);
@@ -75,7 +78,6 @@ template <class T>
 [[TARVEX_CPU_CLONES]] void INDload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,
                                    SolverWorker<T>* worker) {
     using R = typename T::Real;
-    SourceStamps<T> stamps(*worker, *circuit);
     const std::uint32_t mode = circuit->mode;
     std::vector<R>& rhs = circuit->rhs;
     std::vector<R>& s0 = circuit->states[0];
@@ -83,7 +85,6 @@ template <class T>
     const bool pred = (mode & MODEINITPRED) != 0;
     const bool initTran = (mode & MODEINITTRAN) != 0;
     const bool opPoint = (mode & (MODEDCOP | MODETRANOP)) != 0;
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     R lastZ = 0; // the Norton form's last Z other than 0, with its reciprocal
     R lastG = 0;
     const auto reciprocal = [&lastZ, &lastG](R z) TARVEX_FORCE_INLINE {
@@ -100,12 +101,11 @@ template <class T>
     // Transient points after the first: no initial current and no operating point.
     const bool steady = (mode & MODETRAN) && !(mode & (MODEDC | MODEINITTRAN));
 
-    // The loop, with the pass's integration record `h`.
+    // The load of every instance, with the pass's integration record `h`.
     const auto run = [&](const ChargeHistory<R>& h) TARVEX_FORCE_INLINE {
-        for (std::size_t k = first; k < last; ++k) {
-            auto& here = static_cast<INDinstance<T>&>(*(*pairs)[k].instance);
-            stamps.BeginInstance();
-            if (!Active(here)) continue;
+        const auto stamp = [&](DeferredStamps<T>& stamps, const INDmodel<T>&,
+                               INDinstance<T>& here) TARVEX_FORCE_INLINE {
+            if (!Active(here)) return;
             if (steady && PlainNorton(here)) {
                 // The general arithmetic below for this case, without its mode tests.
                 const auto s = static_cast<std::size_t>(here.state);
@@ -137,7 +137,7 @@ template <class T>
                 }
                 here.gTotal = gTotal;
                 here.iTotal = i0;
-                continue;
+                return;
             }
             const auto s = static_cast<std::size_t>(here.state);
             const int qs = here.state;
@@ -262,7 +262,9 @@ template <class T>
             }
             here.gTotal = gTotal;
             here.iTotal = iTotal;
-        }
+        };
+        StampEachInstance<INDmodel<T>>(pairs, circuit, worker,
+                                       StampRoom{kMostStampsPerInductor, kMostStampsPerInductor}, stamp);
     };
     // The trapezoidal rule of order 2, the usual steady one, with the method and
     // order known in the loop, so that the short path makes no tests of them.

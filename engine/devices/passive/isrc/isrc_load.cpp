@@ -8,7 +8,7 @@
 #include "engine/devices/passive/isrc/isrc_device.h"
 #include "engine/devices/passive/pwl_values.h"
 #include "engine/devices/passive/source_waveforms_clock.h"
-#include "engine/devices/passive/vsrc/vsrc_stamps.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <cmath>
@@ -17,9 +17,12 @@ namespace tarvex {
 
 namespace {
 
+// The most stamps of one instance.
+constexpr std::size_t kMostStampsPerIsrc = 10;
+
 template <class T> struct Conductance {
     using R = typename T::Real;
-    static void Stamp(SourceStamps<T>& s, ISRCinstance<T>& here, R g) {
+    static void Stamp(DeferredStamps<T>& s, ISRCinstance<T>& here, R g) {
         s.Add(here.negNeg, g, here.posPos, g);
         s.Add(here.negPos, -g, here.posNeg, -g);
     }
@@ -68,7 +71,6 @@ template <class T> typename T::Real StepValue(const ISRCinstance<T>& here, const
 template <class T>
 void ISRCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
-    SourceStamps<T> stamps(*worker, *circuit);
     const std::uint32_t mode = circuit->mode;
     const R t = circuit->CKTsourcesAtZero ? R(0) : static_cast<R>(circuit->CKTtime);
     const WaveformClock<T> clock = CircuitWaveformClock(circuit);
@@ -77,16 +79,13 @@ void ISRCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
     const R gmin = static_cast<R>(circuit->CKTgmin);
     std::vector<R>& rhs = circuit->rhs;
     const std::vector<R>& old = circuit->CKTrhsOld;
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
 
-    for (std::size_t i = first; i < last; ++i) {
-        auto& here = static_cast<ISRCinstance<T>&>(*(*pairs)[i].instance);
-        stamps.BeginInstance();
+    const auto stamp = [&](DeferredStamps<T>& stamps, const ISRCmodel<T>&, ISRCinstance<T>& here) {
         const auto p = static_cast<std::size_t>(here.nodes[0]);
         const auto n = static_cast<std::size_t>(here.nodes[1]);
         if (here.resistanceGiven) {
             Conductance<T>::Stamp(stamps, here, R(1) / here.resistance);
-            continue;
+            return;
         }
         if (gminCurrents) Conductance<T>::Stamp(stamps, here, gmin);
         R value = PlainValue(here, circuit, t, clock);
@@ -123,7 +122,7 @@ void ISRCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
             here.tableOffset = current - g * v;
             here.tableConductance = g;
             here.tableAcConductance = g;
-            continue;
+            return;
         }
 
         if ((mode & MODESTEPLOAD) && !here.steps.empty()) {
@@ -152,11 +151,13 @@ void ISRCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
                 Conductance<T>::Stamp(stamps, here, g);
                 stamps.Add(&rhs[n], ic - g * v, &rhs[p], g * v - ic);
             }
-            continue;
+            return;
         }
         here.current = value;
         stamps.Add(&rhs[n], value, &rhs[p], -value);
-    }
+    };
+    StampEachInstance<ISRCmodel<T>>(pairs, circuit, worker, StampRoom{kMostStampsPerIsrc, kMostStampsPerIsrc},
+                                    stamp);
 }
 
 template <class T> void ISRCacLoad(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit) {

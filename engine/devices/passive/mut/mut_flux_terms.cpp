@@ -9,6 +9,7 @@
 #include "engine/devices/passive/mut/mut_device.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/scaffold/device_load.h"
 
 namespace tarvex {
 
@@ -21,24 +22,21 @@ template <class T> void MUTfluxTerms(CKTcircuit<T>* circuit) {
     const R ag0 = static_cast<R>(circuit->CKTag[0]);
     std::vector<R>& flux = circuit->states[0];
     const std::vector<R>& solution = circuit->CKTrhsOld;
-    for (auto& entry : MUTmodels(circuit)) {
-        for (MUTinstance<T>& here : entry.instances) {
-            if (!here.IsLive()) continue;
-            if (addFlux) {
-                auto& first = static_cast<INDinstance<T>&>(*devices.InstanceAt(here.handle1));
-                auto& second = static_cast<INDinstance<T>&>(*devices.InstanceAt(here.handle2));
-                const R i1 = first.LinearFluxCurrent(firstTimePoint, solution);
-                const R i2 = second.LinearFluxCurrent(firstTimePoint, solution);
-                flux[static_cast<std::size_t>(first.state + kIndStateFlux)] += here.mutual * i2;
-                flux[static_cast<std::size_t>(second.state + kIndStateFlux)] += here.mutual * i1;
-            }
-            // Without integration (at DC) the term is nothing; it is not written,
-            // because M is not a number for inductances of opposite signs.
-            if (ag0 == R(0)) continue;
-            *here.element12 -= ag0 * here.mutual;
-            *here.element21 -= ag0 * here.mutual;
+    StampEachLiveInstance<MUTmodel<T>>(circuit, [&](const MUTmodel<T>&, MUTinstance<T>& here) {
+        if (addFlux) {
+            auto& first = static_cast<INDinstance<T>&>(*devices.InstanceAt(here.handle1));
+            auto& second = static_cast<INDinstance<T>&>(*devices.InstanceAt(here.handle2));
+            const R i1 = first.LinearFluxCurrent(firstTimePoint, solution);
+            const R i2 = second.LinearFluxCurrent(firstTimePoint, solution);
+            flux[static_cast<std::size_t>(first.state + kIndStateFlux)] += here.mutual * i2;
+            flux[static_cast<std::size_t>(second.state + kIndStateFlux)] += here.mutual * i1;
         }
-    }
+        // Without integration (at DC) the term is nothing; it is not written,
+        // because M is not a number for inductances of opposite signs.
+        if (ag0 == R(0)) return;
+        *here.element12 -= ag0 * here.mutual;
+        *here.element21 -= ag0 * here.mutual;
+    });
 }
 
 #define TARVEX_MUT_FLUX_INSTANTIATE(T) template void MUTfluxTerms<T>(CKTcircuit<T>*);

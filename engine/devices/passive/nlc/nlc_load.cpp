@@ -10,8 +10,8 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/passive/nlc/nlc_device.h"
-#include "engine/devices/passive/vsrc/vsrc_stamps.h"
 #include "engine/devices/registry/device_refs.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/expr/expr_kinds.h"
 #include "engine/expr/parse_tree.h"
 #include "engine/expr/parse_tree_eval.h"
@@ -25,6 +25,9 @@
 namespace tarvex {
 
 namespace {
+
+// The most stamps of one instance.
+constexpr std::size_t kMostStampsPerNlc = 10;
 
 template <class T> typename T::Real Drop(const std::vector<typename T::Real>& v, const NLCinstance<T>& here) {
     return v[static_cast<std::size_t>(here.nodes[0])] - v[static_cast<std::size_t>(here.nodes[1])];
@@ -134,7 +137,6 @@ template <class T> typename T::Real LoadVoltage(const NLCinstance<T>& here, CKTc
 template <class T>
 void NLCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
-    SourceStamps<T> stamps(*worker, *circuit);
     const std::uint32_t mode = circuit->mode;
     const bool uicOp = (mode & MODEUIC) && (mode & MODETRANOP);
     const bool evaluate = (mode & (MODEINITSMSIG | MODETRAN | MODEAC)) || uicOp;
@@ -142,11 +144,8 @@ void NLCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
     std::vector<R>& rhs = circuit->rhs;
     std::vector<R>& s0 = circuit->states[0];
     std::vector<R>& s1 = circuit->states[1];
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
 
-    for (std::size_t k = first; k < last; ++k) {
-        auto& here = static_cast<NLCinstance<T>&>(*(*pairs)[k].instance);
-        stamps.BeginInstance();
+    const auto stamp = [&](DeferredStamps<T>& stamps, const NLCmodel<T>&, NLCinstance<T>& here) {
         const std::size_t s = here.stateIndex;
         const R x = LoadVoltage(here, circuit);
         R geq = 0;
@@ -174,7 +173,9 @@ void NLCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
         stamps.Add(here.negPos, -mg, here.posNeg, -mg);
         stamps.Add(&rhs[static_cast<std::size_t>(here.nodes[0])], -mc,
                    &rhs[static_cast<std::size_t>(here.nodes[1])], mc);
-    }
+    };
+    StampEachInstance<NLCmodel<T>>(pairs, circuit, worker, StampRoom{kMostStampsPerNlc, kMostStampsPerNlc},
+                                   stamp);
 }
 
 template <class T>

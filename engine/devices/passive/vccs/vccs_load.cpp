@@ -8,11 +8,14 @@
 #include "engine/circuit/circuit.h"
 #include "engine/devices/passive/transfer/convolution.h"
 #include "engine/devices/passive/vccs/vccs_device.h"
-#include "engine/devices/passive/vcvs/controlled_source_stamps.h"
 #include "engine/devices/passive/vcvs/source_table_eval.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/netlist/solver_globals.h"
 
 namespace tarvex {
+
+// The most stamps of one instance.
+constexpr std::size_t kMostStampsPerVccs = 10;
 
 template <class T>
 typename T::Real VCCStableCurrent(VCCSinstance<T>& here, typename T::Real vc, typename T::Real& gm) {
@@ -35,7 +38,6 @@ typename T::Real VCCStableCurrent(VCCSinstance<T>& here, typename T::Real vc, ty
 template <class T>
 void VCCSload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
-    ControlledStamps<T, 10> stamps(*worker, *circuit);
     const bool tranOp = (circuit->mode & MODETRANOP) != 0;
     const bool gminCurrents = (circuit->CKToptFlags & kCktGminCurrents) != 0;
     const R gmin = static_cast<R>(circuit->CKTgmin);
@@ -43,11 +45,8 @@ void VCCSload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
     const double t = circuit->CKTtime;
     std::vector<R>& rhs = circuit->rhs;
     const std::vector<R>& old = circuit->CKTrhsOld;
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
 
-    for (std::size_t i = first; i < last; ++i) {
-        auto& here = static_cast<VCCSinstance<T>&>(*(*pairs)[i].instance);
-        stamps.BeginInstance();
+    const auto stamp = [&](DeferredStamps<T>& stamps, const VCCSmodel<T>&, VCCSinstance<T>& here) {
         const std::int32_t p = here.nodes[0];
         const std::int32_t n = here.nodes[1];
         const std::int32_t cp = here.nodes[2];
@@ -92,7 +91,9 @@ void VCCSload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
         if (offset != R(0))
             stamps.AddIf(p != 0, &rhs[static_cast<std::size_t>(p)], -offset, n != 0,
                          &rhs[static_cast<std::size_t>(n)], offset);
-    }
+    };
+    StampEachInstance<VCCSmodel<T>>(pairs, circuit, worker, StampRoom{kMostStampsPerVccs, kMostStampsPerVccs},
+                                    stamp);
 }
 
 #define TARVEX_VCCS_LOAD_INSTANTIATE(T)                                                                      \

@@ -6,29 +6,28 @@
 // coefficient with the history term on the right-hand side.
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
-#include "engine/devices/passive/vcvs/controlled_source_stamps.h"
 #include "engine/devices/passive/vcvs/source_table_eval.h"
 #include "engine/devices/passive/vcvs/vcvs_device.h"
 #include "engine/devices/passive/transfer/convolution.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/netlist/solver_globals.h"
 
 namespace tarvex {
 
+// The most stamps of one instance: its branch row is its own, written at once.
+constexpr std::size_t kMostStampsPerVcvs = 7;
+
 template <class T>
 void VCVSload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
+    using Stamps = DeferredStamps<T>;
     SolverGlobals<T>& g = OwnerOf(circuit);
-    ControlledStamps<T, 7> stamps(*worker, *circuit);
-    using Stamps = ControlledStamps<T, 7>;
     const bool tranOp = (circuit->mode & MODETRANOP) != 0;
     const R gainFactor = static_cast<R>(circuit->CKTgainFact);
     std::vector<R>& rhs = circuit->rhs;
     const std::vector<R>& old = circuit->CKTrhsOld;
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
 
-    for (std::size_t i = first; i < last; ++i) {
-        auto& here = static_cast<VCVSinstance<T>&>(*(*pairs)[i].instance);
-        stamps.BeginInstance();
+    const auto stamp = [&](Stamps& stamps, const VCVSmodel<T>&, VCVSinstance<T>& here) {
         const std::int32_t p = here.nodes[0];
         const std::int32_t n = here.nodes[1];
         const std::int32_t cp = here.nodes[2];
@@ -72,7 +71,9 @@ void VCVSload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
         }
         Stamps::Own(cp != 0, here.branchCtrlPos, -a);
         Stamps::Own(cn != 0, here.branchCtrlNeg, a);
-    }
+    };
+    StampEachInstance<VCVSmodel<T>>(pairs, circuit, worker, StampRoom{kMostStampsPerVcvs, kMostStampsPerVcvs},
+                                    stamp);
 }
 
 template void VCVSload<solver_traits::Binary64T>(const std::vector<DevicePair>*,

@@ -13,6 +13,7 @@
 #include "engine/devices/passive/vsrc/vsrc_device.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/netlist/solver_globals.h"
 
 namespace tarvex {
@@ -65,13 +66,11 @@ template <class T>
 void VSRCconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
     if (!(circuit->mode & MODETRAN) || circuit->CKTsourcesAtZero) return;
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     const R now = static_cast<R>(circuit->CKTtime);
     const R delta = static_cast<R>(circuit->CKTdelta);
-    for (std::size_t i = first; i < last; ++i) {
-        if (circuit->nonConvergence.load(std::memory_order_relaxed) != 0) return;
-        auto& here = static_cast<VSRCinstance<T>&>(*(*pairs)[i].instance);
-        if (!here.trigger || here.waveKind != kWavePwl || here.m == R(0) || here.coefficients.size() < 2) continue;
+    const auto stop = [&](const VSRCmodel<T>&, VSRCinstance<T>& here) {
+        if (!here.trigger || here.waveKind != kWavePwl || here.m == R(0) || here.coefficients.size() < 2)
+            return false;
         const auto q = static_cast<std::size_t>(here.stateIndex + 2);
         const bool current = circuit->states[0][q] > R(0.5);
         const bool previous = circuit->states[1][q] > R(0.5);
@@ -81,9 +80,11 @@ void VSRCconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, 
             (current && now - here.triggerTime < last && delta > R(0.05) * last)) {
             circuit->nonConvergence.fetch_add(1);
             circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, kVoltageSourceType);
-            return;
+            return true;
         }
-    }
+        return false;
+    };
+    TestEachInstance<VSRCmodel<T>>(pairs, circuit, worker, stop);
 }
 
 #define TARVEX_VSRC_ACCEPT_INSTANTIATE(T)                                                                    \

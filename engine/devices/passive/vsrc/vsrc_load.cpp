@@ -8,7 +8,7 @@
 #include "engine/devices/passive/pwl_values.h"
 #include "engine/devices/passive/source_waveforms_clock.h"
 #include "engine/devices/passive/vsrc/vsrc_device.h"
-#include "engine/devices/passive/vsrc/vsrc_stamps.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/devices/scaffold/expression_values.h"
 #include "engine/expr/parse_tree.h"
 #include "engine/netlist/solver_globals.h"
@@ -18,6 +18,9 @@
 namespace tarvex {
 
 namespace {
+
+// The most stamps of one instance.
+constexpr std::size_t kMostStampsPerVsrc = 10;
 
 // Evaluates the trigger expression at time t0 and updates the gate.
 template <class T> void EvaluateTrigger(VSRCinstance<T>& here, CKTcircuit<T>* circuit, typename T::Real t0) {
@@ -88,17 +91,13 @@ template <class T>
 void VSRCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
     SolverGlobals<T>& g = OwnerOf(circuit);
-    SourceStamps<T> stamps(*worker, *circuit);
     const std::uint32_t mode = circuit->mode;
     const R t0 = circuit->CKTsourcesAtZero ? R(0) : static_cast<R>(circuit->CKTtime);
     const WaveformClock<T> clock = CircuitWaveformClock(circuit);
     std::vector<R>& rhs = circuit->rhs;
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
 
-    for (std::size_t i = first; i < last; ++i) {
-        auto& here = static_cast<VSRCinstance<T>&>(*(*pairs)[i].instance);
-        stamps.BeginInstance();
-        if (here.m == R(0)) continue;
+    const auto stamp = [&](DeferredStamps<T>& stamps, const VSRCmodel<T>&, VSRCinstance<T>& here) {
+        if (here.m == R(0)) return;
         if (here.trigger) EvaluateTrigger(here, circuit, t0);
 
         const R value = SourceValue(here, circuit, t0, clock) * static_cast<R>(circuit->sourceFactor);
@@ -141,7 +140,7 @@ void VSRCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
             const auto q = static_cast<std::size_t>(here.stateIndex);
             if (!(mode & (MODETRAN | MODEAC))) {
                 s0[q] = c * vc;
-                continue;
+                return;
             }
             R geq = 0;
             R ceq = 0;
@@ -157,7 +156,9 @@ void VSRCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
             stamps.Add(here.e3, -geq, here.e4, -geq);
             stamps.Add(&rhs[p], -ceq, &rhs[n], ceq);
         }
-    }
+    };
+    StampEachInstance<VSRCmodel<T>>(pairs, circuit, worker, StampRoom{kMostStampsPerVsrc, kMostStampsPerVsrc},
+                                    stamp);
 }
 
 template void VSRCload<solver_traits::Binary64T>(const std::vector<DevicePair>*,

@@ -7,6 +7,7 @@
 #include "engine/core/solver_traits.h"
 #include "engine/core/string_utils.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/devices/special/cosim/cosim_device.h"
 
 #include <array>
@@ -77,12 +78,11 @@ template <class T> void COSIMaccept(CKTcircuit<T>* circuit) {
 template <class T>
 void COSIMconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     if (circuit->mode & kNoChipTestModes) return;
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    for (std::size_t i = first; i < last; ++i) {
-        if (circuit->nonConvergence.load(std::memory_order_relaxed) != 0) return;
-        auto& model = static_cast<COSIMmodel<T>&>(*(*pairs)[i].model);
-        model.fns.converge(model, static_cast<COSIMinstance<T>&>(*(*pairs)[i].instance), circuit, worker);
-    }
+    const auto stop = [&](COSIMmodel<T>& model, COSIMinstance<T>& here) {
+        model.fns.converge(model, here, circuit, worker);
+        return false;
+    };
+    TestEachInstance<COSIMmodel<T>>(pairs, circuit, worker, stop);
 }
 
 #define TARVEX_COSIM_SLOTS(T)                                                                                \

@@ -12,6 +12,7 @@
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_refs.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/devices/special/machine/machine_device.h"
 #include "engine/expr/expr_kinds.h"
 #include "engine/expr/expr_state.h"
@@ -144,16 +145,13 @@ template <class T> void MACHINEaccept(CKTcircuit<T>* circuit) {
 template <class T>
 void MACHINEconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     if (circuit->mode & kNoTransitionModes) return;
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    for (std::size_t i = first; i < last; ++i) {
-        if (circuit->nonConvergence.load(std::memory_order_relaxed) != 0) return;
-        const auto& here = static_cast<const Machineinstance<T>&>(*(*pairs)[i].instance);
-        if (MachineNextState(here, circuit) == here.state) continue;
-        if (!(circuit->CKTdelta * 0.99 > MinTrip(here, circuit))) continue;
-        if (circuit->nonConvergence.fetch_add(1) == 0)
-            circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, kMachineType);
-        return;
-    }
+    const auto stop = [&](const Machinemodel<T>&, const Machineinstance<T>& here) {
+        if (MachineNextState(here, circuit) == here.state) return false;
+        if (!(circuit->CKTdelta * 0.99 > MinTrip(here, circuit))) return false;
+        MarkNotConverged(circuit, here, kMachineType);
+        return true;
+    };
+    TestEachInstance<Machinemodel<T>>(pairs, circuit, worker, stop);
 }
 
 template <class T> void MachineResolveRefs(CKTcircuit<T>* circuit) {

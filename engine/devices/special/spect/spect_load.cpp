@@ -12,6 +12,7 @@
 #include "engine/circuit/deferred_stamps.h"
 #include "engine/circuit/solver_workers.h"
 #include "engine/circuit/task_job.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/devices/special/spect/spect_device.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -48,14 +49,10 @@ template <class T> void EvaluateStimulus(SPECTinstance<T>& here, double t) {
 template <class T>
 void SPECTload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
-    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerSpect);
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     const bool fra = (circuit->mode & kTranModeFra) != 0;
     const double t = SpectTime(circuit);
     std::vector<R>& rhs = circuit->rhs;
-    for (std::size_t i = first; i < last; ++i) {
-        auto& here = static_cast<SPECTinstance<T>&>(*(*pairs)[i].instance);
-        stamps.BeginInstance(kMostStampsPerSpect);
+    const auto stamp = [&](DeferredStamps<T>& stamps, const SPECTmodel<T>&, SPECTinstance<T>& here) {
         const std::int32_t p = here.PosNode();
         const std::int32_t n = here.NegNode();
         const R g = here.conductance;
@@ -64,7 +61,9 @@ void SPECTload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Sol
         if (fra && here.enabled && here.lastTime != R(t) && !here.plan.empty()) EvaluateStimulus(here, t);
         stamps.AddIf(p != 0, &rhs[static_cast<std::size_t>(p)], here.injected, n != 0,
                      &rhs[static_cast<std::size_t>(n)], -here.injected);
-    }
+    };
+    StampEachInstance<SPECTmodel<T>>(pairs, circuit, worker,
+                                     StampRoom{kMostStampsPerSpect, kMostStampsPerSpect}, stamp);
 }
 
 template <class T>

@@ -236,11 +236,7 @@ void TVconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, So
     const double h = circuit->CKTdeltaOld[0];
     const std::vector<R>& s0 = circuit->states[0];
     const std::vector<R>& s1 = circuit->states[1];
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    for (std::size_t i = first; i < last; ++i) {
-        if (circuit->nonConvergence.load() != 0) return;
-        const auto& model = static_cast<const TVmodel<T>&>(*(*pairs)[i].model);
-        const auto& here = static_cast<const TVinstance<T>&>(*(*pairs)[i].instance);
+    const auto stop = [&](const TVmodel<T>& model, const TVinstance<T>& here) {
         const std::uint32_t code = model.functionType;
         const std::size_t st = static_cast<std::size_t>(here.stateBase);
         const R a = s0[st + 4];
@@ -257,9 +253,11 @@ void TVconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, So
         }
         if (fail) {
             TVflagNotConverged(circuit, here);
-            return;
+            return true;
         }
-    }
+        return false;
+    };
+    TestEachInstance<TVmodel<T>>(pairs, circuit, worker, stop);
 }
 
 #define TARVEX_TV_STEP(T)                                                                                    \

@@ -145,7 +145,7 @@ TYPED_TEST(Mex504Test, NumericHelpersAtTheirEdges) {
     EXPECT_EQ(this->D(SmoothMaxHyp(R(0), R(0.5))), 0.5);
     EXPECT_GT(this->D(SmoothMaxHyp(R(-1e200), R(1))), 0);
     EXPECT_EQ(this->D(SmoothMaxHyp(R(1e200), R(1))), 1e200);
-    const GradientValue<R, 1> x = GradientValue<R, 1>::Variable(R(0), 0);
+    const MexDual<R, 1> x = MexDual<R, 1>::Variable(R(0), 0);
     EXPECT_NEAR(this->D(SmoothMaxHyp(x, R(0.5)).d[0]), 0.5, 1e-15);
 
     // The limiter leaves a voltage that does not move alone, also beyond either threshold.
@@ -165,7 +165,9 @@ TYPED_TEST(Mex504Test, NumericHelpersAtTheirEdges) {
 
     // Far forward the diode continues along a line of slope gmax.
     const R gmax = 1e12;
-    const auto at = [&](double v) { return MEXdiodeCurrent(gmax, R(1e-16), GradientValue<R, 1>::Variable(R(v), 0), R(0.025)); };
+    const auto at = [&](double v) {
+        return MEXdiodeCurrent(gmax, R(1e-16), MexDual<R, 1>::Variable(R(v), 0), R(0.025));
+    };
     EXPECT_EQ(this->D(at(20).d[0]), 1e12);
     EXPECT_NEAR(this->D(at(21).v - at(20).v), 1e12, 1e-3);
     EXPECT_TRUE(std::isfinite(this->D(at(1e3).v)));
