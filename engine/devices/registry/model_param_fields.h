@@ -84,7 +84,8 @@ template <class C, class M> struct MemberPointer<M C::*> {
     using Type = M;
 };
 
-// Element `index` of the array member Array (a binned coefficient, a parameter kept by position).
+// Element `index` of the array member Array of reals or 32-bit integers (a
+// binned coefficient, a parameter kept by position, a node).
 template <auto Array> struct ParamAt {
     std::uint32_t index;
 };
@@ -225,6 +226,7 @@ template <class T, class Record, auto Word = nullptr> struct ParamField {
         std::vector<R> Record::*vector;
         R* (*elements)(Record&);
         double* (*elements64)(Record&);
+        std::int32_t* (*elements32)(Record&);
         const ParamList<T, Record, Word>* list;
         const wchar_t* message;
         ParamHandler<T, Record> handler;
@@ -239,10 +241,13 @@ template <class T, class Record, auto Word = nullptr> struct ParamField {
         if constexpr (std::is_same_v<Element, R>) {
             type = ParamFieldType::Real;
             elements = &ElementsOf<Array>;
-        } else {
-            static_assert(std::is_same_v<Element, double>);
+        } else if constexpr (std::is_same_v<Element, double>) {
             type = ParamFieldType::Double;
             elements64 = &ElementsOf<Array>;
+        } else {
+            static_assert(std::is_same_v<Element, std::int32_t>, "an array of another element type");
+            type = ParamFieldType::Int32;
+            elements32 = &ElementsOf<Array>;
         }
     }
     template <class C, class F>
@@ -260,8 +265,10 @@ template <class T, class Record, auto Word = nullptr> struct ParamField {
         using Element = std::remove_cvref_t<decltype(*std::data(std::declval<Record&>().*Array))>;
         if constexpr (std::is_same_v<Element, R>)
             return type == ParamFieldType::Real && elements == &ElementsOf<Array>;
-        else
+        else if constexpr (std::is_same_v<Element, double>)
             return type == ParamFieldType::Double && elements64 == &ElementsOf<Array>;
+        else
+            return type == ParamFieldType::Int32 && elements32 == &ElementsOf<Array>;
     }
 
 private:
@@ -413,7 +420,10 @@ template <class T, class Record, auto Word>
 void StoreInteger(Record& record, const ParamField<T, Record, Word>& f, std::int64_t n) {
     switch (f.type) {
     case ParamFieldType::Int32:
-        record.*f.int32 = static_cast<std::int32_t>(n);
+        if (f.action == ParamAction::Element)
+            f.elements32(record)[f.index] = static_cast<std::int32_t>(n);
+        else
+            record.*f.int32 = static_cast<std::int32_t>(n);
         return;
     case ParamFieldType::Int64:
         record.*f.int64 = n;
@@ -457,6 +467,13 @@ std::uint32_t StoreRow(RegistryCommonState& settings, Record& record, const Para
         }
         [[fallthrough]];
     case ParamAction::Element: {
+        if (f.type == ParamFieldType::Int32) {
+            StoreInteger(record, f, row.valueType == kParamReal
+                                        ? static_cast<std::int64_t>(static_cast<std::int32_t>(AsReal(value)))
+                                        : AsInteger(value));
+            MarkGiven(record, row.given, true);
+            return 0;
+        }
         if (f.type == ParamFieldType::Double) {
             const double v = static_cast<double>(AsReal(value));
             if (!KeptParamValue(row.store, v)) return 0;
