@@ -9,7 +9,6 @@
 #include "engine/devices/bsim4/bsim4/bsim4_device.h"
 #include "engine/devices/bsim4/bsim4/bsim4_param_ids.h"
 #include "engine/devices/registry/param_value_type.h"
-#include "engine/devices/scaffold/fet_params.h"
 #include "tests/support/device_store.h"
 #include "tests/support/run_state.h"
 
