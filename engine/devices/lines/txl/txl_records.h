@@ -57,6 +57,8 @@ template <class R> struct TxlLine {
     std::array<TxlTerm<R>, 6> voltageTransferTerms{}; // the poles of Y, then those of H
     R end1DcVoltage = 0;
     R end2DcVoltage = 0;
+    R end1DcCurrent = 0; // the end currents of the DC solution the transient starts from
+    R end2DcCurrent = 0;
     std::size_t historyHead = 0; // index into the instance's history
 };
 
