@@ -195,7 +195,8 @@ TYPED_TEST(ParamRowsTest, ModelRowsMarkTheirBitThroughSetGiven) {
 
 TEST(ParamRowTable, TheKeywordTableKeepsTheOrderAndLeavesOutRowsWithoutAKeyword) {
     constexpr auto table = ParameterRowsOf<11>(kRecordRows<solver_traits::Binary64T>);
-    const std::wstring_view names[] = {L"a", L"b", L"c", L"off", L"on", L"ab", L"n2", L"pos", L"dope", L"nz", L"aa"};
+    const std::wstring_view names[] = {L"a",  L"b",   L"c",    L"off", L"on", L"ab",
+                                       L"n2", L"pos", L"dope", L"nz",  L"aa"};
     const std::uint32_t ids[] = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 1};
     for (std::size_t k = 0; k < std::size(names); ++k) {
         EXPECT_EQ(table.rows[k].name, names[k]);

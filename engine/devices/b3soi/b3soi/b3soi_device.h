@@ -25,7 +25,8 @@ struct Ndata;
 inline constexpr std::uint32_t kB3soiModelParamCount = 618;
 inline constexpr std::uint32_t kB3soiInstanceParamCount = 26;
 extern const ParameterRowTable<kB3soiInstanceParamCount> B3SOIinstanceParamTable;
-inline constexpr const ParameterRow (&B3SOIinstanceParams)[kB3soiInstanceParamCount] = B3SOIinstanceParamTable.rows;
+inline constexpr const ParameterRow (&B3SOIinstanceParams)[kB3soiInstanceParamCount] =
+    B3SOIinstanceParamTable.rows;
 extern const ParameterRowTable<kB3soiModelParamCount> B3SOImodelParamTable;
 inline constexpr const ParameterRow (&B3SOImodelParams)[kB3soiModelParamCount] = B3SOImodelParamTable.rows;
 

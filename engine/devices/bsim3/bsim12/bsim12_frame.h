@@ -91,7 +91,8 @@ enum Bsim12InstanceParam : std::uint32_t {
 };
 inline constexpr std::uint32_t kBsim12InstanceParamCount = 13;
 extern const ParameterRowTable<kBsim12InstanceParamCount> Bsim12instanceParamTable;
-inline constexpr const ParameterRow (&Bsim12instanceParams)[kBsim12InstanceParamCount] = Bsim12instanceParamTable.rows;
+inline constexpr const ParameterRow (&Bsim12instanceParams)[kBsim12InstanceParamCount] =
+    Bsim12instanceParamTable.rows;
 
 // Ends the run step when an effective channel length (tested first) or width
 // is not positive, naming the instance and the model.

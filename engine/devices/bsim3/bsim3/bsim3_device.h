@@ -25,7 +25,8 @@ struct Ndata;
 inline constexpr std::uint32_t kBsim3ModelParamCount = 439;
 inline constexpr std::uint32_t kBsim3InstanceParamCount = 13;
 extern const ParameterRowTable<kBsim3InstanceParamCount> BSIM3instanceParamTable;
-inline constexpr const ParameterRow (&BSIM3instanceParams)[kBsim3InstanceParamCount] = BSIM3instanceParamTable.rows;
+inline constexpr const ParameterRow (&BSIM3instanceParams)[kBsim3InstanceParamCount] =
+    BSIM3instanceParamTable.rows;
 extern const ParameterRowTable<kBsim3ModelParamCount> BSIM3modelParamTable;
 inline constexpr const ParameterRow (&BSIM3modelParams)[kBsim3ModelParamCount] = BSIM3modelParamTable.rows;
 

@@ -94,7 +94,8 @@ inline constexpr std::uint32_t kMos6InstanceParamCount = 14;
 inline constexpr std::uint32_t kMos6ModelParamCount = 54;
 extern const ParameterRowTable<kMos6InstanceParamCount> MOS6instanceParamTable;
 extern const ParameterRowTable<kMos6ModelParamCount> MOS6modelParamTable;
-inline constexpr const ParameterRow (&MOS6instanceParams)[kMos6InstanceParamCount] = MOS6instanceParamTable.rows;
+inline constexpr const ParameterRow (&MOS6instanceParams)[kMos6InstanceParamCount] =
+    MOS6instanceParamTable.rows;
 inline constexpr const ParameterRow (&MOS6modelParams)[kMos6ModelParamCount] = MOS6modelParamTable.rows;
 
 template <class T> using MOS6modelVector = FetModelVector<MOS6model<T>>;

@@ -21,7 +21,8 @@ class InterfaceVars;
 
 extern const ParameterRowTable<kHsmhvInstanceParamCount> HSMHVinstanceParamTable;
 extern const ParameterRowTable<kHsmhvModelParamCount> HSMHVmodelParamTable;
-inline constexpr const ParameterRow (&HSMHVinstanceParams)[kHsmhvInstanceParamCount] = HSMHVinstanceParamTable.rows;
+inline constexpr const ParameterRow (&HSMHVinstanceParams)[kHsmhvInstanceParamCount] =
+    HSMHVinstanceParamTable.rows;
 inline constexpr const ParameterRow (&HSMHVmodelParams)[kHsmhvModelParamCount] = HSMHVmodelParamTable.rows;
 
 // The one model version this program evaluates.

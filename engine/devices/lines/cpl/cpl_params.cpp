@@ -22,22 +22,28 @@ constexpr ParamRow<T, I, &I::flags> kCplInstanceRows[] = {
     {L"pos_nodes", kCplPosNodes, kParamString, ParamAction::Refuse, kNoGivenBit, L"Nodes of end 1"},
     {L"neg_nodes", kCplNegNodes, kParamString, ParamAction::Refuse, kNoGivenBit, L"Nodes of end 2"},
     {L"dimension", kCplDimension, kParamInteger, &I::dimension, kNoGivenBit, L"Number of conductors"},
-    {L"length", kCplLength, kParamReal, &I::length, kCplLengthGiven, L"Length of the line (over the model's)"},
+    {L"length", kCplLength, kParamReal, &I::length, kCplLengthGiven,
+     L"Length of the line (over the model's)"},
 };
 
 template <class T, class M = CPLmodel<T>>
 constexpr ParamRow<T, M, &M::given> kCplModelRows[] = {
-    {L"r", kLineModelR, kParamRealList, &M::r, kLineGivenR, L"Resistance per length (upper triangle by rows)"},
-    {L"l", kLineModelL, kParamRealList, &M::l, kLineGivenL, L"Inductance per length (upper triangle by rows)"},
-    {L"c", kLineModelC, kParamRealList, &M::c, kLineGivenC, L"Capacitance per length (upper triangle by rows)"},
-    {L"g", kLineModelG, kParamRealList, &M::g, kLineGivenG, L"Conductance per length (upper triangle by rows)"},
+    {L"r", kLineModelR, kParamRealList, &M::r, kLineGivenR,
+     L"Resistance per length (upper triangle by rows)"},
+    {L"l", kLineModelL, kParamRealList, &M::l, kLineGivenL,
+     L"Inductance per length (upper triangle by rows)"},
+    {L"c", kLineModelC, kParamRealList, &M::c, kLineGivenC,
+     L"Capacitance per length (upper triangle by rows)"},
+    {L"g", kLineModelG, kParamRealList, &M::g, kLineGivenG,
+     L"Conductance per length (upper triangle by rows)"},
     {L"length", kLineModelLength, kParamReal, &M::length, kLineGivenLength, L"Length of the line"},
     {L"cpl", kLineModelKind, kParamFlag, ParamAction::Accept, kNoGivenBit, L"Coupled line model (ignored)"},
 };
 
 } // namespace
 
-constexpr ParameterRowTable<4> CPLinstanceParamTable = ParameterRowsOf(kCplInstanceRows<solver_traits::Binary64T>);
+constexpr ParameterRowTable<4> CPLinstanceParamTable =
+    ParameterRowsOf(kCplInstanceRows<solver_traits::Binary64T>);
 constexpr ParameterRowTable<6> CPLmodelParamTable = ParameterRowsOf(kCplModelRows<solver_traits::Binary64T>);
 
 template <class T>

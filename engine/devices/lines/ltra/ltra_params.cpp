@@ -69,8 +69,8 @@ constexpr ParamRow<T, M, &M::given> kLtraModelRows[] = {
      L"No step control by the line"},
     {L"steplimit", kLtraStepLimitParam, kParamFlag, Constant(&M::stepLimit, kLtraStepLimit), kNoGivenBit,
      L"Steps no longer than the delay"},
-    {L"nosteplimit", kLtraNoStepLimitParam, kParamFlag, Constant(&M::stepLimit, kLtraNoStepLimit), kNoGivenBit,
-     L"Steps not limited by the delay"},
+    {L"nosteplimit", kLtraNoStepLimitParam, kParamFlag, Constant(&M::stepLimit, kLtraNoStepLimit),
+     kNoGivenBit, L"Steps not limited by the delay"},
     {L"lininterp", kLtraLinearParam, kParamFlag, Constant(&M::interpolation, kLtraLinear), kNoGivenBit,
      L"Linear interpolation of the history"},
     {L"quadinterp", kLtraQuadraticParam, kParamFlag, Constant(&M::interpolation, kLtraQuadratic), kNoGivenBit,
@@ -89,13 +89,16 @@ constexpr ParamRow<T, M, &M::given> kLtraModelRows[] = {
 
 } // namespace
 
-constexpr ParameterRowTable<5> LTRAinstanceParamTable = ParameterRowsOf(kLtraInstanceRows<solver_traits::Binary64T>);
-constexpr ParameterRowTable<18> LTRAmodelParamTable = ParameterRowsOf(kLtraModelRows<solver_traits::Binary64T>);
+constexpr ParameterRowTable<5> LTRAinstanceParamTable =
+    ParameterRowsOf(kLtraInstanceRows<solver_traits::Binary64T>);
+constexpr ParameterRowTable<18> LTRAmodelParamTable =
+    ParameterRowsOf(kLtraModelRows<solver_traits::Binary64T>);
 
 template <class T>
 std::uint32_t LTRAparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                         GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<LTRAinstance<T>&>(*instance), kLtraInstanceRows<T>, id, *value);
+    return SetParamByRows(settings, static_cast<LTRAinstance<T>&>(*instance), kLtraInstanceRows<T>, id,
+                          *value);
 }
 
 template <class T>

@@ -25,13 +25,16 @@ constexpr ParamRow<T, I, &I::given> kTraInstanceRows[] = {
     {L"i1", kTraParamI1, kParamReal, &I::i1ic, kTraGivenI1, L"Initial current of port 1"},
     {L"i2", kTraParamI2, kParamReal, &I::i2ic, kTraGivenI2, L"Initial current of port 2"},
     {L"ic", kTraParamIc, kParamRealList, &kTraInitialConditions<T>, kNoGivenBit, L"Initial v1, i1, v2, i2"},
-    {L"rel", kTraParamRel, kParamReal, &I::relTol, kTraGivenRel, L"Relative tolerance of the slope change that limits the step"},
-    {L"abs", kTraParamAbs, kParamReal, &I::absTol, kTraGivenAbs, L"Absolute tolerance of the slope change that limits the step"},
+    {L"rel", kTraParamRel, kParamReal, &I::relTol, kTraGivenRel,
+     L"Relative tolerance of the slope change that limits the step"},
+    {L"abs", kTraParamAbs, kParamReal, &I::absTol, kTraGivenAbs,
+     L"Absolute tolerance of the slope change that limits the step"},
 };
 
 } // namespace
 
-constexpr ParameterRowTable<12> TRAinstanceParamTable = ParameterRowsOf(kTraInstanceRows<solver_traits::Binary64T>);
+constexpr ParameterRowTable<12> TRAinstanceParamTable =
+    ParameterRowsOf(kTraInstanceRows<solver_traits::Binary64T>);
 
 template <class T>
 std::uint32_t TRAparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,

@@ -18,7 +18,8 @@ template <class T, class I = TXLinstance<T>>
 constexpr ParamRow<T, I, &I::flags> kTxlInstanceRows[] = {
     {L"pos_node", kTxlPosNode, kParamInteger, At<&I::nodes>(0), kNoGivenBit, L"Node of end 1"},
     {L"neg_node", kTxlNegNode, kParamInteger, At<&I::nodes>(1), kNoGivenBit, L"Node of end 2"},
-    {L"length", kTxlLength, kParamReal, &I::length, kTxlLengthGiven, L"Length of the line (over the model's)"},
+    {L"length", kTxlLength, kParamReal, &I::length, kTxlLengthGiven,
+     L"Length of the line (over the model's)"},
 };
 
 template <class T, class M = TXLmodel<T>>
@@ -29,12 +30,14 @@ constexpr ParamRow<T, M, &M::given> kTxlModelRows[] = {
     {L"g", kLineModelG, kParamReal, &M::g, kLineGivenG, L"Conductance per length"},
     {L"len", kLineModelLength, kParamReal, &M::length, kLineGivenLength, L"Length of the line"},
     {L"length", kLineModelLength, kParamReal, &M::length, kLineGivenLength, L"Length of the line"},
-    {L"txl", kLineModelKind, kParamFlag, ParamAction::Accept, kNoGivenBit, L"Single lossy line model (ignored)"},
+    {L"txl", kLineModelKind, kParamFlag, ParamAction::Accept, kNoGivenBit,
+     L"Single lossy line model (ignored)"},
 };
 
 } // namespace
 
-constexpr ParameterRowTable<3> TXLinstanceParamTable = ParameterRowsOf(kTxlInstanceRows<solver_traits::Binary64T>);
+constexpr ParameterRowTable<3> TXLinstanceParamTable =
+    ParameterRowsOf(kTxlInstanceRows<solver_traits::Binary64T>);
 constexpr ParameterRowTable<7> TXLmodelParamTable = ParameterRowsOf(kTxlModelRows<solver_traits::Binary64T>);
 
 template <class T>

@@ -43,7 +43,8 @@ constexpr ParamRow<T, M, &M::given> kUrcModelRows[] = {
 
 } // namespace
 
-constexpr ParameterRowTable<2> URCinstanceParamTable = ParameterRowsOf(kUrcInstanceRows<solver_traits::Binary64T>);
+constexpr ParameterRowTable<2> URCinstanceParamTable =
+    ParameterRowsOf(kUrcInstanceRows<solver_traits::Binary64T>);
 constexpr ParameterRowTable<7> URCmodelParamTable = ParameterRowsOf(kUrcModelRows<solver_traits::Binary64T>);
 
 template <class T>

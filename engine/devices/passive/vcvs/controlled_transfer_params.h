@@ -13,12 +13,14 @@
 
 namespace tarvex {
 
-template <class T, class I> std::uint32_t TransferLaplace(RegistryCommonState&, I& here, ParamVariant<T>& value) {
+template <class T, class I>
+std::uint32_t TransferLaplace(RegistryCommonState&, I& here, ParamVariant<T>& value) {
     here.transfer.laplace = std::move(AsExpression(value));
     return 0;
 }
 
-template <class T, class I> std::uint32_t TransferMethod(RegistryCommonState&, I& here, ParamVariant<T>& value) {
+template <class T, class I>
+std::uint32_t TransferMethod(RegistryCommonState&, I& here, ParamVariant<T>& value) {
     here.transfer.method = static_cast<std::int32_t>(AsInteger(value));
     return 0;
 }
@@ -45,12 +47,14 @@ std::uint32_t TransferMtol(RegistryCommonState&, I& here, ParamVariant<T>& value
     return 0;
 }
 
-template <class T, class I> std::uint32_t TransferImpulse(RegistryCommonState&, I& here, ParamVariant<T>& value) {
+template <class T, class I>
+std::uint32_t TransferImpulse(RegistryCommonState&, I& here, ParamVariant<T>& value) {
     here.transfer.impulse = AsText(value);
     return 0;
 }
 
-template <class T, class I> std::uint32_t TransferCache(RegistryCommonState&, I& here, ParamVariant<T>& value) {
+template <class T, class I>
+std::uint32_t TransferCache(RegistryCommonState&, I& here, ParamVariant<T>& value) {
     here.transfer.cache = AsInteger(value);
     return 0;
 }
