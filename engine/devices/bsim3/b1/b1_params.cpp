@@ -1,4 +1,4 @@
-// The BSIM1 model parameter table and both setters.
+// The BSIM1 model parameter rows and their setter.
 #include "engine/devices/bsim3/b1/b1_device.h"
 #include "engine/devices/bsim3/bsim12/bsim12_params.h"
 #include "engine/devices/registry/param_value_type.h"
@@ -114,20 +114,12 @@ constexpr ParameterRowTable<kB1ModelParamCount> B1modelParamTable =
     ParameterRowsOf(kB1ModelRows<solver_traits::Binary64T>);
 
 template <class T>
-std::uint32_t B1param(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                      GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<B1instance<T>&>(*instance),
-                          kBsim12InstanceRows<T, B1instance<T>>, id, *value);
-}
-
-template <class T>
 std::uint32_t B1mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                        GENmodel* model) {
     return SetParamByRows(settings, static_cast<B1model<T>&>(*model), kB1ModelRows<T>, id, *value);
 }
 
 #define TARVEX_B1_PARAMS(T)                                                                                  \
-    template std::uint32_t B1param<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);  \
     template std::uint32_t B1mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
 TARVEX_B1_PARAMS(solver_traits::Binary64T)
 TARVEX_B1_PARAMS(solver_traits::Binary80T)

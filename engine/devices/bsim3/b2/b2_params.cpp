@@ -1,4 +1,4 @@
-// The BSIM2 model parameter table and both setters: a model parameter is kept
+// The BSIM2 model parameter rows and their setter: a model parameter is kept
 // by its id, xpart also as the channel-charge partition flag.
 #include "engine/devices/bsim3/b2/b2_device.h"
 #include "engine/devices/bsim3/bsim12/bsim12_params.h"
@@ -186,20 +186,12 @@ constexpr ParameterRowTable<kB2ModelParamCount> B2modelParamTable =
     ParameterRowsOf(kB2ModelRows<solver_traits::Binary64T>);
 
 template <class T>
-std::uint32_t B2param(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                      GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<B2instance<T>&>(*instance),
-                          kBsim12InstanceRows<T, B2instance<T>>, id, *value);
-}
-
-template <class T>
 std::uint32_t B2mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                        GENmodel* model) {
     return SetParamByRows(settings, static_cast<B2model<T>&>(*model), kB2ModelRows<T>, id, *value);
 }
 
 #define TARVEX_B2_PARAMS(T)                                                                                  \
-    template std::uint32_t B2param<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);  \
     template std::uint32_t B2mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
 TARVEX_B2_PARAMS(solver_traits::Binary64T)
 TARVEX_B2_PARAMS(solver_traits::Binary80T)

@@ -123,9 +123,6 @@ public:
     std::uint8_t given = 0; // LtraInstanceGiven masks
 };
 
-extern template class LTRAmodel<solver_traits::Binary64T>;
-extern template class LTRAmodel<solver_traits::Binary80T>;
-extern template class LTRAinstance<solver_traits::Binary64T>;
-extern template class LTRAinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(LTRA)
 
 } // namespace tarvex

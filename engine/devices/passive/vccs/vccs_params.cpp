@@ -1,9 +1,7 @@
-// The voltage-controlled current source's parameter table and setter. `ic` is
-// in the table so that the card reader knows the word, but the source has no
-// initial condition: setting it answers code 5.
-#include "engine/core/string_utils.h"
+// The voltage-controlled current source's parameter rows and setter, over the
+// parameters it shares with the other voltage-controlled source.
 #include "engine/devices/passive/vccs/vccs_device.h"
-#include "engine/devices/passive/vcvs/controlled_transfer_params.h"
+#include "engine/devices/passive/vcvs/voltage_controlled_params.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 
@@ -15,27 +13,27 @@ namespace {
 // no initial condition: setting it answers code 5.
 template <class T, class I = VCCSinstance<T>>
 constexpr ParamRow<T, I, &I::given> kVccsInstanceRows[] = {
-    {L"gain", kVccsParamGain, kParamReal, &I::gain, kVccsGainGiven, L"Transconductance"},
-    {L"laplace", kVccsParamLaplace, kParamLaplace, &TransferLaplace<T, I>, kNoGivenBit,
+    {L"gain", kControlledParamGain, kParamReal, &I::gain, kVccsGainGiven, L"Transconductance"},
+    {L"laplace", kControlledParamLaplace, kParamLaplace, &TransferLaplace<T, I>, kNoGivenBit,
      L"Transfer function as an expression of s"},
-    {L"method", kVccsParamMethod, kParamInteger, &TransferMethod<T, I>, kNoGivenBit,
+    {L"method", kControlledParamMethod, kParamInteger, &TransferMethod<T, I>, kNoGivenBit,
      L"Impulse-response method (2 direct integration)"},
-    {L"nfft", kVccsParamNfft, kParamInteger, &TransferNfft<T, I, kVccsNfftGiven>, kNoGivenBit,
+    {L"nfft", kControlledParamNfft, kParamInteger, &TransferNfft<T, I, kVccsNfftGiven>, kNoGivenBit,
      L"Frequency samples of the impulse response (raised to a power of two)"},
-    {L"window", kVccsParamWindow, kParamReal, &TransferWindow<T, I, kVccsWindowGiven>, kNoGivenBit,
+    {L"window", kControlledParamWindow, kParamReal, &TransferWindow<T, I, kVccsWindowGiven>, kNoGivenBit,
      L"Time span of the impulse response"},
-    {L"impulse", kVccsParamImpulse, kParamString, &TransferImpulse<T, I>, kNoGivenBit,
+    {L"impulse", kControlledParamImpulse, kParamString, &TransferImpulse<T, I>, kNoGivenBit,
      L"File that receives the impulse response"},
-    {L"mtol", kVccsParamMtol, kParamReal, &TransferMtol<T, I, kVccsMtolGiven>, kNoGivenBit,
+    {L"mtol", kControlledParamMtol, kParamReal, &TransferMtol<T, I, kVccsMtolGiven>, kNoGivenBit,
      L"Multiplier of the point-reduction tolerance"},
-    {L"table", kVccsParamTable, kParamRealList, &ControlledTable<T, I, kVccsTableGiven>, kNoGivenBit,
+    {L"table", kControlledParamTable, kParamRealList, &ControlledTable<T, I, kVccsTableGiven>, kNoGivenBit,
      L"Output as a table of control, output pairs"},
-    {L"ic", kVccsParamIc, kParamReal, ParamAction::Refuse, kNoGivenBit,
+    {L"ic", kControlledParamIc, kParamReal, ParamAction::Refuse, kNoGivenBit,
      L"Initial condition (the source has none)"},
-    {L"cache", kVccsParamCache, kParamInteger, &TransferCache<T, I>, kNoGivenBit,
+    {L"cache", kControlledParamCache, kParamInteger, &TransferCache<T, I>, kNoGivenBit,
      L"Caching multiplier of the convolution (0 off)"},
-    {L"vto", kVccsParamVto, kParamReal, &I::vto, kNoGivenBit, L"Threshold of the square-law transconductor"},
-    {L"dir", kVccsParamDir, kParamInteger, &I::dir, kNoGivenBit,
+    {L"vto", kControlledParamVto, kParamReal, &I::vto, kNoGivenBit, L"Threshold of the square-law transconductor"},
+    {L"dir", kControlledParamDir, kParamInteger, &I::dir, kNoGivenBit,
      L"Square-law transconductor: 0 off, the sign picks the side"},
 };
 
@@ -52,9 +50,7 @@ std::uint32_t VCCSparam(RegistryCommonState& settings, std::uint32_t id, ParamVa
 }
 
 bool VCCSparamName(std::wstring_view word) {
-    for (const ParameterRow& row : VCCSinstanceParams)
-        if (EqualsNoCaseSV(word, row.name)) return true;
-    return false;
+    return VoltageControlledParamName(VCCSinstanceParams, word);
 }
 
 template std::uint32_t VCCSparam<solver_traits::Binary64T>(RegistryCommonState&, std::uint32_t,
