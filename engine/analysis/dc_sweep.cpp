@@ -293,6 +293,7 @@ template <class T> void SweepLoop(CKTcircuit<T>* ckt, TRCV<T>& job, SweepPoint<T
             const double x = type0 == kTypeTemperature ? ckt->temp - kKelvin : p.value[0];
             if (result == 0 && !(g.escapePressed.load(std::memory_order_relaxed) & 1) &&
                 !(g.cancelRequested.load(std::memory_order_relaxed) & 1)) {
+                NIsolutionToRhs(ckt);
                 CKTdump(ckt, plot, x);
                 ServeSaveBias(ckt, job, p, firstWritten);
                 firstWritten = false;

@@ -108,17 +108,20 @@ template <class T> int SingularMatrix(CKTcircuit<T>* ckt, CircuitCommonState& g,
 }
 
 // Under debugop each iterate of the direct Newton stage becomes a point of the
-// debug plot, numbered from 1. The plot writes the previous solution, so the
-// two vectors trade places for the write.
+// debug plot, numbered from 1. The plot writes the previous solution and the
+// devices' current probes read the new one, so both hold the new solve for the
+// write, and the previous solution is put back for the convergence test.
 template <class T> void DumpIteration(CKTcircuit<T>* ckt, CircuitCommonState& g, unsigned k) {
-    std::swap(ckt->rhs, ckt->CKTrhsOld);
+    const std::vector<RealOf<T>> previous = ckt->CKTrhsOld;
+    const std::size_t n = std::min(ckt->rhs.size(), ckt->CKTrhsOld.size());
+    std::copy_n(ckt->rhs.begin(), n, ckt->CKTrhsOld.begin());
     try {
         CKTdump(ckt, static_cast<RunDesc<T>*>(g.debugPlot), static_cast<double>(k + 1));
     } catch (...) {
-        std::swap(ckt->rhs, ckt->CKTrhsOld);
+        ckt->CKTrhsOld = previous;
         throw;
     }
-    std::swap(ckt->rhs, ckt->CKTrhsOld);
+    ckt->CKTrhsOld = previous;
 }
 
 // The check's flat copy of the row lists, made afresh for a new frame or after
@@ -551,8 +554,14 @@ template <class T> void CKTconvTestParallel(CKTcircuit<T>* ckt) {
     RunSolverPass<T>(g, 4, ckt, ckt->matrix, &DevicePassShare<T>, true);
 }
 
+template <class T> void NIsolutionToRhs(CKTcircuit<T>* ckt) {
+    const std::size_t n = std::min(ckt->CKTrhsOld.size(), ckt->rhs.size());
+    std::copy_n(ckt->CKTrhsOld.begin(), n, ckt->rhs.begin());
+}
+
 #define TARVEX_NEWTON_ITERATION(T)                                                                           \
     template int NIiter(CKTcircuit<T>*, unsigned);                                                           \
+    template void NIsolutionToRhs(CKTcircuit<T>*);                                                           \
     template int NIconvTest(CKTcircuit<T>*);                                                                 \
     template void CKTconvTestParallel(CKTcircuit<T>*);
 TARVEX_NEWTON_ITERATION(solver_traits::Binary64T)

@@ -14,6 +14,13 @@ namespace tarvex {
 // CKTrhsOld the iterate before it.
 template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter);
 
+// Makes `rhs` a copy of CKTrhsOld, the solution a point writes. The waveform
+// point takes its node values from CKTrhsOld while the devices' current probes
+// read `rhs`; after a converged NIiter the two differ by up to the tolerances,
+// so a point written without this mixes two iterates (KCL would not hold
+// between a node voltage and a branch current of the same row).
+template <class T> void NIsolutionToRhs(CKTcircuit<T>* ckt);
+
 // 0 when the last step moved no solution entry by more than its tolerance and
 // no device reports non-convergence; otherwise 1 or the device count.
 template <class T> int NIconvTest(CKTcircuit<T>* ckt);

@@ -61,9 +61,11 @@ template <class T> void EndDebugRun(SolverGlobals<T>& g, std::wstring_view outco
     RaiseTarvexErrorStr(L"{:s}", outcome);
 }
 
-// One converged step into the debug plot, numbered from 0.
+// One converged step into the debug plot, numbered from 0: its solution, which the
+// devices' current probes read from the vector of the last solve.
 template <class T> void DumpStep(CKTcircuit<T>* ckt, SolverGlobals<T>& g, unsigned& index) {
     if (!g.debugPlot) return;
+    NIsolutionToRhs(ckt);
     CKTdump(ckt, static_cast<RunDesc<T>*>(g.debugPlot), static_cast<double>(index++));
 }
 

@@ -272,9 +272,7 @@ template <class T> std::uint32_t OPan(CKTcircuit<T>* ckt) {
     // for the listing and the waveform point.
     ckt->mode = uic | MODEDCOP | MODEINITSMSIG;
     CKTload(ckt);
-    const std::size_t n = std::min({ckt->CKTrhsOld.size(), ckt->rhs.size(),
-                                    static_cast<std::size_t>(std::max(ckt->matrix->Size, 0)) + 1});
-    std::copy_n(ckt->CKTrhsOld.begin(), n, ckt->rhs.begin());
+    NIsolutionToRhs(ckt);
 
     {
         // A .step run lists the operating point of every pass, under its step.

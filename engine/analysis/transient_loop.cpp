@@ -151,6 +151,7 @@ private:
         } else if (g_.effWindowState == 2 && c->CKTeffStop != 0 && t >= c->CKTeffStop) {
             g_.effWindowState = 3;
         }
+        NIsolutionToRhs(c);
         CKTdump(c, job_.TRANplot, t);
         g_.tranFirstOutput = 0;
         if (timed) {

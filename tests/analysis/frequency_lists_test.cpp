@@ -58,6 +58,7 @@ TYPED_TEST(FrequencyLists, AcPointCounts) {
         {3, 10, 1, 10, 10, 1024, 1, 10},   // 1 2 ... 10: a sum landing on the stop is merged
         {3, 3, 1, 3, 3, 1024, 1, 3},       {3, 1, 5, 9, 1, 1024, 5, 5}, // one point at the start
         {3, 7, 5, 5, 1, 1024, 5, 5},       {1, 10, 5, 5, 1, 2048, 5, 5},
+        {2, 0, 100, 1, 68, 2048, 1, 100},  // 10 per octave upward; the last step 97 Hz to 100 Hz is kept
     };
     for (const auto& c : cases) {
         EXPECT_EQ(this->Ac(c.kind, c.n, c.start, c.stop), c.points) << c.kind << " " << c.n << " " << c.stop;
@@ -121,6 +122,12 @@ TYPED_TEST(FrequencyLists, LargeAcCountsAreReducedAndLogged) {
               L"Number of points per decade reduced from 1000000 to " + std::to_wstring(n) + L".\n");
     EXPECT_NEAR(static_cast<double>(this->ac.ACfreqList.size()), static_cast<double>(n + 1), 1.0);
     EXPECT_EQ(this->ac.ACfreqList.back(), 10.0);
+
+    // Six decades at 10^5 per decade: cut by a sixteenth at a time down to 43217.
+    EXPECT_EQ(this->Ac(1, 100000, 1, 1e6), 259303);
+    EXPECT_EQ(this->ac.ACnumberSteps, 43217);
+    EXPECT_EQ(this->TakeLog(), L"Number of points per decade reduced from 100000 to 43217.\n");
+    EXPECT_EQ(this->ac.ACfreqList.back(), 1e6);
 
     // A negative count counts as its magnitude.
     EXPECT_EQ(this->Ac(2, -1, 1, 4), 3);

@@ -168,6 +168,43 @@ TEST_F(DcSweepRun, PointFoundByInspectionGivesTheDeviceCurrentsOfThatPoint) {
     EXPECT_EQ((*plot.Column(L"Id(j1)"))[10], 0.0);
 }
 
+// Each point's node voltages and branch currents are one solution: V(1) is
+// 100 ohms times the current of the 0 V source under R1, to the precision the
+// file stores, although the diode makes the solve iterate (the point once took
+// its voltages from one iterate and the source current from the next, 6e-4 apart).
+// Against the closed form (V1 = Vd + 100 Is (exp(Vd/Vt) - 1)) within the
+// default tolerances.
+TEST_F(DcSweepRun, EveryPointWritesOneSolution) {
+    const std::string deck = "diode\n"
+                             "v1 in 0 0\n"
+                             "d1 in 1 dm\n"
+                             "r1 1 2 100\n"
+                             "vmon 2 0 0\n"
+                             ".model dm d\n"
+                             ".dc v1 0 5 0.5\n"
+                             ".end\n";
+    RunAndRead(deck);
+    const std::vector<double>* v1 = plot.Column(L"V(1)");
+    const std::vector<double>* im = plot.Column(L"I(vmon)");
+    const std::vector<double>* ir = plot.Column(L"I(r1)");
+    ASSERT_NE(v1, nullptr);
+    ASSERT_NE(im, nullptr);
+    ASSERT_NE(ir, nullptr);
+    ASSERT_EQ(v1->size(), 11u);
+    const double vt = 1.380649e-23 * 300.15 / 1.602176634e-19;
+    for (std::size_t k = 1; k < v1->size(); ++k) {
+        EXPECT_NEAR((*v1)[k], 100 * (*im)[k], 1e-6 * (*v1)[k]) << k;
+        EXPECT_NEAR((*ir)[k], (*im)[k], 1e-6 * (*im)[k]) << k;
+        const double v = plot.columns[0][k];
+        double lo = 0, hi = v;
+        for (int n = 0; n < 200; ++n) {
+            const double vd = (lo + hi) / 2;
+            (vd + 100 * 1e-14 * std::expm1(vd / vt) > v ? hi : lo) = vd;
+        }
+        EXPECT_NEAR((*v1)[k], v - lo, 1e-3 * (v - lo) + 1e-6) << k;
+    }
+}
+
 TEST_F(DcSweepRun, ListSweepKeepsTheListOrder) {
     RunAndRead(Divider(".dc v1 list 3 1 2"));
     ExpectColumn(plot.names[0], {3, 1, 2});

@@ -1,5 +1,6 @@
 // The fitted lines. TXL: its responses against their closed forms at low and high frequency,
-// the lossless line against the T line, the DC series resistance, the RC network of a very
+// the lossless line against the T line, the DC series resistance and leaky two-port, a line
+// started from a bias, the RC network of a very
 // resistive line, a run past 2^31 picoseconds and the cards it refuses. CPL: the kernels of
 // its modal analysis, a single conductor against the T line, the DC resistance matrix, the Y
 // card handing over, and the lines and cards it refuses.
@@ -116,6 +117,37 @@ TYPED_TEST(TxlLineRun, InDcALineIsItsSeriesResistance) {
     EXPECT_NEAR(op[0], 100.0 / 170.0, 1e-9);
     EXPECT_NEAR(op[1], 100.0 / 200.0, 1e-9);
     EXPECT_NEAR(op[2], 100.0 / 400.0, 1e-9);
+}
+
+// With leakage the DC line is its exact two-port, u1 = cosh(x) u2 - Zc sinh(x) i2 and
+// i1 = sinh(x) / Zc u2 - cosh(x) i2 with x = sqrt(r g) len and Zc = sqrt(r / g), which is
+// also what the transient settles to (the series resistance alone put V(b) 2.7 % high).
+TYPED_TEST(TxlLineRun, InDcALeakyLineIsItsExactTwoPort) {
+    const std::vector<double> op = this->template OperatingPoint<TypeParam>(
+        "dc\n.options numdgt=7\nvin in 0 1\nrs in a 50\ny1 a 0 b 0 leaky\nrl b 0 50\n"
+        ".model leaky txl r=10 l=250n g=1m c=100p length=1\n.op\n.end\n",
+        {L"V(a)", L"V(b)"});
+    const double x = std::sqrt(10 * 1e-3), zc = std::sqrt(10 / 1e-3);
+    const double a = std::cosh(x), b = zc * std::sinh(x), c = std::sinh(x) / zc;
+    const double ib = 1 / ((a * 50 + b) + 50 * (c * 50 + a));
+    EXPECT_NEAR(op[1], 50 * ib, 1e-9);
+    EXPECT_NEAR(op[0], a * 50 * ib + b * ib, 1e-9);
+}
+
+// A line carrying a DC current when the transient starts has carried it for all time: its
+// delayed end currents are the DC ones, so a biased line, matched or leaky, stays at its
+// operating point (it jumped from V(b) = 5/11 to 0.227 V at the first step, as if the far
+// end had carried no current before t = 0).
+TYPED_TEST(TxlLineRun, ALineStartedFromABiasStaysThere) {
+    for (const char* model : {"r=10 l=250n c=100p length=1", "r=10 l=250n g=1m c=100p length=1"}) {
+        SCOPED_TRACE(model);
+        const RawPlot plot = this->Transient(std::string("bias\n.options numdgt=7 plotwinsize=0\nvin in 0 1\n"
+                                                         "rs in a 50\ny1 a 0 b 0 line\nrl b 0 50\n.model line txl ") +
+                                             model + "\n.tran 0.1n 100n\n.end\n");
+        const std::vector<double>& vb = *plot.Column(L"V(b)");
+        ASSERT_GT(vb.size(), 10u);
+        for (const double v : vb) EXPECT_NEAR(v, vb.front(), 1e-5);
+    }
 }
 
 // A periodic pulse through a 1 us TXL line and a 1 us coupled line of one conductor, run for

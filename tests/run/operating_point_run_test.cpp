@@ -168,6 +168,33 @@ TEST_F(OperatingPointRun, DebugopWritesEveryNewtonIterationToTheWaveformFile) {
     EXPECT_NE(bytes.find(line), std::string::npos);
 }
 
+// Each point of the debug plot is one iterate throughout: its node voltages and the
+// zero source's branch current satisfy the resistor's Ohm law to the file's rounding, where a
+// point whose current came from the iterate before missed it by the whole Newton step.
+// The direct Newton iterates and the converged source steps are written alike.
+TEST_F(OperatingPointRun, DebugopPointsHoldOneIterate) {
+    const std::string circuit = "diode\nv1 in 0 1\nr1 in a 1k\nvmon a b 0\nd1 b 0 dm\n.model dm d\n";
+    const std::string cases[] = {".options debugop\n", ".options debugop noopiter gminsteps=0\n"};
+    for (const std::string& options : cases) {
+        SCOPED_TRACE(options);
+        EXPECT_NE(Run(circuit + options + ".op\n.end\n"), 0);
+        RawPlot plot;
+        std::string error;
+        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        const std::vector<double>* in = plot.Column(L"V(in)");
+        const std::vector<double>* a = plot.Column(L"V(a)");
+        const std::vector<double>* i = plot.Column(L"I(vmon)");
+        ASSERT_TRUE(in && a && i);
+        ASSERT_GE(plot.Points(), 2u);
+        for (std::size_t k = 0; k < plot.Points(); ++k) {
+            // The file holds the values in single precision.
+            const double rounding =
+                1.2e-7 * ((std::abs((*in)[k]) + std::abs((*a)[k])) / 1000 + std::abs((*i)[k]));
+            EXPECT_NEAR((*i)[k], ((*in)[k] - (*a)[k]) / 1000, rounding) << "point " << k;
+        }
+    }
+}
+
 TEST_F(OperatingPointRun, SecondAnalysisCardIsRefused) {
     EXPECT_EQ(Run("t\nv1 in 0 5\nr1 in 0 1k\n.tran 1m\n.ac dec 10 1 1k\n.end\n"), -1);
     EXPECT_EQ(common.errorText, L"Previous analysis already found: .tran 1m");

@@ -192,6 +192,18 @@ TYPED_TEST(TlineReferenceRun, LineCardsRefuseWhatHasNoMeaning) {
     EXPECT_NEAR(op[0], 0.75, 1e-9);
 }
 
+// An operating point found by the pseudo-transient holds a lossy line at its DC state, the
+// series resistance: 1 V over 50 + 10 + 50 Ohm. The line keeps no history in pseudo-time, and
+// its instantaneous stamp alone once gave V(a) = 0.5, V(b) = 0, as if it were a matched load.
+TYPED_TEST(TlineReferenceRun, ThePseudoTransientOperatingPointIsTheLinesDcState) {
+    const std::vector<double> op = this->template OperatingPoint<TypeParam>(
+        "ltra pseudo\nvin in 0 1\nrs in a 50\no1 a 0 b 0 lossy\nrl b 0 50\n"
+        ".model lossy ltra r=10 l=250n c=100p len=1\n.options noopiter gminsteps=0 srcsteps=0\n.op\n.end\n",
+        {L"V(a)", L"V(b)"});
+    EXPECT_NEAR(op[0], 60.0 / 110.0, 1e-6);
+    EXPECT_NEAR(op[1], 50.0 / 110.0, 1e-6);
+}
+
 // An RG line has no frequency dependence: in AC it is its DC two-port, V(b) = 1 / (cosh x +
 // Zc sinh x / RL) with x = len sqrt(r g) = 0.1 and Zc = sqrt(r / g) = RL = 100 Ohm, or e^-0.1.
 TYPED_TEST(TlineReferenceRun, AnRgLineInAcIsItsDcTwoPort) {

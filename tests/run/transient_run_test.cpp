@@ -77,6 +77,29 @@ TEST_F(TransientRun, RcStepInTheExtendedNumberType) {
               1e-3);
 }
 
+// Each time point's node voltages and branch currents are one solution: V(1)
+// is 100 ohms times the current of the 0 V source under R1 at every point,
+// although the diode makes each point iterate (the points once took their
+// voltages from one iterate and the source currents from the next).
+TEST_F(TransientRun, EveryPointWritesOneSolution) {
+    RunAndRead("diode\n"
+               "v1 in 0 sin(0 5 1k)\n"
+               "d1 in 1 dm\n"
+               "r1 1 2 100\n"
+               "vmon 2 0 0\n"
+               ".model dm d\n"
+               ".tran 1m\n"
+               ".end\n");
+    const std::vector<double>* v1 = plot.Column(L"V(1)");
+    const std::vector<double>* im = plot.Column(L"I(vmon)");
+    ASSERT_NE(v1, nullptr);
+    ASSERT_NE(im, nullptr);
+    double worst = 0;
+    for (std::size_t k = 0; k < plot.Points(); ++k)
+        if ((*v1)[k] > 1e-3) worst = std::max(worst, std::fabs((*v1)[k] - 100 * (*im)[k]) / (*v1)[k]);
+    EXPECT_LT(worst, 1e-6);
+}
+
 TEST_F(TransientRun, SeriesRlcRingsAsItsClosedForm) {
     // R = 10, L = 1 mH, C = 1 uF: underdamped, alpha = 5000/s, period about 0.2 ms.
     RunAndRead("series rlc\n"

@@ -18,6 +18,7 @@
 #include "waveform/viewer/annotation_editors.h"
 #include "waveform/viewer/cursor_readout_window.h"
 #include "waveform/viewer/integration_sheets.h"
+#include "waveform/viewer/plot_expression_editor.h"
 #include "waveform/viewer/plot_axes_painter.h"
 #include "waveform/viewer/plot_expression_editor.h"
 #include "waveform/viewer/plot_limit_sheets.h"

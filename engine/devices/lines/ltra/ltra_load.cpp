@@ -168,7 +168,9 @@ void LTRAload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
             here.input1 = here.input2 = 0;
             return;
         }
-        if (dc) {
+        // The pseudo-transient looks for the DC solution, and the line keeps no
+        // history there: it is the DC line, whose state the pseudo-time settles to.
+        if (dc || pseudo) {
             S::Own(here.br1Br1, R(1));
             S::Own(here.br1Br2, R(1));
             S::Own(l1, here.br2Pos1, R(1));
@@ -204,7 +206,7 @@ void LTRAload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
             S::Own(l3, here.br2Pos2, y);
             S::Own(l4, here.br2Neg2, -y);
         }
-        if (newPoint && !pseudo) {
+        if (newPoint) {
             const int n = static_cast<int>(circuit->CKTtimePoints.size()) - 1;
             here.input1 = LtraHistoryTerm(m, n, here.v1History, here.v1ic, here.v2History, here.v2ic,
                                           here.i2History, here.i2ic);

@@ -1,5 +1,5 @@
 // The two passes the circuit load makes over the TXL lines before the device loads. In DC
-// a line is its series resistance. In a transient each end's branch equation ties the end
+// a line is its series resistance, or with leakage its exact DC two-port. In a transient each end's branch equation ties the end
 // current to the admittance response convolved with the end's own voltage and to the other
 // end's voltage and current one delay earlier, through the voltage- and current-transfer
 // responses. Every convolution is recursive, one state per exponential term: the working
@@ -121,28 +121,33 @@ void Convolve(TxlTerm<R>* terms, int count, int pair, R delta, R x_l, R x_e, R y
     }
 }
 
-// The DC steady state of the accepted state at the end voltages u and w.
-template <class R> void SteadyState(TxlLine<R>& a, R u, R w) {
-    for (TxlTerm<R>& t : a.admittanceTerms) {
-        t.end1State = -u * t.coefficient / t.pole;
-        t.end2State = -w * t.coefficient / t.pole;
-    }
-    for (int k = 0; k < 6; ++k) {
-        TxlTerm<R>& t = a.voltageTransferTerms[k];
-        if (a.complexPair && k >= 4) {
-            TxlTerm<R>& re = a.voltageTransferTerms[4];
-            TxlTerm<R>& im = a.voltageTransferTerms[5];
-            const R d = re.pole * re.pole + im.pole * im.pole;
-            const R cr = (re.coefficient * re.pole + im.coefficient * im.pole) / d;
-            const R ci = (im.coefficient * re.pole - re.coefficient * im.pole) / d;
-            re.end1State = -u * cr, im.end1State = -u * ci;
-            re.end2State = -w * cr, im.end2State = -w * ci;
-            break;
+// The steady state under constant inputs x (end 1) and y (end 2) of `count` terms, of
+// which `pair` is the first of two holding a complex pair (-1: none).
+template <class R> void SteadyTerms(TxlTerm<R>* terms, int count, int pair, R x, R y) {
+    for (int k = 0; k < count; ++k) {
+        TxlTerm<R>& t = terms[k];
+        if (k == pair) {
+            TxlTerm<R>& im = terms[k + 1];
+            const R d = t.pole * t.pole + im.pole * im.pole;
+            const R cr = (t.coefficient * t.pole + im.coefficient * im.pole) / d;
+            const R ci = (im.coefficient * t.pole - t.coefficient * im.pole) / d;
+            t.end1State = -x * cr, im.end1State = -x * ci;
+            t.end2State = -y * cr, im.end2State = -y * ci;
+            ++k;
+            continue;
         }
-        t.end1State = -u * t.coefficient / t.pole;
-        t.end2State = -w * t.coefficient / t.pole;
+        t.end1State = -x * t.coefficient / t.pole;
+        t.end2State = -y * t.coefficient / t.pole;
     }
-    for (TxlTerm<R>& t : a.currentTransferTerms) t.end1State = t.end2State = 0;
+}
+
+// The DC steady state of the accepted state: before the transient the line has carried
+// its DC end voltages and currents for all time, so every convolution holds its constant
+// input's steady value and a line started from a bias stays there.
+template <class R> void SteadyState(TxlLine<R>& a) {
+    SteadyTerms(a.admittanceTerms.data(), 3, -1, a.end1DcVoltage, a.end2DcVoltage);
+    SteadyTerms(a.voltageTransferTerms.data(), 6, a.complexPair ? 4 : -1, a.end1DcVoltage, a.end2DcVoltage);
+    SteadyTerms(a.currentTransferTerms.data(), 3, a.complexPair ? 1 : -1, a.end1DcCurrent, a.end2DcCurrent);
 }
 
 template <class T> void Load(TXLmodel<T>& model, TXLinstance<T>& here, CKTcircuit<T>* circuit) {
@@ -151,6 +156,23 @@ template <class T> void Load(TXLmodel<T>& model, TXLinstance<T>& here, CKTcircui
     const auto at = [&](std::int32_t k) { return x[static_cast<std::size_t>(k)]; };
     if (circuit->mode & MODEDC) {
         const R len = (here.flags & kTxlLengthGiven) ? here.length : model.length;
+        if (model.g > 0) {
+            // A leaky line is its exact DC two-port, the one its transient settles to:
+            // u1 = cosh(x) u2 - r len S i2 and i1 = g len S u2 - cosh(x) i2, with
+            // x = sqrt(r g) len and S = sinh(x) / x.
+            const R x = std::sqrt(model.r * model.g) * len;
+            const R ch = std::cosh(x);
+            const R sh = x > 0 ? std::sinh(x) / x : R(1);
+            *here.posB1 += 1;
+            *here.negB2 += 1;
+            *here.b1b1 += 1;
+            *here.b1B2 += ch;
+            *here.b1Neg -= model.g * len * sh;
+            *here.b2Pos += 1;
+            *here.b2Neg -= ch;
+            *here.b2b2 += model.r * len * sh;
+            return;
+        }
         *here.posB1 += 1;
         *here.negB2 += 1;
         *here.b1b1 += 1;
@@ -165,11 +187,13 @@ template <class T> void Load(TXLmodel<T>& model, TXLinstance<T>& here, CKTcircui
     if (!(here.flags & kTxlHistoryStarted)) {
         a.end1DcVoltage = w.end1DcVoltage = here.end1->voltage = at(here.nodes[0]);
         a.end2DcVoltage = w.end2DcVoltage = here.end2->voltage = at(here.nodes[1]);
+        a.end1DcCurrent = w.end1DcCurrent = at(here.branch1);
+        a.end2DcCurrent = w.end2DcCurrent = at(here.branch2);
         here.flags |= kTxlHistoryStarted;
         here.history.clear();
-        here.history.push_back({0, a.end1DcVoltage, a.end2DcVoltage, at(here.branch1), at(here.branch2)});
+        here.history.push_back({0, a.end1DcVoltage, a.end2DcVoltage, a.end1DcCurrent, a.end2DcCurrent});
         a.historyHead = w.historyHead = 0;
-        SteadyState(a, a.end1DcVoltage, a.end2DcVoltage);
+        SteadyState(a);
     }
     const R delta = static_cast<R>(circuit->CKTdelta);
     *here.b1b1 = -1;
@@ -202,7 +226,7 @@ template <class T> void Load(TXLmodel<T>& model, TXLinstance<T>& here, CKTcircui
     const std::int64_t prevPs = Picoseconds<T>(circuit->CKTtime - circuit->CKTdelta);
     const R late = R(nowPs) - w.delay;
     const R early = R(prevPs) - w.delay;
-    const EndValues<R> dc{w.end1DcVoltage, w.end2DcVoltage, 0, 0};
+    const EndValues<R> dc{w.end1DcVoltage, w.end2DcVoltage, w.end1DcCurrent, w.end2DcCurrent};
     EndValues<R> lateV = dc, earlyV = dc;
     bool extrapolate = false;
     R ratio = 0;

@@ -57,6 +57,8 @@ template <class R> struct TxlLine {
     std::array<TxlTerm<R>, 6> voltageTransferTerms{}; // the poles of Y, then those of H
     R end1DcVoltage = 0;
     R end2DcVoltage = 0;
+    R end1DcCurrent = 0; // the end currents of the DC solution the transient starts from
+    R end2DcCurrent = 0;
     std::size_t historyHead = 0; // index into the instance's history
 };
 
@@ -114,9 +116,6 @@ public:
     std::uint8_t flags = 0; // 8 length given, 4 history started
 };
 
-extern template class TXLmodel<solver_traits::Binary64T>;
-extern template class TXLmodel<solver_traits::Binary80T>;
-extern template class TXLinstance<solver_traits::Binary64T>;
-extern template class TXLinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(TXL)
 
 } // namespace tarvex
