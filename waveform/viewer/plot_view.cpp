@@ -20,7 +20,6 @@
 #include "waveform/viewer/integration_sheets.h"
 #include "waveform/viewer/plot_expression_editor.h"
 #include "waveform/viewer/plot_axes_painter.h"
-#include "waveform/viewer/plot_expression_editor.h"
 #include "waveform/viewer/plot_limit_sheets.h"
 #include "waveform/viewer/plot_text_painter.h"
 #include "waveform/viewer/plot_trace_painter.h"
