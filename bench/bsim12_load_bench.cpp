@@ -35,13 +35,15 @@ constexpr const wchar_t* kB2BenchModel =
 constexpr const wchar_t* kBsim12BenchGeometry = L"l=1.2u w=4u ad=8p as=8p pd=12u ps=12u";
 
 template <int kCount>
-const FetLoadBench<B1instance<B64>, kCount> kB1Bench{L"bsim1 mosfets", kB1BenchModel, kBsim12BenchGeometry,
-                                                     &B1setup<B64>,    &B1temp<B64>,  &B1load<B64>,
-                                                     kB1Type};
+const FetLoadBench<B1instance<B64>, kCount> kB1Bench{
+    L"bsim1 mosfets", kB1BenchModel, kBsim12BenchGeometry,
+    &B1setup<B64>,    &B1temp<B64>,  &Bsim12Load<B64, B1model<B64>, &B1evaluate<B64>>,
+    kB1Type};
 template <int kCount>
-const FetLoadBench<B2instance<B64>, kCount> kB2Bench{L"bsim2 mosfets", kB2BenchModel, kBsim12BenchGeometry,
-                                                     &B2setup<B64>,    &B2temp<B64>,  &B2load<B64>,
-                                                     kB2Type};
+const FetLoadBench<B2instance<B64>, kCount> kB2Bench{
+    L"bsim2 mosfets", kB2BenchModel, kBsim12BenchGeometry,
+    &B2setup<B64>,    &B2temp<B64>,  &Bsim12Load<B64, B2model<B64>, &B2evaluate<B64>>,
+    kB2Type};
 
 template <int kCount> void BM_Bsim1LoadSlot(benchmark::State& state) { kB1Bench<kCount>.Slot(state); }
 template <int kCount> void BM_Bsim1CircuitLoad(benchmark::State& state) { kB1Bench<kCount>.Whole(state); }

@@ -3,6 +3,7 @@
 #include "engine/core/interface_vars.h"
 #include "platform/platform_painting.h"
 #include "platform/settings.h"
+#include "schematic/model/schematic_settings.h"
 #include "shell/colour_palette.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ namespace tarvex {
 
 double g_plotLineThickness = 1.0;
 bool g_alternateSolver = false;
-bool g_allowShortedCompPins = false;
+bool& g_allowShortedCompPins = SchematicModel().allowShortedCompPins;
 bool g_reverseMouseWheelScroll = false;
 double g_schPenWidth = 1.0;
 bool g_autoDotRawDeletion = true;

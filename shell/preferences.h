@@ -20,7 +20,9 @@ class Settings;
 
 extern double g_plotLineThickness;     // waveform trace width
 extern bool g_alternateSolver;         // runs in extended precision (never set at launch)
-extern bool g_allowShortedCompPins;    // drafting may short a component's pins together
+// Drafting may short a component's pins together: the schematic model's own
+// setting, which its connectivity pass reads, under the preference's name.
+extern bool& g_allowShortedCompPins;
 extern bool g_reverseMouseWheelScroll;
 extern double g_schPenWidth;           // schematic line width
 extern bool g_autoDotRawDeletion;      // a closing schematic deletes its waveform and related files

@@ -14,6 +14,7 @@
 #include "frontend/base/run_preferences.h"
 #include "frontend/base/settings_file.h"
 #include "frontend/base/start_up_state.h"
+#include "frontend/install/library_installer.h"
 #include "frontend/install/staged_install.h"
 
 #include <fmt/format.h>
@@ -33,6 +34,7 @@
 #include <string_view>
 #include <strings.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <vector>
 
 namespace tarvex {
@@ -148,6 +150,27 @@ void ReadSavedRunPreferences(InterfaceVars& vars) {
     vars.threads = std::clamp<std::uint32_t>(vars.threads, 1, SolverThreadCount(UsableProcessorCount()));
 }
 
+// A batch run on a home that has no library yet installs the bundled library
+// and examples as the windows' first start does: a deck that names a shipped
+// model file runs on a machine whose windows never started. A library that is
+// there is only brought back from a switch a killed start left (at the start of
+// the program); a newer bundle replaces it at the next start of the windows.
+// What the installer has to say goes to the standard error stream, and the run
+// goes on either way. The data folder is made first, as the windows' start
+// makes it: batch runs started side by side on a fresh home then never take
+// one another's new folder for a failure to make it.
+void InstallLibraryOnFirstStart() {
+    const std::filesystem::path dataFolder = PathFromWide(g_appSupportFolder);
+    std::error_code error;
+    // A start side by side may be switching the library in right now: its files are read once they all are.
+    WaitWhileAnotherInstalls(dataFolder, 120);
+    if (std::filesystem::is_directory(dataFolder / "lib", error)) return;
+    std::filesystem::create_directories(dataFolder, error);
+    const InstallOutcome outcome = InstallBundledLibrary(std::filesystem::path(TARVEX_BUNDLE_DIR), dataFolder);
+    for (const std::string& message : outcome.messages) PrintError(message + "\n");
+    if (!outcome.ok) PrintError("Could not update library and examples for Tarvex\n");
+}
+
 int BatchRun(InterfaceVars& vars, SolverGlobals<solver_traits::Binary64T>& g, int argc, const char* const* argv,
              const std::string& deck) {
     if (!IsDeckFile(deck)) {
@@ -160,6 +183,7 @@ int BatchRun(InterfaceVars& vars, SolverGlobals<solver_traits::Binary64T>& g, in
     const std::string rawPath = AbsolutePath(base + ".raw");
 
     vars.marchState = 0; // no window follows the run
+    InstallLibraryOnFirstStart();
     HandLibraryFoldersToEngine(g);
 
     // The parse-only path lives as long as the process: the engine reads it
@@ -303,10 +327,7 @@ void ApplyCommandLineChoices(InterfaceVars& vars, const CommandLineChoices& choi
     g_netlistLVS = choices.netlistLVS;
     g_netlistASSURA = choices.netlistASSURA;
     g_netlistAPT = choices.netlistAPT;
-    if (choices.netlistLVS) {
-        vars.LvsMode = 1;
-        g_exitOnMissingSymbols = true;
-    }
+    if (choices.netlistLVS) vars.LvsMode = 1;
     g_runAtStart = choices.runAtStart;
     g_runAtStartPath = Utf8ToWide(choices.runAtStartPath);
     if (choices.soi) vars.simulatorMode = 7;

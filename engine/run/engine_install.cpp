@@ -198,11 +198,11 @@ template <class T> void InstallHooks() {
     h.clearOff[0] = [](CKTcircuit<T>* ckt) { MOS1clearOff(ckt); };
     h.clearOff[1] = [](CKTcircuit<T>* ckt) { MOS2clearOff(ckt); };
     h.clearOff[2] = [](CKTcircuit<T>* ckt) { MOS3clearOff(ckt); };
-    h.clearOff[3] = [](CKTcircuit<T>* ckt) { MOS6clearOff(ckt); };
-    h.clearOff[4] = [](CKTcircuit<T>* ckt) { B1clearOff(ckt); };
-    h.clearOff[5] = [](CKTcircuit<T>* ckt) { B2clearOff(ckt); };
-    h.clearOff[6] = [](CKTcircuit<T>* ckt) { BSIM3clearOff(ckt); };
-    h.clearOff[7] = [](CKTcircuit<T>* ckt) { BSIM4clearOff(ckt); };
+    h.clearOff[3] = [](CKTcircuit<T>* ckt) { FetClearOffOf<MOS6model<T>>(ckt); };
+    h.clearOff[4] = [](CKTcircuit<T>* ckt) { FetClearOffOf<B1model<T>>(ckt); };
+    h.clearOff[5] = [](CKTcircuit<T>* ckt) { FetClearOffOf<B2model<T>>(ckt); };
+    h.clearOff[6] = [](CKTcircuit<T>* ckt) { FetClearOffOf<BSIM3model<T>>(ckt); };
+    h.clearOff[7] = [](CKTcircuit<T>* ckt) { FetClearOffOf<BSIM4model<T>>(ckt); };
     h.clearOff[8] = [](CKTcircuit<T>* ckt) { BJTclearOff(ckt); };
     h.clearOff[9] = [](CKTcircuit<T>* ckt) { SWclearOnFlags(ckt); };
     h.clearOff[10] = [](CKTcircuit<T>* ckt) { CSWclearOnFlags(ckt); };
@@ -210,7 +210,7 @@ template <class T> void InstallHooks() {
     h.clearOff[12] = [](CKTcircuit<T>* ckt) { JFETclearOff(ckt); };
     h.clearOff[13] = [](CKTcircuit<T>* ckt) { VDMOS1clearOff(ckt); };
     h.clearOff[14] = [](CKTcircuit<T>* ckt) { B3SOIclearOff(ckt); };
-    h.clearOff[15] = [](CKTcircuit<T>* ckt) { EKVclearOff(ckt); };
+    h.clearOff[15] = [](CKTcircuit<T>* ckt) { FetClearOffOf<EKVmodel<T>>(ckt); };
     h.clearOff[16] = [](CKTcircuit<T>* ckt) { MEX504clearOff(ckt); };
     h.MEX504stamp = &MEX504stamp<T>;
 

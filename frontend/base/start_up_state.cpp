@@ -33,7 +33,6 @@ bool g_preloadStandardSymbols = true;
 bool g_netlistLVS = false;
 bool g_netlistASSURA = false;
 bool g_netlistAPT = false;
-bool g_exitOnMissingSymbols = false;
 
 namespace {
 
@@ -41,15 +40,6 @@ std::wstring FolderText(const std::filesystem::path& folder) {
     std::wstring text = Utf8ToWide(folder.string());
     if (text.empty() || text.back() != L'/') text.push_back(L'/');
     return text;
-}
-
-// One '/' between the pieces, a leading '/' of the second dropped.
-std::wstring JoinPath(const std::wstring& first, std::wstring_view second) {
-    std::wstring out = first;
-    if (!second.empty() && second.front() == L'/') second.remove_prefix(1);
-    if (!out.empty() && out.back() != L'/') out.push_back(L'/');
-    out += second;
-    return out;
 }
 
 std::filesystem::path ProgramFolder() {
@@ -90,14 +80,15 @@ void SetStartUpFolders() {
     g_libFolder = g_appSupportFolder + L"lib/";
     g_examplesFolder = g_appSupportFolder + L"examples/";
 
-    g_libSubPath = JoinPath(g_appSupportFolder, L"/lib/sub");
-    g_libCmpPath = JoinPath(g_appSupportFolder, L"/lib/cmp");
+    // One '/' between the pieces, a leading '/' of the second dropped.
+    g_libSubPath = MakePath(g_appSupportFolder.c_str(), L"/lib/sub", nullptr);
+    g_libCmpPath = MakePath(g_appSupportFolder.c_str(), L"/lib/cmp", nullptr);
     static constexpr const wchar_t* kStandardFiles[8] = {L"standard.bjt", L"standard.dio", L"standard.jft",
                                                          L"standard.mos", L"standard.cap", L"standard.ind",
                                                          L"standard.bead", L"standard.res"};
     for (std::size_t i = 0; i < g_standardFilePaths.size(); ++i)
-        g_standardFilePaths[i] = JoinPath(g_libCmpPath, kStandardFiles[i]);
-    g_libSymPath = JoinPath(g_appSupportFolder, L"/lib/sym");
+        g_standardFilePaths[i] = MakePath(g_libCmpPath.c_str(), kStandardFiles[i], nullptr);
+    g_libSymPath = MakePath(g_appSupportFolder.c_str(), L"/lib/sym", nullptr);
 }
 
 } // namespace tarvex

@@ -55,7 +55,6 @@ extern bool g_preloadStandardSymbols;
 extern bool g_netlistLVS;
 extern bool g_netlistASSURA;
 extern bool g_netlistAPT;
-extern bool g_exitOnMissingSymbols;
 
 // The home folder: $HOME when set and not empty, else the password database's.
 std::filesystem::path HomeFolder();

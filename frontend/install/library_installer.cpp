@@ -116,8 +116,12 @@ public:
         // (or the next start finishes the new one).
         bool busy = false;
         m_staged = StagedInstall::Begin(m_dataDir, m_outcome.messages, error, &busy);
-        // Another start is installing the same bundle right now.
-        if (busy) return;
+        // Another start is installing the same bundle right now: this one goes on
+        // once that one has put its files in place, as if it had installed them.
+        if (busy) {
+            WaitWhileAnotherInstalls(m_dataDir, 120);
+            return;
+        }
         if (!m_staged) return Fail(NotInstalled() + error);
 
         const std::string manifestName = std::string(m_spec.top) + "/" + kManifestName;

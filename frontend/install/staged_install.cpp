@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 namespace tarvex {
 
@@ -277,8 +279,15 @@ int LockDataFolder(const fs::path& root, std::string& trouble, bool* busy) {
         trouble = "Could not open " + root.string() + ": " + SystemError();
         return -1;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
+    // A start that only waits for an install to end holds the lock for a moment:
+    // that is no install going, so a held lock is tried again for a while.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    bool held = false;
+    int locked;
+    while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && (held = errno == EWOULDBLOCK) &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (locked != 0) {
         trouble = held ? "Another Tarvex is installing into " + root.string() + " right now."
                        : "Could not lock " + root.string() + ": " + SystemError();
         if (busy) *busy = held;
@@ -441,6 +450,20 @@ std::vector<std::string> RecoverStagedInstall(const fs::path& root) {
     RecoverLocked(root, messages);
     ::close(lock);
     return messages;
+}
+
+bool WaitWhileAnotherInstalls(const fs::path& root, double seconds) {
+    const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;
+    // A lock is held only while files are staged and switched, and a killed
+    // holder drops it, so the wait is short; polling keeps it bounded.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    bool free = false;
+    while (!(free = ::flock(fd, LOCK_EX | LOCK_NB) == 0) && errno == EWOULDBLOCK &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::close(fd);
+    return free;
 }
 
 } // namespace tarvex

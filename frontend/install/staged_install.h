@@ -92,4 +92,10 @@ private:
 // holds the lock (its switch is its own).
 std::vector<std::string> RecoverStagedInstall(const std::filesystem::path& root);
 
+// Waits while another process installs into the data folder `root` (holds its
+// lock), at most `seconds`: a start that finds an install going reads the
+// library only once that install has put every file in place. True when no
+// install holds the folder (or there is no folder); false after the wait ran out.
+bool WaitWhileAnotherInstalls(const std::filesystem::path& root, double seconds);
+
 } // namespace tarvex

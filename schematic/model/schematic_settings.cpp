@@ -33,7 +33,6 @@ void SetSchematicModelFromStartUp(InterfaceVars* vars) {
     while (root.size() > 1 && root.back() == L'/') root.pop_back();
     s.symbolRoot = root;
     s.preloadStandardSymbols = g_preloadStandardSymbols;
-    s.exitOnMissingSymbols = g_exitOnMissingSymbols;
     s.netlistLVS = g_netlistLVS;
     s.netlistASSURA = g_netlistASSURA;
     s.netlistAPT = g_netlistAPT;

@@ -24,8 +24,6 @@ struct SchematicModelSettings {
     std::wstring symbolRoot;
     // Load the standard symbols first whenever a sheet's symbols are resolved.
     bool preloadStandardSymbols = true;
-    // The layout-check netlist dialects stop the program when a symbol is missing.
-    bool exitOnMissingSymbols = false;
     // Symbol folders searched after a sheet's own folder: the user's, then the library's.
     std::vector<std::wstring> userSymbolFolders;
     std::vector<std::wstring> librarySymbolFolders;

@@ -339,10 +339,9 @@ bool LoadSchematicSymbols(sSchematic* sheet, const wchar_t* searchContext, int s
         comp.symIdx = SymbolIndexOf(symbol);
         CopySymbolAttributesInto(comp, *symbol);
     }
-    if (missing) {
-        ShowModelAlert(message);
-        if (settings.exitOnMissingSymbols) std::exit(-1);
-    }
+    // In the layout-check dialects too the program goes on: a missing symbol
+    // stops the netlist, and ending the program here lost every unsaved window.
+    if (missing) ShowModelAlert(message);
     return missing;
 }
 

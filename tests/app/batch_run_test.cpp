@@ -251,7 +251,7 @@ TEST_F(BatchRun, WithoutADeckTheApplicationStartsAndWithoutADisplayTheUsageIsSho
     EXPECT_FALSE(fs::exists(dir / "deck.log"));
 }
 
-TEST_F(BatchRun, RunsWithoutADisplayAndMakesNoFoldersOfTheUser) {
+TEST_F(BatchRun, RunsWithoutADisplayAndWritesNoSettings) {
     Write("div.cir", "divider\nv1 in 0 10\nr1 in out 1k\nr2 out 0 2k\n.op\n.end\n");
     const tarvex::test_support::UserHomeFolder home; // the child's HOME and XDG folders
     const Outcome out = Run({"-b", "div.cir"});
@@ -260,7 +260,8 @@ TEST_F(BatchRun, RunsWithoutADisplayAndMakesNoFoldersOfTheUser) {
     EXPECT_TRUE(fs::exists(dir / "div.raw"));
     EXPECT_TRUE(fs::exists(dir / "div.log"));
     EXPECT_FALSE(fs::exists(home.path() / ".config")); // no settings: no application was made
-    EXPECT_FALSE(fs::exists(home.path() / ".local"));
+    // The library is installed as every start installs it.
+    EXPECT_TRUE(fs::exists(home.path() / ".local/share/Tarvex/lib/lib.json"));
 }
 
 TEST_F(BatchRun, AMissingRunFileIsReportedWithStatus255) {

@@ -1,7 +1,8 @@
 // The built tarvex program on a fresh home: its first start installs the
 // library, the schematic it runs with "-Run" names the installed model file of
 // the transistor's model and runs to the end, and batch decks find the
-// installed files through the library's folders.
+// installed files through the library's folders; a batch run on a home that no
+// start has seen installs the library itself.
 #include "support/build_facts.h"
 #include "support/child_process.h"
 #include "support/user_home_folder.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -116,6 +118,50 @@ TEST_F(InstalledLibraryRun, AFreshStartInstallsTheLibraryThatTheSchematicAndBatc
     Write("inc.cir", "model library named by .inc\n.inc standard.dio\nV1 a 0 1\nD1 a 0 TVSIG1\n.op\n.end\n");
     EXPECT_NE(Batch("inc.cir"), 0);
     EXPECT_THAT(Read("inc.log"), HasSubstr(L"Could not open include file \"standard.dio\""));
+}
+
+// A machine whose windows never started: the batch run installs the library
+// before it reads the deck, and the deck's model file is found; a second run
+// finds it installed and says nothing about it.
+TEST_F(InstalledLibraryRun, ABatchRunOnAFreshHomeInstallsTheLibraryItsDeckNames) {
+    ASSERT_FALSE(fs::exists(Library()));
+    Write("lib.cir", "diode from the model library\n.lib standard.dio\nV1 a 0 1\nR1 a b 1k\nD1 b 0 TVSIG1\n"
+                     ".op\n.end\n");
+    EXPECT_EQ(Batch("lib.cir"), 0);
+    EXPECT_TRUE(fs::is_regular_file(Library() / "cmp/standard.dio"));
+    EXPECT_TRUE(fs::is_regular_file(Library() / "lib.json"));
+    EXPECT_THAT(Read("lib.log"), Not(HasSubstr(L"Fatal Error")));
+    EXPECT_THAT(Read("lib.log"), HasSubstr(L"tvsig1"));
+    EXPECT_EQ(Batch("lib.cir"), 0);
+    std::ifstream stderrText(dir / "stderr.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stderrText), {}), "");
+}
+
+// Batch runs started side by side on a fresh home all install into the one
+// data folder: none takes the folder another one just made for a failure, and
+// every run finds its model file.
+TEST_F(InstalledLibraryRun, BatchRunsSideBySideOnAFreshHomeInstallTheLibraryQuietly) {
+    const fs::path work = dir;
+    std::vector<fs::path> folders;
+    std::vector<pid_t> runs;
+    for (int i = 0; i < 8; ++i) {
+        dir = work / ("run" + std::to_string(i));
+        fs::create_directories(dir);
+        Write("lib.cir", "diode from the model library\n.lib standard.dio\nV1 a 0 1\nR1 a b 1k\nD1 b 0 TVSIG1\n"
+                         ".op\n.end\n");
+        runs.push_back(Start({"-b", "lib.cir"}, {}));
+        folders.push_back(dir);
+    }
+    dir = work;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        ASSERT_NE(runs[i], 0);
+        int status = 0;
+        ::waitpid(runs[i], &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << i;
+        std::ifstream stderrText(folders[i] / "stderr.txt");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stderrText), {}), "") << i;
+    }
+    EXPECT_TRUE(fs::is_regular_file(Library() / "cmp/standard.dio"));
 }
 
 } // namespace

@@ -8,6 +8,10 @@
 #include "frontend/base/start_up_state.h"
 #include "platform/platform_painting.h"
 #include "platform/settings.h"
+#include "schematic/model/schematic_file.h"
+#include "schematic/model/schematic_settings.h"
+#include "schematic/model/schematic_sheet.h"
+#include "schematic/model/sheet_connectivity.h"
 #include "shell/colour_palette.h"
 #include "shell/preferences.h"
 #include "support/preference_snapshot.h"
@@ -16,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -97,6 +103,39 @@ TEST_F(ShellPreferencesFixture, LaunchReadsStoredValuesAndIgnoresSolverWhichQuit
     ApplicationWillTerminate(settings, vars);
     EXPECT_EQ(platform::Settings().Bool("Solver"), false);
     EXPECT_EQ(platform::Settings().Double("TSKtrtol"), 7.0);
+}
+
+// The drafting preference that lets a wire short a component's pins is the one
+// the schematic model's connectivity reads: with it stored, a wire from one
+// pin of a resistor to its other pin stays when the nets are rebuilt; without
+// it the wire goes.
+TEST_F(ShellPreferencesFixture, TheStoredShortedPinsPreferenceReachesTheSchematicConnectivity) {
+    const std::filesystem::path folder = home.path() / "sheets";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "r.asy") << "Version 4\nSymbolType CELL\nSYMATTR Prefix R\nPIN 0 0 NONE 0\n"
+                                       "PINATTR SpiceOrder 1\nPIN 0 96 NONE 0\nPINATTR SpiceOrder 2\n";
+    std::ofstream(folder / "short.asc") << "Version 4\nSHEET 1 880 680\nWIRE 0 0 0 96\nSYMBOL r 0 0 R0\n"
+                                           "SYMATTR InstName R1\n";
+    const auto wiresKept = [&] {
+        int error = 0;
+        sSchematic* sheet = OpenSchematicFile(folder.wstring().c_str(), (folder / "short.asc").wstring().c_str(), &error);
+        EXPECT_NE(sheet, nullptr);
+        UpdateConnectivity(sheet);
+        const std::uint32_t wires = sheet ? sheet->nWires : 0;
+        FreeSchematic(sheet, true);
+        return wires;
+    };
+    const bool before = SchematicModel().preloadStandardSymbols;
+    SchematicModel().preloadStandardSymbols = false;
+    for (const bool allowed : {true, false}) {
+        platform::Settings().SetBool("AllowShortedCompPins", allowed);
+        platform::Settings settings;
+        ApplicationDidFinishLaunching(settings, vars);
+        EXPECT_EQ(g_allowShortedCompPins, allowed);
+        EXPECT_EQ(wiresKept(), allowed ? 1u : 0u) << allowed;
+    }
+    SchematicModel().preloadStandardSymbols = before;
+    g_allowShortedCompPins = false;
 }
 
 TEST_F(ShellPreferencesFixture, AChangedPreferenceSurvivesAKilledProcess) {

@@ -1,12 +1,13 @@
 // The pieces of the classic SPICE3 four-terminal MOSFET companion model that the
 // level 6 and EKV loads share: a bulk junction's diode current (exponent capped
 // at 690), its depletion charge and capacitance (with the straight-line
-// continuation above fc·pb), the forward-bias coefficients of that
-// continuation, and the 13 stamp pairs of a channel between d' and s' with
+// continuation above fc·pb), the junctions' zero-bias capacitances with the
+// forward-bias coefficients of that continuation, and the 13 stamp pairs of a channel between d' and s' with
 // series conductances to d and s, junction diodes to b and gate charges to g,
 // d', s' and b; and, over the state slots both devices keep alike (below),
-// where an evaluation's controlling voltages come from and the gate charges
-// with their companion models. Voltages are in the n-channel sense; `type`
+// where an evaluation's controlling voltages come from, the start of a load
+// (bias point, bulk junctions, orientation) and the gate charges with their
+// companion models. Voltages are in the n-channel sense; `type`
 // turns the currents back into circuit polarity.
 #pragma once
 
@@ -78,6 +79,25 @@ FetForwardCoefficients<R> FetForwardBias(R czb, R czbsw, R fc, R mj, R mjsw, R p
     c.f4 = czb * pb * (R(1) - a * s) / (R(1) - mj) + czbsw * pb * (R(1) - a * ssw) / (R(1) - mjsw) -
            (c.f3 / R(2)) * depCap * depCap - depCap * c.f2;
     return c;
+}
+
+// The zero-bias capacitances of the drain and source junctions (a given cbd or
+// cbs, else cj times the area; cjsw times the perimeter) and the coefficients of
+// their forward-bias continuation, from the instance's temperature-scaled values.
+template <class I, class M>
+void FetClassicJunctionCapacitances(I& here, const M& model, bool cbdGiven, bool cbsGiven, bool cjGiven,
+                                    bool cjswGiven) {
+    using R = typename I::Real;
+    here.czbd = cbdGiven ? here.tCbd : cjGiven ? here.tCj * here.ad : R(0);
+    here.czbdsw = cjswGiven ? here.tCjsw * here.pd : R(0);
+    here.czbs = cbsGiven ? here.tCbs : cjGiven ? here.tCj * here.as : R(0);
+    here.czbssw = cjswGiven ? here.tCjsw * here.ps : R(0);
+    const FetForwardCoefficients<R> fd =
+        FetForwardBias(here.czbd, here.czbdsw, model.fc, model.mj, model.mjsw, here.tBulkPot, here.tDepCap);
+    const FetForwardCoefficients<R> fs =
+        FetForwardBias(here.czbs, here.czbssw, model.fc, model.mj, model.mjsw, here.tBulkPot, here.tDepCap);
+    here.f2d = fd.f2, here.f3d = fd.f3, here.f4d = fd.f4;
+    here.f2s = fs.f2, here.f3s = fs.f3, here.f4s = fs.f4;
 }
 
 // One evaluation's companion values, per device (before the multiplier).
@@ -288,6 +308,52 @@ void FetClassicJunctionCharges(CKTcircuit<T>* circuit, const M& model, I& here, 
     NIintegrateGeq(circuit, &geq, static_cast<int>(st + kFcQbs), here.capbs);
     here.gbs += geq;
     here.cbs += s0[st + kFcCqbs];
+}
+
+// What a load does first: the controlling voltages of this iteration (chosen
+// and limited; `check` is set when a limit changed one), the bulk junctions'
+// currents and conductances left on the instance (from saturation currents per
+// junction area where the density and both areas are given), and the channel's
+// orientation, also left in here.mode.
+template <class R> struct FetClassicBiasPoint {
+    R vbs, vgs, vds, vbd, vgd, vgb;
+    bool forward;
+    std::uint8_t check;
+};
+
+template <class T, class I>
+FetClassicBiasPoint<typename T::Real> FetClassicLoadStart(CKTcircuit<T>* circuit, I& here,
+                                                          typename T::Real type, typename T::Real vt,
+                                                          typename T::Real gmin) {
+    using R = typename T::Real;
+    const bool perArea = here.tSatCurDens != R(0) && here.ad != R(0) && here.as != R(0);
+    const R drainSatCur = perArea ? here.tSatCurDens * here.ad : here.tSatCur;
+    const R sourceSatCur = perArea ? here.tSatCurDens * here.as : here.tSatCur;
+    std::uint8_t check = 0;
+    const FetClassicBias<R> bias = FetClassicChooseBias(circuit, type, here, vt, &check);
+    const R vbs = bias.vbs, vgs = bias.vgs, vds = bias.vds;
+    const R vbd = vbs - vds, vgd = vgs - vds, vgb = vgs - vbs;
+
+    const FetJunctionState<R> bs = FetBulkJunction(vbs, sourceSatCur, vt, gmin);
+    const FetJunctionState<R> bd = FetBulkJunction(vbd, drainSatCur, vt, gmin);
+    here.gbs = bs.g, here.cbs = bs.i, here.gbd = bd.g, here.cbd = bd.i;
+
+    const bool forward = vds >= R(0);
+    here.mode = forward ? 1 : -1;
+    return {vbs, vgs, vds, vbd, vgd, vgb, forward, check};
+}
+
+// The companion's orientation, conductances and junction currents from what the
+// load left on the instance; the channel's equivalent current is the load's.
+template <class R, class I>
+void FetClassicCompanionFromInstance(FetClassicCompanion<R>& k, const I& here, R type, bool forward, R gmin,
+                                     R vbs, R vbd) {
+    k.forward = forward;
+    k.type = type;
+    k.gdpr = here.drainConductance, k.gspr = here.sourceConductance;
+    k.gm = here.gm, k.gds = here.gds, k.gmbs = here.gmbs, k.gbd = here.gbd, k.gbs = here.gbs;
+    k.ceqbs = type * (here.cbs - (here.gbs - gmin) * vbs);
+    k.ceqbd = type * (here.cbd - (here.gbd - gmin) * vbd);
 }
 
 } // namespace tarvex

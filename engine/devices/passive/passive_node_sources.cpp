@@ -28,7 +28,7 @@ template <class T> std::wstring IndependentSourceAtNode(CKTcircuit<T>* ckt, std:
 } // namespace
 
 template <class T> std::wstring CCCSnameAtNode(CKTcircuit<T>* ckt, std::uint32_t node) {
-    for (auto& entry : CCCSmodels(ckt))
+    for (auto& entry : ModelsOf<CCCSmodel<T>>(ckt))
         for (const CCCSinstance<T>& here : entry.instances)
             if (here.IsLive() && Touches(here.nodes, node)) return here.name;
     return {};

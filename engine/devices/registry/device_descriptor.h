@@ -6,6 +6,7 @@
 
 #include "engine/circuit/device_handles.h"
 #include "engine/devices/registry/ac_sweep_load.h"
+#include "engine/devices/registry/device_slots.h"
 #include "engine/devices/registry/device_work.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/devices/registry/registry_state_fwd.h"
@@ -22,9 +23,7 @@ namespace tarvex {
 
 class GENmodel;
 class GENinstance;
-template <class T> struct MatrixFrame;
 template <class T> struct SolverWorker;
-struct Ndata;
 
 // A row of a parameter table: keyword (lower case), the device's own id, and
 // how the netlist reader reads the value (ParamValueType flags; a string list is
@@ -37,9 +36,8 @@ struct ParameterRow {
 
 inline constexpr std::uint64_t kNoProbePlace = ~std::uint64_t{0};
 
-template <class T> using DeviceValueFn = typename T::Real (*)(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T>
-using DeviceComplexFn = std::complex<typename T::Real> (*)(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> using DeviceValueFn = InstanceValueSlot<T>*;
+template <class T> using DeviceComplexFn = InstanceComplexSlot<T>*;
 
 // A device quantity that expressions may name: `label` with its one "{:s}"
 // (for example "Ic({:s})"); `place` is the byte offset of the instance's
@@ -94,39 +92,31 @@ template <class T> struct DeviceDescriptor {
     std::uint64_t modelParamCount = 0; // read as a signed 32-bit count
     const ParameterRow* modelParams = nullptr;
 
-    bool (*needsOperatingPoint)(CKTcircuit<T>* circuit) = nullptr;
-    // Setters answer 0 when done, 5 for an id they do not handle.
-    std::uint32_t (*setInstanceParam)(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                                      GENinstance* instance) = nullptr;
-    std::uint32_t (*setModelParam)(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                                   GENmodel* model) = nullptr;
+    CircuitQuerySlot<T>* needsOperatingPoint = nullptr;
+    InstanceParamSlot<T>* setInstanceParam = nullptr;
+    ModelParamSlot<T>* setModelParam = nullptr;
     DeviceLoadFn<T> load = nullptr;
-    void (*serialLoad)(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit) = nullptr;
+    InstanceSlot<T>* serialLoad = nullptr;
     // The serial load adds the same values at every load until the type's set-up,
     // temperature or parameter setters run, and each of those calls
     // ChangeConstantLoads: the load may then keep its additions (constant_loads.h).
     bool constantSerialLoad = false;
-    void (*setup)(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) = nullptr;
-    void (*temperature)(CKTcircuit<T>* circuit) = nullptr;
-    void (*truncationError)(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit,
-                            SolverWorker<T>* worker) = nullptr;
+    SetupSlot<T>* setup = nullptr;
+    CircuitSlot<T>* temperature = nullptr;
+    TruncationSlot<T>* truncationError = nullptr;
     // The same test over a worker's block of pairs in one call, for a type with
     // many instances of little work each; when given, the pass uses it instead.
-    void (*truncationBlock)(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* circuit,
-                            SolverWorker<T>* worker) = nullptr;
-    // Branch equation of the named instance of this type, 0 when none has the name.
-    std::uint32_t (*findBranch)(CKTcircuit<T>* circuit, const wchar_t* name, std::size_t length) = nullptr;
-    void (*acLoad)(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit) = nullptr;
+    TruncationBlockSlot<T>* truncationBlock = nullptr;
+    FindBranchSlot<T>* findBranch = nullptr;
+    InstanceSlot<T>* acLoad = nullptr;
     // Where set, a frequency sweep loads the type's gathered pairs through the
     // record this makes of them when the sweep starts, in place of acLoad.
     std::unique_ptr<AcSweepLoad<T>> (*acSweepLoad)(const std::vector<DevicePair>& pairs) = nullptr;
-    void (*accept)(CKTcircuit<T>* circuit) = nullptr;
-    void (*setInitialConditions)(CKTcircuit<T>* circuit) = nullptr;
-    void (*convergenceTest)(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,
-                            SolverWorker<T>* worker) = nullptr;
-    void (*noise)(int operation, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
-                  Real* total) = nullptr;
-    Real (*storedEnergy)(CKTcircuit<T>* circuit, GENinstance* instance) = nullptr;
+    CircuitSlot<T>* accept = nullptr;
+    CircuitSlot<T>* setInitialConditions = nullptr;
+    PairsSlot<T>* convergenceTest = nullptr;
+    NoiseSlot<T>* noise = nullptr;
+    InstanceValueSlot<T>* storedEnergy = nullptr;
     // True for an instance that the circuit set-up keeps although it hangs on a
     // node with fewer than two connections (capacitor).
     bool (*keptWhenDangling)(const GENinstance* instance) = nullptr;

@@ -22,11 +22,11 @@ struct DevicePair {
     GENinstance* instance;
 };
 
-// The parallel load slot of a device type: handles the worker's block of the
-// pairs (WorkerPairRange).
+// The parallel load and convergence-test slots of a device type: each handles
+// the worker's block of the pairs (WorkerPairRange).
 template <class T>
-using DeviceLoadFn = void (*)(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,
-                              SolverWorker<T>* worker);
+using PairsSlot = void(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T> using DeviceLoadFn = PairsSlot<T>*;
 
 // The gathered live instances of one device type, with the type's load slot.
 template <class T> struct DeviceGather {

@@ -1,12 +1,13 @@
 // The parameter check of a MOSFET model and its size-dependent set: each
 // finding is one line of the run log (a format with the offending value), a
-// fatal one marks the check failed (the caller ends the run step), a repair
-// sets the value it reports; and the findings every BSIM-type channel shares
-// about doping, depth, short-channel, width and mobility parameters.
+// fatal one marks the check failed (EndStepIfFatal then ends the run step), a repair
+// sets the value it reports; and the findings the BSIM-type channels share
+// about sizes, doping, depth, short-channel, width and mobility parameters.
 #pragma once
 
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 namespace tarvex {
 
@@ -19,6 +20,10 @@ public:
     FetParamCheck& operator=(const FetParamCheck&) = delete;
 
     bool Fatal() const { return m_fatal; }
+    InterfaceVars& Log() const { return m_log; }
+    // After a fatal finding, raises `format` ("... for {:s} in model {:s}") with
+    // the instance's display name and the model's name.
+    void EndStepIfFatal(const wchar_t* format, const std::wstring& instance, const std::wstring& model) const;
 
     void Line(const wchar_t* text);
     template <class R> void Value(const wchar_t* format, R v) { Write(format, static_cast<double>(v)); }
@@ -99,6 +104,34 @@ template <class Set, class R> void FetWarnChannel(FetParamCheck& c, const Set& p
     c.Warn(p.cdscd < R(0), L"Warning: Cdscd = {:g} is negative.\n", p.cdscd);
     c.Warn(eta0 < R(0), L"Warning: Eta0 = {:g} is negative.\n", eta0);
     if (std::fabs(scale / (p.b1 + p.weff)) > R(10)) c.Line(L"Warning: (B1 + Weff) may be too small.\n");
+}
+
+// The warnings (paramchk 1) of the BSIM3-type channels about the effective
+// lengths and widths, nlx, the oxide thickness and the channel doping nch.
+template <class Set, class R> void FetWarnSizes(FetParamCheck& c, const Set& p, R nch, R tox) {
+    c.Warn(p.leff <= R(5.0e-8), L"Warning: Leff = {:g} may be too small.\n", p.leff);
+    c.Warn(p.leffCV <= R(5.0e-8), L"Warning: Leff for CV = {:g} may be too small.\n", p.leffCV);
+    c.Warn(p.weff <= R(1.0e-7), L"Warning: Weff = {:g} may be too small.\n", p.weff);
+    c.Warn(p.weffCV <= R(1.0e-7), L"Warning: Weff for CV = {:g} may be too small.\n", p.weffCV);
+    c.Warn(p.nlx < R(0), L"Warning: Nlx = {:g} is negative.\n", p.nlx);
+    c.Warn(tox < R(1.0e-9), L"Warning: Tox = {:g} is less than 10\u00c5.\n", tox);
+    c.Range(nch, R(1.0e15), R(1.0e21), L"Warning: Nch = {:g} may be too small.\n",
+            L"Warning: Nch = {:g} may be too large.\n");
+}
+
+// The repair of the set's a2 outside [0.01, 1] (above 1, a1 becomes 0); each
+// channel words the two findings its own way.
+template <class Set>
+void FetRepairA2(FetParamCheck& c, Set& p, const wchar_t* tooSmall, const wchar_t* tooLarge) {
+    using R = std::remove_cvref_t<decltype(p.a2)>;
+    if (p.a2 < R(0.01)) {
+        c.Value(tooSmall, p.a2);
+        p.a2 = R(0.01);
+    } else if (p.a2 > R(1)) {
+        c.Value(tooLarge, p.a2);
+        p.a2 = R(1);
+        p.a1 = R(0);
+    }
 }
 
 } // namespace tarvex

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/registry/mos_terminal_elements.h"
 
 #include <array>
 #include <bitset>
@@ -85,6 +86,25 @@ public:
     Real drainConductance = 0, sourceConductance = 0;
 
     std::array<ProbeSlot<T>, 4> probes{}; // Id, Ig, Ib, Is
+};
+
+// The instance of a MOSFET whose node cells 4 and 5 are d' and s' (d and s
+// without a series resistance) and whose load stamps the terminal elements;
+// the store moves it and never copies it.
+template <class M, class I, class T, std::size_t kNodes, class Set>
+class PrimedFetInstanceRecord : public FetInstanceRecord<M, I, T, kNodes, std::uint16_t, Set>,
+                                public MosTerminalElements<typename T::Real> {
+public:
+    using Number = T;
+    using Model = M;
+
+    PrimedFetInstanceRecord() = default;
+    PrimedFetInstanceRecord(PrimedFetInstanceRecord&&) noexcept = default;
+    PrimedFetInstanceRecord(const PrimedFetInstanceRecord&) = delete;
+    ~PrimedFetInstanceRecord() override = default;
+
+    std::int32_t DNodePrime() const { return this->nodes[4]; }
+    std::int32_t SNodePrime() const { return this->nodes[5]; }
 };
 
 } // namespace tarvex

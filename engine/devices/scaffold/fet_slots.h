@@ -63,6 +63,11 @@ template <class M, class T> bool FetClearOff(CKTcircuit<T>* circuit, std::int32_
     return any;
 }
 
+// The same over the type of model class M: the clear-off entry of a MOSFET.
+template <class M, class T> bool FetClearOffOf(CKTcircuit<T>* circuit) {
+    return FetClearOff<M>(circuit, ModelTypeIndex<M>::value);
+}
+
 // The truncation-error bound over the charges in state slots `first` + each of `slots`.
 template <class T>
 void FetTruncateCharges(CKTcircuit<T>* circuit, SolverWorker<T>* worker, std::uint32_t first,

@@ -5,6 +5,7 @@
 // loads read their fields in the order the record gives them.
 #pragma once
 
+#include "engine/core/solver_traits.h"
 #include "engine/devices/registry/device_record_bases.h"
 
 #include <cstddef>
@@ -79,3 +80,12 @@ public:
 };
 
 } // namespace tarvex
+
+// Declares that the records Stem##model and Stem##instance are instantiated for
+// both number types elsewhere: in the records source, by
+// TARVEX_INSTANTIATE_DEVICE_STORE(Stem, index).
+#define TARVEX_EXTERN_DEVICE_RECORDS(Stem)                                                                   \
+    extern template class Stem##model<::tarvex::solver_traits::Binary64T>;                                   \
+    extern template class Stem##model<::tarvex::solver_traits::Binary80T>;                                   \
+    extern template class Stem##instance<::tarvex::solver_traits::Binary64T>;                                \
+    extern template class Stem##instance<::tarvex::solver_traits::Binary80T>;

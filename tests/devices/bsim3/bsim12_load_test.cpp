@@ -46,9 +46,11 @@ struct Bsim12Deck : test_support::FetLoadDeck<T, M, I, M::kDeviceType, S, Te, L>
 };
 
 template <class T>
-using B1Deck = Bsim12Deck<T, B1model<T>, B1instance<T>, &B1setup<T>, &B1temp<T>, &B1load<T>>;
+using B1Deck = Bsim12Deck<T, B1model<T>, B1instance<T>, &B1setup<T>, &B1temp<T>,
+                          &Bsim12Load<T, B1model<T>, &B1evaluate<T>>>;
 template <class T>
-using B2Deck = Bsim12Deck<T, B2model<T>, B2instance<T>, &B2setup<T>, &B2temp<T>, &B2load<T>>;
+using B2Deck = Bsim12Deck<T, B2model<T>, B2instance<T>, &B2setup<T>, &B2temp<T>,
+                          &Bsim12Load<T, B2model<T>, &B2evaluate<T>>>;
 
 template <class T> class Bsim12LoadJacobianTest : public ::testing::Test {};
 using Bsim12NumberTypes = ::testing::Types<test_support::B64, test_support::B80>;

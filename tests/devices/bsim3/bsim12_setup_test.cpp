@@ -73,7 +73,7 @@ TYPED_TEST(Bsim12SetupTest, InstanceAndModelSetters) {
     B2instance<TypeParam>& here = *d.Find(L"m1");
     const auto ic = [&](std::vector<R> list) {
         ParamVariant<TypeParam> v{std::in_place_index<kValueRealList>, std::move(list)};
-        return B2param<TypeParam>(d.g, kBsim12IcParam, &v, &here);
+        return Bsim12Param<TypeParam, B2model<TypeParam>>(d.g, kBsim12IcParam, &v, &here);
     };
     EXPECT_EQ(ic({R(1.5)}), 0u);
     EXPECT_EQ(here.icVDS, R(1.5));

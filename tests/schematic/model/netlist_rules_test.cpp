@@ -117,6 +117,26 @@ TEST_F(NetlistRulesTest, InstanceNamesAndDuplicates) {
     EXPECT_EQ(m_alerts[0].rfind(L"Netlist error: Duplicated Instance Name, \"", 0), 0u);
 }
 
+// A Value cleared on the sheet ('SYMATTR Value ""') stands over the symbol's
+// Value: the component has no value, so its line has none, and reading, the
+// attribute look-up and the netlist agree on it.
+TEST_F(NetlistRulesTest, AValueClearedOnTheSheetStandsOverTheSymbolsValue) {
+    WriteFile("rv.asy", "Version 4\nSymbolType CELL\nSYMATTR Prefix R\nSYMATTR Value 5k\nPIN 0 0 NONE 0\n"
+                        "PINATTR SpiceOrder 1\nPIN 0 96 NONE 0\nPINATTR SpiceOrder 2\n");
+    const std::string parts = "FLAG 0 0 a\nFLAG 0 96 0\nSYMBOL rv 0 0 R0\nSYMATTR InstName R1\nSYMATTR Value \"\"\n"
+                              "SYMBOL rv 100 0 R0\nSYMATTR InstName R2\nTEXT 0 200 Left 2 !.op\n";
+    sSchematic* sheet = Sheet(parts);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->nComps, 2u);
+    EXPECT_STREQ(GetCompAttribute(&sheet->comp[0], kAttrValue), L"");
+    EXPECT_STREQ(GetCompAttribute(&sheet->comp[1], kAttrValue), L"5k");
+    FreeSchematic(sheet, true);
+    const std::vector<std::wstring> lines = Lines(parts);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], L"R1 a 0");
+    EXPECT_EQ(lines[1], L"R2 NC_01 NC_02 5k");
+}
+
 TEST_F(NetlistRulesTest, BusNamesExpand) {
     const struct {
         const wchar_t* name;
@@ -159,6 +179,15 @@ TEST_F(ComponentPowerTest, FiguresAreCopiedAndNoneIsLeftStale) {
     EXPECT_EQ(sheet->comp[3].diss, 0.0);
     EXPECT_TRUE(tables.records.empty());
     FreeSchematic(sheet, true);
+
+    // A subcircuit netlisted as XU1 finds its figures under its InstName.
+    sSchematic* sub = Sheet("SYMBOL u 300 0 R0\nSYMATTR InstName U1\n");
+    ASSERT_NE(sub, nullptr);
+    tables.records.emplace_back().name = L"U1";
+    tables.records.back().power = 0.5;
+    EXPECT_EQ(CollectComponentPowerData(sub, common), 1);
+    EXPECT_EQ(sub->comp[0].diss, 0.5);
+    FreeSchematic(sub, true);
 
     sSchematic* bom = Sheet("SYMBOL r 0 0 R0\nSYMATTR InstName R1\nSYMATTR Value 1k m=4\n"
                             "SYMBOL r 100 0 R0\nSYMATTR InstName R2\nSYMATTR Value 1k x3\n");

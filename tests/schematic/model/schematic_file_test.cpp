@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace tarvex {
 namespace {
@@ -114,6 +115,123 @@ TEST_F(SchematicFileTest, ReaderAndWriterLineRules) {
     FreeSchematic(longName, true);
 }
 
+// The reader's field rules, one sheet line each: keyword case, sheet size,
+// text placement and fonts, directives by marker and mutual inductance, ground
+// labels and IO pins, attribute values, drawing styles, and the syntax alert
+// of a line whose numbers are short.
+TEST_F(SchematicFileTest, ReaderFieldRules) {
+    sSchematic* lower = ReadLine("wire 16 32 16 96");
+    ASSERT_NE(lower, nullptr);
+    ASSERT_EQ(lower->nWires, 1u);
+    EXPECT_EQ(lower->wire[0].pnt[1].y, 96);
+    FreeSchematic(lower, true);
+
+    sSchematic* sheet = ReadLine("SHEET 1 1200 900");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->sheetSize.x, 1200);
+    EXPECT_EQ(sheet->sheetSize.y, 900);
+    FreeSchematic(sheet, true);
+
+    sSchematic* bare = Read("bare.asc", "Version 4\n");
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->version, 4);
+    EXPECT_EQ(bare->sheetSize.x, 444);
+    EXPECT_EQ(bare->sheetSize.y, 348);
+    FreeSchematic(bare, true);
+
+    const struct {
+        const char* line;
+        int x, y, font;
+        bool directive;
+        const wchar_t* text;
+    } texts[] = {
+        {"TEXT 12 -12 Left 9 ;note", 16, -16, 7, false, L"note"},
+        {"TEXT 4 24 Left -3 ;note", 8, 24, 0, false, L"note"},
+        {"TEXT 0 0 Left 2 K1 L1 L2 1", 0, 0, 2, true, L"K1 L1 L2 1"},
+        {"TEXT 0 0 Left 2 K1 R1 L2 1", 0, 0, 2, false, L"K1 R1 L2 1"},
+        {"TEXT 0 0 Left 2 .param a=1", 0, 0, 2, true, L".param a=1"},
+        {"TEXT 0 0 Left 2 ;a\\nb\\\\c", 0, 0, 2, false, L"a\r\nb\\c"},
+    };
+    for (const auto& c : texts) {
+        sSchematic* t = ReadLine(c.line);
+        ASSERT_NE(t, nullptr) << c.line;
+        ASSERT_EQ(t->nTexts, 1u) << c.line;
+        EXPECT_EQ(t->text[0].pnt.x, c.x) << c.line;
+        EXPECT_EQ(t->text[0].pnt.y, c.y) << c.line;
+        EXPECT_EQ(t->text[0].font, c.font) << c.line;
+        EXPECT_EQ(t->text[0].isDirective != 0, c.directive) << c.line;
+        EXPECT_STREQ(t->text[0].text, c.text) << c.line;
+        FreeSchematic(t, true);
+    }
+
+    sSchematic* pins = ReadLine("FLAG 0 0 GND\nIOPIN 0 0 In\nFLAG 64 64 a\nIOPIN 64 64 out\n"
+                                "FLAG 128 64 b\nIOPIN 128 64 Inout\nFLAG 192 64 gnd");
+    ASSERT_NE(pins, nullptr);
+    ASSERT_EQ(pins->nFlags, 4u);
+    EXPECT_STREQ(pins->flag[0].name, L"GND");
+    EXPECT_EQ(pins->flag[0].ioKind, kFlagInput);
+    EXPECT_EQ(pins->flag[1].ioKind, kFlagOutput);
+    EXPECT_EQ(pins->flag[2].ioKind, kFlagBidirectional);
+    EXPECT_STREQ(pins->flag[3].name, L"0");
+    FreeSchematic(pins, true);
+
+    WriteFile("r.asy", kProbeResistor);
+    sSchematic* values = ReadLine("SYMBOL r 0 0 R0\nSYMATTR Value ;x\nSYMATTR Nosuch 5\nSYMATTR SpiceLine   tc=1  ");
+    ASSERT_NE(values, nullptr);
+    ASSERT_EQ(values->nComps, 1u);
+    EXPECT_EQ(GetCompOwnAttribute(&values->comp[0], kAttrValue), nullptr);
+    EXPECT_STREQ(GetCompOwnAttribute(&values->comp[0], kAttrSpiceLine), L"tc=1");
+    FreeSchematic(values, true);
+
+    const struct {
+        const char* line;
+        int style;
+    } styles[] = {{"LINE Normal 0 0 32 32 Dot", 2},  {"LINE Normal 0 0 32 32 7", 7},
+                  {"LINE Normal 0 0 32 32 dashdotdot", 4}, {"LINE Normal 0 0 32 32 Dashes", 0},
+                  {"LINE Normal 0 0 32 32", 0}};
+    for (const auto& c : styles) {
+        sSchematic* l = ReadLine(c.line);
+        ASSERT_NE(l, nullptr) << c.line;
+        ASSERT_EQ(l->nLines, 1u) << c.line;
+        EXPECT_EQ(l->line[0].style, c.style) << c.line;
+        FreeSchematic(l, true);
+    }
+    m_alerts.clear();
+    sSchematic* shortLine = ReadLine("LINE Normal 0 0 32");
+    ASSERT_NE(shortLine, nullptr);
+    EXPECT_EQ(m_alerts, std::vector<std::wstring>{L"Problem in schematic:  Line syntax"});
+    FreeSchematic(shortLine, true);
+}
+
+// What the writer leaves out and what it keeps: a Value equal to the symbol's
+// (in any case) is not written, one cleared while the symbol has a Value is
+// written as "", a port kind follows its label, drawing styles only when not
+// solid, and every one of these reads back as it was.
+TEST_F(SchematicFileTest, TheWriterLeavesOutWhatTheSymbolDefines) {
+    WriteFile("rv.asy", "Version 4\nSymbolType CELL\nSYMATTR Prefix R\nSYMATTR Value 5k\nPIN 0 0 NONE 0\n"
+                        "PINATTR SpiceOrder 1\nPIN 0 96 NONE 0\nPINATTR SpiceOrder 2\n");
+    const std::string sheetText = "Version 4\nSHEET 1 880 680\nFLAG 64 64 0\nIOPIN 64 64 Out\nFLAG 128 64 b\n"
+                                  "IOPIN 128 64 BiDir\nSYMBOL rv 0 0 R0\nSYMATTR InstName R1\nSYMATTR Value 5K\n"
+                                  "SYMBOL rv 96 0 R0\nSYMATTR InstName R2\nSYMATTR Value \"\"\n"
+                                  "SYMBOL rv 192 0 R0\nSYMATTR InstName R3\nSYMATTR Value 7k\n"
+                                  "TEXT 0 200 Left 2 ;a\\\\b\\nc\nLINE Normal 0 0 32 32\nLINE Normal 0 0 64 64 3\n";
+    sSchematic* sheet = Read("w.asc", sheetText);
+    ASSERT_NE(sheet, nullptr);
+    const std::wstring text = SchematicFileText(sheet);
+    FreeSchematic(sheet, true);
+    EXPECT_EQ(text, L"Version 4\nSHEET 1 880 680\nFLAG 64 64 0\nIOPIN 64 64 Out\nFLAG 128 64 b\nIOPIN 128 64 BiDir\n"
+                    L"SYMBOL rv 0 0 R0\nSYMATTR InstName R1\nSYMBOL rv 96 0 R0\nSYMATTR InstName R2\n"
+                    L"SYMATTR Value \"\"\nSYMBOL rv 192 0 R0\nSYMATTR InstName R3\nSYMATTR Value 7k\n"
+                    L"TEXT 0 200 Left 2 ;a\\\\b\\nc\nLINE Normal 0 0 32 32\nLINE Normal 0 0 64 64 3\n");
+    // What was written reads back to the same text.
+    std::string narrow;
+    for (const wchar_t c : text) narrow.push_back(static_cast<char>(c));
+    sSchematic* again = Read("w2.asc", narrow);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(SchematicFileText(again), text);
+    FreeSchematic(again, true);
+}
+
 TEST_F(SchematicFileTest, SaveAndReloadKeepsDataLabelsEmptyLinesAndComponentsWithoutSymbols) {
     const std::string sheetText = "Version 4\nSHEET 1 880 680\nDATAFLAG 8 8 \"V(a) - V(b)\"\n"
                                   "SYMBOL nowhere/gone 64 64 R90\nSYMATTR InstName U7\nSYMATTR Value 3 volts\n"
@@ -205,6 +323,18 @@ TEST_F(SchematicFileTest, AComponentWhoseSymbolIsMissingStopsTheNetlist) {
     ASSERT_EQ(m_alerts.size(), 1u);
     EXPECT_EQ(m_alerts[0], L"Netlist error:  U7: Can't find symbol \"gone\"");
     FreeSchematic(sheet, true);
+
+    // In a layout-check dialect the reading reports the missing symbol and the
+    // program goes on; the netlist is refused all the same.
+    SchematicModel().netlistLVS = true;
+    m_alerts.clear();
+    sSchematic* lvs = Read("lost.asc", std::string(kProbeDivider) + "SYMBOL parts/gone 160 0 R0\nSYMATTR InstName U7\n");
+    ASSERT_NE(lvs, nullptr);
+    ASSERT_FALSE(m_alerts.empty());
+    EXPECT_EQ(m_alerts[0], L"Couldn't find symbol(s):\n   gone ");
+    Netlist(lvs, &result);
+    EXPECT_NE(result, 0);
+    FreeSchematic(lvs, true);
 }
 
 } // namespace

@@ -3,13 +3,11 @@
 // a second group of plausibility findings. Every finding is one log line; the
 // caller stops the run when one was fatal. A negative toxref is fatal although
 // its line reads as a warning: the gate-tunnelling factors take its logarithm.
-#include "engine/circuit/circuit.h"
 #include "engine/circuit/hier_display_names.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/devices/b3soi/b3soi/b3soi_device.h"
 #include "engine/devices/scaffold/fet_param_check.h"
-#include "engine/netlist/solver_globals.h"
 
 #include <cmath>
 #include <string>
@@ -32,12 +30,9 @@ void B3soiRepairPerimeters(InterfaceVars& log, const B3SOImodel<T>& model, B3SOI
     repair(here.ps, L"{:s}: Warning: Ps = {:g} is less than W.\n");
 }
 
-template <class T>
-bool B3SOIcheckModel(B3SOImodel<T>& model, B3SOIinstance<T>& here, CKTcircuit<T>* circuit) {
+template <class T> void B3SOIcheckModel(FetParamCheck& c, B3SOImodel<T>& model, B3SOIinstance<T>& here) {
     using R = typename T::Real;
-    SolverGlobals<T>& g = OwnerOf(circuit);
     b3soiSizeDependParam<T>& p = *here.pParam;
-    FetParamCheck c(g);
     c.Fail(p.nlx < -p.leff, L"Fatal: Nlx = {:g} is less than -Leff.\n", p.nlx);
     c.Fail(model.tox <= R(0), L"Fatal: Tox = {:g} is not positive.\n", model.tox);
     c.Fail(model.toxm <= R(0), L"Fatal: Toxm = {:g} is not positive.\n", model.toxm);
@@ -57,7 +52,7 @@ bool B3SOIcheckModel(B3SOImodel<T>& model, B3SOIinstance<T>& here, CKTcircuit<T>
     c.Fail(p.vsattemp <= R(0), L"Fatal: Vsat at current temperature = {:g} is not positive.\n", p.vsattemp);
     c.Fail(p.pclm <= R(0), L"Fatal: Pclm = {:g} is not positive.\n", p.pclm);
     c.Fail(p.drout < R(0), L"Fatal: Drout = {:g} is negative.\n", p.drout);
-    B3soiRepairPerimeters<T>(g, model, here);
+    B3soiRepairPerimeters<T>(c.Log(), model, here);
     c.Fail(p.clc < R(0), L"Fatal: Clc = {:g} is negative.\n", p.clc);
     c.Warn(p.noff < R(0.1), L"Warning: Noff = {:g} is too small.\n", p.noff);
     c.Warn(p.noff > R(4.0), L"Warning: Noff = {:g} is too large.\n", p.noff);
@@ -66,16 +61,9 @@ bool B3SOIcheckModel(B3SOImodel<T>& model, B3SOIinstance<T>& here, CKTcircuit<T>
     c.Warn(model.moinfd < R(5.0), L"Warning: MoinFD = {:g} is too small.\n", model.moinfd);
     c.Warn(model.capmod == 3 && p.acde < R(0.1), L"Warning: Acde = {:g} is too small.\n", p.acde);
     c.Warn(model.capmod == 3 && p.acde > R(1.6), L"Warning: Acde = {:g} is too large.\n", p.acde);
-    if (model.paramchk != 1) return c.Fatal();
+    if (model.paramchk != 1) return;
 
-    c.Warn(p.leff <= R(5.0e-8), L"Warning: Leff = {:g} may be too small.\n", p.leff);
-    c.Warn(p.leffCV <= R(5.0e-8), L"Warning: Leff for CV = {:g} may be too small.\n", p.leffCV);
-    c.Warn(p.weff <= R(1.0e-7), L"Warning: Weff = {:g} may be too small.\n", p.weff);
-    c.Warn(p.weffCV <= R(1.0e-7), L"Warning: Weff for CV = {:g} may be too small.\n", p.weffCV);
-    c.Warn(p.nlx < R(0), L"Warning: Nlx = {:g} is negative.\n", p.nlx);
-    c.Warn(model.tox < R(1.0e-9), L"Warning: Tox = {:g} is less than 10\u00c5.\n", model.tox);
-    c.Range(p.nch, R(1.0e15), R(1.0e21), L"Warning: Nch = {:g} may be too small.\n",
-            L"Warning: Nch = {:g} may be too large.\n");
+    FetWarnSizes(c, p, p.nch, model.tox);
     c.Warn(std::fabs(p.nsub) >= R(1.0e21), L"Warning: Nsub = {:g} may be too large.\n", p.nsub);
     c.Warn(p.ngate > R(0) && p.ngate <= R(1.0e18), L"Warning: Ngate = {:g} is less than 1.E18cm^-3.\n",
            p.ngate);
@@ -86,14 +74,8 @@ bool B3SOIcheckModel(B3SOImodel<T>& model, B3SOIinstance<T>& here, CKTcircuit<T>
     c.Warn(p.cdscd < R(0), L"Warning: Cdscd = {:g} is negative.\n", p.cdscd);
     c.Warn(p.eta0 < R(0), L"Warning: Eta0 = {:g} is negative.\n", p.eta0);
     if (std::fabs(R(1.0e-6) / (p.b1 + p.weff)) > R(10)) c.Line(L"Warning: (B1 + Weff) may be too small.\n");
-    if (p.a2 < R(0.01)) {
-        c.Value(L"Warning: A2 = {:g} is too small. Setting to 0.01.\n", p.a2);
-        p.a2 = R(0.01);
-    } else if (p.a2 > R(1.0)) {
-        c.Value(L"Warning: A2 = {:g} is larger than 1.  Setting A2 to 1 and A1 to 0.\n", p.a2);
-        p.a2 = R(1.0);
-        p.a1 = R(0);
-    }
+    FetRepairA2(c, p, L"Warning: A2 = {:g} is too small. Setting to 0.01.\n",
+                L"Warning: A2 = {:g} is larger than 1.  Setting A2 to 1 and A1 to 0.\n");
     if (p.rdsw < R(0)) {
         c.Value(L"Warning: Rdsw = {:g} is negative. Setting to zero.\n", p.rdsw);
         p.rdsw = R(0);
@@ -205,11 +187,10 @@ bool B3SOIcheckModel(B3SOImodel<T>& model, B3SOIinstance<T>& here, CKTcircuit<T>
     if (p.xj > model.tsi)
         c.Values(L"Warning: Xj = {:g} is thicker than Tsi = {:g}.\n", p.xj, static_cast<double>(model.tsi));
     if (model.capmod < 2) c.Line(L"Warning: capMod < 2 is not supported by BSIM3SOI.\n");
-    return c.Fatal();
 }
 
 #define TARVEX_B3SOI_CHECK(T)                                                                                \
-    template bool B3SOIcheckModel<T>(B3SOImodel<T>&, B3SOIinstance<T>&, CKTcircuit<T>*);                     \
+    template void B3SOIcheckModel<T>(FetParamCheck&, B3SOImodel<T>&, B3SOIinstance<T>&);                     \
     template void B3soiRepairPerimeters<T>(InterfaceVars&, const B3SOImodel<T>&, B3SOIinstance<T>&);
 TARVEX_B3SOI_CHECK(solver_traits::Binary64T)
 TARVEX_B3SOI_CHECK(solver_traits::Binary80T)

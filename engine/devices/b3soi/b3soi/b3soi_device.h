@@ -20,7 +20,7 @@
 
 namespace tarvex {
 
-struct Ndata;
+class FetParamCheck;
 
 inline constexpr std::uint32_t kB3soiModelParamCount = 618;
 inline constexpr std::uint32_t kB3soiInstanceParamCount = 26;
@@ -35,39 +35,31 @@ template <class T> ModelVectorOf<B3SOImodel<T>>& B3SOImodels(CKTcircuit<T>* circ
     return ModelsOf<B3SOImodel<T>>(circuit);
 }
 
-template <class T>
-std::uint32_t B3SOIparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,
-                         GENinstance* instance);
-template <class T>
-std::uint32_t B3SOImParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
+template <class T> InstanceParamSlot<T> B3SOIparam;
+template <class T> ModelParamSlot<T> B3SOImParam;
 
-template <class T> void B3SOIsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
-template <class T> void B3SOItemp(CKTcircuit<T>* circuit);
-// Logs the findings about a new size-dependent set; true when one is fatal.
-template <class T> bool B3SOIcheckModel(B3SOImodel<T>& model, B3SOIinstance<T>& here, CKTcircuit<T>* circuit);
+template <class T> SetupSlot<T> B3SOIsetup;
+template <class T> CircuitSlot<T> B3SOItemp;
+// Logs the findings about a new size-dependent set.
+template <class T> void B3SOIcheckModel(FetParamCheck& c, B3SOImodel<T>& model, B3SOIinstance<T>& here);
 // The check's rule for the instance's own perimeters (with sidewall
 // capacitance, pd and ps are at least the effective width): run for every
 // instance, since perimeters are not part of what instances of a set share.
 template <class T>
 void B3soiRepairPerimeters(InterfaceVars& log, const B3SOImodel<T>& model, B3SOIinstance<T>& here);
 
-template <class T>
-void B3SOIload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void B3SOIconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void B3SOItrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T> void B3SOIgetic(CKTcircuit<T>* circuit);
+template <class T> PairsSlot<T> B3SOIload;
+template <class T> PairsSlot<T> B3SOIconvTest;
+template <class T> TruncationSlot<T> B3SOItrunc;
+template <class T> CircuitSlot<T> B3SOIgetic;
 // Terminal currents of the last evaluation: drain, gate, substrate, source.
-template <class T> typename T::Real B3SOIprobeId(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real B3SOIprobeIg(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real B3SOIprobeIb(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real B3SOIprobeIs(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T>
-void B3SOInoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
-                typename T::Real* total);
-template <class T> void B3SOIacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
+template <class T> InstanceValueSlot<T> B3SOIprobeId;
+template <class T> InstanceValueSlot<T> B3SOIprobeIg;
+template <class T> InstanceValueSlot<T> B3SOIprobeIb;
+template <class T> InstanceValueSlot<T> B3SOIprobeIs;
+template <class T> NoiseSlot<T> B3SOInoise;
+template <class T> InstanceSlot<T> B3SOIacLoad;
 // Clears every live instance's off flag; true when at least one was set.
-template <class T> bool B3SOIclearOff(CKTcircuit<T>* circuit);
+template <class T> CircuitQuerySlot<T> B3SOIclearOff;
 
 } // namespace tarvex

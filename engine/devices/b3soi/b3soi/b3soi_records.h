@@ -24,7 +24,6 @@
 
 namespace tarvex {
 
-template <class T> class B3SOIinstance;
 template <class T> class b3soiSizeDependParam;
 
 // The binned parameters, in the order of the model's binning coefficients.
@@ -185,11 +184,6 @@ class B3SOImodel : public ModelParent<B3SOImodel<T>, B3SOIinstance<T>>,
                    public FetBinningCoefficients<typename T::Real, kSoiBinCount> {
 public:
     using Real = typename T::Real;
-
-    B3SOImodel() = default;
-    B3SOImodel(const B3SOImodel&) = default;
-    B3SOImodel(B3SOImodel&&) noexcept = default;
-    ~B3SOImodel() override = default;
 
     std::int32_t type = 0; // 1 n-channel, -1 p-channel
     std::int32_t mobmod = 0, capmod = 0, fnoimod = 0, tnoimod = 0, shmod = 0, binunit = 0, paramchk = 0;
@@ -449,9 +443,6 @@ public:
     std::array<ProbeSlot<T>, 4> probes{}; // Id, Ig, Ib, Is
 };
 
-extern template class B3SOImodel<solver_traits::Binary64T>;
-extern template class B3SOImodel<solver_traits::Binary80T>;
-extern template class B3SOIinstance<solver_traits::Binary64T>;
-extern template class B3SOIinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(B3SOI)
 
 } // namespace tarvex

@@ -13,6 +13,7 @@
 #include "engine/core/run_log.h"
 #include "engine/devices/b3soi/b3soi/b3soi_device.h"
 #include "engine/devices/b3soi/b3soi/b3soi_param_ids.h"
+#include "engine/devices/scaffold/fet_param_check.h"
 #include "engine/devices/scaffold/fet_size_sets.h"
 #include "engine/devices/scaffold/fet_temperature.h"
 #include "engine/netlist/solver_globals.h"
@@ -280,13 +281,10 @@ void SoiBuildSet(SolverGlobals<T>& g, CKTcircuit<T>* circuit, B3SOImodel<T>& mod
     p.vsattemp = p.vsat - p.at * dT;
     p.rds0 = (p.rdsw + p.prt * dT) / p.rds0denom;
 
-    if (B3SOIcheckModel(model, here, circuit)) {
-        std::wstring shown;
-        HierVarNameCap(shown, here.name);
-        RaiseTarvexErrorStrStr(
-            L"Fatal error(s) detected during B3SOIV3 parameter checking for {:s} in model {:s}", shown,
-            model.name);
-    }
+    FetParamCheck check(OwnerOf(circuit));
+    B3SOIcheckModel(check, model, here);
+    check.EndStepIfFatal(L"Fatal error(s) detected during B3SOIV3 parameter checking for {:s} in model {:s}",
+                         here.name, model.name);
 
     p.cgso = (model.cgso + p.cf) * p.wdiosCV;
     p.cgdo = (model.cgdo + p.cf) * p.wdiodCV;

@@ -93,61 +93,54 @@ extern const ParameterRow BJTmodelParams[120];
 template <class T>
 InstanceHandle ParseBJTCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, CKTnode<T>* ground);
 
-template <class T>
-std::uint32_t BJTparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
-template <class T>
-std::uint32_t BJTmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
+template <class T> InstanceParamSlot<T> BJTparam;
+template <class T> ModelParamSlot<T> BJTmParam;
 
 // ---- Set-up, initial conditions, temperature -----------------------------------------
 
 // Completes the models, makes the internal nodes, matrix elements and 27 state
 // entries of every enabled instance (and its parasitic transistor's).
-template <class T> void BJTsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
+template <class T> SetupSlot<T> BJTsetup;
 // Initial junction voltages not given on the card, from the node voltages in CKTrhs.
-template <class T> void BJTic(CKTcircuit<T>* circuit);
+template <class T> CircuitSlot<T> BJTic;
 // Whether the named instance can carry a substrate current (true when not found).
 template <class T> bool BJThasSubstrateCurrent(CKTcircuit<T>* circuit, std::wstring_view name);
-template <class T> void BJTtemp(CKTcircuit<T>* circuit);
+template <class T> CircuitSlot<T> BJTtemp;
 
 // ---- Solver-thread operations ----------------------------------------------------------
 
-template <class T>
-void BJTload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void BJTconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void BJTtrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T> PairsSlot<T> BJTload;
+template <class T> PairsSlot<T> BJTconvTest;
+template <class T> TruncationSlot<T> BJTtrunc;
 // Clears every live instance's off flag; true when at least one was set.
-template <class T> bool BJTclearOff(CKTcircuit<T>* circuit);
+template <class T> CircuitQuerySlot<T> BJTclearOff;
 
 // ---- Small signal, noise ---------------------------------------------------------------
 
-template <class T> void BJTacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
+template <class T> InstanceSlot<T> BJTacLoad;
 // The AC load of a sweep from a record of the loaded transistors (AcSweepLoad).
 template <class T> std::unique_ptr<AcSweepLoad<T>> BJTacSweepLoad(const std::vector<DevicePair>& pairs);
-template <class T> std::complex<typename T::Real> BJTacIc(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> BJTacIb(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> BJTacIs(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> BJTacIe(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T>
-void BJTnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
-              typename T::Real* total);
+template <class T> InstanceComplexSlot<T> BJTacIc;
+template <class T> InstanceComplexSlot<T> BJTacIb;
+template <class T> InstanceComplexSlot<T> BJTacIs;
+template <class T> InstanceComplexSlot<T> BJTacIe;
+template <class T> NoiseSlot<T> BJTnoise;
 
 // ---- Probes (previous solution), power legs (present solution), listing ---------------
 
-template <class T> typename T::Real BJTprobeIc(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real BJTprobeIb(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real BJTprobeIs(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real BJTprobeIe(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real BJTlegIc(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real BJTlegIb(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real BJTlegIs(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real BJTlegIe(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real BJTlegVce(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real BJTlegVbe(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real BJTlegVse(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> InstanceValueSlot<T> BJTprobeIc;
+template <class T> InstanceValueSlot<T> BJTprobeIb;
+template <class T> InstanceValueSlot<T> BJTprobeIs;
+template <class T> InstanceValueSlot<T> BJTprobeIe;
+template <class T> InstanceValueSlot<T> BJTlegIc;
+template <class T> InstanceValueSlot<T> BJTlegIb;
+template <class T> InstanceValueSlot<T> BJTlegIs;
+template <class T> InstanceValueSlot<T> BJTlegIe;
+template <class T> InstanceValueSlot<T> BJTlegVce;
+template <class T> InstanceValueSlot<T> BJTlegVbe;
+template <class T> InstanceValueSlot<T> BJTlegVse;
 // The "Bipolar Transistors" section of the operating-point listing.
-template <class T> void BJTprintOp(CKTcircuit<T>* circuit);
+template <class T> CircuitSlot<T> BJTprintOp;
 
 // ---- Parasitic substrate transistor --------------------------------------------------
 

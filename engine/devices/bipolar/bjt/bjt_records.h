@@ -17,8 +17,6 @@
 
 namespace tarvex {
 
-template <class T> class BJTinstance;
-
 // Bits of BJTmodel::given; an alias keyword marks its parameter's bit.
 enum BjtModelGiven : unsigned {
     kBjtIsGiven = 0,
@@ -179,13 +177,7 @@ public:
 };
 
 // No fields of its own: a distinct level of the model chain.
-template <class M, class I> class BJTmodelBase : public GivenModelParent<M, I> {
-public:
-    BJTmodelBase() = default;
-    BJTmodelBase(const BJTmodelBase&) = default;
-    BJTmodelBase(BJTmodelBase&&) noexcept = default;
-    ~BJTmodelBase() override = default;
-};
+template <class M, class I> class BJTmodelBase : public GivenModelParent<M, I> { public: };
 
 template <class T> class BJTmodel : public BJTmodelBase<BJTmodel<T>, BJTinstance<T>> {
 public:
@@ -340,9 +332,6 @@ public:
     std::array<ProbeSlot<T>, 4> probes{}; // Ic, Ib, Is, Ie
 };
 
-extern template class BJTmodel<solver_traits::Binary64T>;
-extern template class BJTmodel<solver_traits::Binary80T>;
-extern template class BJTinstance<solver_traits::Binary64T>;
-extern template class BJTinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(BJT)
 
 } // namespace tarvex

@@ -52,28 +52,26 @@ extern const ParameterRow DIOmodelParams[64];
 // (the card's message then says so).
 template <class T> InstanceHandle ReadDiodeCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card);
 
-template <class T>
-std::uint32_t DIOparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
-template <class T>
-std::uint32_t DIOmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
+template <class T> InstanceParamSlot<T> DIOparam;
+template <class T> ModelParamSlot<T> DIOmParam;
 
 // Set-up: splits bidirectional zeners, completes the parameters, makes nodes,
 // matrix elements and 12 state entries per live instance.
-template <class T> void DIOexpandBidirectional(CKTcircuit<T>* circuit);
+template <class T> CircuitSlot<T> DIOexpandBidirectional;
 template <class T> void DIOsplitBidirectional(CKTcircuit<T>* circuit, InstanceHandle instance);
-template <class T> void DIOsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
+template <class T> SetupSlot<T> DIOsetup;
 // The knee of a current-limited piecewise segment: x in (0, width) where the
 // quadratic knee piece of the given width meets the limiter
 // L*tanh(a*(v - x)) with equal current and slope (g0 the off conductance).
 // Newton's method from width/2; width/2 when it does not converge in 100 steps.
 template <class R> R DIOpiecewiseKneeShift(R width, R limit, R g0, R a);
 // After a plot's power statistics: compares voltages and currents with the ratings.
-template <class T> void DIOratingsCheck(CKTcircuit<T>* circuit);
+template <class T> CircuitSlot<T> DIOratingsCheck;
 // Appends {element name, formatted message} to the run's rating warnings.
 void AddRatingWarning(SolverGlobalsCommon& g, std::wstring_view element, std::wstring_view format, double first,
                       double second);
 
-template <class T> void DIOtemp(CKTcircuit<T>* circuit);
+template <class T> CircuitSlot<T> DIOtemp;
 // Whether the junction has the common parameters that the load's plain build
 // takes as known: a single junction of unit area and multiplier, the plain
 // forward current, no low-level breakdown term and no sidewall capacitance.
@@ -94,31 +92,25 @@ typename T::Real DIOforwardCurrentAt(CKTcircuit<T>* circuit, const DIOmodel<T>& 
 // The piecewise characteristic at the per-junction voltage v: {current, conductance}.
 template <class T>
 std::pair<typename T::Real, typename T::Real> DIOpiecewiseCurrent(const DIOmodel<T>& model, typename T::Real v);
-template <class T>
-void DIOload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void DIOconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void DIOtrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void DIOtruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T> void DIOic(CKTcircuit<T>* circuit);
+template <class T> PairsSlot<T> DIOload;
+template <class T> PairsSlot<T> DIOconvTest;
+template <class T> TruncationSlot<T> DIOtrunc;
+template <class T> TruncationBlockSlot<T> DIOtruncBlock;
+template <class T> CircuitSlot<T> DIOic;
 
-template <class T> void DIOacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
-template <class T>
-void DIOnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
-              typename T::Real* total);
+template <class T> InstanceSlot<T> DIOacLoad;
+template <class T> NoiseSlot<T> DIOnoise;
 
 // The current into the anode over the given solution vector.
 template <class T>
 typename T::Real DIOcurrent(CKTcircuit<T>* circuit, const DIOinstance<T>& here,
                             const std::vector<typename T::Real>& solution);
-template <class T> typename T::Real DIOprobe(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real DIOlegCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> DIOlegCurrentAC(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real DIOlegVoltage(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> InstanceValueSlot<T> DIOprobe;
+template <class T> InstanceValueSlot<T> DIOlegCurrent;
+template <class T> InstanceComplexSlot<T> DIOlegCurrentAC;
+template <class T> InstanceValueSlot<T> DIOlegVoltage;
 // The "Diodes" section of the operating-point listing.
-template <class T> void DIOprintOp(CKTcircuit<T>* circuit);
+template <class T> CircuitSlot<T> DIOprintOp;
 // The smallest given positive transit time of the circuit's diode models (+inf: none).
 template <class T> double DIOminGivenParam(CKTcircuit<T>* circuit);
 

@@ -70,26 +70,9 @@ enum DioKind : std::uint32_t {
     kDioKindBidirectionalZener = 6,
 };
 
-// Bits of DIOinstance::flags.
-enum DioInstanceFlag : std::uint8_t {
-    kDioOff = 1u << 0,
-    kDioAreaGiven = 1u << 1,
-    kDioIcGiven = 1u << 2,
-    kDioTempGiven = 1u << 3,
-    kDioNameHasColon = 1u << 4,
-    kDioRparGiven = 1u << 5,
-    kDioMGivenFlag = 1u << 6,
-    kDioNGivenFlag = 1u << 7,
-};
-
 template <class T> class DIOmodel : public GivenModelParent<DIOmodel<T>, DIOinstance<T>> {
 public:
     using Real = typename T::Real;
-
-    DIOmodel() = default;
-    DIOmodel(const DIOmodel&) = default;
-    DIOmodel(DIOmodel&&) noexcept = default;
-    ~DIOmodel() override = default;
 
     bool Piecewise() const { return this->Given(kDioPiecewise); }
 
@@ -116,6 +99,18 @@ public:
     // Reverse recovery and sidewall junction.
     Real vp = 0, perim = 0, isw = 0, ns = 0, rsw = 0, cjsw = 0, vjsw = 0, mjsw = 0, fcs = 0;
     Real f2sw = 0, f3sw = 0; // (temperature)
+};
+
+// Bits of DIOinstance::flags.
+enum DioInstanceFlag : std::uint8_t {
+    kDioOff = 1u << 0,
+    kDioAreaGiven = 1u << 1,
+    kDioIcGiven = 1u << 2,
+    kDioTempGiven = 1u << 3,
+    kDioNameHasColon = 1u << 4,
+    kDioRparGiven = 1u << 5,
+    kDioMGivenFlag = 1u << 6,
+    kDioNGivenFlag = 1u << 7,
 };
 
 template <class T> class DIOinstance : public NodeCells<DIOinstance<T>, InstanceLegs<DIOmodel<T>, 2>> {
@@ -191,9 +186,6 @@ public:
     std::array<ProbeSlot<T>, 1> probes{}; // I
 };
 
-extern template class DIOmodel<solver_traits::Binary64T>;
-extern template class DIOmodel<solver_traits::Binary80T>;
-extern template class DIOinstance<solver_traits::Binary64T>;
-extern template class DIOinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(DIO)
 
 } // namespace tarvex

@@ -52,7 +52,6 @@ public:
     FNDmodel(FNDmodel&&) noexcept = default;
     ~FNDmodel() override = default;
 
-
     std::uint32_t given = 0; // FndModelGiven bits
     Real ef = 0, er = 0;     // critical fields (V/m)
     Real jf = 0, jr = 0;     // current coefficients (A/V^2)
@@ -89,9 +88,6 @@ public:
     std::array<ProbeSlot<T>, 1> probes{}; // I
 };
 
-extern template class FNDmodel<solver_traits::Binary64T>;
-extern template class FNDmodel<solver_traits::Binary80T>;
-extern template class FNDinstance<solver_traits::Binary64T>;
-extern template class FNDinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(FND)
 
 } // namespace tarvex

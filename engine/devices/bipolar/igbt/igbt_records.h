@@ -186,9 +186,6 @@ public:
     std::array<ProbeSlot<T>, 3> probes{}; // Id, Ig, Is
 };
 
-extern template class IGBTmodel<solver_traits::Binary64T>;
-extern template class IGBTmodel<solver_traits::Binary80T>;
-extern template class IGBTinstance<solver_traits::Binary64T>;
-extern template class IGBTinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(IGBT)
 
 } // namespace tarvex

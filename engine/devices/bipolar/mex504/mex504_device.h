@@ -70,40 +70,33 @@ extern const ParameterRow MEX504modelParams[82];
 
 // ---- Setters, set-up, initial conditions, temperature -----------------------------------
 
-template <class T>
-std::uint32_t MEX504param(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
-template <class T>
-std::uint32_t MEX504mParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
+template <class T> InstanceParamSlot<T> MEX504param;
+template <class T> ModelParamSlot<T> MEX504mParam;
 // Set-up's defaults and limits for the parameters of a model.
 template <class T> void MEX504completeModel(MEX504model<T>& model);
 
-template <class T> void MEX504setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
-template <class T> void MEX504ic(CKTcircuit<T>* circuit);
-template <class T> bool MEX504clearOff(CKTcircuit<T>* circuit);
-template <class T> void MEX504temp(CKTcircuit<T>* circuit);
+template <class T> SetupSlot<T> MEX504setup;
+template <class T> CircuitSlot<T> MEX504ic;
+template <class T> CircuitQuerySlot<T> MEX504clearOff;
+template <class T> CircuitSlot<T> MEX504temp;
 
 // ---- Solver-thread operations and the serial stamping pass --------------------------------
 
-template <class T>
-void MEX504load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T> PairsSlot<T> MEX504load;
 // One instance's evaluation (what the load does for each of its pairs).
 template <class T> void MEX504loadInstance(CKTcircuit<T>* circuit, const MEX504model<T>& model, MEX504instance<T>& here);
-template <class T> void MEX504stamp(CKTcircuit<T>* circuit);
-template <class T>
-void MEX504convTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void MEX504trunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T> CircuitSlot<T> MEX504stamp;
+template <class T> PairsSlot<T> MEX504convTest;
+template <class T> TruncationSlot<T> MEX504trunc;
 
 // ---- Small signal, noise -----------------------------------------------------------------
 
-template <class T> void MEX504acLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
-template <class T> std::complex<typename T::Real> MEX504acIc(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> MEX504acIb(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> MEX504acIs(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> MEX504acIe(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T>
-void MEX504noise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
-                 typename T::Real* total);
+template <class T> InstanceSlot<T> MEX504acLoad;
+template <class T> InstanceComplexSlot<T> MEX504acIc;
+template <class T> InstanceComplexSlot<T> MEX504acIb;
+template <class T> InstanceComplexSlot<T> MEX504acIs;
+template <class T> InstanceComplexSlot<T> MEX504acIe;
+template <class T> NoiseSlot<T> MEX504noise;
 
 // ---- Terminal currents from the stored tangent model, probes and leg voltages -------------
 
@@ -111,16 +104,16 @@ void MEX504noise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>
 template <class T>
 typename T::Real MEX504terminalCurrent(CKTcircuit<T>* circuit, const MEX504instance<T>& here,
                                        const std::vector<typename T::Real>& v, Mex504Node terminal);
-template <class T> typename T::Real MEX504probeIc(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real MEX504probeIb(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real MEX504probeIs(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real MEX504probeIe(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real MEX504legIc(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real MEX504legIb(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real MEX504legIs(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real MEX504legIe(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real MEX504legVce(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real MEX504legVbe(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real MEX504legVse(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> InstanceValueSlot<T> MEX504probeIc;
+template <class T> InstanceValueSlot<T> MEX504probeIb;
+template <class T> InstanceValueSlot<T> MEX504probeIs;
+template <class T> InstanceValueSlot<T> MEX504probeIe;
+template <class T> InstanceValueSlot<T> MEX504legIc;
+template <class T> InstanceValueSlot<T> MEX504legIb;
+template <class T> InstanceValueSlot<T> MEX504legIs;
+template <class T> InstanceValueSlot<T> MEX504legIe;
+template <class T> InstanceValueSlot<T> MEX504legVce;
+template <class T> InstanceValueSlot<T> MEX504legVbe;
+template <class T> InstanceValueSlot<T> MEX504legVse;
 
 } // namespace tarvex

@@ -47,16 +47,9 @@ enum Mex504InstanceFlag : std::uint8_t {
     kMexMGiven = 1u << 5,
 };
 
-template <class T> class MEX504instance;
-
 template <class T> class MEX504model : public GivenModelParent<MEX504model<T>, MEX504instance<T>> {
 public:
     using Real = typename T::Real;
-
-    MEX504model() = default;
-    MEX504model(const MEX504model&) = default;
-    MEX504model(MEX504model&&) noexcept = default;
-    ~MEX504model() override = default;
 
     Real P(Mex504Param k) const { return p[k]; }
 
@@ -143,9 +136,6 @@ public:
     std::array<ProbeSlot<T>, 4> probes{}; // Ic, Ib, Is, Ie
 };
 
-extern template class MEX504model<solver_traits::Binary64T>;
-extern template class MEX504model<solver_traits::Binary80T>;
-extern template class MEX504instance<solver_traits::Binary64T>;
-extern template class MEX504instance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(MEX504)
 
 } // namespace tarvex

@@ -22,12 +22,6 @@ namespace tarvex {
 
 inline constexpr int kVbicStatesPerInstance = 62;
 
-template <class T> using VBICmodelVector = ModelVectorOf<VBICmodel<T>>;
-// The circuit's VBIC models with their instances.
-template <class T> VBICmodelVector<T>& VBICmodels(CKTcircuit<T>* circuit) {
-    return ModelsOf<VBICmodel<T>>(circuit);
-}
-
 // State-vector entries of an instance, from its `state`. Voltages in NPN polarity;
 // currents, derivatives, charges and capacitances include area * m. A charge's
 // current entry follows it; in the small-signal pass it holds the capacitance.
@@ -82,45 +76,38 @@ extern const ParameterRow VBICmodelParams[111];
 
 // ---- Setters, set-up, initial conditions, temperature -----------------------------------
 
-template <class T>
-std::uint32_t VBICparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
-template <class T>
-std::uint32_t VBICmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
+template <class T> InstanceParamSlot<T> VBICparam;
+template <class T> ModelParamSlot<T> VBICmParam;
 // The value a parameter not given gets from set-up.
 double VBICdefault(VbicParam k);
 
-template <class T> void VBICsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
-template <class T> void VBICic(CKTcircuit<T>* circuit);
-template <class T> void VBICtemp(CKTcircuit<T>* circuit);
+template <class T> SetupSlot<T> VBICsetup;
+template <class T> CircuitSlot<T> VBICic;
+template <class T> CircuitSlot<T> VBICtemp;
 
 // ---- Solver-thread operations ----------------------------------------------------------
 
-template <class T>
-void VBICload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void VBICconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void VBICtrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T> PairsSlot<T> VBICload;
+template <class T> PairsSlot<T> VBICconvTest;
+template <class T> TruncationSlot<T> VBICtrunc;
 
 // ---- Small signal, noise -----------------------------------------------------------------
 
-template <class T> void VBICacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
-template <class T> std::complex<typename T::Real> VBICacIc(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> VBICacIb(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> VBICacIs(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> VBICacIe(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T>
-void VBICnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
-               typename T::Real* total);
+template <class T> InstanceSlot<T> VBICacLoad;
+template <class T> InstanceComplexSlot<T> VBICacIc;
+template <class T> InstanceComplexSlot<T> VBICacIb;
+template <class T> InstanceComplexSlot<T> VBICacIs;
+template <class T> InstanceComplexSlot<T> VBICacIe;
+template <class T> NoiseSlot<T> VBICnoise;
 
 // ---- Probes (from the state the last load left) and leg voltages ---------------------------
 
-template <class T> typename T::Real VBICprobeIc(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real VBICprobeIb(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real VBICprobeIs(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real VBICprobeIe(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real VBIClegVce(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real VBIClegVbe(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real VBIClegVse(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> InstanceValueSlot<T> VBICprobeIc;
+template <class T> InstanceValueSlot<T> VBICprobeIb;
+template <class T> InstanceValueSlot<T> VBICprobeIs;
+template <class T> InstanceValueSlot<T> VBICprobeIe;
+template <class T> InstanceValueSlot<T> VBIClegVce;
+template <class T> InstanceValueSlot<T> VBIClegVbe;
+template <class T> InstanceValueSlot<T> VBIClegVse;
 
 } // namespace tarvex

@@ -47,16 +47,9 @@ enum VbicInstanceGiven : std::uint8_t {
     kVbicMGiven = 1u << 5,
 };
 
-template <class T> class VBICinstance;
-
 template <class T> class VBICmodel : public GivenModelParent<VBICmodel<T>, VBICinstance<T>> {
 public:
     using Real = typename T::Real;
-
-    VBICmodel() = default;
-    VBICmodel(const VBICmodel&) = default;
-    VBICmodel(VBICmodel&&) noexcept = default;
-    ~VBICmodel() override = default;
 
     Real P(VbicParam k) const { return p[k]; }
 
@@ -102,9 +95,6 @@ public:
     std::array<ProbeSlot<T>, 4> probes{}; // Ic, Ib, Is, Ie
 };
 
-extern template class VBICmodel<solver_traits::Binary64T>;
-extern template class VBICmodel<solver_traits::Binary80T>;
-extern template class VBICinstance<solver_traits::Binary64T>;
-extern template class VBICinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(VBIC)
 
 } // namespace tarvex

@@ -108,7 +108,7 @@ void VbicSetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const VBI
 
 template <class T> void VBICsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
     const bool smallSignalRule = !(circuit->CKToptFlags & kCktNoAcHack) && CKTisSmallSignal(circuit);
-    for (auto& entry : VBICmodels(circuit)) {
+    for (auto& entry : ModelsOf<VBICmodel<T>>(circuit)) {
         VbicCompleteModel(circuit, entry.model, smallSignalRule);
         for (VBICinstance<T>& here : entry.instances)
             if (here.IsLive()) VbicSetUpInstance(*matrix, circuit, entry.model, here, stateCount);
@@ -118,7 +118,7 @@ template <class T> void VBICsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
 template <class T> void VBICic(CKTcircuit<T>* circuit) {
     const auto& v = circuit->rhs;
     const auto at = [&v](std::int32_t node) { return v[static_cast<std::size_t>(node)]; };
-    for (auto& entry : VBICmodels(circuit))
+    for (auto& entry : ModelsOf<VBICmodel<T>>(circuit))
         for (VBICinstance<T>& here : entry.instances) {
             if (!here.IsLive()) continue;
             if (!here.Has(kVbicIcVbeGiven)) here.icVBE = at(here.nodes[kVbB]) - at(here.nodes[kVbE]);

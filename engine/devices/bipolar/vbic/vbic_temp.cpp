@@ -93,7 +93,7 @@ template <class T> void VbicUpdateInstance(const CKTcircuit<T>* circuit, const V
 
 template <class T> void VBICtemp(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
-    for (auto& entry : VBICmodels(circuit)) {
+    for (auto& entry : ModelsOf<VBICmodel<T>>(circuit)) {
         VBICmodel<T>& model = entry.model;
         if (!model.Given(kVbicTnom)) model.p[kVbicTnom] = static_cast<R>(circuit->tnom) - R(physical::kCelsiusToKelvin);
         model.collCXConduct = VbicConductanceOfGiven<R>(model, kVbicRcx);

@@ -13,6 +13,7 @@
 namespace tarvex {
 
 template <class T> const DeviceDescriptor<T>* B1descriptor() {
+    using M = B1model<T>;
     using I = B1instance<T>;
     static constexpr DeviceDescriptor<T> descriptor = {
         .terminalCount = 4,
@@ -21,18 +22,19 @@ template <class T> const DeviceDescriptor<T>* B1descriptor() {
         .modelParamCount = kB1ModelParamCount,
         .modelParams = B1modelParams,
         .needsOperatingPoint = FetNeedsOperatingPoint<T>,
-        .setInstanceParam = B1param<T>,
+        .setInstanceParam = Bsim12Param<T, M>,
         .setModelParam = B1mParam<T>,
-        .load = B1load<T>,
+        .load = Bsim12Load<T, M, &B1evaluate<T>>,
         .setup = B1setup<T>,
         .temperature = B1temp<T>,
-        .truncationError = B1trunc<T>,
-        .acLoad = B1acLoad<T>,
-        .setInitialConditions = B1getic<T>,
-        .convergenceTest = B1convTest<T>,
-        .probes = FetMosfetProbes<I, T, B1Id<T>, B1Ig<T>, B1Ib<T>>(),
-        .legs = FetMosfetLegs<I, T, B1Id<T>, B1Ig<T>, B1Ib<T>>(nullptr, nullptr, nullptr, nullptr),
-        .powerPairs = FetMosfetPowerPairs<I, T, B1Id<T>, B1Ig<T>, B1Ib<T>>(),
+        .truncationError = Bsim12Trunc<T, M>,
+        .acLoad = Bsim12AcLoad<T, M>,
+        .setInitialConditions = Bsim12Getic<T, M>,
+        .convergenceTest = Bsim12ConvTest<T, M>,
+        .probes = FetMosfetProbes<I, T, Bsim12Id<T, M>, Bsim12Ig<T, M>, Bsim12Ib<T, M>>(),
+        .legs = FetMosfetLegs<I, T, Bsim12Id<T, M>, Bsim12Ig<T, M>, Bsim12Ib<T, M>>(nullptr, nullptr, nullptr,
+                                                                                    nullptr),
+        .powerPairs = FetMosfetPowerPairs<I, T, Bsim12Id<T, M>, Bsim12Ig<T, M>, Bsim12Ib<T, M>>(),
         .instanceSize = sizeof(B1instance<T>),
         .modelSize = sizeof(B1model<T>),
     };

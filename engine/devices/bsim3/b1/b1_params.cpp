@@ -1,4 +1,4 @@
-// The BSIM1 model parameter table and both setters.
+// The BSIM1 model parameter table and its setter.
 #include "engine/devices/bsim3/b1/b1_device.h"
 #include "engine/devices/bsim3/bsim12/bsim12_params.h"
 #include "engine/devices/registry/param_value_type.h"
@@ -33,17 +33,11 @@ const ParameterRow B1modelParams[kB1ModelParamCount] = {
 };
 
 template <class T>
-std::uint32_t B1param(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    return Bsim12SetInstanceParam<T, B1instance<T>>(instance, id, *value);
-}
-
-template <class T>
 std::uint32_t B1mParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* model) {
     return Bsim12SetModelParam<T>(static_cast<B1model<T>&>(*model), id, *value);
 }
 
 #define TARVEX_B1_PARAMS(T)                                                                                  \
-    template std::uint32_t B1param<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);  \
     template std::uint32_t B1mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
 TARVEX_B1_PARAMS(solver_traits::Binary64T)
 TARVEX_B1_PARAMS(solver_traits::Binary80T)

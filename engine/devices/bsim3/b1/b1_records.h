@@ -7,12 +7,11 @@
 
 #include "engine/core/solver_traits.h"
 #include "engine/devices/bsim3/bsim12/bsim12_frame.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <cstdint>
 
 namespace tarvex {
-
-template <class T> class B1instance;
 
 // Model parameter ids. A size-dependent parameter P has its length
 // sensitivity at P + 1 and its width sensitivity at P + 2.
@@ -49,9 +48,6 @@ public:
     B1SizeValues<typename T::Real> size;
 };
 
-extern template class B1model<solver_traits::Binary64T>;
-extern template class B1model<solver_traits::Binary80T>;
-extern template class B1instance<solver_traits::Binary64T>;
-extern template class B1instance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(B1)
 
 } // namespace tarvex

@@ -8,6 +8,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/devices/bsim3/b1/b1_device.h"
 #include "engine/devices/bsim3/bsim12/bsim12_setup.h"
+#include "engine/devices/scaffold/device_frame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +65,7 @@ template <class T> void B1InstanceValues(const B1model<T>& model, B1instance<T>&
 } // namespace
 
 template <class T> void B1setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
-    for (auto& entry : B1models(circuit)) {
+    for (auto& entry : ModelsOf<B1model<T>>(circuit)) {
         B1model<T>& model = entry.model;
         for (std::uint32_t id = B1model<T>::kFirstId; id < B1model<T>::kNmos; ++id)
             if (!model.Given(id)) model.P(id) = 0;
@@ -76,7 +77,7 @@ template <class T> void B1setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, 
 
 template <class T> void B1temp(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
-    for (auto& entry : B1models(circuit)) {
+    for (auto& entry : ModelsOf<B1model<T>>(circuit)) {
         B1model<T>& model = entry.model;
         for (std::uint32_t id : {kB1Pb, kB1Pbsw})
             if (model.P(id) < R(0.1)) model.P(id) = R(0.1);

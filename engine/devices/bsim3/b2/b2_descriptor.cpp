@@ -13,6 +13,7 @@
 namespace tarvex {
 
 template <class T> const DeviceDescriptor<T>* B2descriptor() {
+    using M = B2model<T>;
     using I = B2instance<T>;
     static constexpr DeviceDescriptor<T> descriptor = {
         .terminalCount = 4,
@@ -21,18 +22,19 @@ template <class T> const DeviceDescriptor<T>* B2descriptor() {
         .modelParamCount = kB2ModelParamCount,
         .modelParams = B2modelParams,
         .needsOperatingPoint = FetNeedsOperatingPoint<T>,
-        .setInstanceParam = B2param<T>,
+        .setInstanceParam = Bsim12Param<T, M>,
         .setModelParam = B2mParam<T>,
-        .load = B2load<T>,
+        .load = Bsim12Load<T, M, &B2evaluate<T>>,
         .setup = B2setup<T>,
         .temperature = B2temp<T>,
-        .truncationError = B2trunc<T>,
-        .acLoad = B2acLoad<T>,
-        .setInitialConditions = B2getic<T>,
-        .convergenceTest = B2convTest<T>,
-        .probes = FetMosfetProbes<I, T, B2Id<T>, B2Ig<T>, B2Ib<T>>(),
-        .legs = FetMosfetLegs<I, T, B2Id<T>, B2Ig<T>, B2Ib<T>>(B2acId<T>, nullptr, nullptr, B2acIs<T>),
-        .powerPairs = FetMosfetPowerPairs<I, T, B2Id<T>, B2Ig<T>, B2Ib<T>>(),
+        .truncationError = Bsim12Trunc<T, M>,
+        .acLoad = Bsim12AcLoad<T, M>,
+        .setInitialConditions = Bsim12Getic<T, M>,
+        .convergenceTest = Bsim12ConvTest<T, M>,
+        .probes = FetMosfetProbes<I, T, Bsim12Id<T, M>, Bsim12Ig<T, M>, Bsim12Ib<T, M>>(),
+        .legs = FetMosfetLegs<I, T, Bsim12Id<T, M>, Bsim12Ig<T, M>, Bsim12Ib<T, M>>(
+            Bsim12AcId<T, M>, nullptr, nullptr, Bsim12AcIs<T, M>),
+        .powerPairs = FetMosfetPowerPairs<I, T, Bsim12Id<T, M>, Bsim12Ig<T, M>, Bsim12Ib<T, M>>(),
         .instanceSize = sizeof(B2instance<T>),
         .modelSize = sizeof(B2model<T>),
     };

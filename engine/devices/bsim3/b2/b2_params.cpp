@@ -1,4 +1,4 @@
-// The BSIM2 model parameter table and both setters: a model parameter is kept
+// The BSIM2 model parameter table and its setter: a model parameter is kept
 // by its id, xpart also as the channel-charge partition flag.
 #include "engine/devices/bsim3/b2/b2_device.h"
 #include "engine/devices/bsim3/bsim12/bsim12_params.h"
@@ -52,11 +52,6 @@ const ParameterRow B2modelParams[kB2ModelParamCount] = {
 };
 
 template <class T>
-std::uint32_t B2param(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    return Bsim12SetInstanceParam<T, B2instance<T>>(instance, id, *value);
-}
-
-template <class T>
 std::uint32_t B2mParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
     auto& model = static_cast<B2model<T>&>(*generic);
     const std::uint32_t result = Bsim12SetModelParam<T>(model, id, *value);
@@ -65,7 +60,6 @@ std::uint32_t B2mParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* 
 }
 
 #define TARVEX_B2_PARAMS(T)                                                                                  \
-    template std::uint32_t B2param<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);  \
     template std::uint32_t B2mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
 TARVEX_B2_PARAMS(solver_traits::Binary64T)
 TARVEX_B2_PARAMS(solver_traits::Binary80T)

@@ -10,12 +10,11 @@
 #include "engine/core/owned_objects.h"
 #include "engine/core/solver_traits.h"
 #include "engine/devices/bsim3/bsim12/bsim12_frame.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <cstdint>
 
 namespace tarvex {
-
-template <class T> class B2instance;
 
 // Model parameter ids. A binned parameter P has its length coefficient at
 // P + 1 and its width coefficient at P + 2.
@@ -72,9 +71,6 @@ public:
 template <class T>
 class B2instance : public Bsim12InstanceRecord<B2model<T>, B2instance<T>, T, bsim2SizeDependParam<T>> {};
 
-extern template class B2model<solver_traits::Binary64T>;
-extern template class B2model<solver_traits::Binary80T>;
-extern template class B2instance<solver_traits::Binary64T>;
-extern template class B2instance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(B2)
 
 } // namespace tarvex

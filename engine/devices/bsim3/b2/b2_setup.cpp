@@ -13,6 +13,7 @@
 #include "engine/core/owned_objects.h"
 #include "engine/devices/bsim3/b2/b2_device.h"
 #include "engine/devices/bsim3/bsim12/bsim12_setup.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/devices/scaffold/fet_size_sets.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -113,7 +114,7 @@ void B2BuildSizeSet(const B2model<T>& model, const B2instance<T>& here, bsim2Siz
 
 template <class T> void B2setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
     const bool smallSignal = !(circuit->CKToptFlags & kCktNoAcHack) && CKTisSmallSignal(circuit);
-    for (auto& entry : B2models(circuit)) {
+    for (auto& entry : ModelsOf<B2model<T>>(circuit)) {
         B2CompleteModel(entry.model, smallSignal);
         for (B2instance<T>& here : entry.instances)
             if (here.IsLive())
@@ -124,7 +125,7 @@ template <class T> void B2setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, 
 template <class T> void B2temp(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
     SolverGlobals<T>& g = OwnerOf(circuit);
-    for (auto& entry : B2models(circuit)) {
+    for (auto& entry : ModelsOf<B2model<T>>(circuit)) {
         B2model<T>& model = entry.model;
         for (std::uint32_t id : {kB2Pb, kB2Pbsw})
             if (model.P(id) < R(0.1)) model.P(id) = R(0.1);

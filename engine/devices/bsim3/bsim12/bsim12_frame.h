@@ -8,7 +8,6 @@
 
 #include "engine/core/solver_traits.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/mos_terminal_elements.h"
 #include "engine/devices/scaffold/fet_records.h"
 
 #include <array>
@@ -101,18 +100,9 @@ public:
 
 // Node cells d g s b d' s' (d' and s' are d and s without a series resistance).
 template <class M, class I, class T, class Set>
-class Bsim12InstanceRecord : public FetInstanceRecord<M, I, T, 6, std::uint16_t, Set>,
-                             public MosTerminalElements<typename T::Real> {
+class Bsim12InstanceRecord : public PrimedFetInstanceRecord<M, I, T, 6, Set> {
 public:
     using Real = typename T::Real;
-
-    Bsim12InstanceRecord() = default;
-    Bsim12InstanceRecord(Bsim12InstanceRecord&&) noexcept = default;
-    Bsim12InstanceRecord(const Bsim12InstanceRecord&) = delete;
-    ~Bsim12InstanceRecord() override = default;
-
-    std::int32_t DNodePrime() const { return this->nodes[4]; }
-    std::int32_t SNodePrime() const { return this->nodes[5]; }
 
     Real vt0 = 0;                              // zero-bias threshold: the first bias of a junction start
     Real acCgdo = 0, acCgso = 0, acCgbo = 0;   // the overlap capacitances of the AC load

@@ -17,6 +17,8 @@
 #include "engine/circuit/truncation_integration.h"
 #include "engine/core/junction_limiting.h"
 #include "engine/devices/bsim3/bsim12/bsim12_frame.h"
+#include "engine/devices/bsim3/bsim12/bsim12_params.h"
+#include "engine/devices/bsim3/bsim12/bsim12_slots.h"
 #include "engine/devices/registry/device_work.h"
 #include "engine/devices/scaffold/fet_ac_stamp.h"
 #include "engine/devices/scaffold/fet_load.h"
@@ -185,7 +187,7 @@ template <class R> Bsim12Caps<R> Bsim12OrientCaps(bool forward, const Bsim12Eval
     return c;
 }
 
-template <class T, class M, class I, auto kEvaluate>
+template <class T, class M, Bsim12Evaluation<T, M>* kEvaluate, class I = typename M::Instance>
 void Bsim12LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const M& model, I& here,
                         bool charges) {
     using R = typename T::Real;
@@ -325,16 +327,18 @@ void Bsim12LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const
                  lsp && ldp, here.SPdpPtr, -gds - xrev * (gm + gmbs) + gc.gcsdb);
 }
 
-template <class T, class M, class I, auto kEvaluate>
+template <class T, class M, Bsim12Evaluation<T, M>* kEvaluate>
 void Bsim12Load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
-    FetLoadPass<M, I, Bsim12LoadInstance<T, M, I, kEvaluate>>(pairs, circuit, worker, kBsim12Stamps);
+    using I = typename M::Instance;
+    FetLoadPass<M, I, Bsim12LoadInstance<T, M, kEvaluate>>(pairs, circuit, worker, kBsim12Stamps);
 }
 
 // The drain and bulk currents predicted from the last evaluation's
 // conductances, against those it gave.
-template <class T, class M, class I>
+template <class T, class M>
 void Bsim12ConvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
+    using I = typename M::Instance;
     const FetTolerance<R> tol(circuit);
     // This device's test takes its voltages from `CKTrhsOld`, the solution the
     // load was evaluated at, not from the new one in `rhs`.
@@ -362,8 +366,9 @@ void Bsim12ConvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit
 }
 
 // The small-signal admittance at the present frequency, added into the complex matrix.
-template <class T, class M, class I> void Bsim12AcLoad(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit) {
+template <class T, class M> void Bsim12AcLoad(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit) {
     using R = typename T::Real;
+    using I = typename M::Instance;
     const auto& here = static_cast<const I&>(*instance);
     const std::vector<R>& s0 = circuit->states[0];
     const std::size_t st = here.states;
@@ -414,8 +419,9 @@ template <class T, class M, class I> void Bsim12AcLoad(GENmodel*, GENinstance* i
     add(sp, s, here.SPsPtr, -gspr, 0);
 }
 
-template <class T, class M, class I>
+template <class T, class M>
 void Bsim12Trunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+    using I = typename M::Instance;
     FetTruncateCharges(circuit, worker, static_cast<const I&>(*instance).states, {kB12Qb, kB12Qg, kB12Qd});
 }
 
@@ -423,37 +429,60 @@ template <class T, class M> void Bsim12Getic(CKTcircuit<T>* circuit) {
     FetInitialConditionsFromSolution<M>(circuit, M::kDeviceType, kB12GivenIcvds, kB12GivenIcvgs, kB12GivenIcvbs);
 }
 
-// Terminal currents into the device in circuit polarity, from state 0.
-template <class T, class M, class I> typename T::Real Bsim12Id(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = static_cast<const I&>(*instance);
+template <class T, class M> typename T::Real Bsim12Id(CKTcircuit<T>* circuit, GENinstance* instance) {
+    const auto& here = static_cast<const typename M::Instance&>(*instance);
     return static_cast<typename T::Real>(FetModelOf<M>(circuit, here).type) *
            FetState0(circuit, here.states, kB12Cd);
 }
 
-template <class T, class M, class I> typename T::Real Bsim12Ig(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = static_cast<const I&>(*instance);
+template <class T, class M> typename T::Real Bsim12Ig(CKTcircuit<T>* circuit, GENinstance* instance) {
+    const auto& here = static_cast<const typename M::Instance&>(*instance);
     if (FetTransientOperatingPoint(circuit)) return 0;
     return static_cast<typename T::Real>(FetModelOf<M>(circuit, here).type) *
            FetState0(circuit, here.states, kB12Cqg);
 }
 
-template <class T, class M, class I> typename T::Real Bsim12Ib(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = static_cast<const I&>(*instance);
+template <class T, class M> typename T::Real Bsim12Ib(CKTcircuit<T>* circuit, GENinstance* instance) {
+    const auto& here = static_cast<const typename M::Instance&>(*instance);
     const auto S = [&](std::uint32_t k) { return FetState0(circuit, here.states, k); };
     return static_cast<typename T::Real>(FetModelOf<M>(circuit, here).type) * (S(kB12Cbd) + S(kB12Cbs) + S(kB12Cqb));
 }
 
-// The small-signal currents through the drain and source series resistances.
-template <class T, class I>
+template <class T, class M>
 std::complex<typename T::Real> Bsim12AcId(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = static_cast<const I&>(*instance);
+    const auto& here = static_cast<const typename M::Instance&>(*instance);
     return FetAcSeriesCurrent(circuit, here.drainConductance, here.DNode(), here.DNodePrime());
 }
 
-template <class T, class I>
+template <class T, class M>
 std::complex<typename T::Real> Bsim12AcIs(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = static_cast<const I&>(*instance);
+    const auto& here = static_cast<const typename M::Instance&>(*instance);
     return FetAcSeriesCurrent(circuit, here.sourceConductance, here.SNode(), here.SNodePrime());
 }
 
+template <class T, class M>
+std::uint32_t Bsim12Param(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value,
+                          GENinstance* instance) {
+    return Bsim12SetInstanceParam<T, typename M::Instance>(instance, id, *value);
+}
+
 } // namespace tarvex
+
+// The shared slots of the device whose records are Stem##model and
+// Stem##instance and whose channel evaluation is Stem##evaluate, for both
+// number types.
+#define TARVEX_INSTANTIATE_BSIM12_SLOTS_FOR(T, Stem)                                                         \
+    template ::tarvex::InstanceParamSlot<T> Bsim12Param<T, Stem##model<T>>;                                  \
+    template ::tarvex::PairsSlot<T> Bsim12Load<T, Stem##model<T>, &Stem##evaluate<T>>;                       \
+    template ::tarvex::PairsSlot<T> Bsim12ConvTest<T, Stem##model<T>>;                                       \
+    template ::tarvex::TruncationSlot<T> Bsim12Trunc<T, Stem##model<T>>;                                     \
+    template ::tarvex::CircuitSlot<T> Bsim12Getic<T, Stem##model<T>>;                                        \
+    template ::tarvex::InstanceSlot<T> Bsim12AcLoad<T, Stem##model<T>>;                                      \
+    template ::tarvex::InstanceValueSlot<T> Bsim12Id<T, Stem##model<T>>;                                     \
+    template ::tarvex::InstanceValueSlot<T> Bsim12Ig<T, Stem##model<T>>;                                     \
+    template ::tarvex::InstanceValueSlot<T> Bsim12Ib<T, Stem##model<T>>;                                     \
+    template ::tarvex::InstanceComplexSlot<T> Bsim12AcId<T, Stem##model<T>>;                                 \
+    template ::tarvex::InstanceComplexSlot<T> Bsim12AcIs<T, Stem##model<T>>;
+#define TARVEX_INSTANTIATE_BSIM12_SLOTS(Stem)                                                                \
+    TARVEX_INSTANTIATE_BSIM12_SLOTS_FOR(::tarvex::solver_traits::Binary64T, Stem)                            \
+    TARVEX_INSTANTIATE_BSIM12_SLOTS_FOR(::tarvex::solver_traits::Binary80T, Stem)

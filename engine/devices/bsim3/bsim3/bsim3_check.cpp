@@ -2,22 +2,17 @@
 // make the model unusable (fatal), warnings, and a few repairs; with paramchk
 // 1 a second group of plausibility warnings and repairs. Every finding is one
 // log line; the caller stops the run when one was fatal.
-#include "engine/circuit/circuit.h"
 #include "engine/devices/bsim3/bsim3/bsim3_device.h"
 #include "engine/devices/scaffold/fet_param_check.h"
-#include "engine/netlist/solver_globals.h"
 
 #include <cmath>
 #include <string>
 
 namespace tarvex {
 
-template <class T>
-bool BSIM3checkModel(BSIM3model<T>& model, BSIM3instance<T>& here, CKTcircuit<T>* circuit) {
+template <class T> void BSIM3checkModel(FetParamCheck& c, BSIM3model<T>& model, BSIM3instance<T>& here) {
     using R = typename T::Real;
-    SolverGlobals<T>& g = OwnerOf(circuit);
     bsim3SizeDependParam<T>& p = *here.pParam;
-    FetParamCheck c(g);
     c.Version(
         kBsim3Version, model.version,
         L"Warning: Tarvex supports BSIM3 version {:s}. Your model specified an unrecognized version: {:s}\n");
@@ -42,25 +37,12 @@ bool BSIM3checkModel(BSIM3model<T>& model, BSIM3instance<T>& here, CKTcircuit<T>
     c.Warn(p.moin > R(25.0), L"Warning: Moin = {:g} is too large.\n", p.moin);
     c.Warn(model.capmod == 3 && p.acde < R(0.4), L"Warning:  Acde = {:g} is too small.\n", p.acde);
     c.Warn(model.capmod == 3 && p.acde > R(1.6), L"Warning:  Acde = {:g} is too large.\n", p.acde);
-    if (model.paramchk != 1) return c.Fatal();
+    if (model.paramchk != 1) return;
 
-    c.Warn(p.leff <= R(5.0e-8), L"Warning: Leff = {:g} may be too small.\n", p.leff);
-    c.Warn(p.leffCV <= R(5.0e-8), L"Warning: Leff for CV = {:g} may be too small.\n", p.leffCV);
-    c.Warn(p.weff <= R(1.0e-7), L"Warning: Weff = {:g} may be too small.\n", p.weff);
-    c.Warn(p.weffCV <= R(1.0e-7), L"Warning: Weff for CV = {:g} may be too small.\n", p.weffCV);
-    c.Warn(p.nlx < R(0), L"Warning: Nlx = {:g} is negative.\n", p.nlx);
-    c.Warn(model.tox < R(1.0e-9), L"Warning: Tox = {:g} is less than 10\u00c5.\n", model.tox);
-    c.Range(p.npeak, R(1.0e15), R(1.0e21), L"Warning: Nch = {:g} may be too small.\n",
-            L"Warning: Nch = {:g} may be too large.\n");
+    FetWarnSizes(c, p, p.npeak, model.tox);
     FetWarnChannel(c, p, p.eta0, R(1.0e-6));
-    if (p.a2 < R(0.01)) {
-        c.Value(L"Warning: A2 = {:g} is too small. Setting to 0.01.\n", p.a2);
-        p.a2 = R(0.01);
-    } else if (p.a2 > R(1.0)) {
-        c.Value(L"Warning: A2 = {:g} is larger than 1. Setting A2 1 and A1 to 0.\n", p.a2);
-        p.a2 = R(1.0);
-        p.a1 = 0;
-    }
+    FetRepairA2(c, p, L"Warning: A2 = {:g} is too small. Setting to 0.01.\n",
+                L"Warning: A2 = {:g} is larger than 1. Setting A2 1 and A1 to 0.\n");
     if (p.rdsw < R(0)) {
         c.Value(L"Warning: Rdsw = {:g} is negative. Setting to zero.\n", p.rdsw);
         p.rdsw = 0;
@@ -83,11 +65,10 @@ bool BSIM3checkModel(BSIM3model<T>& model, BSIM3instance<T>& here, CKTcircuit<T>
         c.Line(L"Error: tox - dtoxcv <= 0.  Setting dtoxcv equal to zero.\n");
         model.dtoxcv = 0;
     }
-    return c.Fatal();
 }
 
 #define TARVEX_BSIM3_CHECK(T)                                                                                \
-    template bool BSIM3checkModel<T>(BSIM3model<T>&, BSIM3instance<T>&, CKTcircuit<T>*);
+    template void BSIM3checkModel<T>(FetParamCheck&, BSIM3model<T>&, BSIM3instance<T>&);
 TARVEX_BSIM3_CHECK(solver_traits::Binary64T)
 TARVEX_BSIM3_CHECK(solver_traits::Binary80T)
 #undef TARVEX_BSIM3_CHECK

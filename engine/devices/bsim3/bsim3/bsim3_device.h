@@ -10,6 +10,7 @@
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/bsim3/bsim3/bsim3_records.h"
 #include "engine/devices/registry/device_descriptor.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/devices/scaffold/fet_slots.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/models/model_types.h"
@@ -20,7 +21,7 @@
 
 namespace tarvex {
 
-struct Ndata;
+class FetParamCheck;
 
 inline constexpr std::uint32_t kBsim3ModelParamCount = 439;
 inline constexpr std::uint32_t kBsim3InstanceParamCount = 13;
@@ -30,47 +31,29 @@ extern const ParameterRow BSIM3modelParams[kBsim3ModelParamCount];
 // The version of the model this program evaluates.
 inline constexpr const wchar_t* kBsim3Version = L"3.3.0";
 
-template <class T> using BSIM3modelVector = FetModelVector<BSIM3model<T>>;
-template <class T> BSIM3modelVector<T>& BSIM3models(CKTcircuit<T>* circuit) {
-    return FetModels<BSIM3model<T>>(circuit, kBsim3Type);
-}
+template <class T> InstanceParamSlot<T> BSIM3param;
+template <class T> ModelParamSlot<T> BSIM3mParam;
 
-template <class T>
-std::uint32_t BSIM3param(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,
-                         GENinstance* instance);
-template <class T>
-std::uint32_t BSIM3mParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
+template <class T> SetupSlot<T> BSIM3setup;
+template <class T> CircuitSlot<T> BSIM3temp;
+// Logs the findings about a new size-dependent set.
+template <class T> void BSIM3checkModel(FetParamCheck& c, BSIM3model<T>& model, BSIM3instance<T>& here);
 
-template <class T> void BSIM3setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
-template <class T> void BSIM3temp(CKTcircuit<T>* circuit);
-// Logs the findings about a new size-dependent set; true when one is fatal.
-template <class T> bool BSIM3checkModel(BSIM3model<T>& model, BSIM3instance<T>& here, CKTcircuit<T>* circuit);
-
-template <class T>
-void BSIM3load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void BSIM3convTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void BSIM3trunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T> void BSIM3getic(CKTcircuit<T>* circuit);
-// Clears every live instance's off flag; true when at least one was set.
-template <class T> bool BSIM3clearOff(CKTcircuit<T>* circuit) {
-    return FetClearOff<BSIM3model<T>>(circuit, kBsim3Type);
-}
-
-template <class T> void BSIM3acLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
-template <class T>
-void BSIM3noise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
-                typename T::Real* total);
+template <class T> PairsSlot<T> BSIM3load;
+template <class T> PairsSlot<T> BSIM3convTest;
+template <class T> TruncationSlot<T> BSIM3trunc;
+template <class T> CircuitSlot<T> BSIM3getic;
+template <class T> InstanceSlot<T> BSIM3acLoad;
+template <class T> NoiseSlot<T> BSIM3noise;
 // The "BSIM3 MOSFETS" section of the operating-point listing.
-template <class T> void BSIM3printOp(CKTcircuit<T>* circuit);
+template <class T> CircuitSlot<T> BSIM3printOp;
 
-template <class T> typename T::Real BSIM3Id(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real BSIM3Ig(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real BSIM3Ib(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> BSIM3acId(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> BSIM3acIg(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> BSIM3acIb(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> BSIM3acIs(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> InstanceValueSlot<T> BSIM3Id;
+template <class T> InstanceValueSlot<T> BSIM3Ig;
+template <class T> InstanceValueSlot<T> BSIM3Ib;
+template <class T> InstanceComplexSlot<T> BSIM3acId;
+template <class T> InstanceComplexSlot<T> BSIM3acIg;
+template <class T> InstanceComplexSlot<T> BSIM3acIb;
+template <class T> InstanceComplexSlot<T> BSIM3acIs;
 
 } // namespace tarvex

@@ -23,7 +23,7 @@ constexpr std::size_t kBsim3ValueRows = 23;
 
 template <class T> void BSIM3printOp(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
-    BSIM3modelVector<T>& models = BSIM3models(circuit);
+    ModelVectorOf<BSIM3model<T>>& models = ModelsOf<BSIM3model<T>>(circuit);
     if (models.empty()) return;
     FetListing<T> listing(circuit, L"BSIM3 MOSFETS", kBsim3RowLabels, 25);
     FetForEachLiveInstance(models, [&](const BSIM3model<T>& model, BSIM3instance<T>& here) {

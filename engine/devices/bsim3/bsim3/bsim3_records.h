@@ -12,15 +12,14 @@
 
 #include "engine/core/owned_objects.h"
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/mos_terminal_elements.h"
 #include "engine/devices/scaffold/fet_records.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
 
 namespace tarvex {
 
-template <class T> class BSIM3instance;
 template <class T> class bsim3SizeDependParam;
 
 // The binned parameters, in the order of the size-dependent set.
@@ -139,11 +138,6 @@ class BSIM3model : public FetModelRecord<BSIM3model<T>, BSIM3instance<T>, bsim3S
                    public FetBinningCoefficients<typename T::Real, kB3binCount> {
 public:
     using Real = typename T::Real;
-
-    BSIM3model() = default;
-    BSIM3model(const BSIM3model&) = default;
-    BSIM3model(BSIM3model&&) noexcept = default;
-    ~BSIM3model() override = default;
 
     std::int32_t mobmod = 0, capmod = 0, noimod = 0, acnqsmod = 0, binunit = 0, paramchk = 0, nlev = 0;
     std::int32_t nqsmod = 0;
@@ -327,18 +321,10 @@ public:
 // Node cells: d g s b, d' s' q (the charge node of the nqs model).
 template <class T>
 class BSIM3instance
-    : public FetInstanceRecord<BSIM3model<T>, BSIM3instance<T>, T, 7, std::uint16_t, bsim3SizeDependParam<T>>,
-      public MosTerminalElements<typename T::Real> {
+    : public PrimedFetInstanceRecord<BSIM3model<T>, BSIM3instance<T>, T, 7, bsim3SizeDependParam<T>> {
 public:
     using Real = typename T::Real;
 
-    BSIM3instance() = default;
-    BSIM3instance(BSIM3instance&&) noexcept = default;
-    BSIM3instance(const BSIM3instance&) = delete;
-    ~BSIM3instance() override = default;
-
-    std::int32_t DNodePrime() const { return this->nodes[4]; }
-    std::int32_t SNodePrime() const { return this->nodes[5]; }
     std::int32_t QNode() const { return this->nodes[6]; }
 
     std::int32_t nqsmod = 0;
@@ -386,9 +372,6 @@ enum Bsim3InstanceGiven : unsigned {
     kB3GivenAcnqsmod = 13,
 };
 
-extern template class BSIM3model<solver_traits::Binary64T>;
-extern template class BSIM3model<solver_traits::Binary80T>;
-extern template class BSIM3instance<solver_traits::Binary64T>;
-extern template class BSIM3instance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(BSIM3)
 
 } // namespace tarvex

@@ -214,7 +214,7 @@ void B3SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const BSIM3
 
 template <class T> void BSIM3setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
     SolverGlobals<T>& g = OwnerOf(circuit);
-    for (auto& entry : BSIM3models(circuit)) {
+    for (auto& entry : ModelsOf<BSIM3model<T>>(circuit)) {
         BSIM3model<T>& model = entry.model;
         B3CompleteModel(g, circuit, model);
         for (BSIM3instance<T>& here : entry.instances)

@@ -6,13 +6,12 @@
 // conductances and the junction current limits. Sets are owned by the run's
 // object registry; every pass builds them anew.
 #include "engine/circuit/circuit.h"
-#include "engine/circuit/hier_display_names.h"
 #include "engine/core/owned_objects.h"
-#include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/devices/bsim3/bsim3/bsim3_device.h"
 #include "engine/devices/bsim3/bsim3/bsim3_eval.h"
 #include "engine/devices/bsim3/bsim3/bsim3_param_ids.h"
+#include "engine/devices/scaffold/fet_param_check.h"
 #include "engine/devices/scaffold/fet_size_sets.h"
 #include "engine/devices/scaffold/fet_temperature.h"
 #include "engine/netlist/solver_globals.h"
@@ -145,13 +144,11 @@ void B3BuildSizeSet(SolverGlobals<T>& g, CKTcircuit<T>* circuit, BSIM3model<T>& 
     p.vsattemp = p.vsat - p.at * t0;
     p.rds0 = (p.rdsw + p.prt * t0) / std::pow(p.weff * R(1e6), p.wr);
 
-    if (BSIM3checkModel(model, here, circuit)) {
-        std::wstring shown;
-        HierVarNameCap(shown, here.name);
-        RaiseTarvexErrorStrStr(
-            L"Fatal error(s) detected during BSIM3V3.3 parameter checking for {:s} in model {:s}", shown,
-            model.name);
-    }
+    FetParamCheck check(OwnerOf(circuit));
+    BSIM3checkModel(check, model, here);
+    check.EndStepIfFatal(
+        L"Fatal error(s) detected during BSIM3V3.3 parameter checking for {:s} in model {:s}", here.name,
+        model.name);
 
     p.cgdo = (model.cgdo + p.cf) * p.weffCV;
     p.cgso = (model.cgso + p.cf) * p.weffCV;
@@ -264,7 +261,7 @@ template <class T> void B3InstanceValues(const BSIM3model<T>& model, BSIM3instan
 template <class T> void BSIM3temp(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
     SolverGlobals<T>& g = OwnerOf(circuit);
-    for (auto& entry : BSIM3models(circuit)) {
+    for (auto& entry : ModelsOf<BSIM3model<T>>(circuit)) {
         BSIM3model<T>& model = entry.model;
         B3ModelTemperature(g, circuit, model);
         if (entry.instances.empty()) continue;

@@ -4,13 +4,11 @@
 // well-proximity parameters (with wpemod 1). Some warnings repair the value
 // they report, in the record that holds it. Every finding is one line of the
 // run log; the answer tells whether one was fatal.
-#include "engine/circuit/circuit.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/devices/bsim4/bsim4/bsim4_device.h"
 #include "engine/devices/bsim4/bsim4/bsim4_param_ids.h"
 #include "engine/devices/scaffold/fet_param_check.h"
-#include "engine/netlist/solver_globals.h"
 
 #include <cmath>
 #include <utility>
@@ -18,11 +16,9 @@
 namespace tarvex {
 
 template <class T>
-bool BSIM4checkModel(BSIM4model<T>& model, BSIM4instance<T>& here, CKTcircuit<T>* circuit) {
+void BSIM4checkModel(FetParamCheck& c, BSIM4model<T>& model, BSIM4instance<T>& here, double temp) {
     using R = typename T::Real;
-    SolverGlobals<T>& g = OwnerOf(circuit);
     bsim4SizeDependParam<T>& p = *here.pParam;
-    FetParamCheck c(g);
     c.Version(
         kBsim4Version, model.version,
         L"Warning: Tarvex uses BSIM4 version {:s}. Your model specified an unrecognized version number: "
@@ -91,7 +87,7 @@ bool BSIM4checkModel(BSIM4model<T>& model, BSIM4instance<T>& here, CKTcircuit<T>
     c.Fail(model.vtsswgs < R(0), L"Fatal: Vtsswgs = {:g} is negative.\n", model.vtsswgs);
     c.Fail(model.vtsswgd < R(0), L"Fatal: Vtsswgd = {:g} is negative.\n", model.vtsswgd);
 
-    if (model.paramchk != 1) return c.Fatal();
+    if (model.paramchk != 1) return;
 
     c.Warn(p.leff <= R(1e-9), L"Warning: Leff = {:g} <= 1e-9. Recommended Leff >= 1e-8\n", p.leff);
     c.Warn(p.leffCV <= R(1e-9), L"Warning: Leff for CV = {:g} <= 1e-9. Recommended LeffCV >=1e-8\n",
@@ -108,14 +104,8 @@ bool BSIM4checkModel(BSIM4model<T>& model, BSIM4instance<T>& here, CKTcircuit<T>
     c.Range(p.ndep, R(1e12), R(1e21), L"Warning: Ndep = {:g} may be too small.\n",
             L"Warning: Ndep = {:g} may be too large.\n");
     FetWarnChannel(c, p, here.eta0, R(1e-8));
-    if (p.a2 < R(0.01)) {
-        c.Value(L"Warning: A2 = {:g} is too small. Set to 0.01.\n", p.a2);
-        p.a2 = R(0.01);
-    } else if (p.a2 > R(1)) {
-        c.Value(L"Warning: A2 = {:g} is larger than 1.  Setting A2 1 and A1 to 0.\n", p.a2);
-        p.a2 = R(1);
-        p.a1 = R(0);
-    }
+    FetRepairA2(c, p, L"Warning: A2 = {:g} is too small. Set to 0.01.\n",
+                L"Warning: A2 = {:g} is larger than 1.  Setting A2 1 and A1 to 0.\n");
     c.Repair(p.prwg, p.prwg < R(0), L"Warning: Prwg = {:g} was negative. Setting to zero.\n", R(0));
     if (p.rdsw < R(0)) {
         c.Value(L"Warning: Rdsw = {:g} was negative. Setting to zero.\n", p.rdsw);
@@ -181,7 +171,6 @@ bool BSIM4checkModel(BSIM4model<T>& model, BSIM4instance<T>& here, CKTcircuit<T>
     }
     c.Warn(model.njs < R(0), L"Warning: Njs = {:g} is negative.\n", model.njs);
     c.Warn(model.njd < R(0), L"Warning: Njd = {:g} is negative.\n", model.njd);
-    const double temp = circuit->temp;
     const auto atTemp = [&](bool bad, const wchar_t* format, R v) {
         if (bad) c.Values(format, v, temp);
     };
@@ -210,18 +199,17 @@ bool BSIM4checkModel(BSIM4model<T>& model, BSIM4instance<T>& here, CKTcircuit<T>
          })
         c.Repair(*field, *field >= R(0.99), text, R(0.99));
 
-    if (model.wpemod != 1) return c.Fatal();
+    if (model.wpemod != 1) return;
     c.Repair(model.scref, model.scref <= R(0), L"Warning: SCREF = {:g} was not positive. Setting to 1e-6.\n",
              R(1e-6));
     c.Repair(here.sca, here.sca < R(0), L"Warning: SCA = {:g} was negative. Setting to 0.\n", R(0));
     c.Repair(here.scb, here.scb < R(0), L"Warning: SCB = {:g} was negative. Setting to 0.\n", R(0));
     c.Repair(here.scc, here.scc < R(0), L"Warning: SCC = {:g} was negative. Setting to 0.\n", R(0));
     c.Repair(here.sc, here.sc < R(0), L"Warning: SC = {:g} was negative. Setting to 0.\n", R(0));
-    return c.Fatal();
 }
 
 #define TARVEX_BSIM4_CHECK(T)                                                                                \
-    template bool BSIM4checkModel<T>(BSIM4model<T>&, BSIM4instance<T>&, CKTcircuit<T>*);
+    template void BSIM4checkModel<T>(FetParamCheck&, BSIM4model<T>&, BSIM4instance<T>&, double);
 TARVEX_BSIM4_CHECK(solver_traits::Binary64T)
 TARVEX_BSIM4_CHECK(solver_traits::Binary80T)
 #undef TARVEX_BSIM4_CHECK

@@ -11,6 +11,7 @@
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/bsim4/bsim4/bsim4_records.h"
 #include "engine/devices/registry/device_descriptor.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/devices/scaffold/fet_slots.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/models/model_types.h"
@@ -21,7 +22,7 @@
 
 namespace tarvex {
 
-struct Ndata;
+class FetParamCheck;
 class InterfaceVars;
 
 inline constexpr std::uint32_t kBsim4ModelParamCount = 818;
@@ -32,48 +33,31 @@ extern const ParameterRow BSIM4modelParams[kBsim4ModelParamCount];
 // The version of the model this program evaluates.
 inline constexpr const wchar_t* kBsim4Version = L"4.6.1";
 
-template <class T> using BSIM4modelVector = FetModelVector<BSIM4model<T>>;
-template <class T> BSIM4modelVector<T>& BSIM4models(CKTcircuit<T>* circuit) {
-    return FetModels<BSIM4model<T>>(circuit, kBsim4Type);
-}
+template <class T> InstanceParamSlot<T> BSIM4param;
+template <class T> ModelParamSlot<T> BSIM4mParam;
 
+template <class T> SetupSlot<T> BSIM4setup;
+template <class T> CircuitSlot<T> BSIM4temp;
+// Logs the findings about one instance at the circuit's temperature (kelvin).
 template <class T>
-std::uint32_t BSIM4param(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,
-                         GENinstance* instance);
-template <class T>
-std::uint32_t BSIM4mParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
+void BSIM4checkModel(FetParamCheck& c, BSIM4model<T>& model, BSIM4instance<T>& here, double temp);
 
-template <class T> void BSIM4setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
-template <class T> void BSIM4temp(CKTcircuit<T>* circuit);
-// Logs the findings about one instance; true when one is fatal.
-template <class T> bool BSIM4checkModel(BSIM4model<T>& model, BSIM4instance<T>& here, CKTcircuit<T>* circuit);
-
-template <class T>
-void BSIM4load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void BSIM4convTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void BSIM4trunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T> void BSIM4getic(CKTcircuit<T>* circuit);
-// Clears every live instance's off flag; true when at least one was set.
-template <class T> bool BSIM4clearOff(CKTcircuit<T>* circuit) {
-    return FetClearOff<BSIM4model<T>>(circuit, kBsim4Type);
-}
-
-template <class T> void BSIM4acLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
-template <class T>
-void BSIM4noise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
-                typename T::Real* total);
+template <class T> PairsSlot<T> BSIM4load;
+template <class T> PairsSlot<T> BSIM4convTest;
+template <class T> TruncationSlot<T> BSIM4trunc;
+template <class T> CircuitSlot<T> BSIM4getic;
+template <class T> InstanceSlot<T> BSIM4acLoad;
+template <class T> NoiseSlot<T> BSIM4noise;
 // The "BSIM4 MOSFETS" section of the operating-point listing.
-template <class T> void BSIM4printOp(CKTcircuit<T>* circuit);
+template <class T> CircuitSlot<T> BSIM4printOp;
 
-template <class T> typename T::Real BSIM4Id(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real BSIM4Ig(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real BSIM4Ib(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> BSIM4acId(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> BSIM4acIg(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> BSIM4acIb(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> BSIM4acIs(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> InstanceValueSlot<T> BSIM4Id;
+template <class T> InstanceValueSlot<T> BSIM4Ig;
+template <class T> InstanceValueSlot<T> BSIM4Ib;
+template <class T> InstanceComplexSlot<T> BSIM4acId;
+template <class T> InstanceComplexSlot<T> BSIM4acIg;
+template <class T> InstanceComplexSlot<T> BSIM4acIb;
+template <class T> InstanceComplexSlot<T> BSIM4acIs;
 
 // Diffusion geometry of a multi-finger device (the layout-dependent parasitics).
 struct Bsim4Fingers {

@@ -142,7 +142,7 @@ constexpr const wchar_t* kBsim4RowLabels[] = {L"Name: ", L"Model:", L"Id:   ", L
 } // namespace
 
 template <class T> void BSIM4printOp(CKTcircuit<T>* circuit) {
-    BSIM4modelVector<T>& models = BSIM4models(circuit);
+    ModelVectorOf<BSIM4model<T>>& models = ModelsOf<BSIM4model<T>>(circuit);
     if (models.empty()) return;
     FetListing<T> listing(circuit, L"BSIM4 MOSFETS", kBsim4RowLabels, 13);
     FetForEachLiveInstance(models, [&](const BSIM4model<T>& model, BSIM4instance<T>& here) {

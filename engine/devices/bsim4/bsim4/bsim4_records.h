@@ -14,6 +14,7 @@
 #include "engine/core/solver_traits.h"
 #include "engine/devices/scaffold/dual_number.h"
 #include "engine/devices/scaffold/fet_records.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstddef>
@@ -21,7 +22,6 @@
 
 namespace tarvex {
 
-template <class T> class BSIM4instance;
 template <class T> class bsim4SizeDependParam;
 
 // A value of the evaluation with its derivatives by the gate, drain and bulk
@@ -232,11 +232,6 @@ class BSIM4model : public FetModelRecord<BSIM4model<T>, BSIM4instance<T>, bsim4S
                    public FetBinningCoefficients<typename T::Real, kB4binCount> {
 public:
     using Real = typename T::Real;
-
-    BSIM4model() = default;
-    BSIM4model(const BSIM4model&) = default;
-    BSIM4model(BSIM4model&&) noexcept = default;
-    ~BSIM4model() override = default;
 
     std::int32_t mobmod = 0, cvchargemod = 0, capmod = 0, diomod = 0, trnqsmod = 0, acnqsmod = 0;
     std::int32_t fnoimod = 0, tnoimod = 0, rdsmod = 0, rbodymod = 0, rgatemod = 0, permod = 0;
@@ -550,9 +545,6 @@ enum Bsim4InstanceGiven : unsigned {
     kB4GivenM = 34,
 };
 
-extern template class BSIM4model<solver_traits::Binary64T>;
-extern template class BSIM4model<solver_traits::Binary80T>;
-extern template class BSIM4instance<solver_traits::Binary64T>;
-extern template class BSIM4instance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(BSIM4)
 
 } // namespace tarvex

@@ -706,7 +706,7 @@ template <class T> void BSIM4setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circui
     SolverGlobals<T>& g = OwnerOf(circuit);
     const std::wstring& analysis = circuit->analysisName;
     const bool noiseAnalysis = analysis.size() >= 6 && analysis.compare(0, 6, L".noise") == 0;
-    for (auto& entry : BSIM4models(circuit)) {
+    for (auto& entry : ModelsOf<BSIM4model<T>>(circuit)) {
         BSIM4model<T>& model = entry.model;
         B4CompleteModel(g, circuit, model);
         for (BSIM4instance<T>& here : entry.instances)

@@ -5,13 +5,13 @@
 // per live instance its size-dependent set, its own values and the parameter
 // check, whose fatal finding ends the run step.
 #include "engine/circuit/circuit.h"
-#include "engine/circuit/hier_display_names.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/bsim4/bsim4/bsim4_device.h"
 #include "engine/devices/bsim4/bsim4/bsim4_eval.h"
 #include "engine/devices/bsim4/bsim4/bsim4_param_ids.h"
+#include "engine/devices/scaffold/fet_param_check.h"
 #include "engine/devices/scaffold/fet_temperature.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -159,20 +159,18 @@ Bsim4TempContext<typename T::Real> B4ModelTemp(SolverGlobals<T>& g, CKTcircuit<T
 template <class T> void BSIM4temp(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
     SolverGlobals<T>& g = OwnerOf(circuit);
-    for (auto& entry : BSIM4models(circuit)) {
+    for (auto& entry : ModelsOf<BSIM4model<T>>(circuit)) {
         BSIM4model<T>& model = entry.model;
         const Bsim4TempContext<typename T::Real> c = B4ModelTemp(g, circuit, model);
         for (BSIM4instance<T>& here : entry.instances) {
             if (!here.IsLive()) continue;
             Bsim4AttachSizeDep(g, model, here, c);
             Bsim4InstanceTemp(g, model, here, c);
-            if (BSIM4checkModel(model, here, circuit)) {
-                std::wstring shown;
-                HierVarNameCap(shown, here.name);
-                RaiseTarvexErrorStrStr(
-                    L"Fatal error(s) detected during BSIM4.6.1 parameter checking for {:s} in model {:s}",
-                    shown, model.name);
-            }
+            FetParamCheck check(g);
+            BSIM4checkModel(check, model, here, circuit->temp);
+            check.EndStepIfFatal(
+                L"Fatal error(s) detected during BSIM4.6.1 parameter checking for {:s} in model {:s}",
+                here.name, model.name);
         }
         model.loadTempRatio = c.temp / model.tnom - R(1);
         model.invTcenScale = R(1) / (R(2e8) * model.toxp);

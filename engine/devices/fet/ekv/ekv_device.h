@@ -11,6 +11,7 @@
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/fet/ekv/ekv_records.h"
 #include "engine/devices/registry/device_descriptor.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/devices/scaffold/fet_slots.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/models/model_types.h"
@@ -92,11 +93,6 @@ inline constexpr std::uint32_t kEkvModelParamCount = 66;
 extern const ParameterRow EKVinstanceParams[kEkvInstanceParamCount];
 extern const ParameterRow EKVmodelParams[kEkvModelParamCount];
 
-template <class T> using EKVmodelVector = FetModelVector<EKVmodel<T>>;
-template <class T> EKVmodelVector<T>& EKVmodels(CKTcircuit<T>* circuit) {
-    return FetModels<EKVmodel<T>>(circuit, kEkvType);
-}
-
 // The relation of normalised current and voltage: F, sqrt(F) and the
 // derivative the conductances take (dF/dv; for the charge inverse the charge q).
 template <class R> struct EkvNormalised {
@@ -121,31 +117,19 @@ template <class T>
 void EKVgateCaps(const EKVmodel<T>& model, const EKVinstance<T>& here, typename T::Real& c1,
                  typename T::Real& c2, typename T::Real& c3, typename T::Real vds, typename T::Real vbs);
 
-template <class T>
-std::uint32_t EKVparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
-template <class T>
-std::uint32_t EKVmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
+template <class T> InstanceParamSlot<T> EKVparam;
+template <class T> ModelParamSlot<T> EKVmParam;
 
-template <class T> void EKVsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
-template <class T> void EKVtemperature(CKTcircuit<T>* circuit);
-template <class T>
-void EKVload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void EKVconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void EKVtrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T> void EKVsetic(CKTcircuit<T>* circuit);
-template <class T> void EKVacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
-template <class T>
-void EKVnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
-              typename T::Real* total);
-// Clears every live instance's off flag; true when at least one was set.
-template <class T> bool EKVclearOff(CKTcircuit<T>* circuit) {
-    return FetClearOff<EKVmodel<T>>(circuit, kEkvType);
-}
-
-template <class T> typename T::Real EKVprobeId(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real EKVprobeIg(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real EKVprobeIb(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> SetupSlot<T> EKVsetup;
+template <class T> CircuitSlot<T> EKVtemperature;
+template <class T> PairsSlot<T> EKVload;
+template <class T> PairsSlot<T> EKVconvTest;
+template <class T> TruncationSlot<T> EKVtrunc;
+template <class T> CircuitSlot<T> EKVsetic;
+template <class T> InstanceSlot<T> EKVacLoad;
+template <class T> NoiseSlot<T> EKVnoise;
+template <class T> InstanceValueSlot<T> EKVprobeId;
+template <class T> InstanceValueSlot<T> EKVprobeIg;
+template <class T> InstanceValueSlot<T> EKVprobeIb;
 
 } // namespace tarvex

@@ -33,24 +33,11 @@ void EkvLoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const EK
     const R type = static_cast<R>(model.type);
     const R vt = here.temp * R(physical::kBoltzmannOverCharge);
     const R leff = here.l + model.dl, weff = here.w + model.dw;
-    const bool perArea = here.tSatCurDens != R(0) && here.ad != R(0) && here.as != R(0);
-    const R drainSatCur = perArea ? here.tSatCurDens * here.ad : here.tSatCur;
-    const R sourceSatCur = perArea ? here.tSatCurDens * here.as : here.tSatCur;
     const R gmin = static_cast<R>(circuit->CKTgmin);
     std::vector<R>& s0 = circuit->states[0];
     const std::size_t st = here.states;
-
-    std::uint8_t check = 0;
-    const FetClassicBias<R> bias = FetClassicChooseBias(circuit, type, here, vt, &check);
-    const R vbs = bias.vbs, vgs = bias.vgs, vds = bias.vds;
-    const R vbd = vbs - vds, vgd = vgs - vds, vgb = vgs - vbs;
-
-    const FetJunctionState<R> bs = FetBulkJunction(vbs, sourceSatCur, vt, gmin);
-    const FetJunctionState<R> bd = FetBulkJunction(vbd, drainSatCur, vt, gmin);
-    here.gbs = bs.g, here.cbs = bs.i, here.gbd = bd.g, here.cbd = bd.i;
-
-    const bool forward = vds >= R(0);
-    here.mode = forward ? 1 : -1;
+    const auto [vbs, vgs, vds, vbd, vgd, vgb, forward, check] =
+        FetClassicLoadStart(circuit, here, type, vt, gmin);
     const bool charges = (mode & (MODETRAN | MODETRANOP | MODEINITSMSIG)) != 0;
     R von, vdsat;
     std::array<R, 3> caps{};
@@ -87,12 +74,7 @@ void EkvLoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const EK
                               k);
     }
 
-    k.forward = forward;
-    k.type = type;
-    k.gdpr = here.drainConductance, k.gspr = here.sourceConductance;
-    k.gm = here.gm, k.gds = here.gds, k.gmbs = here.gmbs, k.gbd = here.gbd, k.gbs = here.gbs;
-    k.ceqbs = type * (here.cbs - (here.gbs - gmin) * vbs);
-    k.ceqbd = type * (here.cbd - (here.gbd - gmin) * vbd);
+    FetClassicCompanionFromInstance(k, here, type, forward, gmin, vbs, vbd);
     if (forward) {
         k.cdreq = type * (cdrain - here.gds * vds - here.gm * vgs - here.gmbs * vbs);
         k.ceqbs -= type * here.isub;

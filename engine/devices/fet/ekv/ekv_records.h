@@ -11,14 +11,12 @@
 
 #include "engine/core/solver_traits.h"
 #include "engine/devices/fet/fet_classic_companion.h"
-#include "engine/devices/registry/mos_terminal_elements.h"
 #include "engine/devices/scaffold/fet_records.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <cstdint>
 
 namespace tarvex {
-
-template <class T> class EKVinstance;
 
 // State slots: those of fet_classic_companion.h, the capacitances full values.
 enum EkvState : std::uint32_t {
@@ -51,11 +49,6 @@ template <class T> class EKVmodel : public FetModelRecord<EKVmodel<T>, EKVinstan
 public:
     using Real = typename T::Real;
 
-    EKVmodel() = default;
-    EKVmodel(const EKVmodel&) = default;
-    EKVmodel(EKVmodel&&) noexcept = default;
-    ~EKVmodel() override = default;
-
     Real tnom = 0, ekvint = 0, vto = 0, kp = 0, gamma = 0, phi = 0, cox = 0, xj = 0, theta = 0, ucrit = 0;
     Real dw = 0, dl = 0, lambda = 0, weta = 0, leta = 0, iba = 0, ibb = 0, ibn = 0, q0 = 0, lk = 0;
     Real tcv = 0, bex = 0, ucex = 0, ibbt = 0, nqs = 0, satlim = 0, kf = 0, af = 0, is = 0, js = 0, jsw = 0;
@@ -66,20 +59,9 @@ public:
 
 // Node cells: d g s b, d' s'.
 template <class T>
-class EKVinstance : public FetInstanceRecord<EKVmodel<T>, EKVinstance<T>, T, 6, std::uint16_t, void>,
-                    public MosTerminalElements<typename T::Real> {
+class EKVinstance : public PrimedFetInstanceRecord<EKVmodel<T>, EKVinstance<T>, T, 6, void> {
 public:
     using Real = typename T::Real;
-    using Number = T;
-    using Model = EKVmodel<T>;
-
-    EKVinstance() = default;
-    EKVinstance(EKVinstance&&) noexcept = default;
-    EKVinstance(const EKVinstance&) = delete;
-    ~EKVinstance() override = default;
-
-    std::int32_t DNodePrime() const { return this->nodes[4]; }
-    std::int32_t SNodePrime() const { return this->nodes[5]; }
 
     Real temp = 0; // kelvin
     Real tKp = 0, tPhi = 0, tVto = 0, tSatCur = 0, tSatCurDens = 0, tCbd = 0, tCbs = 0, tCj = 0, tCjsw = 0;
@@ -91,9 +73,6 @@ public:
     Real f2d = 0, f3d = 0, f4d = 0, f2s = 0, f3s = 0, f4s = 0;
 };
 
-extern template class EKVmodel<solver_traits::Binary64T>;
-extern template class EKVmodel<solver_traits::Binary80T>;
-extern template class EKVinstance<solver_traits::Binary64T>;
-extern template class EKVinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(EKV)
 
 } // namespace tarvex

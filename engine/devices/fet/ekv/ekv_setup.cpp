@@ -94,7 +94,7 @@ void EkvSetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const EKVm
 } // namespace
 
 template <class T> void EKVsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
-    for (auto& entry : EKVmodels(circuit)) {
+    for (auto& entry : ModelsOf<EKVmodel<T>>(circuit)) {
         EKVmodel<T>& model = entry.model;
         EkvCompleteModel(circuit, model);
         for (EKVinstance<T>& here : entry.instances)

@@ -77,16 +77,8 @@ void EkvInstanceTemperature(CKTcircuit<T>* circuit, const EKVmodel<T>& model, EK
         here.drainVcrit = here.sourceVcrit = vt * std::log(vt / (here.tSatCur * z));
     }
 
-    here.czbd = model.Given(kEkvpCbd) ? here.tCbd : model.Given(kEkvpCj) ? here.tCj * here.ad : R(0);
-    here.czbdsw = model.Given(kEkvpCjsw) ? here.tCjsw * here.pd : R(0);
-    here.czbs = model.Given(kEkvpCbs) ? here.tCbs : model.Given(kEkvpCj) ? here.tCj * here.as : R(0);
-    here.czbssw = model.Given(kEkvpCjsw) ? here.tCjsw * here.ps : R(0);
-    const FetForwardCoefficients<R> fd =
-        FetForwardBias(here.czbd, here.czbdsw, model.fc, model.mj, model.mjsw, here.tBulkPot, here.tDepCap);
-    const FetForwardCoefficients<R> fs =
-        FetForwardBias(here.czbs, here.czbssw, model.fc, model.mj, model.mjsw, here.tBulkPot, here.tDepCap);
-    here.f2d = fd.f2, here.f3d = fd.f3, here.f4d = fd.f4;
-    here.f2s = fs.f2, here.f3s = fs.f3, here.f4s = fs.f4;
+    FetClassicJunctionCapacitances(here, model, model.Given(kEkvpCbd), model.Given(kEkvpCbs), model.Given(kEkvpCj),
+                                   model.Given(kEkvpCjsw));
 
     const auto series = [&](bool rGiven, R rt, R squares) {
         if (rGiven) return EkvInverse(rt);
@@ -101,7 +93,7 @@ void EkvInstanceTemperature(CKTcircuit<T>* circuit, const EKVmodel<T>& model, EK
 
 template <class T> void EKVtemperature(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
-    for (auto& entry : EKVmodels(circuit)) {
+    for (auto& entry : ModelsOf<EKVmodel<T>>(circuit)) {
         EKVmodel<T>& model = entry.model;
         if (!model.Given(kEkvpTnom)) model.tnom = static_cast<R>(circuit->tnom);
         for (R* potential : {&model.phi, &model.pb, &model.pbsw})

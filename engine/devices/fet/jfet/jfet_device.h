@@ -38,48 +38,36 @@ enum JfetInstanceParamId : std::uint32_t {
 extern const ParameterRow JFETinstanceParams[7];
 extern const ParameterRow JFETmodelParams[35];
 
-template <class T> using JFETmodelVector = ModelVectorOf<JFETmodel<T>>;
-// The circuit's JFET models with their instances.
-template <class T> JFETmodelVector<T>& JFETmodels(CKTcircuit<T>* circuit) {
-    return ModelsOf<JFETmodel<T>>(circuit);
-}
-
 // The J card: the new instance's handle, or kNoInstance when the named model
 // belongs to another device type (the card's message then says so).
 template <class T> InstanceHandle ReadJFETCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card);
 
-template <class T>
-std::uint32_t JFETparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
-template <class T>
-std::uint32_t JFETmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
+template <class T> InstanceParamSlot<T> JFETparam;
+template <class T> ModelParamSlot<T> JFETmParam;
 
-template <class T> void JFETsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
-template <class T> void JFETtempUpdate(CKTcircuit<T>* circuit);
+template <class T> SetupSlot<T> JFETsetup;
+template <class T> CircuitSlot<T> JFETtempUpdate;
 
-template <class T>
-void JFETload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void JFETtrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T> void JFETsetic(CKTcircuit<T>* circuit);
+template <class T> PairsSlot<T> JFETload;
+template <class T> TruncationSlot<T> JFETtrunc;
+template <class T> CircuitSlot<T> JFETsetic;
 
-template <class T> void JFETacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
-template <class T>
-void JFETnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
-               typename T::Real* total);
+template <class T> InstanceSlot<T> JFETacLoad;
+template <class T> NoiseSlot<T> JFETnoise;
 
 // Terminal currents (into the device) from what the last load left.
-template <class T> typename T::Real JFETdrainCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real JFETgateCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real JFETsourceCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> JFETacDrainCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> JFETacGateCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> JFETacSourceCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real JFETvds(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real JFETvgs(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> InstanceValueSlot<T> JFETdrainCurrent;
+template <class T> InstanceValueSlot<T> JFETgateCurrent;
+template <class T> InstanceValueSlot<T> JFETsourceCurrent;
+template <class T> InstanceComplexSlot<T> JFETacDrainCurrent;
+template <class T> InstanceComplexSlot<T> JFETacGateCurrent;
+template <class T> InstanceComplexSlot<T> JFETacSourceCurrent;
+template <class T> InstanceValueSlot<T> JFETvds;
+template <class T> InstanceValueSlot<T> JFETvgs;
 
 // Clears every live instance's off flag; true when at least one was set.
-template <class T> bool JFETclearOff(CKTcircuit<T>* circuit);
+template <class T> CircuitQuerySlot<T> JFETclearOff;
 // The "JFET Transistors" section of the operating-point listing.
-template <class T> void JFETprintOp(CKTcircuit<T>* circuit);
+template <class T> CircuitSlot<T> JFETprintOp;
 
 } // namespace tarvex

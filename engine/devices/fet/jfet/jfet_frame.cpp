@@ -18,7 +18,7 @@ void JFETtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverW
 template <class T> void JFETsetic(CKTcircuit<T>* circuit) {
     const std::vector<typename T::Real>& v = circuit->rhs;
     const auto at = [&](std::int32_t node) { return v[static_cast<std::size_t>(node)]; };
-    for (auto& entry : JFETmodels(circuit)) {
+    for (auto& entry : ModelsOf<JFETmodel<T>>(circuit)) {
         for (JFETinstance<T>& here : entry.instances) {
             if (!here.IsLive()) continue;
             if (!here.Has(kJfetIcVdsGiven)) here.icVds = at(here.DrainNode()) - at(here.SourceNode());
@@ -29,7 +29,7 @@ template <class T> void JFETsetic(CKTcircuit<T>* circuit) {
 
 template <class T> bool JFETclearOff(CKTcircuit<T>* circuit) {
     bool any = false;
-    for (auto& entry : JFETmodels(circuit)) {
+    for (auto& entry : ModelsOf<JFETmodel<T>>(circuit)) {
         for (JFETinstance<T>& here : entry.instances) {
             if (!here.IsLive() || !here.Off()) continue;
             here.flags &= ~std::uint32_t{kJfetOff};

@@ -19,7 +19,7 @@ constexpr const wchar_t* kJfetRowLabels[] = {L"Name: ", L"Model:", L"Id:   ", L"
 
 template <class T> void JFETprintOp(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
-    JFETmodelVector<T>& models = JFETmodels(circuit);
+    ModelVectorOf<JFETmodel<T>>& models = ModelsOf<JFETmodel<T>>(circuit);
     if (models.empty()) return;
     OpTable table(&OwnerOf(circuit));
     table.PrintOpSectionHeader(L"JFET Transistors", kJfetRowLabels, 9);

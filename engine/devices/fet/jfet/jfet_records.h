@@ -47,25 +47,9 @@ enum JfetModelGiven : unsigned {
     kJfetGdsnoiGiven = 27,
 };
 
-// Bits of JFETinstance::flags.
-enum JfetInstanceFlag : std::uint32_t {
-    kJfetOff = 1u << 0,
-    kJfetAreaGiven = 1u << 1,
-    kJfetIcVdsGiven = 1u << 2,
-    kJfetIcVgsGiven = 1u << 3,
-    kJfetTempGiven = 1u << 4,
-    kJfetMGiven = 1u << 5,
-};
-
 template <class T> class JFETmodel : public GivenModelParent<JFETmodel<T>, JFETinstance<T>> {
 public:
     using Real = typename T::Real;
-
-    JFETmodel() = default;
-    JFETmodel(const JFETmodel&) = default;
-    JFETmodel(JFETmodel&&) noexcept = default;
-    ~JFETmodel() override = default;
-
 
     std::int32_t type = 0; // polarity; 0 until set-up or a polarity flag sets it
     std::int32_t nlev = 0;
@@ -77,6 +61,16 @@ public:
     Real tnom = 0, tAbs = 0, tRelLocal = 0, tRelGlobal = 0;
     Real betatce = 0, vtotc = 0, isr = 0, n = 0, nr = 0, alpha = 0, vk = 0, mj = 0, xti = 0;
     std::uint32_t given = 0;
+};
+
+// Bits of JFETinstance::flags.
+enum JfetInstanceFlag : std::uint32_t {
+    kJfetOff = 1u << 0,
+    kJfetAreaGiven = 1u << 1,
+    kJfetIcVdsGiven = 1u << 2,
+    kJfetIcVgsGiven = 1u << 3,
+    kJfetTempGiven = 1u << 4,
+    kJfetMGiven = 1u << 5,
 };
 
 template <class T> class JFETinstance : public NodalInstance<JFETinstance<T>, JFETmodel<T>, 3> {
@@ -129,9 +123,6 @@ public:
     std::array<ProbeSlot<T>, 3> probes{}; // Id, Ig, Is
 };
 
-extern template class JFETmodel<solver_traits::Binary64T>;
-extern template class JFETmodel<solver_traits::Binary80T>;
-extern template class JFETinstance<solver_traits::Binary64T>;
-extern template class JFETinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(JFET)
 
 } // namespace tarvex

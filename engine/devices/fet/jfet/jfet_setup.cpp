@@ -93,7 +93,7 @@ void SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const JFETmod
 } // namespace
 
 template <class T> void JFETsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
-    for (auto& entry : JFETmodels(circuit)) {
+    for (auto& entry : ModelsOf<JFETmodel<T>>(circuit)) {
         JFETmodel<T>& model = entry.model;
         ApplyModelDefaults(model);
         for (JFETinstance<T>& here : entry.instances)

@@ -61,7 +61,7 @@ void UpdateInstance(CKTcircuit<T>* circuit, SolverGlobals<T>& g, const JFETmodel
 template <class T> void JFETtempUpdate(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
     SolverGlobals<T>& g = OwnerOf(circuit);
-    for (auto& entry : JFETmodels(circuit)) {
+    for (auto& entry : ModelsOf<JFETmodel<T>>(circuit)) {
         JFETmodel<T>& model = entry.model;
         if (!model.Given(kJfetTnomGiven)) model.tnom = static_cast<R>(circuit->tnom);
         const R tnom = model.tnom;

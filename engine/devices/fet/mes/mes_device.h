@@ -26,12 +26,6 @@ inline constexpr int kMesStatesPerInstance = 12;
 // k T / q at 300.15 K (k = 1.3806503e-23, q = 1.602176462e-19): the gate diodes' thermal voltage.
 inline constexpr double kMesVt0 = 0.025864952917090102;
 
-template <class T> using MESmodelVector = ModelVectorOf<MESmodel<T>>;
-// The circuit's MESFET models with their instances.
-template <class T> MESmodelVector<T>& MESmodels(CKTcircuit<T>* circuit) {
-    return ModelsOf<MESmodel<T>>(circuit);
-}
-
 // State-vector entries of an instance, from its stateBase (a charge at k, its
 // current at k+1; after the small-signal pass the charge entries hold the
 // capacitances). Values are per unit multiplicity.
@@ -64,16 +58,14 @@ extern const ParameterRow MESmodelParams[17];
 // The Z card (the dispatcher's ParseZCard calls it): the new instance's handle.
 template <class T> InstanceHandle ReadZCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card);
 
-template <class T>
-std::uint32_t MESparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
-template <class T>
-std::uint32_t MESmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
+template <class T> InstanceParamSlot<T> MESparam;
+template <class T> ModelParamSlot<T> MESmParam;
 
-template <class T> void MESsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
-template <class T> void MEStemp(CKTcircuit<T>* circuit);
-template <class T> void MESsetic(CKTcircuit<T>* circuit);
+template <class T> SetupSlot<T> MESsetup;
+template <class T> CircuitSlot<T> MEStemp;
+template <class T> CircuitSlot<T> MESsetic;
 // Clears every live instance's off flag; true when at least one was set.
-template <class T> bool MESclearOff(CKTcircuit<T>* circuit);
+template <class T> CircuitQuerySlot<T> MESclearOff;
 
 // Drain current of the Statz form with its derivatives, per unit area times
 // beta' (the area's beta); vds = vgs - vgd selects the forward or reverse branch.
@@ -93,26 +85,22 @@ template <class R> struct MesGateCharge {
 };
 template <class R> MesGateCharge<R> MESgateCharge(R vgs, R vgd, R phi, R vcap, R vto, R czgs, R czgd);
 
-template <class T>
-void MESload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void MEStrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T> void MESacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
-template <class T>
-void MESnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
-              typename T::Real* total);
+template <class T> PairsSlot<T> MESload;
+template <class T> TruncationSlot<T> MEStrunc;
+template <class T> InstanceSlot<T> MESacLoad;
+template <class T> NoiseSlot<T> MESnoise;
 
 // Terminal currents into the device from what the last load stored (m and polarity applied).
-template <class T> typename T::Real MESprobeId(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real MESprobeIg(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real MESprobeIs(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> MESacId(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> MESacIg(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> MESacIs(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real MESvds(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real MESvgs(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> InstanceValueSlot<T> MESprobeId;
+template <class T> InstanceValueSlot<T> MESprobeIg;
+template <class T> InstanceValueSlot<T> MESprobeIs;
+template <class T> InstanceComplexSlot<T> MESacId;
+template <class T> InstanceComplexSlot<T> MESacIg;
+template <class T> InstanceComplexSlot<T> MESacIs;
+template <class T> InstanceValueSlot<T> MESvds;
+template <class T> InstanceValueSlot<T> MESvgs;
 
 // The "MESFETS" section of the operating-point listing.
-template <class T> void MESprintOp(CKTcircuit<T>* circuit);
+template <class T> CircuitSlot<T> MESprintOp;
 
 } // namespace tarvex

@@ -21,7 +21,7 @@ constexpr std::size_t kMesValueRows = 7;
 } // namespace
 
 template <class T> void MESprintOp(CKTcircuit<T>* circuit) {
-    MESmodelVector<T>& models = MESmodels(circuit);
+    ModelVectorOf<MESmodel<T>>& models = ModelsOf<MESmodel<T>>(circuit);
     if (models.empty()) return;
     OpTable table(&OwnerOf(circuit));
     table.PrintOpSectionHeader(L"MESFETS", kMesRowLabels, 9);

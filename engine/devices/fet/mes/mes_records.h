@@ -34,22 +34,9 @@ enum MesModelGiven : unsigned {
     kMesAfGiven = 13,
 };
 
-// Bits of MESinstance::given.
-enum MesInstanceGiven : std::uint8_t {
-    kMesAreaGiven = 0x1,
-    kMesIcVdsGiven = 0x2,
-    kMesIcVgsGiven = 0x4,
-    kMesMGiven = 0x8,
-};
-
 template <class T> class MESmodel : public GivenModelParent<MESmodel<T>, MESinstance<T>> {
 public:
     using Real = typename T::Real;
-
-    MESmodel() = default;
-    MESmodel(const MESmodel&) = default;
-    MESmodel(MESmodel&&) noexcept = default;
-    ~MESmodel() override = default;
 
     std::int32_t type = 0; // +1 N-type, -1 P-type
 
@@ -61,6 +48,14 @@ public:
     Real vcrit = 0;             // gate diode's critical voltage
 
     std::uint16_t given = 0;
+};
+
+// Bits of MESinstance::given.
+enum MesInstanceGiven : std::uint8_t {
+    kMesAreaGiven = 0x1,
+    kMesIcVdsGiven = 0x2,
+    kMesIcVgsGiven = 0x4,
+    kMesMGiven = 0x8,
 };
 
 template <class T> class MESinstance : public MoveOnlyInstance<MESmodel<T>, 3> {
@@ -108,9 +103,6 @@ public:
     std::uint8_t given = 0;
 };
 
-extern template class MESmodel<solver_traits::Binary64T>;
-extern template class MESmodel<solver_traits::Binary80T>;
-extern template class MESinstance<solver_traits::Binary64T>;
-extern template class MESinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(MES)
 
 } // namespace tarvex

@@ -86,7 +86,7 @@ void SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const MESmode
 } // namespace
 
 template <class T> void MESsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
-    for (auto& entry : MESmodels(circuit)) {
+    for (auto& entry : ModelsOf<MESmodel<T>>(circuit)) {
         MESmodel<T>& model = entry.model;
         ApplyModelDefaults(model);
         for (MESinstance<T>& here : entry.instances)
@@ -98,7 +98,7 @@ template <class T> void MEStemp(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
     const R vt0 = R(kMesVt0);
     const R zcrit = static_cast<R>(circuit->CKTzcrit);
-    for (auto& entry : MESmodels(circuit)) {
+    for (auto& entry : ModelsOf<MESmodel<T>>(circuit)) {
         MESmodel<T>& model = entry.model;
         model.drainConductance = model.rd != R(0) ? R(1) / model.rd : R(0);
         model.sourceConductance = model.rs != R(0) ? R(1) / model.rs : R(0);
@@ -109,7 +109,7 @@ template <class T> void MEStemp(CKTcircuit<T>* circuit) {
 template <class T> void MESsetic(CKTcircuit<T>* circuit) {
     const auto& v = circuit->rhs;
     const auto at = [&v](std::int32_t node) { return v[static_cast<std::size_t>(node)]; };
-    for (auto& entry : MESmodels(circuit))
+    for (auto& entry : ModelsOf<MESmodel<T>>(circuit))
         for (MESinstance<T>& here : entry.instances) {
             if (!here.IsLive()) continue;
             if (!here.Has(kMesIcVdsGiven)) here.icVDS = at(here.drainNode) - at(here.sourceNode);
@@ -119,7 +119,7 @@ template <class T> void MESsetic(CKTcircuit<T>* circuit) {
 
 template <class T> bool MESclearOff(CKTcircuit<T>* circuit) {
     bool any = false;
-    for (auto& entry : MESmodels(circuit))
+    for (auto& entry : ModelsOf<MESmodel<T>>(circuit))
         for (MESinstance<T>& here : entry.instances) {
             if (!here.IsLive()) continue;
             any = any || here.off != 0;

@@ -5,6 +5,7 @@
 
 #include "engine/core/solver_traits.h"
 #include "engine/devices/fet/mos_shared/mos_records.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 namespace tarvex {
 
@@ -26,9 +27,6 @@ public:
 // hot fields (sqrtPhi, bodyArgAtZero), where the load reads them.
 template <class T> class MOS1instance : public MosInstanceBase<MOS1model<T>, T> {};
 
-extern template class MOS1model<solver_traits::Binary64T>;
-extern template class MOS1model<solver_traits::Binary80T>;
-extern template class MOS1instance<solver_traits::Binary64T>;
-extern template class MOS1instance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(MOS1)
 
 } // namespace tarvex

@@ -6,6 +6,7 @@
 
 #include "engine/core/solver_traits.h"
 #include "engine/devices/fet/mos_shared/mos_records.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 namespace tarvex {
 
@@ -32,9 +33,6 @@ public:
 
 template <class T> class MOS2instance : public MosInstanceBase<MOS2model<T>, T> {};
 
-extern template class MOS2model<solver_traits::Binary64T>;
-extern template class MOS2model<solver_traits::Binary80T>;
-extern template class MOS2instance<solver_traits::Binary64T>;
-extern template class MOS2instance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(MOS2)
 
 } // namespace tarvex

@@ -5,6 +5,7 @@
 
 #include "engine/core/solver_traits.h"
 #include "engine/devices/fet/mos_shared/mos_records.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 namespace tarvex {
 
@@ -32,9 +33,6 @@ public:
 
 template <class T> class MOS3instance : public MosInstanceBase<MOS3model<T>, T> {};
 
-extern template class MOS3model<solver_traits::Binary64T>;
-extern template class MOS3model<solver_traits::Binary80T>;
-extern template class MOS3instance<solver_traits::Binary64T>;
-extern template class MOS3instance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(MOS3)
 
 } // namespace tarvex

@@ -9,6 +9,7 @@
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/fet/mos6/mos6_records.h"
 #include "engine/devices/registry/device_descriptor.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/devices/scaffold/fet_slots.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/models/model_types.h"
@@ -71,32 +72,17 @@ inline constexpr std::uint32_t kMos6ModelParamCount = 54;
 extern const ParameterRow MOS6instanceParams[kMos6InstanceParamCount];
 extern const ParameterRow MOS6modelParams[kMos6ModelParamCount];
 
-template <class T> using MOS6modelVector = FetModelVector<MOS6model<T>>;
-template <class T> MOS6modelVector<T>& MOS6models(CKTcircuit<T>* circuit) {
-    return FetModels<MOS6model<T>>(circuit, kMos6Type);
-}
+template <class T> InstanceParamSlot<T> MOS6param;
+template <class T> ModelParamSlot<T> MOS6mParam;
 
-template <class T>
-std::uint32_t MOS6param(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
-template <class T>
-std::uint32_t MOS6mParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
-
-template <class T> void MOS6setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
-template <class T> void MOS6temp(CKTcircuit<T>* circuit);
-template <class T>
-void MOS6load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void MOS6convTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void MOS6trunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T> void MOS6getic(CKTcircuit<T>* circuit);
-// Clears every live instance's off flag; true when at least one was set.
-template <class T> bool MOS6clearOff(CKTcircuit<T>* circuit) {
-    return FetClearOff<MOS6model<T>>(circuit, kMos6Type);
-}
-
-template <class T> typename T::Real MOS6Id(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real MOS6Ig(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real MOS6Ib(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> SetupSlot<T> MOS6setup;
+template <class T> CircuitSlot<T> MOS6temp;
+template <class T> PairsSlot<T> MOS6load;
+template <class T> PairsSlot<T> MOS6convTest;
+template <class T> TruncationSlot<T> MOS6trunc;
+template <class T> CircuitSlot<T> MOS6getic;
+template <class T> InstanceValueSlot<T> MOS6Id;
+template <class T> InstanceValueSlot<T> MOS6Ig;
+template <class T> InstanceValueSlot<T> MOS6Ib;
 
 } // namespace tarvex

@@ -86,24 +86,11 @@ void M6LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const MOS
     const R vt = here.temp * R(physical::kBoltzmannOverCharge);
     const R leff = here.l - R(2) * model.ld;
     const R cox = here.w * leff * model.cox;
-    const bool perArea = here.tSatCurDens != R(0) && here.ad != R(0) && here.as != R(0);
-    const R drainSatCur = perArea ? here.tSatCurDens * here.ad : here.tSatCur;
-    const R sourceSatCur = perArea ? here.tSatCurDens * here.as : here.tSatCur;
     const R gmin = static_cast<R>(circuit->CKTgmin);
     std::vector<R>& s0 = circuit->states[0];
     const std::size_t st = here.states;
-
-    std::uint8_t check = 0;
-    const FetClassicBias<R> bias = FetClassicChooseBias(circuit, type, here, vt, &check);
-    const R vbs = bias.vbs, vgs = bias.vgs, vds = bias.vds;
-    const R vbd = vbs - vds, vgd = vgs - vds, vgb = vgs - vbs;
-
-    const FetJunctionState<R> bs = FetBulkJunction(vbs, sourceSatCur, vt, gmin);
-    const FetJunctionState<R> bd = FetBulkJunction(vbd, drainSatCur, vt, gmin);
-    here.gbs = bs.g, here.cbs = bs.i, here.gbd = bd.g, here.cbd = bd.i;
-
-    const bool forward = vds >= R(0);
-    here.mode = forward ? 1 : -1;
+    const auto [vbs, vgs, vds, vbd, vgd, vgb, forward, check] =
+        FetClassicLoadStart(circuit, here, type, vt, gmin);
     const R vdsx = forward ? vds : -vds;
     const M6Channel<R> c = forward ? M6EvaluateChannel(model, here, vgs, vbs, vdsx, leff)
                                    : M6EvaluateChannel(model, here, vgd, vbd, vdsx, leff);
@@ -135,14 +122,9 @@ void M6LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const MOS
                               model.cgbo * leff, k);
     }
 
-    k.forward = forward;
-    k.type = type;
-    k.gdpr = here.drainConductance, k.gspr = here.sourceConductance;
-    k.gm = here.gm, k.gds = here.gds, k.gmbs = here.gmbs, k.gbd = here.gbd, k.gbs = here.gbs;
+    FetClassicCompanionFromInstance(k, here, type, forward, gmin, vbs, vbd);
     k.cdreq = forward ? type * (c.cdrain - here.gds * vds - here.gm * vgs - here.gmbs * vbs)
                       : -type * (c.cdrain + here.gds * vds - here.gm * vgd - here.gmbs * vbd);
-    k.ceqbs = type * (here.cbs - (here.gbs - gmin) * vbs);
-    k.ceqbd = type * (here.cbd - (here.gbd - gmin) * vbd);
     FetStampClassicCompanion(stamps, circuit, here,
                              FetClassicNodes{here.DNode(), here.GNode(), here.SNode(), here.BNode(),
                                              here.DNodePrime(), here.SNodePrime()},

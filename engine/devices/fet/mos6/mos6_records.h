@@ -9,14 +9,12 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/mos_terminal_elements.h"
 #include "engine/devices/scaffold/fet_records.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <cstdint>
 
 namespace tarvex {
-
-template <class T> class MOS6instance;
 
 // State slots from MOS6instance::states. The Meyer capacitances are halves.
 enum Mos6State : std::uint32_t {
@@ -61,11 +59,6 @@ template <class T> class MOS6model : public FetModelRecord<MOS6model<T>, MOS6ins
 public:
     using Real = typename T::Real;
 
-    MOS6model() = default;
-    MOS6model(const MOS6model&) = default;
-    MOS6model(MOS6model&&) noexcept = default;
-    ~MOS6model() override = default;
-
     Real tnom = 0, tAbs = 0, tRelLocal = 0, tRelGlobal = 0;
     Real ld = 0, js = 0, is = 0, rd = 0, rs = 0, rsh = 0;
     Real kv = 0, nv = 0, kc = 0, nc = 0, nvth = 0, psModel = 0;
@@ -82,20 +75,9 @@ public:
 
 // Node cells: d g s b, d' s'.
 template <class T>
-class MOS6instance : public FetInstanceRecord<MOS6model<T>, MOS6instance<T>, T, 6, std::uint16_t, void>,
-                     public MosTerminalElements<typename T::Real> {
+class MOS6instance : public PrimedFetInstanceRecord<MOS6model<T>, MOS6instance<T>, T, 6, void> {
 public:
     using Real = typename T::Real;
-    using Number = T;
-    using Model = MOS6model<T>;
-
-    MOS6instance() = default;
-    MOS6instance(MOS6instance&&) noexcept = default;
-    MOS6instance(const MOS6instance&) = delete;
-    ~MOS6instance() override = default;
-
-    std::int32_t DNodePrime() const { return this->nodes[4]; }
-    std::int32_t SNodePrime() const { return this->nodes[5]; }
 
     Real temp = 0; // kelvin
     Real tKc = 0, tPhi = 0, tVto = 0, tSatCur = 0, tSatCurDens = 0;
@@ -105,9 +87,6 @@ public:
     Real f2d = 0, f3d = 0, f4d = 0, f2s = 0, f3s = 0, f4s = 0;
 };
 
-extern template class MOS6model<solver_traits::Binary64T>;
-extern template class MOS6model<solver_traits::Binary80T>;
-extern template class MOS6instance<solver_traits::Binary64T>;
-extern template class MOS6instance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(MOS6)
 
 } // namespace tarvex

@@ -63,7 +63,7 @@ void M6SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const MOS6m
 } // namespace
 
 template <class T> void MOS6setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
-    for (auto& entry : MOS6models(circuit)) {
+    for (auto& entry : ModelsOf<MOS6model<T>>(circuit)) {
         M6RefuseSmallSignal(circuit);
         MOS6model<T>& model = entry.model;
         M6CompleteModel(model);

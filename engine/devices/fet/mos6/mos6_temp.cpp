@@ -145,16 +145,8 @@ void M6InstanceTemperature(CKTcircuit<T>* circuit, MOS6model<T>& model, MOS6inst
         here.drainVcrit = here.sourceVcrit = vt * std::log(vt / (z * here.tSatCur));
     }
 
-    here.czbd = model.Given(kM6pCbd) ? here.tCbd : model.Given(kM6pCj) ? here.tCj * here.ad : R(0);
-    here.czbdsw = model.Given(kM6pCjsw) ? here.tCjsw * here.pd : R(0);
-    here.czbs = model.Given(kM6pCbs) ? here.tCbs : model.Given(kM6pCj) ? here.tCj * here.as : R(0);
-    here.czbssw = model.Given(kM6pCjsw) ? here.tCjsw * here.ps : R(0);
-    const FetForwardCoefficients<R> fd =
-        FetForwardBias(here.czbd, here.czbdsw, model.fc, model.mj, model.mjsw, here.tBulkPot, here.tDepCap);
-    const FetForwardCoefficients<R> fs =
-        FetForwardBias(here.czbs, here.czbssw, model.fc, model.mj, model.mjsw, here.tBulkPot, here.tDepCap);
-    here.f2d = fd.f2, here.f3d = fd.f3, here.f4d = fd.f4;
-    here.f2s = fs.f2, here.f3s = fs.f3, here.f4s = fs.f4;
+    FetClassicJunctionCapacitances(here, model, model.Given(kM6pCbd), model.Given(kM6pCbs), model.Given(kM6pCj),
+                                   model.Given(kM6pCjsw));
 
     const auto series = [&](bool rGiven, R r, R& squares, bool squaresGiven, std::int32_t prime,
                             std::int32_t terminal) {
@@ -176,7 +168,7 @@ void M6InstanceTemperature(CKTcircuit<T>* circuit, MOS6model<T>& model, MOS6inst
 } // namespace
 
 template <class T> void MOS6temp(CKTcircuit<T>* circuit) {
-    for (auto& entry : MOS6models(circuit)) {
+    for (auto& entry : ModelsOf<MOS6model<T>>(circuit)) {
         MOS6model<T>& model = entry.model;
         const M6Nominal<typename T::Real> n = M6ModelTemperature(circuit, model);
         for (MOS6instance<T>& here : entry.instances)

@@ -62,7 +62,7 @@ template <class T> void VDMOS1ic(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
     const std::vector<R>& v = circuit->rhs;
     const auto at = [&](std::int32_t node) { return v[static_cast<std::size_t>(node)]; };
-    for (auto& entry : VDMOS1models(circuit)) {
+    for (auto& entry : ModelsOf<VDMOS1model<T>>(circuit)) {
         for (VDMOS1instance<T>& here : entry.instances) {
             if (!here.IsLive() || here.m == R(0)) continue;
             const R vs = at(here.SNode());
@@ -74,7 +74,7 @@ template <class T> void VDMOS1ic(CKTcircuit<T>* circuit) {
 
 template <class T> bool VDMOS1clearOff(CKTcircuit<T>* circuit) {
     bool any = false;
-    for (auto& entry : VDMOS1models(circuit)) {
+    for (auto& entry : ModelsOf<VDMOS1model<T>>(circuit)) {
         for (VDMOS1instance<T>& here : entry.instances) {
             if (!here.IsLive() || !here.Off()) continue;
             here.given &= ~kVdmos1Off;

@@ -20,55 +20,41 @@
 
 namespace tarvex {
 
-template <class T> using VDMOS1modelVector = ModelVectorOf<VDMOS1model<T>>;
-// The circuit's VDMOS models with their instances.
-template <class T> VDMOS1modelVector<T>& VDMOS1models(CKTcircuit<T>* circuit) {
-    return ModelsOf<VDMOS1model<T>>(circuit);
-}
-
 // Clears every live instance's off flag; true when at least one was set.
-template <class T> bool VDMOS1clearOff(CKTcircuit<T>* circuit);
+template <class T> CircuitQuerySlot<T> VDMOS1clearOff;
 // The "VDMOSFET Transistors" section of the operating-point listing.
-template <class T> void VDMOS1printOp(CKTcircuit<T>* circuit);
+template <class T> CircuitSlot<T> VDMOS1printOp;
 // With SOA accounting on, the thermal network of every instance that gives all
 // six thermal resistances, built from generated element cards.
-template <class T> void VDMOS1expandThermalNetworks(CKTcircuit<T>* circuit);
+template <class T> CircuitSlot<T> VDMOS1expandThermalNetworks;
 
 extern const ParameterRow VDMOS1instanceParams[25];
 extern const ParameterRow VDMOS1modelParams[86];
 
-template <class T>
-std::uint32_t VDMOS1param(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,
-                          GENinstance* instance);
-template <class T>
-std::uint32_t VDMOS1mParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
+template <class T> InstanceParamSlot<T> VDMOS1param;
+template <class T> ModelParamSlot<T> VDMOS1mParam;
 
-template <class T> void VDMOS1setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
-template <class T> void VDMOS1temp(CKTcircuit<T>* circuit);
+template <class T> SetupSlot<T> VDMOS1setup;
+template <class T> CircuitSlot<T> VDMOS1temp;
 
-template <class T>
-void VDMOS1load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void VDMOS1convTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void VDMOS1trunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T> void VDMOS1ic(CKTcircuit<T>* circuit);
+template <class T> PairsSlot<T> VDMOS1load;
+template <class T> PairsSlot<T> VDMOS1convTest;
+template <class T> TruncationSlot<T> VDMOS1trunc;
+template <class T> CircuitSlot<T> VDMOS1ic;
 
-template <class T> void VDMOS1acLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
-template <class T>
-void VDMOS1noise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
-                 typename T::Real* total);
+template <class T> InstanceSlot<T> VDMOS1acLoad;
+template <class T> NoiseSlot<T> VDMOS1noise;
 
 // Probes (times m, in the circuit's polarity) and their voltages; the gate probe
 // and the gate's small-signal current also serve a device built around an
 // internal VDMOS instance.
-template <class T> typename T::Real VDMOS1probeId(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real VDMOS1probeIg(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real VDMOS1probeIs(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> VDMOS1acId(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> VDMOS1acIg(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> VDMOS1acIs(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real VDMOS1vds(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real VDMOS1vgs(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> InstanceValueSlot<T> VDMOS1probeId;
+template <class T> InstanceValueSlot<T> VDMOS1probeIg;
+template <class T> InstanceValueSlot<T> VDMOS1probeIs;
+template <class T> InstanceComplexSlot<T> VDMOS1acId;
+template <class T> InstanceComplexSlot<T> VDMOS1acIg;
+template <class T> InstanceComplexSlot<T> VDMOS1acIs;
+template <class T> InstanceValueSlot<T> VDMOS1vds;
+template <class T> InstanceValueSlot<T> VDMOS1vgs;
 
 } // namespace tarvex

@@ -17,7 +17,7 @@ constexpr const wchar_t* kVdmos1RowLabels[] = {L"Name:     ", L"Model:    ", L"I
                                                L"Vds:      ", L"Vth:      ", L"Gm:       ", L"Gds:      ",
                                                L"Cgs:      ", L"Cgd:      ", L"Cbody:    "};
 
-template <class T> bool AnyListedVdmos1(VDMOS1modelVector<T>& models) {
+template <class T> bool AnyListedVdmos1(ModelVectorOf<VDMOS1model<T>>& models) {
     for (auto& entry : models)
         for (const VDMOS1instance<T>& here : entry.instances)
             if (!here.Has(kVdmos1InternalDevice)) return true;
@@ -28,7 +28,7 @@ template <class T> bool AnyListedVdmos1(VDMOS1modelVector<T>& models) {
 
 template <class T> void VDMOS1printOp(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
-    VDMOS1modelVector<T>& models = VDMOS1models(circuit);
+    ModelVectorOf<VDMOS1model<T>>& models = ModelsOf<VDMOS1model<T>>(circuit);
     if (!AnyListedVdmos1(models)) return;
     OpTable table(&OwnerOf(circuit));
     table.PrintOpSectionHeader(L"VDMOSFET Transistors", kVdmos1RowLabels, 11);

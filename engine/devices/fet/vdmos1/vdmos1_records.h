@@ -17,8 +17,6 @@
 
 namespace tarvex {
 
-template <class T> class VDMOS1instance;
-
 // Bits of VDMOS1model::given; the bits from 32 on are those of the flag byte.
 enum Vdmos1ModelGiven : unsigned {
     kVdmos1TambientGiven = 0,
@@ -98,11 +96,6 @@ enum Vdmos1State : std::uint32_t {
 template <class T> class VDMOS1model : public ModelParent<VDMOS1model<T>, VDMOS1instance<T>> {
 public:
     using Real = typename T::Real;
-
-    VDMOS1model() = default;
-    VDMOS1model(const VDMOS1model&) = default;
-    VDMOS1model(VDMOS1model&&) noexcept = default;
-    ~VDMOS1model() override = default;
 
     bool Given(unsigned bit) const {
         return bit < 32 ? ((given >> bit) & 1u) != 0 : ((flags >> (bit - 32)) & 1u) != 0;
@@ -201,9 +194,6 @@ public:
     std::array<ProbeSlot<T>, 3> probes{}; // Id, Ig, Is
 };
 
-extern template class VDMOS1model<solver_traits::Binary64T>;
-extern template class VDMOS1model<solver_traits::Binary80T>;
-extern template class VDMOS1instance<solver_traits::Binary64T>;
-extern template class VDMOS1instance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(VDMOS1)
 
 } // namespace tarvex

@@ -120,7 +120,7 @@ void SetUpVdmos1Instance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const V
 } // namespace
 
 template <class T> void VDMOS1setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
-    for (auto& entry : VDMOS1models(circuit)) {
+    for (auto& entry : ModelsOf<VDMOS1model<T>>(circuit)) {
         VDMOS1model<T>& model = entry.model;
         ApplyVdmos1ModelDefaults(model);
         for (VDMOS1instance<T>& here : entry.instances)

@@ -139,7 +139,7 @@ void UpdateVdmos1Instance(SolverGlobals<T>& g, CKTcircuit<T>* circuit, const VDM
 template <class T> void VDMOS1temp(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
     SolverGlobals<T>& g = OwnerOf(circuit);
-    for (auto& entry : VDMOS1models(circuit)) {
+    for (auto& entry : ModelsOf<VDMOS1model<T>>(circuit)) {
         VDMOS1model<T>& model = entry.model;
         if (!model.Given(kVdmos1TnomGiven)) model.tnom = static_cast<R>(circuit->tnom);
         Vdmos1Nominal<R> nv;

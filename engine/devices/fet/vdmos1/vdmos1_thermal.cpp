@@ -147,7 +147,7 @@ template <class T> void BuildVdmos1ThermalNetwork(CKTcircuit<T>* circuit, const 
 template <class T> void VDMOS1expandThermalNetworks(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
     if (circuit->CKTsoa == 0) return;
-    for (auto& entry : VDMOS1models(circuit)) {
+    for (auto& entry : ModelsOf<VDMOS1model<T>>(circuit)) {
         VDMOS1model<T>& model = entry.model;
         if (!model.Given(kVdmos1TambientGiven)) model.thermal[kThAmbient] = R(kDefaultAmbient);
         for (VDMOS1instance<T>& here : entry.instances) {

@@ -169,9 +169,6 @@ public:
     std::array<double, kHsmhvMatrixRows * kHsmhvMatrixCols> ydc{}, ydyn{};
 };
 
-extern template class HSMHVmodel<solver_traits::Binary64T>;
-extern template class HSMHVmodel<solver_traits::Binary80T>;
-extern template class HSMHVinstance<solver_traits::Binary64T>;
-extern template class HSMHVinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(HSMHV)
 
 } // namespace tarvex

@@ -103,9 +103,6 @@ public:
     std::uint8_t flags = 0; // 1, 2 branch variables made, 4 history started, 8 length given
 };
 
-extern template class CPLmodel<solver_traits::Binary64T>;
-extern template class CPLmodel<solver_traits::Binary80T>;
-extern template class CPLinstance<solver_traits::Binary64T>;
-extern template class CPLinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(CPL)
 
 } // namespace tarvex

@@ -123,9 +123,6 @@ public:
     std::uint8_t given = 0; // v1 0x1, i1 0x2, v2 0x4, i2 0x8
 };
 
-extern template class LTRAmodel<solver_traits::Binary64T>;
-extern template class LTRAmodel<solver_traits::Binary80T>;
-extern template class LTRAinstance<solver_traits::Binary64T>;
-extern template class LTRAinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(LTRA)
 
 } // namespace tarvex

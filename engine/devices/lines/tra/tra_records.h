@@ -65,9 +65,6 @@ public:
     std::uint16_t given = 0;
 };
 
-extern template class TRAmodel<solver_traits::Binary64T>;
-extern template class TRAmodel<solver_traits::Binary80T>;
-extern template class TRAinstance<solver_traits::Binary64T>;
-extern template class TRAinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(TRA)
 
 } // namespace tarvex

@@ -116,9 +116,6 @@ public:
     std::uint8_t flags = 0; // 8 length given, 4 history started
 };
 
-extern template class TXLmodel<solver_traits::Binary64T>;
-extern template class TXLmodel<solver_traits::Binary80T>;
-extern template class TXLinstance<solver_traits::Binary64T>;
-extern template class TXLinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(TXL)
 
 } // namespace tarvex

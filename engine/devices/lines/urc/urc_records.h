@@ -41,9 +41,6 @@ public:
     std::uint8_t given = 0; // 1 l, 2 n
 };
 
-extern template class URCmodel<solver_traits::Binary64T>;
-extern template class URCmodel<solver_traits::Binary80T>;
-extern template class URCinstance<solver_traits::Binary64T>;
-extern template class URCinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(URC)
 
 } // namespace tarvex

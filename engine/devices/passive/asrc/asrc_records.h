@@ -126,9 +126,6 @@ public:
     std::array<ProbeSlot<T>, 1> probes{}; // I
 };
 
-extern template class ASRCmodel<solver_traits::Binary64T>;
-extern template class ASRCmodel<solver_traits::Binary80T>;
-extern template class ASRCinstance<solver_traits::Binary64T>;
-extern template class ASRCinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(ASRC)
 
 } // namespace tarvex

@@ -127,9 +127,6 @@ public:
     bool noiseless = false;
 };
 
-extern template class CAPmodel<solver_traits::Binary64T>;
-extern template class CAPmodel<solver_traits::Binary80T>;
-extern template class CAPinstance<solver_traits::Binary64T>;
-extern template class CAPinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(CAP)
 
 } // namespace tarvex

@@ -18,11 +18,6 @@ namespace tarvex {
 
 inline constexpr std::int32_t kCccsType = 18;
 
-template <class T> using CCCSmodelVector = ModelVectorOf<CCCSmodel<T>>;
-template <class T> CCCSmodelVector<T>& CCCSmodels(CKTcircuit<T>* circuit) {
-    return ModelsOf<CCCSmodel<T>>(circuit);
-}
-
 // Ids of the instance parameter rows.
 enum CccsInstanceParamId : std::uint32_t {
     kCccsParamGain = 1,
@@ -31,21 +26,20 @@ enum CccsInstanceParamId : std::uint32_t {
 
 extern const ParameterRow CCCSinstanceParams[2];
 
-template <class T>
-std::uint32_t CCCSparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
+template <class T> InstanceParamSlot<T> CCCSparam;
 
 // The default-model slot of the parse tables that the F cards share.
 inline constexpr std::size_t kCccsDefaultModelSlot = 7;
 
-template <class T> void CCCSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
-template <class T> void CCCSload(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
+template <class T> SetupSlot<T> CCCSsetup;
+template <class T> InstanceSlot<T> CCCSload;
 
 // Output current (into the positive terminal, through the source) from the
 // last solution, from the present right-hand side, and its small-signal form;
 // the output voltage. With the gmincurrents option the shunt's current is included.
-template <class T> typename T::Real CCCScurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real CCCSlegCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> CCCScurrentAC(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real CCCSvoltage(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> InstanceValueSlot<T> CCCScurrent;
+template <class T> InstanceValueSlot<T> CCCSlegCurrent;
+template <class T> InstanceComplexSlot<T> CCCScurrentAC;
+template <class T> InstanceValueSlot<T> CCCSvoltage;
 
 } // namespace tarvex

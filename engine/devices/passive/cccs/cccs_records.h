@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/scaffold/record_bases.h"
+#include "engine/devices/passive/cccs/current_controlled_records.h"
 
 #include <array>
 #include <cstdint>
@@ -16,30 +16,22 @@ namespace tarvex {
 
 template <class T> class CCCSmodel : public ModelParent<CCCSmodel<T>, CCCSinstance<T>> {};
 
-template <class T> class CCCSinstance : public NodalInstance<CCCSinstance<T>, CCCSmodel<T>, 2> {
+template <class T> class CCCSinstance : public CurrentControlledInstance<CCCSinstance<T>, CCCSmodel<T>, T> {
 public:
     using Real = typename T::Real;
 
-    std::array<std::int32_t, 2> nodes{}; // positive, negative
-    std::int32_t ctrlBranch = 0;         // the controlling element's branch equation, from set-up
     // The gmin shunt across the output, only with the gmincurrents option:
     // (pos, pos), (pos, neg), (neg, pos), (neg, neg).
     Real* posPos = nullptr;
     Real* posNeg = nullptr;
     Real* negPos = nullptr;
     Real* negNeg = nullptr;
-    std::wstring control; // name of the controlling element
-    Real gain = 0;
     // (pos, controlling branch), (neg, controlling branch).
     Real* posCtrl = nullptr;
     Real* negCtrl = nullptr;
     std::array<ProbeSlot<T>, 1> probes{}; // I
-    bool gainGiven = false;
 };
 
-extern template class CCCSmodel<solver_traits::Binary64T>;
-extern template class CCCSmodel<solver_traits::Binary80T>;
-extern template class CCCSinstance<solver_traits::Binary64T>;
-extern template class CCCSinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(CCCS)
 
 } // namespace tarvex

@@ -20,7 +20,7 @@ namespace tarvex {
 template <class T> void CCCSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int*) {
     SolverGlobals<T>& g = OwnerOf(circuit);
     const bool gminCurrents = (circuit->CKToptFlags & kCktGminCurrents) != 0;
-    for (auto& entry : CCCSmodels(circuit)) {
+    for (auto& entry : ModelsOf<CCCSmodel<T>>(circuit)) {
         for (CCCSinstance<T>& here : entry.instances) {
             if (!here.IsLive()) continue;
             const std::int32_t p = here.nodes[0];

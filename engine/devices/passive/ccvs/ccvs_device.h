@@ -18,11 +18,6 @@ namespace tarvex {
 
 inline constexpr std::int32_t kCcvsType = 19;
 
-template <class T> using CCVSmodelVector = ModelVectorOf<CCVSmodel<T>>;
-template <class T> CCVSmodelVector<T>& CCVSmodels(CKTcircuit<T>* circuit) {
-    return ModelsOf<CCVSmodel<T>>(circuit);
-}
-
 // Ids of the instance parameter rows.
 enum CcvsInstanceParamId : std::uint32_t {
     kCcvsParamGain = 1, // transresistance
@@ -31,23 +26,22 @@ enum CcvsInstanceParamId : std::uint32_t {
 
 extern const ParameterRow CCVSinstanceParams[2];
 
-template <class T>
-std::uint32_t CCVSparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
+template <class T> InstanceParamSlot<T> CCVSparam;
 
 // The default-model slot of the parse tables that the H cards share.
 inline constexpr std::size_t kCcvsDefaultModelSlot = 9;
 
-template <class T> void CCVSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
-template <class T> void CCVSload(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
+template <class T> SetupSlot<T> CCVSsetup;
+template <class T> InstanceSlot<T> CCVSload;
 // Branch equation of the named H source, made now when it has none yet; 0 when no H has the name.
-template <class T> std::uint32_t CCVSfindBranch(CKTcircuit<T>* circuit, const wchar_t* name, std::size_t length);
+template <class T> FindBranchSlot<T> CCVSfindBranch;
 
 // Branch current (into the positive terminal, through the source) from the last
 // solution, from the present right-hand side, and its small-signal form; the
 // output voltage.
-template <class T> typename T::Real CCVScurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real CCVSlegCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> CCVScurrentAC(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real CCVSvoltage(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> InstanceValueSlot<T> CCVScurrent;
+template <class T> InstanceValueSlot<T> CCVSlegCurrent;
+template <class T> InstanceComplexSlot<T> CCVScurrentAC;
+template <class T> InstanceValueSlot<T> CCVSvoltage;
 
 } // namespace tarvex

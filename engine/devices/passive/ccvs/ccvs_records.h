@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/scaffold/record_bases.h"
+#include "engine/devices/passive/cccs/current_controlled_records.h"
 
 #include <array>
 #include <cstdint>
@@ -17,15 +17,12 @@ namespace tarvex {
 
 template <class T> class CCVSmodel : public ModelParent<CCVSmodel<T>, CCVSinstance<T>> {};
 
-template <class T> class CCVSinstance : public NodalInstance<CCVSinstance<T>, CCVSmodel<T>, 2> {
+// The gain is a transresistance (ohms).
+template <class T> class CCVSinstance : public CurrentControlledInstance<CCVSinstance<T>, CCVSmodel<T>, T> {
 public:
     using Real = typename T::Real;
 
-    std::array<std::int32_t, 2> nodes{}; // positive, negative
-    std::int32_t branch = 0;             // own branch equation; 0 until made
-    std::int32_t ctrlBranch = 0;         // the controlling element's branch equation, from set-up
-    std::wstring control;                // name of the controlling element
-    Real gain = 0;                       // ohms
+    std::int32_t branch = 0; // own branch equation; 0 until made
     // (pos, branch), (neg, branch), (branch, pos), (branch, neg), (branch,
     // controlling branch), and (branch, branch), which exists only when a
     // Thevenin resistance applies.
@@ -36,12 +33,8 @@ public:
     Real* branchCtrl = nullptr;
     Real* branchBranch = nullptr;
     std::array<ProbeSlot<T>, 1> probes{}; // I
-    bool gainGiven = false;
 };
 
-extern template class CCVSmodel<solver_traits::Binary64T>;
-extern template class CCVSmodel<solver_traits::Binary80T>;
-extern template class CCVSinstance<solver_traits::Binary64T>;
-extern template class CCVSinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(CCVS)
 
 } // namespace tarvex

@@ -31,7 +31,7 @@ template <class T> std::int32_t NewBranch(CKTcircuit<T>* circuit, std::wstring_v
 
 template <class T> void CCVSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int*) {
     SolverGlobals<T>& g = OwnerOf(circuit);
-    for (auto& entry : CCVSmodels(circuit)) {
+    for (auto& entry : ModelsOf<CCVSmodel<T>>(circuit)) {
         for (CCVSinstance<T>& here : entry.instances) {
             if (!here.IsLive()) continue;
             if (here.branch == 0) here.branch = NewBranch(circuit, here.name);
@@ -60,7 +60,7 @@ template <class T> void CCVSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
 }
 
 template <class T> std::uint32_t CCVSfindBranch(CKTcircuit<T>* circuit, const wchar_t* name, std::size_t length) {
-    for (auto& entry : CCVSmodels(circuit)) {
+    for (auto& entry : ModelsOf<CCVSmodel<T>>(circuit)) {
         for (CCVSinstance<T>& here : entry.instances) {
             if (!here.IsLive() || !NamesEqual(here.name.c_str(), here.name.size(), name, length)) continue;
             // Named as asked, which may differ from the instance name by its generated prefix.

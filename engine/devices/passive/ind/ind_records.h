@@ -125,9 +125,6 @@ public:
     std::array<ProbeSlot<T>, 1> probes{}; // I
 };
 
-extern template class INDmodel<solver_traits::Binary64T>;
-extern template class INDmodel<solver_traits::Binary80T>;
-extern template class INDinstance<solver_traits::Binary64T>;
-extern template class INDinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(IND)
 
 } // namespace tarvex

@@ -58,9 +58,6 @@ public:
     bool coefficientsGiven = false;
 };
 
-extern template class ISRCmodel<solver_traits::Binary64T>;
-extern template class ISRCmodel<solver_traits::Binary80T>;
-extern template class ISRCinstance<solver_traits::Binary64T>;
-extern template class ISRCinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(ISRC)
 
 } // namespace tarvex

@@ -32,9 +32,6 @@ public:
     std::uint8_t flags = 0;
 };
 
-extern template class MUTmodel<solver_traits::Binary64T>;
-extern template class MUTmodel<solver_traits::Binary80T>;
-extern template class MUTinstance<solver_traits::Binary64T>;
-extern template class MUTinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(MUT)
 
 } // namespace tarvex

@@ -55,9 +55,6 @@ public:
     std::uint32_t flags = 0;
 };
 
-extern template class NLCmodel<solver_traits::Binary64T>;
-extern template class NLCmodel<solver_traits::Binary80T>;
-extern template class NLCinstance<solver_traits::Binary64T>;
-extern template class NLCinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(NLC)
 
 } // namespace tarvex

@@ -108,9 +108,6 @@ public:
     bool twoPortTermination = false; // set by the two-port analysis on a port's resistor
 };
 
-extern template class RESmodel<solver_traits::Binary64T>;
-extern template class RESmodel<solver_traits::Binary80T>;
-extern template class RESinstance<solver_traits::Binary64T>;
-extern template class RESinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(RES)
 
 } // namespace tarvex

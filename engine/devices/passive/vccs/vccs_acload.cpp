@@ -45,7 +45,7 @@ template <class T> void VCCSacLoad(GENmodel*, GENinstance* instance, CKTcircuit<
 
 template <class T> void VCCSaccept(CKTcircuit<T>* circuit) {
     const std::vector<RealOf<T>>& old = circuit->CKTrhsOld;
-    for (auto& entry : VCCSmodels(circuit)) {
+    for (auto& entry : ModelsOf<VCCSmodel<T>>(circuit)) {
         for (VCCSinstance<T>& here : entry.instances) {
             if (!here.IsLive() || !here.transfer.laplace) continue;
             const double vc = static_cast<double>(old[static_cast<std::size_t>(here.nodes[2])] -

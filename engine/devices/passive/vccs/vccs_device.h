@@ -24,43 +24,20 @@ inline constexpr std::int32_t kVccsType = 33;
 // The default-model slot of the parse tables that the G cards share.
 inline constexpr std::size_t kVccsDefaultModelSlot = 8;
 
-template <class T> using VCCSmodelVector = ModelVectorOf<VCCSmodel<T>>;
-template <class T> VCCSmodelVector<T>& VCCSmodels(CKTcircuit<T>* circuit) {
-    return ModelsOf<VCCSmodel<T>>(circuit);
-}
-
-enum VccsInstanceParamId : std::uint32_t {
-    kVccsParamGain = 1,
-    kVccsParamIc = 2, // accepted by the table, refused by the setter
-    kVccsParamCache = 3,
-    kVccsParamLaplace = 4,
-    kVccsParamMethod = 5,
-    kVccsParamNfft = 6,
-    kVccsParamWindow = 7,
-    kVccsParamMtol = 8,
-    kVccsParamImpulse = 9,
-    kVccsParamTable = 10,
-    kVccsParamVto = 11,
-    kVccsParamDir = 12,
-};
-
 extern const ParameterRow VCCSinstanceParams[12];
 
-template <class T>
-std::uint32_t VCCSparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,
-                        GENinstance* instance);
+template <class T> InstanceParamSlot<T> VCCSparam;
 // True when the word names one of the G parameters.
 bool VCCSparamName(std::wstring_view word);
 
 // Reads one G card and makes its instance; ParseVccsCard is the dispatcher's entry.
 template <class T> InstanceHandle ReadVccsCard(CKTcircuit<T>* circuit, ParseTables<T>& tables, Card* card);
 
-template <class T> bool VCCSnonlinear(CKTcircuit<T>* circuit);
-template <class T> void VCCSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
-template <class T>
-void VCCSload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T> void VCCSacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
-template <class T> void VCCSaccept(CKTcircuit<T>* circuit);
+template <class T> CircuitQuerySlot<T> VCCSnonlinear;
+template <class T> SetupSlot<T> VCCSsetup;
+template <class T> PairsSlot<T> VCCSload;
+template <class T> InstanceSlot<T> VCCSacLoad;
+template <class T> CircuitSlot<T> VCCSaccept;
 
 // The current of the table or square-law form at control voltage vc, with its
 // slope gm (the table cursor moves). Square law, K the single table value:
@@ -70,16 +47,15 @@ typename T::Real VCCStableCurrent(VCCSinstance<T>& here, typename T::Real vc, ty
 
 // Output current (into n+, through the source, out of n-): the probe reads the
 // control voltage of the accepted solution, the leg that of the newest solve.
-template <class T> typename T::Real VCCSprobeCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real VCCSlegCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T>
-std::complex<typename T::Real> VCCScurrentAC(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real VCCSvoltage(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> InstanceValueSlot<T> VCCSprobeCurrent;
+template <class T> InstanceValueSlot<T> VCCSlegCurrent;
+template <class T> InstanceComplexSlot<T> VCCScurrentAC;
+template <class T> InstanceValueSlot<T> VCCSvoltage;
 
 // Whether the all-zero solution cannot be the operating point: some instance
 // without a Laplace expression has a table or square law whose output at Vc = 0
 // is not 0. The instances examined keep the slope at 0 as their gain.
-template <class T> bool VCCShasOffset(CKTcircuit<T>* circuit);
+template <class T> CircuitQuerySlot<T> VCCShasOffset;
 
 // The name of the first live G source with n+ or n- on the node; empty when none.
 template <class T> std::wstring VCCSnameAtNode(CKTcircuit<T>* circuit, std::uint32_t node);

@@ -5,8 +5,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/passive/vcvs/controlled_transfer.h"
-#include "engine/devices/scaffold/record_bases.h"
+#include "engine/devices/passive/vcvs/voltage_controlled_records.h"
 
 #include <array>
 #include <cstddef>
@@ -26,15 +25,14 @@ enum VccsGiven : std::uint8_t {
     kVccsMtolGiven = 1u << 4,
 };
 
-template <class T> class VCCSinstance : public NodalInstance<VCCSinstance<T>, VCCSmodel<T>, 4> {
+// The gain is the transconductance: the given one; in table and square-law mode the present
+// slope, after an AC load with a Laplace expression Re H(jw). The table holds the pairs, or
+// the square-law coefficient alone.
+template <class T> class VCCSinstance : public VoltageControlledInstance<VCCSinstance<T>, VCCSmodel<T>, T> {
 public:
     using Real = typename T::Real;
 
-    std::array<std::int32_t, 4> nodes{}; // n+, n-, nc+, nc-
-    std::int32_t dir = 0;                // 0 off; the sign picks the side of the square law
-    // Transconductance: the given gain; in table and square-law mode the present slope, after an
-    // AC load with a Laplace expression Re H(jw).
-    Real gain = 0;
+    std::int32_t dir = 0; // 0 off; the sign picks the side of the square law
     // (n+, nc+), (n+, nc-), (n-, nc+), (n-, nc-); with gmincurrents also (n+, n+), (n+, n-),
     // (n-, n+), (n-, n-).
     Real* posCtrlPos = nullptr;
@@ -45,19 +43,13 @@ public:
     Real* posNeg = nullptr;
     Real* negPos = nullptr;
     Real* negNeg = nullptr;
-    std::vector<Real> table;     // x1 y1 x2 y2 ..., or the square-law coefficient alone
-    std::size_t tableCursor = 0; // pair index of the segment last used
     Real vto = 0;
     std::array<ProbeSlot<T>, 1> probes{}; // I
     Real lastCurrent = 0;                 // output current of the last table or square-law evaluation
     Real imagGain = 0;                    // Im H(jw) of the last AC load
-    TransferFunctionFields<T> transfer;
     std::uint8_t given = 0; // VccsGiven bits
 };
 
-extern template class VCCSmodel<solver_traits::Binary64T>;
-extern template class VCCSmodel<solver_traits::Binary80T>;
-extern template class VCCSinstance<solver_traits::Binary64T>;
-extern template class VCCSinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(VCCS)
 
 } // namespace tarvex

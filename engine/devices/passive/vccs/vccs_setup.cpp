@@ -18,7 +18,7 @@ namespace tarvex {
 template <class T> void VCCSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int*) {
     SolverGlobals<T>& g = OwnerOf(circuit);
     const bool gminCurrents = (circuit->CKToptFlags & kCktGminCurrents) != 0;
-    for (auto& entry : VCCSmodels(circuit)) {
+    for (auto& entry : ModelsOf<VCCSmodel<T>>(circuit)) {
         for (VCCSinstance<T>& here : entry.instances) {
             if (!here.IsLive()) continue;
             const std::int32_t p = here.nodes[0];
@@ -57,14 +57,14 @@ template <class T> void VCCSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
 }
 
 template <class T> bool VCCSnonlinear(CKTcircuit<T>* circuit) {
-    for (auto& entry : VCCSmodels(circuit))
+    for (auto& entry : ModelsOf<VCCSmodel<T>>(circuit))
         for (const VCCSinstance<T>& here : entry.instances)
             if (here.IsLive() && ((here.given & kVccsTableGiven) || here.dir != 0)) return true;
     return false;
 }
 
 template <class T> bool VCCShasOffset(CKTcircuit<T>* circuit) {
-    for (auto& entry : VCCSmodels(circuit)) {
+    for (auto& entry : ModelsOf<VCCSmodel<T>>(circuit)) {
         for (VCCSinstance<T>& here : entry.instances) {
             if (!here.IsLive() || here.transfer.laplace || here.table.empty()) continue;
             RealOf<T> gm = 0;
@@ -78,7 +78,7 @@ template <class T> bool VCCShasOffset(CKTcircuit<T>* circuit) {
 
 template <class T> std::wstring VCCSnameAtNode(CKTcircuit<T>* circuit, std::uint32_t node) {
     const auto at = static_cast<std::int32_t>(node);
-    for (auto& entry : VCCSmodels(circuit))
+    for (auto& entry : ModelsOf<VCCSmodel<T>>(circuit))
         for (const VCCSinstance<T>& here : entry.instances)
             if (here.IsLive() && (here.nodes[0] == at || here.nodes[1] == at)) return here.name;
     return {};

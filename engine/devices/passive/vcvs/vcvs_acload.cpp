@@ -39,7 +39,7 @@ template <class T> void VCVSacLoad(GENmodel*, GENinstance* instance, CKTcircuit<
 
 template <class T> void VCVSaccept(CKTcircuit<T>* circuit) {
     const std::vector<RealOf<T>>& old = circuit->CKTrhsOld;
-    for (auto& entry : VCVSmodels(circuit)) {
+    for (auto& entry : ModelsOf<VCVSmodel<T>>(circuit)) {
         for (VCVSinstance<T>& here : entry.instances) {
             if (!here.IsLive() || !here.transfer.laplace) continue;
             const double vc = static_cast<double>(old[static_cast<std::size_t>(here.nodes[2])] -

@@ -22,53 +22,30 @@ inline constexpr std::int32_t kVcvsType = 34;
 // The default-model slot of the parse tables that the E cards share.
 inline constexpr std::size_t kVcvsDefaultModelSlot = 6;
 
-template <class T> using VCVSmodelVector = ModelVectorOf<VCVSmodel<T>>;
-template <class T> VCVSmodelVector<T>& VCVSmodels(CKTcircuit<T>* circuit) {
-    return ModelsOf<VCVSmodel<T>>(circuit);
-}
-
-enum VcvsInstanceParamId : std::uint32_t {
-    kVcvsParamGain = 1,
-    kVcvsParamIc = 7, // accepted by the table, refused by the setter
-    kVcvsParamCache = 8,
-    kVcvsParamLaplace = 9,
-    kVcvsParamMethod = 10,
-    kVcvsParamNfft = 11,
-    kVcvsParamWindow = 12,
-    kVcvsParamMtol = 13,
-    kVcvsParamImpulse = 14,
-    kVcvsParamTable = 15,
-};
-
 extern const ParameterRow VCVSinstanceParams[10];
 
-template <class T>
-std::uint32_t VCVSparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,
-                        GENinstance* instance);
+template <class T> InstanceParamSlot<T> VCVSparam;
 // True when the word names one of the E parameters.
 bool VCVSparamName(std::wstring_view word);
 
 // Reads one E card and makes its instance; ParseVcvsCard is the dispatcher's entry.
 template <class T> InstanceHandle ReadVcvsCard(CKTcircuit<T>* circuit, ParseTables<T>& tables, Card* card);
 
-template <class T> bool VCVSnonlinear(CKTcircuit<T>* circuit);
-template <class T> void VCVSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
-template <class T>
-std::uint32_t VCVSfindBranch(CKTcircuit<T>* circuit, const wchar_t* name, std::size_t length);
-template <class T>
-void VCVSload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T> void VCVSacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
-template <class T> void VCVSaccept(CKTcircuit<T>* circuit);
+template <class T> CircuitQuerySlot<T> VCVSnonlinear;
+template <class T> SetupSlot<T> VCVSsetup;
+template <class T> FindBranchSlot<T> VCVSfindBranch;
+template <class T> PairsSlot<T> VCVSload;
+template <class T> InstanceSlot<T> VCVSacLoad;
+template <class T> CircuitSlot<T> VCVSaccept;
 
 // Output current (into n+, through the source) and output voltage.
-template <class T> typename T::Real VCVScurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T>
-std::complex<typename T::Real> VCVScurrentAC(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real VCVSvoltage(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> InstanceValueSlot<T> VCVScurrent;
+template <class T> InstanceComplexSlot<T> VCVScurrentAC;
+template <class T> InstanceValueSlot<T> VCVSvoltage;
 
 // Whether the all-zero solution cannot be the operating point: some instance
 // without a Laplace expression has a table whose output at Vc = 0 is not 0. The
 // instances examined keep the slope at 0 as their gain.
-template <class T> bool VCVShasOffset(CKTcircuit<T>* circuit);
+template <class T> CircuitQuerySlot<T> VCVShasOffset;
 
 } // namespace tarvex

@@ -5,8 +5,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/passive/vcvs/controlled_transfer.h"
-#include "engine/devices/scaffold/record_bases.h"
+#include "engine/devices/passive/vcvs/voltage_controlled_records.h"
 
 #include <array>
 #include <cstddef>
@@ -26,13 +25,11 @@ enum VcvsGiven : std::uint8_t {
     kVcvsMtolGiven = 1u << 4,
 };
 
-template <class T> class VCVSinstance : public NodalInstance<VCVSinstance<T>, VCVSmodel<T>, 4> {
+template <class T> class VCVSinstance : public VoltageControlledInstance<VCVSinstance<T>, VCVSmodel<T>, T> {
 public:
     using Real = typename T::Real;
 
-    std::array<std::int32_t, 4> nodes{}; // n+, n-, nc+, nc-
     std::int32_t branch = 0;
-    Real gain = 0; // in table mode: the slope of the last evaluation
     // (n+, branch), (n-, branch), (branch, n-), (branch, n+), (branch, nc+), (branch, nc-), and
     // (branch, branch) only while a Thevenin resistance applies.
     Real* posBranch = nullptr;
@@ -42,16 +39,10 @@ public:
     Real* branchCtrlPos = nullptr;
     Real* branchCtrlNeg = nullptr;
     Real* branchBranch = nullptr;
-    std::vector<Real> table;              // x1 y1 x2 y2 ..., in the order of the card
-    std::size_t tableCursor = 0;          // pair index of the segment last used
     std::array<ProbeSlot<T>, 1> probes{}; // I
-    TransferFunctionFields<T> transfer;
     std::uint8_t given = 0; // VcvsGiven bits
 };
 
-extern template class VCVSmodel<solver_traits::Binary64T>;
-extern template class VCVSmodel<solver_traits::Binary80T>;
-extern template class VCVSinstance<solver_traits::Binary64T>;
-extern template class VCVSinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(VCVS)
 
 } // namespace tarvex

@@ -22,7 +22,7 @@ namespace tarvex {
 
 template <class T> void VCVSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int*) {
     SolverGlobals<T>& g = OwnerOf(circuit);
-    for (auto& entry : VCVSmodels(circuit)) {
+    for (auto& entry : ModelsOf<VCVSmodel<T>>(circuit)) {
         for (VCVSinstance<T>& here : entry.instances) {
             if (!here.IsLive()) continue;
             if (here.branch == 0)
@@ -61,7 +61,7 @@ template <class T> void VCVSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
 
 template <class T>
 std::uint32_t VCVSfindBranch(CKTcircuit<T>* circuit, const wchar_t* name, std::size_t length) {
-    for (auto& entry : VCVSmodels(circuit)) {
+    for (auto& entry : ModelsOf<VCVSmodel<T>>(circuit)) {
         for (VCVSinstance<T>& here : entry.instances) {
             if (!here.IsLive() || !NamesEqual(here.name.c_str(), here.name.size(), name, length)) continue;
             if (here.branch == 0)
@@ -73,14 +73,14 @@ std::uint32_t VCVSfindBranch(CKTcircuit<T>* circuit, const wchar_t* name, std::s
 }
 
 template <class T> bool VCVSnonlinear(CKTcircuit<T>* circuit) {
-    for (auto& entry : VCVSmodels(circuit))
+    for (auto& entry : ModelsOf<VCVSmodel<T>>(circuit))
         for (const VCVSinstance<T>& here : entry.instances)
             if (here.IsLive() && (here.given & kVcvsTableGiven)) return true;
     return false;
 }
 
 template <class T> bool VCVShasOffset(CKTcircuit<T>* circuit) {
-    for (auto& entry : VCVSmodels(circuit)) {
+    for (auto& entry : ModelsOf<VCVSmodel<T>>(circuit)) {
         for (VCVSinstance<T>& here : entry.instances) {
             if (!here.IsLive() || here.transfer.laplace || here.table.empty()) continue;
             RealOf<T> slope = 0;

@@ -79,9 +79,6 @@ public:
     bool noBreakpoints = false;
 };
 
-extern template class VSRCmodel<solver_traits::Binary64T>;
-extern template class VSRCmodel<solver_traits::Binary80T>;
-extern template class VSRCinstance<solver_traits::Binary64T>;
-extern template class VSRCinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(VSRC)
 
 } // namespace tarvex

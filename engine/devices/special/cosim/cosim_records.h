@@ -49,9 +49,6 @@ public:
     std::unique_ptr<COSIMchipState> chipState; // made by the device set-up per live instance
 };
 
-extern template class COSIMmodel<solver_traits::Binary64T>;
-extern template class COSIMmodel<solver_traits::Binary80T>;
-extern template class COSIMinstance<solver_traits::Binary64T>;
-extern template class COSIMinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(COSIM)
 
 } // namespace tarvex

@@ -29,25 +29,20 @@ template <class T> CSWmodelVector<T>& CSWmodels(CKTcircuit<T>* circuit) {
     return ModelsOf<CSWmodel<T>>(circuit);
 }
 
-template <class T>
-std::uint32_t CSWparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
-template <class T>
-std::uint32_t CSWmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
+template <class T> InstanceParamSlot<T> CSWparam;
+template <class T> ModelParamSlot<T> CSWmParam;
 
-template <class T> void CSWsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
-template <class T>
-void CSWload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T> void CSWacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
-template <class T>
-void CSWnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
-              typename T::Real* total);
+template <class T> SetupSlot<T> CSWsetup;
+template <class T> PairsSlot<T> CSWload;
+template <class T> InstanceSlot<T> CSWacLoad;
+template <class T> NoiseSlot<T> CSWnoise;
 
-template <class T> typename T::Real CSWprobeCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real CSWlegCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> CSWacLegCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real CSWlegVoltage(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> InstanceValueSlot<T> CSWprobeCurrent;
+template <class T> InstanceValueSlot<T> CSWlegCurrent;
+template <class T> InstanceComplexSlot<T> CSWacLegCurrent;
+template <class T> InstanceValueSlot<T> CSWlegVoltage;
 
 // Clears every live instance's on flag; true when one was set.
-template <class T> bool CSWclearOnFlags(CKTcircuit<T>* circuit);
+template <class T> CircuitQuerySlot<T> CSWclearOnFlags;
 
 } // namespace tarvex

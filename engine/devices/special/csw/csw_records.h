@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/scaffold/record_bases.h"
+#include "engine/devices/special/switch_shared/switch_records.h"
 
 #include <array>
 #include <cstdint>
@@ -24,39 +24,25 @@ enum CswModelFlag : std::uint8_t {
     kCswIonGiven = 1u << 6,
 };
 
-template <class T> class CSWmodel : public GivenModelParent<CSWmodel<T>, CSWinstance<T>> {
+template <class T>
+class CSWmodel : public CubicSwitchModelRecord<CSWmodel<T>, CSWinstance<T>, T, CswModelFlag> {
 public:
     using Real = typename T::Real;
 
-    CSWmodel() = default;
-    CSWmodel(const CSWmodel&) = default;
-    CSWmodel(CSWmodel&&) noexcept = default;
-    ~CSWmodel() override = default;
-
-    bool Has(CswModelFlag f) const { return (given & f) != 0; }
     bool Smooth() const { return ih < Real(0); }
 
-    Real ron = 0, roff = 0;
     Real it = 0, ih = 0; // after set-up ih < 0 selects the smooth law
     Real ioff = 0, ion = 0;
-    Real gon = 0, goff = 0;
-    Real cubicA = 0, cubicB = 0, cubicC = 0; // ln g = A x^3 + C x + B, x = ic - it
     std::uint8_t given = 0;
 };
 
-template <class T> class CSWinstance : public NodalInstance<CSWinstance<T>, CSWmodel<T>, 2> {
+// 2 state slots from stateBase: switch state, conductance.
+template <class T> class CSWinstance : public SwitchInstanceRecord<CSWinstance<T>, CSWmodel<T>, T, 2> {
 public:
     using Real = typename T::Real;
 
-    std::int32_t stateBase = 0; // 2 state slots: switch state, conductance
-    std::array<std::int32_t, 2> nodes{};
     std::int32_t ctrlBranch = 0;
     std::wstring controlName;
-    // Matrix elements (row, column).
-    Real* posPos = nullptr;
-    Real* negPos = nullptr;
-    Real* posNeg = nullptr;
-    Real* negNeg = nullptr;
     // Smooth law only: (N1, control branch) and (N2, control branch).
     Real* posCtrl = nullptr;
     Real* negCtrl = nullptr;
@@ -64,9 +50,6 @@ public:
     bool onFlag = false;
 };
 
-extern template class CSWmodel<solver_traits::Binary64T>;
-extern template class CSWmodel<solver_traits::Binary80T>;
-extern template class CSWinstance<solver_traits::Binary64T>;
-extern template class CSWinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(CSW)
 
 } // namespace tarvex

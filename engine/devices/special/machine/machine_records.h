@@ -45,9 +45,6 @@ public:
     double tripdt = 0; // s
 };
 
-extern template class Machinemodel<solver_traits::Binary64T>;
-extern template class Machinemodel<solver_traits::Binary80T>;
-extern template class Machineinstance<solver_traits::Binary64T>;
-extern template class Machineinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(Machine)
 
 } // namespace tarvex

@@ -31,9 +31,6 @@ public:
     std::uint32_t given = 0;               // OdevGivenBit
 };
 
-extern template class ODEVmodel<solver_traits::Binary64T>;
-extern template class ODEVmodel<solver_traits::Binary80T>;
-extern template class ODEVinstance<solver_traits::Binary64T>;
-extern template class ODEVinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(ODEV)
 
 } // namespace tarvex

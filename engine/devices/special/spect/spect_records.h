@@ -98,9 +98,6 @@ public:
     std::uint16_t given = 0;
 };
 
-extern template class SPECTmodel<solver_traits::Binary64T>;
-extern template class SPECTmodel<solver_traits::Binary80T>;
-extern template class SPECTinstance<solver_traits::Binary64T>;
-extern template class SPECTinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(SPECT)
 
 } // namespace tarvex

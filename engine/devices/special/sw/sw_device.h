@@ -29,27 +29,22 @@ template <class T> SWmodelVector<T>& SWmodels(CKTcircuit<T>* circuit) {
     return ModelsOf<SWmodel<T>>(circuit);
 }
 
-template <class T>
-std::uint32_t SWparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
-template <class T>
-std::uint32_t SWmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
+template <class T> InstanceParamSlot<T> SWparam;
+template <class T> ModelParamSlot<T> SWmParam;
 
-template <class T> void SWsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
-template <class T>
-void SWload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T> void SWaccept(CKTcircuit<T>* circuit);
-template <class T> void SWacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
-template <class T>
-void SWnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
-             typename T::Real* total);
+template <class T> SetupSlot<T> SWsetup;
+template <class T> PairsSlot<T> SWload;
+template <class T> CircuitSlot<T> SWaccept;
+template <class T> InstanceSlot<T> SWacLoad;
+template <class T> NoiseSlot<T> SWnoise;
 
-template <class T> typename T::Real SWprobeCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real SWlegCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> SWacLegCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real SWlegVoltage(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real SWenergy(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> InstanceValueSlot<T> SWprobeCurrent;
+template <class T> InstanceValueSlot<T> SWlegCurrent;
+template <class T> InstanceComplexSlot<T> SWacLegCurrent;
+template <class T> InstanceValueSlot<T> SWlegVoltage;
+template <class T> InstanceValueSlot<T> SWenergy;
 
 // Clears every live instance's on flag; true when one was set.
-template <class T> bool SWclearOnFlags(CKTcircuit<T>* circuit);
+template <class T> CircuitQuerySlot<T> SWclearOnFlags;
 
 } // namespace tarvex

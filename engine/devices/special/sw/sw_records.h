@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/scaffold/record_bases.h"
+#include "engine/devices/special/switch_shared/switch_records.h"
 
 #include <array>
 #include <cstdint>
@@ -32,23 +32,14 @@ enum SwModelFlag : std::uint16_t {
     kSwNoiseless = 1u << 12,
 };
 
-template <class T> class SWmodel : public GivenModelParent<SWmodel<T>, SWinstance<T>> {
+template <class T> class SWmodel : public CubicSwitchModelRecord<SWmodel<T>, SWinstance<T>, T, SwModelFlag> {
 public:
     using Real = typename T::Real;
 
-    SWmodel() = default;
-    SWmodel(const SWmodel&) = default;
-    SWmodel(SWmodel&&) noexcept = default;
-    ~SWmodel() override = default;
-
-    bool Has(SwModelFlag f) const { return (given & f) != 0; }
     bool Smooth() const { return vh < Real(0); }
 
-    Real ron = 0, roff = 0;
     Real vt = 0, vh = 0; // after set-up vh < 0 selects the smooth law
     Real von = 0, voff = 0;
-    Real gon = 0, goff = 0;
-    Real cubicA = 0, cubicB = 0, cubicC = 0; // ln g = A x^3 + C x + B, x = vc - vt
     Real vLow = 0, vHigh = 0;                // turn-off and turn-on thresholds
     Real lser = 0, vser = 0;
     Real vtol = 0, ttol = 0;
@@ -56,28 +47,13 @@ public:
     std::uint16_t given = 0;
 };
 
-template <class T> class SWinstance : public NodalInstance<SWinstance<T>, SWmodel<T>, 4> {
+// 11 state slots from stateBase.
+template <class T> class SWinstance : public VoltageSwitchInstance<SWinstance<T>, SWmodel<T>, T> {
 public:
     using Real = typename T::Real;
 
-    std::int32_t PosNode() const { return nodes[0]; }
-    std::int32_t NegNode() const { return nodes[1]; }
-    std::int32_t CtrlPosNode() const { return nodes[2]; }
-    std::int32_t CtrlNegNode() const { return nodes[3]; }
-
-    std::int32_t stateBase = 0; // first of 11 state slots
-    std::array<std::int32_t, 4> nodes{};
     Real acceptedX = 0; // vc - vt at the last accepted point
     Real acceptedTime = 0;
-    // Matrix elements (row, column).
-    Real* posPos = nullptr;
-    Real* negPos = nullptr;
-    Real* posNeg = nullptr;
-    Real* negNeg = nullptr;
-    Real* posCtrlPos = nullptr;
-    Real* posCtrlNeg = nullptr;
-    Real* negCtrlPos = nullptr;
-    Real* negCtrlNeg = nullptr;
     // Left by the last load.
     Real gSwitch = 0;           // switch conductance after the limit, with gmin
     Real gBranch = 0, iBranch = 0; // Norton equivalent of the whole branch
@@ -86,9 +62,6 @@ public:
     bool onFlag = false;
 };
 
-extern template class SWmodel<solver_traits::Binary64T>;
-extern template class SWmodel<solver_traits::Binary80T>;
-extern template class SWinstance<solver_traits::Binary64T>;
-extern template class SWinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(SW)
 
 } // namespace tarvex

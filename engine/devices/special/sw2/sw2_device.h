@@ -31,10 +31,8 @@ template <class T> SW2modelVector<T>& SW2models(CKTcircuit<T>* circuit) {
     return ModelsOf<SW2model<T>>(circuit);
 }
 
-template <class T>
-std::uint32_t SW2param(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
-template <class T>
-std::uint32_t SW2mParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
+template <class T> InstanceParamSlot<T> SW2param;
+template <class T> ModelParamSlot<T> SW2mParam;
 
 // The current from N2 through the switch to N1 at control voltage vc and switch
 // voltage u = V(N2) - V(N1), with its derivatives by u and by vc; it updates the
@@ -46,20 +44,16 @@ template <class T>
 Sw2Current<typename T::Real> SW2current(const SW2model<T>& model, SW2instance<T>& here, typename T::Real vc,
                                         typename T::Real u);
 
-template <class T> void SW2setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
-template <class T>
-void SW2load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T>
-void SW2trunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
-template <class T> void SW2accept(CKTcircuit<T>* circuit);
-template <class T> void SW2acLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
-template <class T>
-void SW2noise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
-              typename T::Real* total);
+template <class T> SetupSlot<T> SW2setup;
+template <class T> PairsSlot<T> SW2load;
+template <class T> TruncationSlot<T> SW2trunc;
+template <class T> CircuitSlot<T> SW2accept;
+template <class T> InstanceSlot<T> SW2acLoad;
+template <class T> NoiseSlot<T> SW2noise;
 
-template <class T> typename T::Real SW2probeCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real SW2legCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> SW2acLegCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real SW2legVoltage(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> InstanceValueSlot<T> SW2probeCurrent;
+template <class T> InstanceValueSlot<T> SW2legCurrent;
+template <class T> InstanceComplexSlot<T> SW2acLegCurrent;
+template <class T> InstanceValueSlot<T> SW2legVoltage;
 
 } // namespace tarvex

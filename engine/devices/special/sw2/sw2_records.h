@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/scaffold/record_bases.h"
+#include "engine/devices/special/switch_shared/switch_records.h"
 
 #include <array>
 #include <cstdint>
@@ -27,18 +27,10 @@ enum Sw2ModelFlag : std::uint16_t {
     kSw2EpsilonGiven = 1u << 8,
 };
 
-template <class T> class SW2model : public GivenModelParent<SW2model<T>, SW2instance<T>> {
+template <class T> class SW2model : public SwitchModelRecord<SW2model<T>, SW2instance<T>, T, Sw2ModelFlag> {
 public:
     using Real = typename T::Real;
 
-    SW2model() = default;
-    SW2model(const SW2model&) = default;
-    SW2model(SW2model&&) noexcept = default;
-    ~SW2model() override = default;
-
-    bool Has(Sw2ModelFlag f) const { return (given & f) != 0; }
-
-    Real ron = 0, roff = 0;
     Real vt = 0, vh = 0; // vh is |vh| after set-up
     Real vser = 0;
     Real ilimit = 0;
@@ -48,27 +40,12 @@ public:
     std::uint16_t given = 0;
 };
 
-template <class T> class SW2instance : public NodalInstance<SW2instance<T>, SW2model<T>, 4> {
+// 2 state slots from stateBase: control voltage, switch voltage V(N2) - V(N1).
+template <class T> class SW2instance : public VoltageSwitchInstance<SW2instance<T>, SW2model<T>, T> {
 public:
     using Real = typename T::Real;
 
-    std::int32_t PosNode() const { return nodes[0]; }
-    std::int32_t NegNode() const { return nodes[1]; }
-    std::int32_t CtrlPosNode() const { return nodes[2]; }
-    std::int32_t CtrlNegNode() const { return nodes[3]; }
-
-    std::int32_t stateBase = 0; // 2 state slots: control voltage, switch voltage V(N2) - V(N1)
-    std::array<std::int32_t, 4> nodes{};
-    // Matrix elements (row, column).
-    Real* posPos = nullptr;
-    Real* negPos = nullptr;
-    Real* posNeg = nullptr;
-    Real* negNeg = nullptr;
-    Real mtol = 0; // relative conductance change per step; 0: no step limit
-    Real* posCtrlPos = nullptr;
-    Real* posCtrlNeg = nullptr;
-    Real* negCtrlPos = nullptr;
-    Real* negCtrlNeg = nullptr;
+    Real mtol = 0;    // relative conductance change per step; 0: no step limit
     Real gdTotal = 0; // conductance between N1 and N2 of the last load, with gmin
     Real gmCtrl = 0;
     Real iEq = 0;
@@ -79,9 +56,6 @@ public:
     bool offFlag = false;
 };
 
-extern template class SW2model<solver_traits::Binary64T>;
-extern template class SW2model<solver_traits::Binary80T>;
-extern template class SW2instance<solver_traits::Binary64T>;
-extern template class SW2instance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(SW2)
 
 } // namespace tarvex

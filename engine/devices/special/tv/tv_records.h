@@ -221,9 +221,6 @@ public:
     std::array<ProbeSlot<T>, 5> probes{}; // I8 I7 I6 I2 I1
 };
 
-extern template class TVmodel<solver_traits::Binary64T>;
-extern template class TVmodel<solver_traits::Binary80T>;
-extern template class TVinstance<solver_traits::Binary64T>;
-extern template class TVinstance<solver_traits::Binary80T>;
+TARVEX_EXTERN_DEVICE_RECORDS(TV)
 
 } // namespace tarvex

@@ -1,0 +1,26 @@
+// The instance fields the current-controlled sources (F and H) share: the node
+// cells of the terminals (positive, negative), the controlling element's name
+// and the branch equation set-up finds for it, and the gain with whether it was
+// given.
+#pragma once
+
+#include "engine/devices/scaffold/record_bases.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace tarvex {
+
+template <class I, class M, class T> class CurrentControlledInstance : public NodalInstance<I, M, 2> {
+public:
+    using Real = typename T::Real;
+
+    std::array<std::int32_t, 2> nodes{};
+    std::wstring control;
+    std::int32_t ctrlBranch = 0;
+    Real gain = 0;
+    bool gainGiven = false;
+};
+
+} // namespace tarvex
