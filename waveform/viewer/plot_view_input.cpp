@@ -146,6 +146,8 @@ void PlotView::mousePressEvent(QMouseEvent* event) {
     m_model.m_state |= kPlotStateZoomBox;
     m_FocusRectangle = {};
     if (const QCursor* magnify = CursorMagnify(g_cursorSize)) setCursor(*magnify);
+    // Rows a running simulation streams in would redraw and rescale the view under the box.
+    PauseGUI();
 }
 
 void PlotView::DragTo(PlotPoint q) {
@@ -329,6 +331,7 @@ void PlotView::mouseReleaseEvent(QMouseEvent* event) {
     if (m_model.m_state & kPlotStateZoomBox) {
         if (ZoomToBox(m_model, m_MouseDown, q)) changed = true;
         m_model.m_state &= ~kPlotStateZoomBox;
+        ReleaseGUI();
         m_FocusRectangle = {};
         unsetCursor();
         update();
@@ -437,6 +440,7 @@ void PlotView::ClearViewState() {
     if (picked) m_model.PopHistorySnapShot();
     m_spritesPicked = false;
     m_pickedUpAtPress = false;
+    if (m_model.m_state & kPlotStateZoomBox) ReleaseGUI(); // a box given up ends its pause
     m_model.m_state &= ~(kPlotStateZoomBox | 0xFFF8u);
     m_FocusRectangle = {};
     unsetCursor();
