@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointF>
 #include <QPen>
 
 #include <algorithm>
@@ -288,6 +289,8 @@ bool PlotView::AnnotationMouseUp(PlotPoint q) {
             m_sprites.mark = m_sprites.pointer = click;
             m_model.m_state |= kPlotStateSpritesHeld;
             m_spritesPicked = true;
+            // With RoboMouse on the pointer goes where the picked things float from.
+            AutoWarpMouseToGlobal(mapToGlobal(QPointF(click.x, height() - click.y)));
         }
     }
     if (done == 0) {
