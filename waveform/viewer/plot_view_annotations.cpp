@@ -403,6 +403,8 @@ void PlotView::EndTextEditor(int code) {
             t.m_text = text;
         }
         Redraw();
+        // With RoboMouse on the pointer goes back to where the right click opened the editor.
+        AutoWarpMouseToGlobal(QPointF(m_saveMousePoint));
         return;
     }
     AnnoSprite s;
@@ -418,6 +420,8 @@ void PlotView::EndTextEditor(int code) {
     m_sprites.mark = m_sprites.pointer = s.text.m_pt;
     m_spritesPicked = false;
     m_model.m_state |= kPlotStateTextFloats | kPlotStateSpritesHeld;
+    // The new text floats from the pane's centre, and (RoboMouse) the pointer with it.
+    AutoWarpMouseToGlobal(mapToGlobal(QPointF(s.text.m_pt.x, height() - s.text.m_pt.y)));
     update();
 }
 
@@ -432,6 +436,7 @@ void PlotView::EndGraphicEditor(int code) {
     }
     G.m_anno = nullptr;
     Redraw();
+    AutoWarpMouseToGlobal(QPointF(m_saveMousePoint));
 }
 
 } // namespace tarvex

@@ -192,9 +192,10 @@ TEST_F(WaveformAnnotationInput, ARightClickEditsAShapeAndANewTextFloatsUntilACli
     EXPECT_NEAR(back.y, at.y, 1e-6);
 }
 
-// With RoboMouse on, what an editing mode picks up floats from the pointer: the
-// pointer is put on the click that took it; with RoboMouse off it stays.
-TEST_F(WaveformAnnotationInput, WithRoboMouseThePointerGoesWhereThePickedThingsFloatFrom) {
+// With RoboMouse on, what an editing mode picks up floats from the pointer (the
+// pointer is put on the click that took it; with RoboMouse off it stays), and an
+// annotation editor gives the pointer back where its right click was.
+TEST_F(WaveformAnnotationInput, WithRoboMouseThePointerFollowsPickUpsAndComesBackFromEditors) {
     WaveformDocument* document = OpenTwoPanes();
     ASSERT_NE(document, nullptr);
     PlotView& view = *document->View();
@@ -216,6 +217,17 @@ TEST_F(WaveformAnnotationInput, WithRoboMouseThePointerGoesWhereThePickedThingsF
         EXPECT_EQ(QCursor::pos(), robo ? expected : parked);
         QTest::keyClick(&view, Qt::Key_Escape);
     }
+    // An editor opened by a right click gives the pointer back where the click was.
+    g_roboMouse = true;
+    const QPoint clicked = expected + QPoint(5, 5);
+    QCursor::setPos(clicked);
+    SendViewButton(view, QEvent::MouseButtonPress, on, Qt::RightButton);
+    AnnoGraphicEditor* editor = view.GraphicEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([editor] { return editor->isVisible(); }));
+    QCursor::setPos(clicked + QPoint(60, 40)); // over the sheet
+    QTest::mouseClick(editor->OkButton(), Qt::LeftButton);
+    EXPECT_EQ(QCursor::pos(), clicked);
     g_roboMouse = saved;
 }
 
