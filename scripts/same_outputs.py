@@ -25,8 +25,9 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DECK_ENDINGS = (".cir", ".net", ".sp")
 OUTPUT_ENDINGS = (".raw", ".log", ".fra", ".fft", ".imp", ".wav", ".nodeset")
-# Log lines that change from run to run without any change of result.
-VOLATILE = re.compile(r"^(Date:|Total elapsed time|Total FRA post-processing time|Matrix Compiler|.*\bseconds\b)")
+# Log lines that change from run to run without any change of result (with
+# threads=2 the thread count each pass settled on is adaptive, by timing).
+VOLATILE = re.compile(r"^(Date:|Total elapsed time|Total FRA post-processing time|Matrix Compiler|Avg thread counts|.*\bseconds\b)")
 
 
 def decode(data):

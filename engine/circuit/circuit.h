@@ -122,7 +122,6 @@ template <class T> struct CKTcircuit : AnalysisCircuitFields, CircuitRunOptions 
     CKTnodeTable<T> CKTnodes;
     std::uint32_t mode = 0;
     std::uint8_t modifiedTrap = 0;
-    double diagConductance = 0;
     double rsercshunt = 0;
     double cshunt = 0;
     double cshuntintern = 0;
@@ -144,10 +143,9 @@ template <class T> struct CKTcircuit : AnalysisCircuitFields, CircuitRunOptions 
     std::vector<OpStamp<T>> opStamps;
     std::vector<OpStampPair<T>> opStampPairs;
 
-    // Floating-node check: groups found by the last check, and the conductance
-    // the load puts from each group to ground (the smaller of gmin and gfloat).
+    // Floating-node check: groups found by the last check. The conductance the
+    // load puts from each group to ground is CKTgfloat (the smaller of gmin and gfloat).
     std::uint32_t floatingNodeCount = 0;
-    double floatingConductance = 0;
     std::vector<IcNodePair> icNodePairs;
     // Conductance (S) that ties nodes to their .nodeset values; the operating
     // point steps it down to 0.

@@ -128,7 +128,7 @@ public:
     std::array<BuiltinConstant, 7> builtinConstants;
     std::vector<std::wstring> circuitNames;
     std::wstring pendingNotice;
-    std::uint32_t expandStatusCount = 0;
+    std::uint32_t expandStatusCount = 25; // the first instance expanded names itself at once
     std::vector<PlotVectorRecord> plotVectors;
     std::chrono::system_clock::time_point runStartTime{};
     // What the starts of the run's followed plots waited for the front end; runStartTime
@@ -199,7 +199,6 @@ public:
     std::vector<Real*> gshuntDiagonals;
     double defaultAbsTol = 1e-12;
     double defaultVnTol = 1e-6;
-    std::vector<std::array<Real*, 3>> diagTriples; // the load adds one value to all three
     // Conductance stamps of the floating-node groups; they point into the matrix
     // of the current circuit and go with it.
     std::vector<std::array<Real*, 3>> FloatingNodeStamps;

@@ -274,6 +274,8 @@ void ParseBehavioralExpression(ExprOwner<T>& result, const wchar_t** cursor, CKT
     ExprState<T>& g = static_cast<ExprState<T>&>(*circuit->owner);
     g.complexMode = static_cast<std::uint8_t>(complexMode);
     result.reset(new CompiledExpression<T>());
+    result->live = g.liveExpressions;
+    g.liveExpressions->entries.emplace(result.get(), circuit);
     try {
         ExpressionBuild<T> build{g, *result, circuit, &tables};
         TokenizeExpression<T>(g, nullptr);

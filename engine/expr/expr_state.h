@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tarvex {
@@ -42,6 +43,8 @@ public:
     ComplexValue<T> laplaceS;         // s of laplace= trees, set before each evaluation
     // Set only while a noise binding runs; polled by a binding that wants to start.
     std::atomic<const RealOf<T>*> noiseValues{nullptr};
+    // Every expression the parser compiled for a circuit and that is not yet released.
+    std::shared_ptr<LiveExpressions<T>> liveExpressions = std::make_shared<LiveExpressions<T>>();
 };
 
 } // namespace tarvex

@@ -10,6 +10,7 @@
 namespace tarvex {
 
 template <class T> void ReleaseCompiledExpression(CompiledExpression<T>* expression) noexcept {
+    if (expression && expression->live) expression->live->entries.erase(expression);
     delete expression;
 }
 

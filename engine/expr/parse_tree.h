@@ -4,6 +4,7 @@
 // expression that ties a value tree to its variable list.
 #pragma once
 
+#include "engine/circuit/solver_state_fwd.h"
 #include "engine/core/owned_objects.h"
 #include "engine/core/solver_traits.h"
 #include "engine/expr/expr_kinds.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -89,6 +91,17 @@ template <class T> struct StateRecord {
     std::unique_ptr<DelayBuffer<T>> history;
 };
 
+template <class T> struct CompiledExpression;
+
+// The compiled expressions alive in one solver state, each with the circuit it
+// was compiled for, so that a change of that circuit's node numbers (a frame
+// of reference other than ground) reaches the node numbers of its expressions.
+// An expression leaves the list when it is released; one in the list is only
+// held through its owner (ExprOwner), never moved, as its address is its entry.
+template <class T> struct LiveExpressions {
+    std::unordered_map<CompiledExpression<T>*, const CKTcircuit<T>*> entries;
+};
+
 template <class T> struct CompiledExpression {
     std::vector<std::int32_t> varKinds; // VAR_NODE, VAR_NAME or VAR_CURRENT per variable
     std::vector<ParamVariant<T>> vars;  // 5 the node number of VAR_NODE; 4 the text of VAR_NAME, VAR_CURRENT
@@ -98,6 +111,7 @@ template <class T> struct CompiledExpression {
     INPparseNode<T>* timeDerivative = nullptr;
     std::vector<std::unique_ptr<StateRecord<T>>> stateRecords;
     std::vector<INPparseNode<T>*> cachedNodes;
+    std::shared_ptr<LiveExpressions<T>> live; // the list this expression is entered in, or null
 };
 
 // The parser's stack element and the tokenizer's result.

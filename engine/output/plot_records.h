@@ -162,7 +162,7 @@ template <class T> struct RunDesc {
     std::int64_t stepStartCount = 0; // points of the earlier steps of a stepped run
     bool continued = false;          // a later step appending to the first step's data
     std::int64_t unflushedBytes = 0; // written since the stream was last flushed
-    std::uint32_t referenceNumber = 0; // node number of option referencenode, 0 without
+    std::uint32_t referenceNumber = 0; // number of the ground record under another frame of reference, else 0
     // Scratch of the point writers, reused from point to point.
     std::vector<unsigned char> pointBytes;
     std::vector<std::uint8_t> valueSizes; // bytes of each value of a point, in order

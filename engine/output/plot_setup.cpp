@@ -119,7 +119,7 @@ void AddPlotVector(RunDesc<T>& plot, std::wstring name, std::uint32_t kind, std:
     }
     const bool plainNode = (kind & ~(kVecReal | kVecComplex)) == 0 && valueIndex != kSweepValueIndex;
     if (plainNode && plot.referenceNumber != 0) {
-        if (v.name == CKTnodeNameRefByNumber(plot.circuit, plot.referenceNumber))
+        if (v.name == plot.circuit->referenceRecord->name)
             v.kind |= kVecIsReference;
         else if (!IsCurrentVectorName(v))
             v.kind |= kVecMinusReference;
@@ -361,7 +361,10 @@ RunDesc<T>* BeginPlot(CKTcircuit<T>* ckt, std::wstring_view plotName, std::wstri
     plot->isTransfer = plotName == kTransferName;
     plot->smoothedOutput = plot->isTransient && ckt->method == 1 && g.modifiedTrap;
     if (plot->isTransient) ckt->modifiedTrap = plot->smoothedOutput; // the run's "method" names it
-    if (ckt->referenceRecord) plot->referenceNumber = ckt->referenceRecord->number;
+    // A frame of reference other than ground gave the chosen node number 0 and
+    // the ground record the chosen node's old number: node values are written
+    // relative to the ground record again.
+    if (ckt->referenceRecord && !ckt->CKTnodes.empty()) plot->referenceNumber = ckt->CKTnodes.front().number;
 
     std::uint32_t f = flags & (kPlotReal | kPlotComplex | kPlotForward | kPlotReverse | kPlotLinear | kPlotLog);
     if (plotName == L"AC Analysis") f |= kPlotAc;

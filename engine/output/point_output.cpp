@@ -687,18 +687,22 @@ void WritePoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<V>& val
     RawWriteValues(plot.file, b.data(), static_cast<std::size_t>(end - b.data()), sizes, plot.unflushedBytes);
 }
 
+// The ground record's value at this point, which node values are written relative to.
+template <class T, class V> void StoreReferenceValue(RunDesc<T>* plot, const std::vector<V>& values) {
+    if (plot->referenceNumber == 0 || plot->isNoise) return;
+    if constexpr (std::is_same_v<V, std::complex<double>>) {
+        const std::complex<double> r = ValueAt(values, plot->referenceNumber - 1);
+        plot->referenceValue = r.real();
+        plot->referenceImag = r.imag();
+    } else {
+        plot->referenceValue = ValueAt(values, plot->referenceNumber - 1);
+    }
+}
+
 template <class T, class V> void WritePlotPointImpl(RunDesc<T>* plot, const std::vector<V>& values, double sweep) {
     constexpr bool complex = std::is_same_v<V, std::complex<double>>;
     SolverGlobals<T>& g = OwnerOf(plot->circuit);
-    if (plot->referenceNumber != 0 && !plot->isNoise) {
-        if constexpr (complex) {
-            const std::complex<double> r = ValueAt(values, plot->referenceNumber - 1);
-            plot->referenceValue = r.real();
-            plot->referenceImag = r.imag();
-        } else {
-            plot->referenceValue = ValueAt(values, plot->referenceNumber - 1);
-        }
-    }
+    StoreReferenceValue(plot, values);
     if (plot->isTransient && g.waveRequestCount != 0) WaveOutputsSample(*plot, sweep);
     plot->sweep = sweep;
     const double delta = sweep - plot->previousSweep;
@@ -782,6 +786,7 @@ template <class T> void PlotListingRows(RunDesc<T>& plot, std::vector<OpListingR
     std::vector<double>& values = plot.dumpValues;
     values.resize(n > 0 ? n - 1 : 0);
     for (std::size_t i = 1; i < n; ++i) values[i - 1] = static_cast<double>(ckt->CKTrhsOld[i]);
+    StoreReferenceValue(&plot, values);
     std::wstring name;
     std::wstring type;
     bool first = true;

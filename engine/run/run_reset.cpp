@@ -28,7 +28,6 @@ template <class T> void ResetRun(SolverGlobals<T>& g) {
     g.softStart = 1.0;
     g.expandStatusCount = 25;
 
-    g.diagTriples.clear();
     g.characteristicsHeaderDue = true;
     g.fra = FraRecordings{};
     spFreeCompiledCode(g);

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <cwchar>
 
 using namespace tarvex;
@@ -166,13 +168,29 @@ TEST_F(MatrixCircuit, GshuntListHoldsOrdinaryVoltageNodesInTableOrder) {
 TEST_F(MatrixCircuit, FloatingGroupsGetStampsInTheCurrentMatrix) {
     const auto p = static_cast<std::int32_t>(Node(L"p")->number);
     const auto q = static_cast<std::int32_t>(Node(L"q")->number);
+    // A resistor between p and q stamps its four elements and joins the two.
+    const std::int32_t resistor[4][2] = {{p, p}, {q, q}, {p, q}, {q, p}};
+    for (const auto& rc : resistor)
+        spGetElement(*ckt->matrix, rc[0], rc[1]);
     CKTconnectNodes(g, p, q);
-    ckt->floatingConductance = 1e-12;
+    ckt->CKTgfloat = 1e-12;
     CKTcheckFloatingNodes(ckt);
     ASSERT_EQ(g.FloatingNodeStamps.size(), 1u);
     EXPECT_EQ(g.FloatingNodeStamps[0][0], spGetElement(*ckt->matrix, q, q));
     EXPECT_EQ(g.FloatingNodeStamps[0][1], spGetElement(*ckt->matrix, q, 0));
     EXPECT_EQ(g.FloatingNodeStamps[0][2], spGetElement(*ckt->matrix, 0, q));
+    // A floating node that no device gave a row (a current source's alone) gets
+    // the trash element and no row, so that the dangling-source checks still see it.
+    const auto d = static_cast<std::int32_t>(Node(L"d")->number);
+    const std::int32_t extSize = ckt->matrix->ExtSize;
+    CKTclearConnections(g);
+    CKTconnectNodes(g, p, q);
+    NoteNoDcTerminal(g, d);
+    CKTcheckFloatingNodes(ckt);
+    ASSERT_EQ(g.FloatingNodeStamps.size(), 2u);
+    B64::Real* trash = spGetElement(*ckt->matrix, 0, 0);
+    EXPECT_EQ(g.FloatingNodeStamps[1], (std::array<B64::Real*, 3>{trash, trash, trash}));
+    EXPECT_EQ(ckt->matrix->ExtSize, extSize);
     // A later check that finds nothing empties the list.
     CKTclearConnections(g);
     CKTconnectNodes(g, p, 0);

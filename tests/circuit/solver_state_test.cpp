@@ -43,6 +43,7 @@ TEST(SolverState, ConstructionDefaults) {
     EXPECT_DOUBLE_EQ(g.builtinConstants[6].value, 27.0);
     EXPECT_DOUBLE_EQ(g.defaultAbsTol, 1e-12);
     EXPECT_DOUBLE_EQ(g.defaultVnTol, 1e-6);
+    EXPECT_EQ(g.expandStatusCount, 25u);
 }
 
 TEST(SolverState, NullCallBacksInstallTheDefaultObject) {
@@ -110,7 +111,7 @@ struct RunSnapshot {
     double softStart, thevlim, floatthevlim, maxTranTime, bankedRunTime;
     std::uint8_t srcStepMethod, gaussSpareValid, tranActive, debugOp, usesTempParam, logHasNotices,
         logInternals, backAnnotate;
-    std::size_t saveList, markedSaveNames, plotVectors, diagTriples, owned;
+    std::size_t saveList, markedSaveNames, plotVectors, floatingStamps, owned;
     std::wstring errorText, pendingNotice, stepDescription, flatNetlistPath, status;
     std::FILE* logFile;
     std::uint64_t passCount;
@@ -122,7 +123,7 @@ template <class T> RunSnapshot Snapshot(SolverGlobals<T>& g) {
             g.compileMatrix1, g.compileMatrix2, g.softStart, g.thevlim, g.floatthevlim, g.maxTranTime,
             g.bankedRunTime, g.srcStepMethod, g.gaussSpareValid, g.tranActive, g.debugOp, g.usesTempParam,
             g.logHasNotices, g.logInternals, g.backAnnotate, g.saveList.size(), g.markedSaveNames.size(), g.plotVectors.size(),
-            g.diagTriples.size(), g.objectRegistry.objects.size(), g.errorText, g.pendingNotice, g.stepDescription,
+            g.FloatingNodeStamps.size(), g.objectRegistry.objects.size(), g.errorText, g.pendingNotice, g.stepDescription,
             g.flatNetlistPath, ReadStatusText(g), g.logFile, g.passCount};
 }
 
@@ -159,7 +160,7 @@ template <class T> void Dirty(SolverGlobals<T>& g, int seed) {
     g.saveList.push_back(L"v(a)");
     AddToSaveList(g, L"i(r1)", 5);
     g.plotVectors.push_back({L"a", L"b", L"c"});
-    g.diagTriples.push_back({nullptr, nullptr, nullptr});
+    g.FloatingNodeStamps.push_back({nullptr, nullptr, nullptr});
     RegisterObject(g.objectRegistry, new Counted());
     g.SPICEcompiler = 1;
     g.threads = 4;

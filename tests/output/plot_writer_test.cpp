@@ -2,6 +2,7 @@
 // back and compared with bytes built by hand from the file layout.
 #include "engine/circuit/node_shunts.h"
 #include "engine/control/step_job.h"
+#include "engine/netlist/nodes/node_name_table.h"
 #include "engine/output/plot_writer.h"
 #include "tests/output/raw_bytes.h"
 #include "tests/support/card_list.h"
@@ -543,9 +544,14 @@ TEST_F(SaveChoice, VetoingEverythingIsABadRequest) {
               L"Bad .save request.  Did you veto everything with the '^' character?");
 }
 
+// With ref as the frame of reference, ref takes number 0 and the ground record
+// ref's number 2, so the solution holds V(a) - V(ref) = 3 at 1 and
+// V(ground) - V(ref) = 1 at 2: V(a) = 2 and V(ref) = -1 relative to ground.
 TYPED_TEST(Writer, ReferenceNodeShiftsTheOtherNodes) {
     this->Nodes({L"a", L"ref"});
-    this->ckt->referenceRecord = &this->ckt->CKTnodes[2];
+    this->ckt->referenceNode = L"ref";
+    ASSERT_EQ(ReportNodeUsage(this->g, this->ckt), &this->ckt->CKTnodes[2]);
+    ASSERT_EQ(this->ckt->CKTnodes[0].number, 2u);
     RunDesc<TypeParam>* plot = this->Begin(L"Operating Point", L"", 1);
     this->Solution({3.0, 1.0});
     CKTdump(this->ckt, plot, 0.0);

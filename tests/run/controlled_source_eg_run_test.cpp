@@ -193,6 +193,37 @@ TEST_F(ControlledSourceRun, LaplaceStepResponseInATransient) {
     EXPECT_TRUE(lineStarts) << std::string(log.begin(), log.end());
 }
 
+// The current a G with a Laplace transfer reports is the current it drives:
+// its written current is the load resistor's at every point, with steps that
+// vary, and from the operating point on; a B reading it through I(g1) follows
+// within the Newton tolerance (it reads the iterate before).
+TEST_F(ControlledSourceRun, LaplaceCurrentReportedIsTheCurrentDriven) {
+    ASSERT_EQ(RunText("laplace current\n"
+                      "v1 in 0 sin(0.2 1 50k)\n"
+                      "g1 0 gout in 0 laplace=1m/(1+s*2u)\n"
+                      "r1 gout 0 1k\n"
+                      "b1 probe 0 v=i(g1)*1k\n"
+                      "r2 probe 0 1k\n"
+                      ".tran 40u\n"
+                      ".end\n"),
+              0)
+        << common.errorText;
+    RawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(RawPath(), plot, &error)) << error;
+    const std::vector<double>* written = plot.Column(L"I(g1)");
+    const std::vector<double>* load = plot.Column(L"I(r1)");
+    const std::vector<double>* out = plot.Column(L"V(gout)");
+    const std::vector<double>* probe = plot.Column(L"V(probe)");
+    ASSERT_TRUE(written && load && out && probe);
+    ASSERT_GT(plot.Points(), 20u);
+    EXPECT_NEAR((*out)[0], 0.2, 1e-6); // dcGain 1 mS times 0.2 V into 1 kOhm
+    for (std::size_t k = 0; k < plot.Points(); ++k) {
+        EXPECT_NEAR((*written)[k], (*load)[k], 1e-9) << "point " << k;
+        EXPECT_NEAR((*probe)[k], (*out)[k], 2e-3) << "point " << k;
+    }
+}
+
 TEST_F(ControlledSourceRun, RefusedCardsAndSetups) {
     struct Case {
         const char* card;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <filesystem>
 #include <numbers>
 #include <string>
@@ -23,7 +24,9 @@ using ::testing::Not;
 namespace {
 
 // Output noise density of a resistance R at room temperature (V/sqrt(Hz)).
-double ThermalDensity(double resistance) { return std::sqrt(4 * kBoltzmann * kRoomKelvin * resistance); }
+double ThermalDensity(double resistance) {
+    return std::sqrt(4 * kBoltzmann * kRoomKelvin * resistance);
+}
 
 class NoiseRun : public DeckRunFixture {
 protected:
@@ -59,10 +62,12 @@ constexpr const char* kDivider = "divider\n"
 
 TEST_F(NoiseRun, DividerGivesTheThermalNoiseOfItsResistorsInParallel) {
     RunAndRead(kDivider);
-    EXPECT_THAT(plot.names, ElementsAre(L"frequency", L"V(gain)", L"V(r1)", L"V(r2)", L"V(onoise)", L"V(inoise)"));
+    EXPECT_THAT(plot.names,
+                ElementsAre(L"frequency", L"V(gain)", L"V(r1)", L"V(r2)", L"V(onoise)", L"V(inoise)"));
     EXPECT_THAT(plot.flags, HasSubstr(L"real"));
     EXPECT_THAT(plot.headerLines, Contains(L"Output: out"));
-    for (const std::wstring& line : plot.headerLines) EXPECT_FALSE(line.starts_with(L"Output Reference"));
+    for (const std::wstring& line : plot.headerLines)
+        EXPECT_FALSE(line.starts_with(L"Output Reference"));
 
     ASSERT_EQ(plot.Points(), 31u);
     EXPECT_DOUBLE_EQ(plot.columns[0].front(), 1.0);
@@ -147,6 +152,64 @@ TEST_F(NoiseRun, ListSweepIsSortedWithoutRepeats) {
     EXPECT_THAT(plot.columns[0], ElementsAre(10.0, 20.0, 300.0));
 }
 
+// A stepped run whose capacitor and inductor series resistances are 0 in the
+// first pass keeps their entries there (as zeros), so every pass lists the
+// same outputs; in the second pass the capacitor's 10 ohms give their thermal
+// noise through the divider they see.
+TEST_F(NoiseRun, SteppedSeriesResistancesKeepTheirEntriesAtZero) {
+    RunAndRead("stepped\n"
+               ".param rs=0\n"
+               "v1 in 0 dc 0 ac 1\n"
+               "r1 in out 1k\n"
+               "c1 out 0 1n rser={rs}\n"
+               "l1 out x 1m rser={rs}\n"
+               "r3 x 0 1k\n"
+               ".step param rs list 0 10\n"
+               ".noise v(out) v1 lin 2 100k 200k\n"
+               ".end\n");
+    ASSERT_EQ(plot.Points(), 4u);
+    const std::vector<double>& c1 = Trace(L"V(c1)");
+    const std::vector<double>& l1 = Trace(L"V(l1)");
+    for (std::size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(c1[k], 0) << k;
+        EXPECT_EQ(l1[k], 0) << k;
+    }
+    using cplx = std::complex<double>;
+    for (std::size_t k = 2; k < 4; ++k) {
+        const double w = 2 * std::numbers::pi * plot.columns[0][k];
+        const cplx zc = 10.0 + 1.0 / cplx(0, w * 1e-9);
+        const cplx zl = 10.0 + cplx(0, w * 1e-3) + 1000.0;
+        const cplx rest = 1.0 / (1.0 / 1000.0 + 1.0 / zl);
+        EXPECT_NEAR(c1[k] / (ThermalDensity(10) * std::abs(rest / (rest + zc))), 1, 1e-9) << k;
+        EXPECT_GT(l1[k], 0) << k;
+    }
+}
+
+// A stepped run whose resistor model steps kf from 0 keeps the three outputs
+// of the flicker form in every pass: in the first the flicker entry is 0 and
+// the thermal one the plain density; in the second the flicker density is
+// |500 V/A|^2 kf I^2 / (Weff f) with the default width 1e-5 and I = 0.5 mA.
+TEST_F(NoiseRun, SteppedFlickerCoefficientKeepsThreeEntries) {
+    RunAndRead("flicker\n"
+               ".param k=0\n"
+               "v1 in 0 dc 1 ac 1\n"
+               "r1 in out rm 1k\n"
+               ".model rm r kf={k}\n"
+               "r2 out 0 1k\n"
+               ".step param k list 0 1e-20\n"
+               ".noise v(out) v1 lin 2 100 200\n"
+               ".end\n");
+    ASSERT_EQ(plot.Points(), 4u);
+    const double each = std::sqrt(4 * kBoltzmann * kRoomKelvin / 1000) * 500;
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(Trace(L"V(r1.r)")[k] / each, 1, 1e-12) << k;
+        const double f = plot.columns[0][k];
+        const double fid = k < 2 ? 0 : std::sqrt(500.0 * 500.0 * 1e-20 * 0.5e-3 * 0.5e-3 / (1e-5 * f));
+        EXPECT_NEAR(Trace(L"V(r1.fid)")[k], fid, 1e-9 * fid) << k;
+        EXPECT_NEAR(Trace(L"V(r1)")[k] / std::sqrt(each * each + fid * fid), 1, 1e-12) << k;
+    }
+}
+
 TEST_F(NoiseRun, StatementErrorsStopTheRunBeforeAnyOutput) {
     struct Case {
         const char* card;
@@ -155,7 +218,8 @@ TEST_F(NoiseRun, StatementErrorsStopTheRunBeforeAnyOutput) {
     for (const Case& c : {Case{".noise v(out) v9 dec 10 1 1k", L"Noise input source v9 not in circuit."},
                           Case{".noise v(out) v1 dec -10 1 1k", L"Number of points must be positive"}}) {
         std::filesystem::remove(RawPath());
-        EXPECT_EQ(RunText(std::string("e\nv1 in 0 ac 1\nr1 in out 1k\nr2 out 0 1k\n") + c.card + "\n.end\n"), -1)
+        EXPECT_EQ(RunText(std::string("e\nv1 in 0 ac 1\nr1 in out 1k\nr2 out 0 1k\n") + c.card + "\n.end\n"),
+                  -1)
             << c.card;
         EXPECT_THAT(common.errorText, HasSubstr(c.message)) << c.card;
         EXPECT_FALSE(std::filesystem::exists(RawPath())) << c.card;

@@ -361,9 +361,10 @@ template <class T> void CKTload(CKTcircuit<T>* circuit) {
 
     const std::uint32_t mode = circuit->mode;
     if (mode & (MODEDCOP | MODETRANOP)) CKTicLoad(circuit);
-    if ((mode & (MODETRAN | MODEDC)) && circuit->diagConductance > 0) {
-        const R d = static_cast<R>(circuit->diagConductance);
-        for (const auto& triple : g.diagTriples) {
+    // Each floating group's node is tied to ground through the floating-node conductance.
+    if ((mode & (MODETRAN | MODEDC)) && circuit->CKTgfloat > 0) {
+        const R d = static_cast<R>(circuit->CKTgfloat);
+        for (const auto& triple : g.FloatingNodeStamps) {
             *triple[0] += d;
             *triple[1] += d;
             *triple[2] += d;

@@ -127,14 +127,20 @@ private:
     std::vector<std::int32_t> m_label;
 };
 
-// Entry i: the elements (n,n), (n,0) and (0,n) of group i's node n.
+// Entry i: the elements (n,n), (n,0) and (0,n) of group i's node n. A node that
+// no device gave a matrix row gets the trash element instead and so stays
+// without a row: the dangling-source checks that follow refuse a current
+// source on such a node, which the conductance would only hold at I / gfloat volts.
 template <class T> void BuildFloatingNodeStamps(CKTcircuit<T>* ckt, const std::vector<std::int32_t>& groups) {
     auto& stamps = OwnerOf(ckt).FloatingNodeStamps;
     stamps.resize(groups.size());
     MatrixFrame<T>& matrix = *ckt->matrix;
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const std::int32_t n = groups[i];
-        stamps[i] = {spGetElement(matrix, n, n), spGetElement(matrix, n, 0), spGetElement(matrix, 0, n)};
+        const auto row = static_cast<std::size_t>(n);
+        const bool hasRow = row < matrix.ExtToIntRowMap.size() && matrix.ExtToIntRowMap[row] != -1;
+        const std::int32_t m = hasRow ? n : 0;
+        stamps[i] = {spGetElement(matrix, m, m), spGetElement(matrix, m, 0), spGetElement(matrix, 0, m)};
     }
 }
 
@@ -167,7 +173,7 @@ template <class T> bool CKTnodeHasIc(CKTcircuit<T>* ckt, std::uint32_t number) {
 
 template <class T> void CKTcheckFloatingNodes(CKTcircuit<T>* ckt) {
     SolverGlobals<T>& g = OwnerOf(ckt);
-    const bool stamped = ckt->floatingConductance > 0;
+    const bool stamped = ckt->CKTgfloat > 0 && ckt->matrix != nullptr;
 
     std::vector<std::int32_t> groups;
     if (!g.DcConnections.empty()) {

@@ -1,7 +1,9 @@
 // Capacitor noise: thermal noise of rpar, rser and rlshunt, the series two as
 // seen through the series branch's impedance at the analysis frequency. One
 // output per instance, named as the instance; an ideal capacitor (none of the
-// three resistances) has no output. `noiseless` takes no part.
+// three resistances) has no output, and in a stepped run a resistance given as
+// 0 keeps a zero entry, so that every pass lists the same outputs. `noiseless`
+// takes no part.
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/noise_data.h"
 #include "engine/devices/passive/cap/cap_device.h"
@@ -16,10 +18,11 @@ namespace tarvex {
 
 namespace {
 
-template <class T> bool MakesNoise(const CAPinstance<T>& here) {
+template <class T> bool MakesNoise(const CAPinstance<T>& here, bool stepped) {
     using R = typename T::Real;
-    return (here.rparGiven && here.rpar != R(0)) || (here.rserGiven && here.rser != R(0)) ||
-           (here.rlshuntGiven && here.rlshunt != R(0) && here.lser != R(0));
+    return (here.rparGiven && (here.rpar != R(0) || stepped)) ||
+           (here.rserGiven && (here.rser != R(0) || stepped)) ||
+           (here.rlshuntGiven && ((here.rlshunt != R(0) && here.lser != R(0)) || stepped));
 }
 
 } // namespace
@@ -30,7 +33,7 @@ void CAPnoise(int mode, GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit
     using R = typename T::Real;
     using C = std::complex<R>;
     auto& here = static_cast<CAPinstance<T>&>(*instance);
-    if (here.noiseless || here.m == R(0) || !MakesNoise(here)) return;
+    if (here.noiseless || here.m == R(0) || !MakesNoise(here, (circuit->owner->stepFlags & 1) != 0)) return;
     if (mode == 1) {
         data->namelist.push_back(here.name);
         return;
@@ -39,7 +42,8 @@ void CAPnoise(int mode, GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit
 
     R density = 0;
     if (here.rparGiven && here.rpar != R(0))
-        density += NoiseThermalDensity(circuit, here.nodes[1], here.nodes[0], here.rparConductance, here.temperature);
+        density += NoiseThermalDensity(circuit, here.nodes[1], here.nodes[0], here.rparConductance,
+                                       here.temperature);
 
     const R omega = R(2) * std::numbers::pi_v<R> * static_cast<R>(data->freq);
     const R cap = here.m * here.capacitance;

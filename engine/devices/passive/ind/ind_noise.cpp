@@ -2,7 +2,9 @@
 // coil's impedance in the Norton form, on the branch current in the branch
 // form) and of the parallel conductance. One output per instance, named as the
 // instance; the implicit 1 milliohm of the Norton form is not a resistor and
-// makes no noise, so an inductor without either resistance has no output.
+// makes no noise, so an inductor without either resistance has no output,
+// except in a stepped run, where it keeps a zero entry so that every pass
+// lists the same outputs.
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/noise_data.h"
 #include "engine/devices/passive/ind/ind_device.h"
@@ -29,7 +31,7 @@ void INDnoise(int mode, GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit
     using R = typename T::Real;
     auto& here = static_cast<INDinstance<T>&>(*instance);
     if ((here.flags & kIndNoiseless) != 0 || here.m == R(0)) return;
-    if (!NoisySeries(here) && here.gpar == R(0)) return;
+    if (!NoisySeries(here) && here.gpar == R(0) && !(circuit->owner->stepFlags & 1)) return;
     if (mode == 1) {
         data->namelist.push_back(here.name);
         return;

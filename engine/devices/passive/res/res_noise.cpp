@@ -1,7 +1,9 @@
 // Resistor noise: thermal noise of the conductance (m/ac when `ac` is given)
 // times the model's noise factor; with kf > 0 also flicker noise from the DC
 // current saved at the operating point, kf I^af / (Leff^lf Weff^wf f^ef), and
-// three outputs per instance (".r", ".fid", total). `noiseless` takes no part.
+// three outputs per instance (".r", ".fid", total); in a stepped run a model
+// that gives kf keeps the three also where kf is 0 (the flicker one zero), so
+// that every pass lists the same outputs. `noiseless` takes no part.
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/noise_data.h"
 #include "engine/devices/passive/res/res_device.h"
@@ -19,8 +21,9 @@ void RESnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* c
     auto& here = static_cast<RESinstance<T>&>(*instance);
     if (here.noiseless || here.m == R(0)) return;
     const bool flicker = m.kf > R(0);
+    const bool split = flicker || (m.kfGiven && (circuit->owner->stepFlags & 1));
     if (mode == 1) {
-        if (flicker) {
+        if (split) {
             data->namelist.push_back(here.name + L".r");
             data->namelist.push_back(here.name + L".fid");
         }
@@ -29,11 +32,15 @@ void RESnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* c
     }
     if (mode != 2) return;
 
-    const R thermal =
-        NoiseThermalDensity(circuit, here.nodes[0], here.nodes[1], RESsmallSignalConductance(here), here.temperature);
+    const R thermal = NoiseThermalDensity(circuit, here.nodes[0], here.nodes[1],
+                                          RESsmallSignalConductance(here), here.temperature);
     if (!flicker) {
         const R density = thermal * m.noise;
         *total += density;
+        if (split) {
+            AppendNoiseOutput(data, static_cast<double>(std::sqrt(density)));
+            AppendNoiseOutput(data, 0.0);
+        }
         AppendNoiseOutput(data, static_cast<double>(std::sqrt(density)));
         return;
     }

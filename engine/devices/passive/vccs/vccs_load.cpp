@@ -86,6 +86,7 @@ void VCCSload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
             a = static_cast<R>(ConvolutionLoad(f.conv, f.response, f.cache, t, circuit->CKTdelta));
             offset = static_cast<R>(f.conv.out);
         }
+        if (f.laplace) f.loadGain = static_cast<double>(a);
         stamps.AddIf(p != 0 && cp != 0, here.posCtrlPos, a, p != 0 && cn != 0, here.posCtrlNeg, -a);
         stamps.AddIf(n != 0 && cp != 0, here.negCtrlPos, -a, n != 0 && cn != 0, here.negCtrlNeg, a);
         if (offset != R(0))

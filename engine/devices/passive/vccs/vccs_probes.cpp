@@ -19,8 +19,10 @@ typename T::Real OutputCurrent(CKTcircuit<T>* circuit, const VCCSinstance<T>& he
     const TransferFunctionFields<T>& f = here.transfer;
     if (f.laplace) {
         if (f.response.empty()) return static_cast<R>(f.dcGain) * vc;
-        return static_cast<R>(f.conv.out) +
-               vc * static_cast<R>(0.5 * circuit->CKTdelta * f.response.front().y);
+        // What the last load drove (dcGain without a history term at the
+        // operating point): by the time a point is written the circuit's step
+        // is already the next one, so the factor is not taken from it.
+        return static_cast<R>(f.conv.out) + vc * static_cast<R>(f.loadGain);
     }
     if (!here.table.empty()) return here.lastCurrent;
     R current = here.gain * vc;

@@ -28,6 +28,7 @@ template <class T> struct TransferFunctionFields {
     double dcGain = 0;                 // Re H(0)
     std::vector<SamplePoint> response; // impulse response (t, h); empty outside transient runs
     ConvolutionState conv;             // recorded control voltage and the cached history terms
+    double loadGain = 0;               // factor of the control voltage in the last load's output
 };
 
 // Steps of the set-up once the matrix elements exist, for an instance with a

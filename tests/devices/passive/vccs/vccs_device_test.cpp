@@ -255,14 +255,19 @@ TYPED_TEST(VoltageControlledCurrentSource, LaplaceStampsByAnalysisMode) {
     EXPECT_EQ(g1.transfer.conv.tEval, 0);
     EXPECT_EQ(g1.transfer.conv.out, 0);
     ASSERT_EQ(g1.transfer.conv.history.size(), 1u);
+    // The operating point drives dcGain * 2 V.
+    ExpectRel(static_cast<double>(VCCSprobeCurrent<TypeParam>(c.ckt, &g1)), 4, 1e-12, 1e-18);
 
     c.ckt->mode = MODETRAN;
     c.ckt->CKTtime = 1e-6;
     c.ckt->CKTdelta = 1e-6;
     c.LoadAll();
     ExpectRel(c.Entry(L"out", L"in"), 1e-3, 1e-12, 1e-18);
-    // Half the newest lag's share is reported: 2 V * 0.5 * 1e-6 s * 1000 / s.
-    ExpectRel(static_cast<double>(VCCSprobeCurrent<TypeParam>(c.ckt, &g1)), 1e-3, 1e-12, 1e-18);
+    // The newest lag's share that was stamped, 2 V * 1e-6 s * 1000 / s, also
+    // once the step has moved on to the next one.
+    ExpectRel(static_cast<double>(VCCSprobeCurrent<TypeParam>(c.ckt, &g1)), 2e-3, 1e-12, 1e-18);
+    c.ckt->CKTdelta = 2e-6;
+    ExpectRel(static_cast<double>(VCCSprobeCurrent<TypeParam>(c.ckt, &g1)), 2e-3, 1e-12, 1e-18);
 
     c.ckt->CKTomega = 1000; // H(j 1000) = 2 / (1 + j) = 1 - j
     VCCSacLoad<TypeParam>(nullptr, &g1, c.ckt);
