@@ -307,6 +307,27 @@ std::u16string WideToUtf16Units(std::wstring_view text) {
     return units;
 }
 
+std::string WideTextFileBytes(std::wstring_view text, bool lowerCapitals) {
+    bool narrow = true;
+    for (const wchar_t c : text)
+        narrow = narrow && static_cast<std::uint32_t>(c) < 256;
+    std::string bytes;
+    if (narrow) {
+        bytes.reserve(text.size());
+        for (const wchar_t c : text)
+            bytes.push_back(
+                static_cast<char>(static_cast<unsigned char>(lowerCapitals ? ToLowerLatin1(c) : c)));
+        return bytes;
+    }
+    const std::u16string units = WideToUtf16Units(text);
+    bytes.reserve(2 * units.size());
+    for (const char16_t unit : units) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
 const wchar_t* Utf16UnitsToDString(std::u16string_view units, DString& dstr) {
     dstr.Set(L"");
     for (std::size_t i = 0; i < units.size(); ++i) {

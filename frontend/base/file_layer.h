@@ -115,6 +115,10 @@ std::string WideToUTF8String(std::wstring_view text);
 // The text as UTF-16 (characters beyond U+FFFF as surrogate pairs): what the
 // platform's string objects are built from.
 std::u16string WideToUtf16Units(std::wstring_view text);
+// The bytes a saved text is made of: one byte per character when every character
+// is below 256 (capitals lowered for the layout-check dialects when asked), else
+// UTF-16 low byte first, characters beyond U+FFFF as surrogate pairs.
+std::string WideTextFileBytes(std::wstring_view text, bool lowerCapitals);
 // A platform string's UTF-16 units into dstr (cleared first): U+2028 becomes a
 // line feed and each U+03A9 is preceded by "Ohm". Returns the text, "" when empty.
 const wchar_t* Utf16UnitsToDString(std::u16string_view units, DString& dstr);

@@ -74,26 +74,7 @@ void AppendShapes(std::wstring& out, const wchar_t* keyword, const sLine* items,
 }
 
 std::string FileBytesOfText(const std::wstring& text) {
-    bool narrow = true;
-    for (const wchar_t c : text) narrow = narrow && static_cast<std::uint32_t>(c) < 256;
-    std::string bytes;
-    if (narrow) {
-        const bool lower = ModelNetlistLVS();
-        bytes.reserve(text.size());
-        for (wchar_t c : text) {
-            if (lower && ((c >= L'A' && c <= L'Z') || (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xDE))) c += 32;
-            bytes.push_back(static_cast<char>(static_cast<unsigned char>(c)));
-        }
-        return bytes;
-    }
-    // Characters beyond U+FFFF go out as surrogate pairs, which the reader joins again.
-    const std::u16string units = WideToUtf16Units(text);
-    bytes.reserve(2 * units.size());
-    for (const char16_t unit : units) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    return bytes;
+    return WideTextFileBytes(text, ModelNetlistLVS());
 }
 
 } // namespace

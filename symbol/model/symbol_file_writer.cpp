@@ -116,24 +116,7 @@ std::wstring SymbolFileText(const sSymbol& s) {
 }
 
 std::string SymbolFileBytes(const std::wstring& text, bool lowerCapitals) {
-    bool narrow = true;
-    for (wchar_t ch : text)
-        narrow = narrow && static_cast<std::uint32_t>(ch) < 256;
-    std::string bytes;
-    if (narrow) {
-        bytes.reserve(text.size());
-        for (wchar_t ch : text)
-            bytes.push_back(static_cast<char>(lowerCapitals ? ToLowerLatin1(ch) : ch));
-        return bytes;
-    }
-    // Characters beyond U+FFFF go out as surrogate pairs, which the reader joins again.
-    const std::u16string units = WideToUtf16Units(text);
-    bytes.reserve(2 * units.size());
-    for (const char16_t unit : units) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    return bytes;
+    return WideTextFileBytes(text, lowerCapitals);
 }
 
 bool WriteSymbolFile(std::FILE* file, const sSymbol* symbol) {
