@@ -113,6 +113,10 @@ template <class T> void spcLinkRows(MatrixFrame<T>& frame) {
 template <class T> void EnlargeMatrix(MatrixFrame<T>& frame, std::int32_t newSize) {
     ++frame.RowListChanges;
     frame.Size = newSize;
+    // The Markowitz and work arrays hold Size + 1 slots: a size that grows after they
+    // were made (a new equation after an ordering) needs them made again, also when
+    // the frame's own arrays have room.
+    frame.InternalVectorsAllocated = 0;
     if (newSize <= frame.AllocatedSize) return;
     std::int64_t twice = std::int64_t(2) * frame.AllocatedSize;
     std::int64_t capacity = twice < newSize ? newSize : twice;
@@ -128,7 +132,6 @@ template <class T> void EnlargeMatrix(MatrixFrame<T>& frame, std::int32_t newSiz
     frame.FirstInRow.resize(slots, nullptr);
     frame.ColFinger.resize(slots, nullptr);
     frame.RowFinger.resize(slots, nullptr);
-    frame.InternalVectorsAllocated = 0;
 }
 
 // Numbers without a row or column (never seen, deleted, beyond the maps) find nothing.

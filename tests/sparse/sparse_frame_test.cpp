@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 using namespace tarvex;
@@ -276,5 +277,37 @@ TYPED_TEST(SparseFrame, EveryChangeOfTheRowListsIsCounted) {
         step.run();
         EXPECT_EQ(lists() != before, step.listsChange);
         EXPECT_EQ(m->RowListChanges != count, step.listsChange);
+    }
+}
+
+// Equations that appear after the first ordering (a row and column never asked for
+// before) are ordered with work arrays of the grown size, whether or not the
+// growth passed the allocated capacity.
+TYPED_TEST(SparseFrame, EquationsAddedAfterAnOrderingAreOrderedAndSolved) {
+    using T = TypeParam;
+    using Real = typename T::Real;
+    for (auto [f, s] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 2}}) {
+        SCOPED_TRACE(testing::Message() << "methods " << f << "/" << s);
+        SolverGlobals<T>& g = GlobalsWithMethods<T>(f, s);
+        TestMatrix<T> m({{1, 1, 2.0}, {2, 2, 3.0}});
+        ASSERT_EQ(spFactor(g, m.frame()), 0);
+        for (std::int32_t last : {40, 300}) {
+            // Row k: k x(k) + x(k - 1) = k + 1, so that x = 1 solves rows 3 .. last.
+            m.Stamp();
+            for (std::int32_t k = 3; k <= last; ++k) {
+                *spGetElement(*m, k, k) += Real(k);
+                *spGetElement(*m, k, k - 1) += Real(1);
+            }
+            ASSERT_EQ(m->NeedsOrdering, 1);
+            ASSERT_EQ(spFactor(g, m.frame()), 0);
+            ASSERT_GT(m->Intermediate.size(), static_cast<std::size_t>(m->Size));
+            std::vector<Real> x(static_cast<std::size_t>(last) + 1);
+            x[1] = 2;
+            x[2] = 3;
+            for (std::int32_t k = 3; k <= last; ++k) x[static_cast<std::size_t>(k)] = Real(k + 1);
+            spSolve(g, m.frame(), x.data());
+            for (std::int32_t k = 1; k <= last; ++k)
+                EXPECT_NEAR(static_cast<double>(x[static_cast<std::size_t>(k)]), 1.0, 1e-15) << "x" << k;
+        }
     }
 }
