@@ -1,6 +1,7 @@
 // The fitted lines. TXL: its responses against their closed forms at low and high frequency,
 // the lossless line against the T line, the DC series resistance and leaky two-port, a line
-// started from a bias, a distortionless line, a resistive line that settles and stays,
+// started from a bias, a distortionless line, a resistive line that settles and stays, a leaky line with a
+// complex pair,
 // the RC network of a very resistive line, a run past 2^31 picoseconds and the cards it refuses. CPL: the kernels of
 // its modal analysis, a single conductor against the T line, the DC resistance matrix, the Y
 // card handing over, and the lines and cards it refuses.
@@ -204,6 +205,21 @@ TYPED_TEST(TxlLineRun, AResistiveLineSettlesAndStays) {
         EXPECT_NEAR(settled, 50 / (100 + r), 0.07 * 50 / (100 + r));
         for (const double t : {2.5e-6, 2.99e-6}) EXPECT_NEAR(plot.At(L"V(b)", t), settled, 1e-4 * settled) << t;
     }
+}
+
+// A leaky line whose propagation fit has a complex pair of poles (r = 2, g = 0.05, 3 m) and a
+// step into it between 50 Ohm ends: the pair's states carry the pulse and the line settles to
+// its exact DC two-port (x = sqrt(r g) len, Zc = sqrt(r / g)), as its operating point does.
+TYPED_TEST(TxlLineRun, ALeakyLineWithAComplexPairSettlesToItsDcTwoPort) {
+    const RawPlot plot = this->Transient("complex pair\n.options numdgt=7 plotwinsize=0\n"
+                                         "vin in 0 pulse(0 1 0 1n 1n 1 2)\nrs in a 50\ny1 a 0 b 0 line\nrl b 0 50\n"
+                                         ".model line txl r=2 l=250n g=0.05 c=100p length=3\n.tran 1n 1u\n.end\n");
+    ASSERT_GT(plot.columns[0].back(), 0.99e-6);
+    const double x = std::sqrt(2 * 0.05) * 3, zc = std::sqrt(2 / 0.05);
+    const double a = std::cosh(x), b = zc * std::sinh(x), c = std::sinh(x) / zc;
+    const double ib = 1 / ((a * 50 + b) + 50 * (c * 50 + a));
+    for (const double t : {0.9e-6, 0.99e-6}) EXPECT_NEAR(plot.At(L"V(b)", t), 50 * ib, 1e-6) << t;
+    EXPECT_THAT(this->LogText(), ::testing::HasSubstr(L"WARNING: KSPICE device has two Imaginary Roots."));
 }
 
 TYPED_TEST(TxlLineRun, CardsItCannotRunAreRefused) {
