@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
