@@ -26,7 +26,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DECK_ENDINGS = (".cir", ".net", ".sp")
 OUTPUT_ENDINGS = (".raw", ".log", ".fra", ".fft", ".imp", ".wav", ".nodeset")
 # Log lines that change from run to run without any change of result.
-VOLATILE = re.compile(r"^(Date:|Total elapsed time|Matrix Compiler|.*\bseconds\b)")
+VOLATILE = re.compile(r"^(Date:|Total elapsed time|Total FRA post-processing time|Matrix Compiler|.*\bseconds\b)")
 
 
 def decode(data):
