@@ -2,8 +2,10 @@
 
 #include "dialogs/dialog_alerts.h"
 #include "documents/data/file_name_quoting.h"
+#include "documents/data/netlist_active_line.h"
 #include "engine/core/dstring.h"
 #include "frontend/base/file_layer.h"
+#include "frontend/base/start_up_state.h"
 #include "platform/document.h"
 #include "platform/file_panels.h"
 #include "platform/path_text.h"
@@ -154,12 +156,17 @@ void LibIncEditor::OnBrowse() {
 
 void LibIncEditor::OnOpen() {
     const std::wstring name = LibIncFileToOpen(m_textStatement->text().toStdWString());
-    if (!FileExists(name.c_str())) {
+    // The file a run of the schematic reads: a relative name in the library's
+    // folders, then beside the schematic, as the netlist window finds it; else as written.
+    std::wstring resolved = FindIncludeFile(name, m_topHierarchyDir, {g_libCmpPath, g_libSubPath});
+    if (resolved.empty()) resolved = name;
+    const std::filesystem::path found = platform::PathFromText(resolved);
+    if (!FileExists(resolved.c_str())) {
         ShowAlertWithText(L"Couldn't find any hierarchical resolution of:  \"%ls\"", name);
         return;
     }
     std::error_code ignored;
-    const std::filesystem::path path = std::filesystem::absolute(platform::PathFromText(name), ignored);
+    const std::filesystem::path path = std::filesystem::absolute(found, ignored);
     ShellDocuments* shell = ShellDocuments::Shared();
     if (platform::Document* open = shell ? shell->DocumentForPath(path, true) : nullptr) {
         // Unsaved edits in that window stay: only an unedited window takes the file again.

@@ -1,6 +1,7 @@
 #include "dialogs/part_editors.h"
 
 #include "documents/data/component_table_rules.h"
+#include "documents/data/part_attributes.h"
 #include "frontend/base/numbers.h"
 #include "frontend/base/start_up_state.h"
 #include "platform/alerts.h"
@@ -302,7 +303,7 @@ void SelectResistor::UpdateGUIfromData() {
     const std::wstring R = m_owner ? *m_owner : std::wstring();
     m_rows = ResistorBrowserRows(database, R);
     if (!ShowRows(m_emptyMessage)) return;
-    SelectRow(FindResistanceRow(m_rows, ParseSINumber(R.c_str(), false)));
+    SelectRow(FindResistanceRow(m_rows, ParseFieldNumber(R.c_str())));
 }
 
 QString SelectResistor::Cell(const ComponentRow& row, int) const { return PartText(row.text[kResR]); }
@@ -320,7 +321,7 @@ ComponentRows SelectResistor::AllRows() const { return FilterResistors(ResistorD
 
 void SelectResistor::Reselect(const ComponentRow& remembered) {
     if (!remembered.text[kResR].empty())
-        SelectRow(FindResistanceRow(m_rows, ParseSINumber(remembered.text[kResR].c_str(), false)));
+        SelectRow(FindResistanceRow(m_rows, ParseFieldNumber(remembered.text[kResR].c_str())));
 }
 
 void SelectResistor::TakeSelectedRow(const ComponentRow& row) {

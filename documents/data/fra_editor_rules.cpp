@@ -1,5 +1,6 @@
 #include "documents/data/fra_editor_rules.h"
 
+#include "documents/data/part_attributes.h"
 #include "documents/data/source_text.h"
 #include "engine/devices/special/spect/fra_schedule.h"
 #include "frontend/base/numbers.h"
@@ -12,7 +13,7 @@ namespace tarvex {
 
 namespace {
 
-double FraNumber(const std::wstring& text) { return ParseSINumber(text.c_str(), false); }
+double FraNumber(const std::wstring& text) { return ParseFieldNumber(text.c_str()); }
 
 std::vector<double> FraNumberList(const std::wstring& text) {
     std::vector<double> out;

@@ -4,6 +4,7 @@
 #include "frontend/base/file_layer.h"
 #include "frontend/base/numbers.h"
 #include "frontend/base/start_up_state.h"
+#include "engine/netlist/solver_globals.h"
 #include "schematic/model/attribute_table.h"
 #include "schematic/model/netlist_writer.h"
 #include "schematic/model/schematic_records.h"
@@ -266,7 +267,7 @@ void GetFraAttributes(const sComp* comp, FraAttributes& out) {
     for (const auto& k : keys) ReadKey(line, k.key, false, k.spaced, *k.field);
     out.octaveIndex = 2;
     if (const wchar_t* oct = GetKeyValuePlain(line, L"oct")) {
-        const double v = ParseSINumber(oct, false);
+        const double v = ParseFieldNumber(oct);
         if (v > 0)
             out.octaveIndex = v <= 0.35 ? 0 : v < 0.71 ? 1 : v < 1.414 ? 2 : v < 2.45 ? 3 : v <= 3.46 ? 4 : 5;
     }
@@ -377,7 +378,11 @@ void SetResistanceValue(sComp* comp, double r) {
     SetCompValue(comp, (r < 1000 ? FormattedValue(L"%g", r) : FormattedValue(L"%gK", r * 0.001)).c_str());
 }
 
-double GetCompValueNumber(const sComp* comp) { return ParseSINumber(CompValueText(comp, kAttrValue), false); }
+double GetCompValueNumber(const sComp* comp) { return ParseFieldNumber(CompValueText(comp, kAttrValue)); }
+
+double ParseFieldNumber(const wchar_t* text) {
+    return g_interfaceVars ? ParseSINumber(*g_interfaceVars, text) : ParseSINumber(text, false);
+}
 
 bool IsPolarizedCapType(const wchar_t* type) {
     if (!type) return false;

@@ -67,6 +67,9 @@ void SetValueWithRser(sComp* comp, double v, double rser);
 void SetCurrentValue(sComp* comp, double i);
 void SetResistanceValue(sComp* comp, double r);
 double GetCompValueNumber(const sComp* comp);
+// A number typed in a dialog read as a run reads the netlist: with the run
+// settings' 3K4 reading (4k7 is 4.7k) when it is on.
+double ParseFieldNumber(const wchar_t* text);
 bool IsPolarizedCapType(const wchar_t* type);
 bool IsCeramicCapType(const wchar_t* type);
 

@@ -18,7 +18,7 @@ namespace tarvex {
 
 namespace {
 
-double Number(const std::wstring& text) { return ParseSINumber(text.c_str(), false); }
+double Number(const std::wstring& text) { return ParseFieldNumber(text.c_str()); }
 
 std::wstring Trimmed(const std::wstring& text) {
     std::size_t start = 0;

@@ -135,8 +135,10 @@ void NetlistDocument::OnSpiceDone() {
         if (end.Completed() && std::filesystem::exists(platform::PathFromText(m_rawFile), ignored))
             m_runLink.LoadUpRawFile();
         m_run.RunsChanged(true);
-        SetStatusBar(L"");
     }
+    // A run the engine stopped itself (Cancel on its missing-model question) was
+    // not halted from here: its last progress text must not stay behind.
+    SetStatusBar(L"");
     // After the new file is in: the end of the run ranges an AC sweep's panes over the data they show,
     // which before the reload would be the previous run's.
     m_runLink.MarchFinish();

@@ -28,8 +28,11 @@ std::wstring CutMessage(std::wstring text) {
 } // namespace
 
 std::wstring ForceSymbolExtension(const std::wstring& path, const wchar_t* extension) {
+    // Only a dot of the file's own name starts an extension: one in a folder name
+    // would send the file into another folder (/a/v1.2/part into /a/v1.asy).
+    const std::size_t slash = path.find_last_of(L"/\\");
     const std::size_t dot = path.rfind(L'.');
-    if (dot == std::wstring::npos) return path + extension;
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return path + extension;
     if (EqualsNoCase(path.c_str() + dot, extension)) return path;
     return path.substr(0, dot) + extension;
 }

@@ -418,6 +418,12 @@ bool AttributeTableSession::Load(SymbolEditor& editor) {
             row.window = a->window;
             row.hasValue = a->value && a->value[0];
             row.value = row.hasValue ? a->value : L"";
+        } else {
+            // A value typed for an attribute the symbol lacks adds it without a window: the
+            // window stays unplaced (saved without a WINDOW line) until the user places it,
+            // in the usual text size, as a placement from the table gives it.
+            row.window.justify = kWindowNotPlaced;
+            row.window.font = 2;
         }
     }
     return true;

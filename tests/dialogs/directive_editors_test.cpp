@@ -236,6 +236,13 @@ TEST_F(DirectiveEditorsTest, LibIncBrowseAndOpen) {
     sheet.m_buttonOpen->click();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0], L"Couldn't find any hierarchical resolution of:  \"nofile.lib\"");
+    // A relative name is found beside the schematic, where its run finds it (none of
+    // the library folders holds one).
+    std::ofstream(folder.path() / "near.lib") << ".model D2 D\n";
+    sheet.m_textStatement->setText(QStringLiteral(".lib near.lib"));
+    sheet.m_buttonOpen->click();
+    EXPECT_EQ(alerts.size(), 1u);
+    EXPECT_NE(documents.DocumentForPath(folder.path() / "near.lib", false), nullptr);
 
     sheet.m_buttonBrowse->click();
     auto* panel = sheet.findChild<QFileDialog*>(QString::fromLatin1(platform::kOpenPanelName));

@@ -6,6 +6,7 @@
 #include "documents/data/sheet_editor_rules.h"
 
 #include "engine/core/checked_alloc.h"
+#include "engine/netlist/solver_globals.h"
 #include "schematic/model/attribute_table.h"
 #include "schematic/model/bus_names.h"
 #include "schematic/model/schematic_records.h"
@@ -253,6 +254,20 @@ TEST(PartEditorRules, IdentityAndEndCodes) {
     EXPECT_EQ(CapacitorEditCode(capOrig, capOrig), 0);
     EXPECT_TRUE(PickIsLikeliest(L"c", L"C"));
     EXPECT_FALSE(PickIsLikeliest(L"10\u00B5", L"C"));
+}
+
+// A value typed in an editor reads as the run will read it from the netlist:
+// 4k7 is 4.7k while the run settings accept that notation, 4k when they do not.
+TEST(PartEditorRules, TypedNumbersFollowTheRunsThreeK4Reading) {
+    CreateSolverGlobals();
+    const std::uint8_t saved = g_interfaceVars->accept3K4;
+    g_interfaceVars->accept3K4 = 1;
+    EXPECT_DOUBLE_EQ(ParseFieldNumber(L"4k7"), 4700.0);
+    EXPECT_TRUE(NumbersMatch({L"4k7", L"2u2"}, {L"4.7k", L"2.2\u00B5"}));
+    g_interfaceVars->accept3K4 = 0;
+    EXPECT_DOUBLE_EQ(ParseFieldNumber(L"4k7"), 4000.0);
+    EXPECT_FALSE(NumbersMatch({L"4k7"}, {L"4.7k"}));
+    g_interfaceVars->accept3K4 = saved;
 }
 
 TEST(PartEditorRules, BeadFiguresAndSortOrder) {

@@ -66,8 +66,11 @@ TEST_F(NetlistRunLinksTest, MissingModelSheetAnswersTheEngine) {
         EXPECT_NE(sheet->m_text->text().toStdWString().find(L"Missing model definition for NOSUCHDIODE"),
                   std::wstring::npos)
             << sheet->m_text->text().toStdString();
+        // The run waits on the question: the status line shows where it stands.
+        EXPECT_TRUE(SpinUntil([&] { return !document->StatusText().empty(); }, 10)) << c.button;
         sheet->findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
         ASSERT_TRUE(SpinEventsUntilRunEnds(30)) << c.button;
+        EXPECT_EQ(document->StatusText(), L"") << c.button;
         EXPECT_EQ(std::filesystem::exists(raw), c.rawWritten) << c.button;
         const std::wstring log = ReadUtf16File(folder.path() / "nomodel.log");
         EXPECT_NE(log.find(c.logEnd), std::wstring::npos)

@@ -24,7 +24,8 @@ TEST_F(SymbolDocumentDataTest, SavePathsGetTheSymbolExtension) {
     for (const auto& [given, forced] : {std::pair{L"/a/x.txt", L"/a/x.asy"},
                                         {L"/a/x", L"/a/x.asy"},
                                         {L"/a/x.ASY", L"/a/x.ASY"},
-                                        {L"y.b.c", L"y.b.asy"}})
+                                        {L"y.b.c", L"y.b.asy"},
+                                        {L"/a/v1.2/part", L"/a/v1.2/part.asy"}})
         EXPECT_EQ(ForceSymbolExtension(given), forced) << std::wstring(given).size();
     WriteFile("Symbol1.asy", "Version 4\n");
     WriteFile("Symbol2.asy", "");

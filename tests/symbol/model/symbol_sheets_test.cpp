@@ -150,6 +150,35 @@ TEST_F(SymbolSheetsTest, AttributeTableAddsNewAttributes) {
     EXPECT_STREQ(GetSymbolAttribute(&*s, kAttrDescription), L"a part of our own");
 }
 
+// A value typed for an attribute a new symbol lacks gives it no window: the file
+// holds the value without a WINDOW line (no text at the origin on reload or on a
+// sheet), and the window is the user's to place from the table.
+TEST_F(SymbolSheetsTest, TypedValuesOfANewSymbolLeaveTheirWindowsUnplaced) {
+    SymbolBuilder s;
+    s->version = 4;
+    SymbolEditor editor(&*s, &m_host, &m_measure);
+    AttributeTableSession table;
+    ASSERT_TRUE(table.Load(editor));
+    table.SetValue(0, L"R");
+    table.SetValue(2, L"1k");
+    EXPECT_EQ(table.Cell(2, 2), L"");
+    EXPECT_EQ(table.Ok(), 0);
+    EXPECT_EQ(SymbolFileText(*s), L"Version 4\r\nSymbolType CELL\r\nSYMATTR Prefix R\r\nSYMATTR Value 1k\r\n");
+    ASSERT_NE(GetSymbolWindow(&*s, kAttrValue), nullptr);
+    EXPECT_EQ(GetSymbolWindow(&*s, kAttrValue)->justify, kWindowNotPlaced);
+    EXPECT_EQ(GetSymbolWindow(&*s, kAttrValue)->font, 2); // shown later on a sheet in the usual size
+
+    m_host.pointer = {24, -40};
+    ASSERT_TRUE(table.Load(editor));
+    table.ClickCell(2, 2);
+    EXPECT_EQ(table.ClickCell(2, 2), AttributeTableSession::Click::AskConfirmation);
+    EXPECT_EQ(table.Confirm(true), AttributeTableSession::Click::Place);
+    editor.EndAttributeTable(1, table.SpriteAttributeId());
+    editor.MouseDown({{24, -40}, 0});
+    EXPECT_EQ(SymbolFileText(*s), L"Version 4\r\nSymbolType CELL\r\nWINDOW 3 24 -40 Center 2\r\n"
+                                  L"SYMATTR Prefix R\r\nSYMATTR Value 1k\r\n");
+}
+
 TEST_F(SymbolSheetsTest, AttributeEditorShowsInstanceNamesAndRestoresOnCancel) {
     SymbolBuilder s;
     s.Attribute(kAttrPrefix, L"R")
