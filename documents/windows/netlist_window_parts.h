@@ -1,6 +1,6 @@
 // What the files of the netlist window share: positions between the wide text
-// of the model and the UTF-16 text of the view, messages naming a path, the
-// library folders, and the reload question.
+// of the model and the UTF-16 text of the view (the log window's search uses
+// them too), messages naming a path, the library folders, and the reload question.
 #pragma once
 
 #include <cstddef>
