@@ -88,11 +88,14 @@ void AutoWarpMouse(double x, double y) {
     QCursor::setPos(RoundToInt(x), RoundToInt(ScreenHeightAtPoint(x, y) - y));
 }
 
-void AutoWarpMouseToCentre(const QWidget& target) {
-    const QPointF centre = target.mapToGlobal(QRectF(target.rect()).center());
+void AutoWarpMouseToGlobal(const QPointF& global) {
     const QList<QScreen*> screens = QGuiApplication::screens();
     const double firstHeight = screens.isEmpty() ? 0.0 : screens.front()->geometry().height();
-    AutoWarpMouse(centre.x(), firstHeight - centre.y());
+    AutoWarpMouse(global.x(), firstHeight - global.y());
+}
+
+void AutoWarpMouseToCentre(const QWidget& target) {
+    AutoWarpMouseToGlobal(target.mapToGlobal(QRectF(target.rect()).center()));
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 class QColor;
 class QPainter;
+class QPointF;
 class QWidget;
 
 namespace tarvex {
@@ -53,6 +54,8 @@ double ScreenHeightAtPoint(double x, double y);
 // With RoboMouse on and x, y not negative, moves the pointer to the screen point
 // (x, y) given with y upwards. Otherwise does nothing.
 void AutoWarpMouse(double x, double y);
+// AutoWarpMouse onto a point given in Qt's global (top-down) screen coordinates.
+void AutoWarpMouseToGlobal(const QPointF& global);
 // AutoWarpMouse onto the centre of a widget (a dialog's button), the way dialogs
 // call it the first time they place the pointer.
 void AutoWarpMouseToCentre(const QWidget& target);

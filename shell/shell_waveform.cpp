@@ -15,7 +15,41 @@ std::map<std::string, SearchStringSlot>& SearchSlots() {
     return byKind;
 }
 
+std::map<std::string, PinTablesSlot>& PinTableSlots() {
+    static std::map<std::string, PinTablesSlot> byKind;
+    return byKind;
+}
+
+std::map<std::string, ConnectWaveformSlot>& ConnectSlots() {
+    static std::map<std::string, ConnectWaveformSlot> byKind;
+    return byKind;
+}
+
 } // namespace
+
+void SetConnectWaveformSlot(const std::string& typeName, ConnectWaveformSlot slot) {
+    if (slot)
+        ConnectSlots()[typeName] = std::move(slot);
+    else
+        ConnectSlots().erase(typeName);
+}
+
+void ConnectWaveformIfAvailable(platform::Document& circuit, ShellWaveform& waveform) {
+    const auto found = ConnectSlots().find(circuit.TypeName());
+    if (found != ConnectSlots().end()) found->second(circuit, waveform);
+}
+
+void SetPinTablesSlot(const std::string& typeName, PinTablesSlot slot) {
+    if (slot)
+        PinTableSlots()[typeName] = std::move(slot);
+    else
+        PinTableSlots().erase(typeName);
+}
+
+PinTables PinTablesOfCircuit(platform::Document& circuit) {
+    const auto found = PinTableSlots().find(circuit.TypeName());
+    return found != PinTableSlots().end() ? found->second(circuit) : PinTables{};
+}
 
 void SetSearchStringSlot(const std::string& typeName, SearchStringSlot slot) {
     if (slot)

@@ -29,6 +29,25 @@ bool CircuitTakesSearchString(const platform::Document& circuit);
 // Hands the name to the slot of the circuit's kind, if any.
 void SearchStringInCircuit(platform::Document& circuit, const std::wstring& name);
 
+// The pin tables of a circuit document, one per subcircuit instance: the
+// instance's name as the waveform file names it (its netlist name less the
+// element letter), then its symbol's pin names in pin order. A waveform file
+// read for that circuit renames the instances' pin currents after them. Each
+// kind of circuit document that has such instances registers its slot.
+using PinTables = std::vector<std::vector<std::wstring>>;
+using PinTablesSlot = std::function<PinTables(platform::Document& circuit)>;
+void SetPinTablesSlot(const std::string& typeName, PinTablesSlot slot);
+// The circuit's tables; none when its kind registered no slot.
+PinTables PinTablesOfCircuit(platform::Document& circuit);
+
+class ShellWaveform;
+// What a circuit document does when the user opens the waveform file of its runs
+// by itself: it follows its runs in that window from then on (when it follows
+// them in none yet), and names probed there come back to it.
+using ConnectWaveformSlot = std::function<void(platform::Document& circuit, ShellWaveform& waveform)>;
+void SetConnectWaveformSlot(const std::string& typeName, ConnectWaveformSlot slot);
+void ConnectWaveformIfAvailable(platform::Document& circuit, ShellWaveform& waveform);
+
 class ShellWaveform : public platform::Document {
 public:
     using platform::Document::Document;

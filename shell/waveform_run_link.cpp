@@ -49,6 +49,17 @@ ShellWaveform* WaveformRunLink::OpenDocument(const std::filesystem::path& path, 
     return document;
 }
 
+void WaveformRunLink::Attach(ShellWaveform* document, const std::filesystem::path& rawFile) {
+    if (!document || (Document() && Document() != document)) return;
+    m_document = document;
+    m_ownTrace = false;
+    m_rawFile = rawFile;
+    if (!m_circuit || document->Circuit() == m_circuit) return;
+    document->SetCircuit(m_circuit);
+    for (const std::vector<std::wstring>& table : PinTablesOfCircuit(*m_circuit))
+        document->AnnotateSubcktPinNames(table);
+}
+
 std::intptr_t WaveformRunLink::MarchInit() {
     m_halted = false;
     m_ownTrace = false;
@@ -68,8 +79,6 @@ std::intptr_t WaveformRunLink::MarchInit() {
     }
     m_vars.currentDataSet = document->DataSet();
     document->YouAreMarching();
-    if (pinTables)
-        for (const std::vector<std::wstring>& table : pinTables()) document->AnnotateSubcktPinNames(table);
     m_vars.marchState = 2;
     return static_cast<std::intptr_t>(document->DataSet()->m_nPoints);
 }

@@ -50,8 +50,10 @@ public:
     void LoadUpRawFile();
     void LoadRawTrace(const std::filesystem::path& file, std::wstring_view trace);
 
-    // The pin tables the circuit document sends for its subcircuit instances.
-    std::function<std::vector<std::vector<std::wstring>>()> pinTables;
+    // A waveform window of this run's file that the user opened by itself: the
+    // link follows the runs in it, unless it follows them in another one.
+    void Attach(ShellWaveform* document, const std::filesystem::path& rawFile);
+
     // How a waveform document is opened and shown (the application's document
     // controller by default); null when it cannot be read.
     std::function<ShellWaveform*(const std::filesystem::path& path)> open;

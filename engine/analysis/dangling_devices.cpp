@@ -116,6 +116,7 @@ template <class T> bool NodeReferenced(CKTcircuit<T>* ckt, std::int32_t node, co
     const AnalysisDeviceHooks<T>& h = DeviceHooks<T>();
     return !Unreferenced(h.ASRCnodeUnreferenced, ckt, node) ||
            !Unreferenced(h.INDnodeUnreferenced, ckt, node) ||
+           !Unreferenced(h.TVnodeUnreferenced, ckt, node) ||
            !Unreferenced(h.NLCnodeUnreferenced, ckt, node) ||
            !Unreferenced(h.VSRCnodeUnreferenced, ckt, node) || !NOISEnodeNotOutput(ckt, name);
 }
@@ -146,6 +147,7 @@ template <class T> void DropInstance(CKTcircuit<T>* ckt, GENinstance& instance, 
     const AnalysisDeviceHooks<T>& h = DeviceHooks<T>();
     if (h.ASRCdropInstanceRefs) h.ASRCdropInstanceRefs(ckt, handle);
     if (h.INDdropInstanceRefs) h.INDdropInstanceRefs(ckt, handle);
+    if (h.TVdropInstanceRefs) h.TVdropInstanceRefs(ckt, handle);
     if (h.NLCdropInstanceRefs) h.NLCdropInstanceRefs(ckt, handle);
     if (h.VSRCdropInstanceRefs) h.VSRCdropInstanceRefs(ckt, handle);
 }

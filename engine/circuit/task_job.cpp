@@ -90,7 +90,9 @@ std::shared_ptr<TSKtask> MakeTask(CKTcircuit<T>* ckt, const wchar_t* name, std::
     t.optimize = 1;
     t.auxCount = g.auxCountDefault;
 
-    std::uint16_t flags = kTaskTryToCompact;
+    // Lossy-line history compaction stays off unless the deck asks for it: dropping the points
+    // that lie within reltol of a chord moves a lossy line's DC level by far more than reltol.
+    std::uint16_t flags = 0;
     if (g.GminCurrentsDefault) flags |= kTaskGminCurrents;
     if (g.InductorRserDefaultZero) flags |= kTaskThevInduc;
     if (g.DampInductors) flags |= kTaskDampInductors;

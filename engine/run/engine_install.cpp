@@ -59,6 +59,7 @@
 #include "engine/devices/special/spect/spect_device.h"
 #include "engine/devices/special/sw/sw_device.h"
 #include "engine/devices/special/tv/tv_device.h"
+#include "engine/devices/special/tv/tv_device_refs.h"
 #include "engine/expr/expr_node_lookup.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
 #include "engine/netlist/nodes/node_name_table.h"
@@ -170,6 +171,10 @@ template <class T> void InstallHooks() {
     h.INDnodeUnreferenced = &INDexprUsesNode<T>;
     h.INDdropInstanceRefs = &INDdetachDevice<T>;
     h.INDisUncoupled = &INDcanRemove<T>;
+    h.TVnodeUnreferenced = [](CKTcircuit<T>* ckt, std::int32_t node) {
+        return node < 0 || TVDevRefUsesNode(ckt, static_cast<std::uint32_t>(node)) != 0;
+    };
+    h.TVdropInstanceRefs = &TVDevRefDetach<T>;
     h.ExpandCurrentLimiters = &ODEVexpandAtSetup<T>;
     h.ASRCsetupAll = &ASRCdisplayNames<T>;
     h.ASRCresolveQuantities = &ASRCcheckDangling<T>;

@@ -94,19 +94,6 @@ SchematicDocument::SchematicDocument()
     : ShellDocument(kSchematicDocument), m_run(*this, [this] { ShowRunState(); }), m_runLink(this) {
     PrepareSchematicModel();
     m_sheet = NewSchematic();
-    // One pin table per subcircuit instance: its netlist name, then its symbol's pin names in order.
-    m_runLink.pinTables = [this] {
-        std::vector<std::vector<std::wstring>> tables;
-        for (std::uint32_t i = 0; m_sheet && i < m_sheet->nComps; ++i) {
-            const sComp& comp = m_sheet->comp[i];
-            const sSymbol* symbol = SymbolOfComp(&comp);
-            if (!symbol || CompPrefixLetter(&comp) != L'X') continue;
-            std::vector<std::wstring> table{InstanceNetlistName(&comp)};
-            for (std::uint32_t k = 0; k < symbol->nPins; ++k) table.emplace_back(symbol->pin[k].name);
-            tables.push_back(std::move(table));
-        }
-        return tables;
-    };
 }
 
 SchematicDocument::~SchematicDocument() {
@@ -320,6 +307,31 @@ void RegisterSchematicDocuments() {
     // schematic the waveform came from.
     SetSearchStringSlot(kSchematicDocument, [](platform::Document& circuit, const std::wstring& name) {
         if (auto* schematic = dynamic_cast<SchematicDocument*>(&circuit)) schematic->SetSearchString(name);
+    });
+    // The waveform file names a subcircuit's pin currents by the subcircuit's own
+    // port nodes; a file read for this schematic renames them after the symbol's
+    // pins. The instance goes by its netlist name less the X, as in the file.
+    SetPinTablesSlot(kSchematicDocument, [](platform::Document& circuit) {
+        PinTables tables;
+        auto* schematic = dynamic_cast<SchematicDocument*>(&circuit);
+        const sSchematic* sheet = schematic ? schematic->Sheet() : nullptr;
+        for (std::uint32_t i = 0; sheet && i < sheet->nComps; ++i) {
+            const sComp& comp = sheet->comp[i];
+            const sSymbol* symbol = SymbolOfComp(&comp);
+            const std::wstring name = InstanceNetlistName(&comp);
+            if (!symbol || CompPrefixLetter(&comp) != L'X' || name.size() < 2) continue;
+            std::vector<std::wstring> table{name.substr(1)};
+            for (std::uint32_t k = 0; k < symbol->nPins; ++k)
+                table.emplace_back(symbol->pin[k].name);
+            tables.push_back(std::move(table));
+        }
+        return tables;
+    });
+    SetConnectWaveformSlot(kSchematicDocument, [](platform::Document& circuit, ShellWaveform& waveform) {
+        auto* schematic = dynamic_cast<SchematicDocument*>(&circuit);
+        std::error_code ignored;
+        if (schematic && std::filesystem::equivalent(waveform.FilePath(), schematic->RawPath(), ignored))
+            schematic->RunLink().Attach(&waveform, schematic->RawPath());
     });
     ShellDocuments::RegisterStartUpDocumentClass(kSchematicDocument,
                                                  [] { return std::make_unique<SchematicDocument>(); });

@@ -35,6 +35,7 @@
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QMainWindow>
 #include <QUrl>
 
 #include <cwctype>

@@ -21,6 +21,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 
 #include <algorithm>
 #include <cstdio>

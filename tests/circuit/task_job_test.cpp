@@ -43,7 +43,7 @@ TEST_F(TaskJob, FreshTaskCarriesTheFactoryDefaults) {
     EXPECT_EQ(task->minclocks, 10);
     EXPECT_EQ(task->optimize, 1);
     EXPECT_EQ(task->auxCount, 5u);
-    EXPECT_EQ(task->flags, kTaskTryToCompact | kTaskDampInductors);
+    EXPECT_EQ(task->flags, kTaskDampInductors);
 }
 
 TEST_F(TaskJob, TaskDefaultsFollowTheSharedSettings) {
@@ -58,7 +58,7 @@ TEST_F(TaskJob, TaskDefaultsFollowTheSharedSettings) {
     EXPECT_EQ(task->method, 2);
     EXPECT_EQ(task->gminsteps, 0);
     EXPECT_DOUBLE_EQ(task->reltol, 1e-4);
-    EXPECT_EQ(task->flags, kTaskTryToCompact | kTaskGminCurrents | kTaskNoOpIter);
+    EXPECT_EQ(task->flags, kTaskGminCurrents | kTaskNoOpIter);
 }
 
 TEST_F(TaskJob, CreateJobMakesDistinctJobsOfTheNumbersClass) {

@@ -213,32 +213,50 @@ TEST_F(AcRun, WithoutAcSourceTheNoticeIsLoggedAndEveryPointWritten) {
                                      L"\"AC 1.\"\n     to make it behave as a signal generator for AC analysis.\n"));
     ASSERT_EQ(plot.Points(), 3u);
     for (const cplx& x : Trace(L"V(out)")) EXPECT_EQ(x, cplx(0, 0));
-    // Sources and resistors need no operating point: none is written, and the
-    // stale file goes.
-    EXPECT_FALSE(std::filesystem::exists(folder.path() / "deck.op.raw"));
+    // Every circuit gets an operating point first (the behavioural source type
+    // asks for one whether or not the circuit has any): it replaces the stale
+    // file with its own plot.
+    RawPlot op;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.op.raw", op, &error)) << error;
+    EXPECT_EQ(op.plotName, L"Operating Point");
+    ASSERT_EQ(op.Points(), 1u);
+    ASSERT_NE(op.Column(L"V(in)"), nullptr);
+    ASSERT_NE(op.Column(L"V(out)"), nullptr);
+    EXPECT_NEAR((*op.Column(L"V(in)"))[0], 1.0, 1e-12);
+    EXPECT_NEAR((*op.Column(L"V(out)"))[0], 0.5, 1e-12);
 }
 
-// Only the device types that the circuit uses are asked whether they need an
-// operating point; a circuit of linear devices is solved without one.
-TEST_F(AcRun, OperatingPointOnlyWhenADeviceOfTheCircuitNeedsOne) {
+// Every device type is asked whether it needs an operating point, models or
+// not, so a circuit of linear devices gets one before its AC or noise analysis
+// too: the divider's DC value is solved and written.
+TEST_F(AcRun, EveryCircuitGetsAnOperatingPointFirst) {
     const struct {
         const char* devices;
         const char* analysis;
-        bool op;
+        bool linear;
     } cases[] = {
-        {"r2 out 0 1k\nc1 out 0 1u\n", ".ac lin 2 1 2", false},
-        {"r2 out 0 1k\nc1 out 0 1u\n", ".noise v(out) v1 lin 2 1 2", false},
-        {"r2 out 0 1k\nd1 out 0 dm\n.model dm d\n", ".ac lin 2 1 2", true},
-        {"r2 out 0 1k\nd1 out 0 dm\n.model dm d\n", ".noise v(out) v1 lin 2 1 2", true},
+        {"r2 out 0 1k\nc1 out 0 1u\n", ".ac lin 2 1 2", true},
+        {"r2 out 0 1k\nc1 out 0 1u\n", ".noise v(out) v1 lin 2 1 2", true},
+        {"r2 out 0 1k\nd1 out 0 dm\n.model dm d\n", ".ac lin 2 1 2", false},
+        {"r2 out 0 1k\nd1 out 0 dm\n.model dm d\n", ".noise v(out) v1 lin 2 1 2", false},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(folder.path() / "deck.op.raw");
         ASSERT_EQ(RunText(std::string("t\nv1 in 0 1 ac 1\nr1 in out 1k\n") + c.devices + c.analysis + "\n.end\n"), 0)
             << common.errorText;
-        const std::wstring log = LogText();
-        EXPECT_EQ(log.find(L"Direct Newton iteration for .op point succeeded.") != std::wstring::npos, c.op)
+        EXPECT_THAT(LogText(), HasSubstr(L"Direct Newton iteration for .op point succeeded."))
             << c.devices << c.analysis;
-        EXPECT_EQ(std::filesystem::exists(folder.path() / "deck.op.raw"), c.op) << c.devices << c.analysis;
+        RawPlot op;
+        std::string error;
+        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.op.raw", op, &error))
+            << error << c.devices << c.analysis;
+        ASSERT_NE(op.Column(L"V(out)"), nullptr);
+        const double out = (*op.Column(L"V(out)"))[0];
+        if (c.linear)
+            EXPECT_NEAR(out, 0.5, 1e-12); // the divider
+        else
+            EXPECT_LT(out, 0.5); // the diode takes current from the divider
     }
 }
 

@@ -1,7 +1,8 @@
 // The fitted lines. TXL: its responses against their closed forms at low and high frequency,
 // the lossless line against the T line, the DC series resistance and leaky two-port, a line
-// started from a bias, the RC network of a very
-// resistive line, a run past 2^31 picoseconds and the cards it refuses. CPL: the kernels of
+// started from a bias, a distortionless line, a resistive line that settles and stays, a leaky line with a
+// complex pair,
+// the RC network of a very resistive line, a run past 2^31 picoseconds and the cards it refuses. CPL: the kernels of
 // its modal analysis, a single conductor against the T line, the DC resistance matrix, the Y
 // card handing over, and the lines and cards it refuses.
 #include "engine/devices/lines/cpl/cpl_device.h"
@@ -171,6 +172,54 @@ TYPED_TEST(TxlLineRun, ALongRunRepeatsItsPeriodsPastTwoMilliseconds) {
         EXPECT_NEAR(plot.At(L"V(b2)", t), plot.At(L"V(b2)", t - 3e-3), 1e-5) << t;
         EXPECT_NEAR(plot.At(L"V(a2)", t), plot.At(L"V(a2)", t - 3e-3), 1e-5) << t;
     }
+}
+
+// A distortionless line (G/C = R/L) has Z0 = sqrt(L/C) = sqrt(R/G) = 50 Ohm at every frequency
+// and only attenuates and delays: between matched 50 Ohm ends a 1 V step arrives after 5 ns as
+// 0.5 e^(-len sqrt(R G)) = 0.5 e^(-0.2) (its fit once divided zero by zero, the first step
+// failing with 'Time step too small').
+TYPED_TEST(TxlLineRun, ADistortionlessLineOnlyAttenuatesAndDelays) {
+    const RawPlot plot = this->Transient("distortionless\n.options numdgt=7 plotwinsize=0\n"
+                                         "vin in 0 pulse(0 1 0 0.5n 0.5n 1 2)\nrs in a 50\ny1 a 0 b 0 line\nrl b 0 50\n"
+                                         ".model line txl r=10 l=250n g=4m c=100p length=1\n.tran 0.1n 60n\n.end\n");
+    ASSERT_GT(plot.columns[0].back(), 59.9e-9);
+    for (const double t : {2e-9, 4.5e-9}) EXPECT_NEAR(plot.At(L"V(b)", t), 0, 1e-6) << t;
+    for (const double t : {1e-9, 20e-9, 59e-9}) EXPECT_NEAR(plot.At(L"V(a)", t), 0.5, 1e-4) << t;
+    for (const double t : {6e-9, 10e-9, 30e-9, 59e-9}) EXPECT_NEAR(plot.At(L"V(b)", t), 0.5 * std::exp(-0.2), 1e-4) << t;
+}
+
+// A resistive line between 50 Ohm ends settles and stays settled while the steps grow to
+// the line delay: every term of the fitted responses keeps its DC gain at any step (with
+// trapezoidal terms the 50 Ohm/m line sank from 0.31 V to 0.26 V by 3 us). Where it settles
+// is the fitted responses' own low-frequency limit, a few per cent below the DC divider
+// 50 / (100 + r len).
+TYPED_TEST(TxlLineRun, AResistiveLineSettlesAndStays) {
+    for (const double r : {20.0, 50.0}) {
+        SCOPED_TRACE(r);
+        const RawPlot plot = this->Transient("resistive\n.options numdgt=7 plotwinsize=0\n"
+                                             "vin in 0 pulse(0 1 0 1n 1n 1 2)\nrs in a 50\ny1 a 0 b 0 line\nrl b 0 50\n"
+                                             ".model line txl r=" + std::to_string(r) +
+                                             " l=250n c=100p length=1\n.tran 1n 3u\n.end\n");
+        ASSERT_GT(plot.columns[0].back(), 2.99e-6);
+        const double settled = plot.At(L"V(b)", 2e-6);
+        EXPECT_NEAR(settled, 50 / (100 + r), 0.07 * 50 / (100 + r));
+        for (const double t : {2.5e-6, 2.99e-6}) EXPECT_NEAR(plot.At(L"V(b)", t), settled, 1e-4 * settled) << t;
+    }
+}
+
+// A leaky line whose propagation fit has a complex pair of poles (r = 2, g = 0.05, 3 m) and a
+// step into it between 50 Ohm ends: the pair's states carry the pulse and the line settles to
+// its exact DC two-port (x = sqrt(r g) len, Zc = sqrt(r / g)), as its operating point does.
+TYPED_TEST(TxlLineRun, ALeakyLineWithAComplexPairSettlesToItsDcTwoPort) {
+    const RawPlot plot = this->Transient("complex pair\n.options numdgt=7 plotwinsize=0\n"
+                                         "vin in 0 pulse(0 1 0 1n 1n 1 2)\nrs in a 50\ny1 a 0 b 0 line\nrl b 0 50\n"
+                                         ".model line txl r=2 l=250n g=0.05 c=100p length=3\n.tran 1n 1u\n.end\n");
+    ASSERT_GT(plot.columns[0].back(), 0.99e-6);
+    const double x = std::sqrt(2 * 0.05) * 3, zc = std::sqrt(2 / 0.05);
+    const double a = std::cosh(x), b = zc * std::sinh(x), c = std::sinh(x) / zc;
+    const double ib = 1 / ((a * 50 + b) + 50 * (c * 50 + a));
+    for (const double t : {0.9e-6, 0.99e-6}) EXPECT_NEAR(plot.At(L"V(b)", t), 50 * ib, 1e-6) << t;
+    EXPECT_THAT(this->LogText(), ::testing::HasSubstr(L"WARNING: KSPICE device has two Imaginary Roots."));
 }
 
 TYPED_TEST(TxlLineRun, CardsItCannotRunAreRefused) {

@@ -102,6 +102,23 @@ TEST_F(SpecialFunctionRun, OtaNoiseSourcesReferToItsInput) {
     }
 }
 
+// A node that only the A element's expression reads is not dangling: with the
+// removal of dangling devices on, the resistor that holds the bias node at 4 V
+// stays, and en reads the node's voltage as before.
+TEST_F(SpecialFunctionRun, ANodeOnlyItsExpressionReadsStays) {
+    RunAndRead("ota noise\nv1 src 0 0 ac 1\nrs src in 1k noiseless\nvb bsrc 0 4\nrb bias bsrc 1k\n"
+               "a1 0 in 0 0 0 0 out 0 ota vlow=-2 en=10n*sqrt(v(bias)) enk=1k\nr1 out 0 1k noiseless\n"
+               ".options numdgt=7 topologycheck=2\n.noise v(out) v1 dec 1 10 10k\n.end\n");
+    EXPECT_EQ(LogText().find(L"optimized out"), std::wstring::npos) << LogText();
+    const double gain = 1e3 / (1e-3 + 1e-12) / 1e3;
+    ASSERT_EQ(plot.Points(), 4u);
+    for (std::size_t k = 0; k < 4; ++k) {
+        const double f = plot.columns[0][k];
+        const double en = 20e-9 * std::sqrt(1 + 1e3 / f);
+        EXPECT_NEAR(Trace(L"V(a1.en)")[k], en * gain, 1e-9 * en * gain) << f;
+    }
+}
+
 // An OTA without noise sources adds no noise outputs.
 TEST_F(SpecialFunctionRun, OtaWithoutNoiseSourcesAddsNoOutputs) {
     RunAndRead("ota noise\nv1 in 0 0 ac 1\na1 0 in 0 0 0 0 out 0 ota vlow=-2\nr1 out 0 1k\n"

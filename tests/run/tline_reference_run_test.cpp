@@ -1,7 +1,8 @@
 // Transmission lines run end to end: the lossless line against reference numbers of ngspice
 // (run as a black box by tests/run/data/tline_reference/make_reference.py, which keeps its
 // results in reference.txt beside the decks) and against the lattice of its reflections; the
-// step limit a line's delay sets; the values the line cards refuse.
+// step limit a line's delay sets; a lossy line's DC level over a long run; the values the
+// line cards refuse.
 #include "tests/run/reference_data.h"
 #include "tests/support/reference_run.h"
 
@@ -202,6 +203,23 @@ TYPED_TEST(TlineReferenceRun, ThePseudoTransientOperatingPointIsTheLinesDcState)
         {L"V(a)", L"V(b)"});
     EXPECT_NEAR(op[0], 60.0 / 110.0, 1e-6);
     EXPECT_NEAR(op[1], 50.0 / 110.0, 1e-6);
+}
+
+// A lossy line between 50 Ohm ends settles to its DC divider 50 / (100 + r len) = 1/3 and
+// stays there for 3 us (ngspice: 0.3374 V at 3 us); with its history compacted by default
+// it rose to 0.389 V, as the points dropped within reltol of a chord add up in the kernels'
+// long tails.
+TYPED_TEST(TlineReferenceRun, ALossyLineStaysAtItsDcDividerOverALongRun) {
+    ASSERT_EQ(this->template RunText<TypeParam>(
+                  "long lossy\n.options numdgt=7 plotwinsize=0\nvin in 0 pulse(0 1 0 1n 1n 1 2)\nrs in a 50\n"
+                  "o1 a 0 b 0 lossy\nrl b 0 50\n.model lossy ltra r=50 l=250n c=100p len=1\n.tran 1n 3u\n.end\n"),
+              0)
+        << this->common.errorText;
+    RawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(this->folder.path() / "deck.raw", plot, &error)) << error;
+    ASSERT_GT(plot.columns[0].back(), 2.99e-6);
+    for (const double t : {0.5e-6, 1.5e-6, 2.99e-6}) EXPECT_NEAR(plot.At(L"V(b)", t), 1.0 / 3, 1e-3) << t;
 }
 
 // An RG line has no frequency dependence: in AC it is its DC two-port, V(b) = 1 / (cosh x +

@@ -100,4 +100,26 @@ wchar_t* FormatEngNumber(const InterfaceVars* settings, const wchar_t* unit, wch
     return out;
 }
 
+std::wstring FormatValueWithSuffix(double value, const InterfaceVars* settings) {
+    if (value == 0.0) return L"0";
+    const double m = std::fabs(value);
+    struct Scale {
+        double below;
+        double factor;
+        const wchar_t* suffix; // null: the micro letter of the settings
+    };
+    static const Scale kScales[] = {{1e-12, 1e15, L"f"},  {1e-9, 1e12, L"p"},  {1e-6, 1e9, L"n"},
+                                    {1e-3, 1e6, nullptr}, {1.0, 1e3, L"m"},    {1e3, 1.0, L""},
+                                    {1e6, 1e-3, L"K"},    {1e9, 1e-6, L"Meg"}, {1e12, 1e-9, L"G"}};
+    double factor = 1e-12;
+    std::wstring suffix = L"T";
+    for (const Scale& s : kScales)
+        if (m < s.below) {
+            factor = s.factor;
+            suffix = s.suffix ? s.suffix : std::wstring(1, MicroLetter(settings));
+            break;
+        }
+    return fmt::sprintf(L"%g", value * factor) + suffix;
+}
+
 } // namespace tarvex

@@ -2,6 +2,8 @@
 // range of values and the engineering text of one value with its unit.
 #pragma once
 
+#include <string>
+
 namespace tarvex {
 
 class InterfaceVars;
@@ -25,5 +27,11 @@ wchar_t ChooseSIPrefix(const InterfaceVars* settings, double a, double b);
 // its first character is neither a blank nor the end.
 wchar_t* FormatEngNumber(const InterfaceVars* settings, const wchar_t* unit, wchar_t* out, wchar_t prefix,
                          int digits, double value);
+
+// The "%g" text of value scaled with an engineering suffix: "0" for 0; below
+// 1e-12 "f", below 1e-9 "p", below 1e-6 "n", below 1e-3 micro (as MicroLetter),
+// below 1 "m", below 1e3 none, below 1e6 "K", below 1e9 "Meg", below 1e12 "G",
+// otherwise "T".
+std::wstring FormatValueWithSuffix(double value, const InterfaceVars* settings);
 
 } // namespace tarvex

@@ -103,26 +103,7 @@ void FormatAxisLimitFields(const InterfaceVars* settings, int scale, const std::
 }
 
 std::wstring FormatSIValue(const InterfaceVars* settings, double value) {
-    if (value == 0.0) return L"";
-    const double a = std::fabs(value);
-    struct Scale {
-        double below, factor;
-        const wchar_t* letter;
-    };
-    static const Scale kScales[] = {{1e-12, 1e15, L"f"}, {1e-9, 1e12, L"p"},  {1e-6, 1e9, L"n"},
-                                    {1e-3, 1e6, nullptr}, {1.0, 1e3, L"m"},   {1e3, 1.0, L""},
-                                    {1e6, 1e-3, L"K"},    {1e9, 1e-6, L"Meg"}, {1e12, 1e-9, L"G"}};
-    double factor = 1e-12;
-    std::wstring letter = L"T";
-    for (const Scale& s : kScales)
-        if (a < s.below) {
-            factor = s.factor;
-            letter = s.letter ? s.letter : std::wstring(1, MicroLetter(settings));
-            break;
-        }
-    wchar_t text[64];
-    std::swprintf(text, 64, L"%g", value * factor);
-    return text + letter;
+    return value == 0.0 ? std::wstring() : FormatValueWithSuffix(value, settings);
 }
 
 std::wstring EyeDiagramCheck(const EyeDiagramValues& v, double startMin, double endMax) {

@@ -13,31 +13,6 @@
 
 namespace tarvex {
 
-std::wstring FormatValueWithSuffix(double value, const InterfaceVars* settings) {
-    if (value == 0.0) return L"0";
-    const double m = std::fabs(value);
-    struct Scale {
-        double below;
-        double factor;
-        const wchar_t* suffix;
-    };
-    // Micro (no suffix here) takes the letter of the shared setting.
-    static const Scale kScales[] = {{1e-12, 1e15, L"f"}, {1e-9, 1e12, L"p"}, {1e-6, 1e9, L"n"},
-                                    {1e-3, 1e6, nullptr}, {1.0, 1e3, L"m"},  {1e3, 1.0, L""},
-                                    {1e6, 1e-3, L"K"},     {1e9, 1e-6, L"Meg"}, {1e12, 1e-9, L"G"}};
-    double factor = 1e-12;
-    const wchar_t* suffix = L"T";
-    for (const Scale& s : kScales)
-        if (m < s.below) {
-            factor = s.factor;
-            suffix = s.suffix;
-            break;
-        }
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, L"%g", value * factor);
-    return suffix ? std::wstring(buffer) + suffix : std::wstring(buffer) + MicroLetter(settings);
-}
-
 std::vector<std::wstring> BodeMarginTexts(const BodeMargins& m, const InterfaceVars* settings) {
     auto text = [settings](double v) { return FormatValueWithSuffix(v, settings); };
     if (!(m.crossoverFrequency > 0.0)) return {L"Phase margin not found, gain does not fall through 0dB"};

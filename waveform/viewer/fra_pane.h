@@ -15,9 +15,6 @@ namespace tarvex {
 class InterfaceVars;
 class PlotViewModel;
 
-// "%g" of the value scaled with f, p, n, micro ("u" with the LvsMode setting), m,
-// K, Meg, G or T.
-std::wstring FormatValueWithSuffix(double value, const InterfaceVars* settings);
 // The one or two texts the pane shows for a search result.
 std::vector<std::wstring> BodeMarginTexts(const BodeMargins& margins, const InterfaceVars* settings = nullptr);
 

@@ -161,6 +161,19 @@ PlotPoint TraceLabelAnchor(const sPane& pane, const PaneLabelLayout& labels, int
     return {x, y};
 }
 
+std::wstring ParametricLabelHit(const sPane& pane, const PaneLabelLayout& labels, const CRawSimDataSet* set,
+                                PlotPoint p, const PlotTextMeasurer& measurer) {
+    if (!labels.showParametricLabel) return {};
+    const double bottom = pane.m_paneRect.Bottom();
+    const PlotRect& plot = pane.m_plotRect;
+    if (!(p.y > bottom && p.y < plot.Bottom())) return {};
+    std::wstring label = HorizontalAxisName(pane, set);
+    const PlotSize size = measurer.TextExtent(label);
+    const double centre = plot.Left() + plot.size.width / 2.0;
+    if (!(p.y < bottom + size.height && std::fabs(p.x - centre) < size.width / 2.0)) return {};
+    return label;
+}
+
 int TraceLabelHit(const sPane& pane, const PaneLabelLayout& labels, PlotPoint p, const PlotTextMeasurer& measurer) {
     const PlotRect& plot = pane.m_plotRect;
     if (pane.m_traces.empty() || labels.gridColumns <= 0) return -1;

@@ -56,5 +56,12 @@ int TraceLabelHit(const sPane& pane, const PaneLabelLayout& labels, PlotPoint po
                   const PlotTextMeasurer& measurer);
 // Where trace k's label is drawn: the centre x and the top of its row.
 PlotPoint TraceLabelAnchor(const sPane& pane, const PaneLabelLayout& labels, int k);
+// The horizontal axis's label under point p (the pane's parametric expression,
+// else the name of the axis variable) when the pane shows one: between the
+// bottom of the pane and of its plot area, no higher than the label's height
+// above the pane's bottom and within half its width of the plot's centre.
+// Empty when p is not on it.
+std::wstring ParametricLabelHit(const sPane& pane, const PaneLabelLayout& labels, const CRawSimDataSet* set,
+                                PlotPoint p, const PlotTextMeasurer& measurer);
 
 } // namespace tarvex

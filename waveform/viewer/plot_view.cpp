@@ -24,6 +24,8 @@
 #include "waveform/viewer/plot_text_painter.h"
 #include "waveform/viewer/plot_trace_painter.h"
 
+#include <QDialog>
+#include <QList>
 #include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
@@ -76,6 +78,15 @@ PlotView::~PlotView() {
     // A sheet open when its window closes never ends: its pause must not hold the engine's messages.
     while (m_guiPauses > 0)
         ReleaseGUI();
+}
+
+void PlotView::CloseModalSheets() {
+    if (m_addTrace && m_addTrace->isVisible()) m_addTrace->OnCancel();
+    const QList<QDialog*> sheets = window()->findChildren<QDialog*>();
+    for (auto sheet = sheets.rbegin(); sheet != sheets.rend(); ++sheet)
+        if ((*sheet)->isVisible()) platform::EndSheet(*sheet, 0);
+    if (m_realReadout && m_realReadout->isVisible()) m_realReadout->close();
+    if (m_cplxReadout && m_cplxReadout->isVisible()) m_cplxReadout->close();
 }
 
 void PlotView::Redraw() {

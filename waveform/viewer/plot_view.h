@@ -118,6 +118,9 @@ public:
     void OnToggleActivePaneDataPoints();
     // The view's mode word outside the model's own bits: back to the plain view.
     void ClearViewState();
+    // Ends every sheet open on the window as cancelled (the deepest first) and
+    // closes the cursor readouts: a new run's data take the panes' place.
+    void CloseModalSheets();
     // The editing modes: each mouse-up deletes, or picks up copies of, or picks
     // up, what its box or click takes; the next press puts picked things down.
     void OnDeleteStuff();
@@ -166,6 +169,8 @@ private:
     PlotPoint ToView(const QPointF& p) const;
     PlotPoint ClampedToFrame(PlotPoint p) const;
     bool LabelHit(PlotPoint p, int* pane, int* trace) const;
+    // The horizontal axis's label under p, of the first pane that shows it there; empty when none.
+    std::wstring ParametricExpressionHit(PlotPoint p, int* pane) const;
     void PointerMoved(PlotPoint p);
     void DragTo(PlotPoint q);
     void DrawCursors(QPainter& painter);

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointF>
 #include <QPen>
 
 #include <algorithm>
@@ -288,6 +289,8 @@ bool PlotView::AnnotationMouseUp(PlotPoint q) {
             m_sprites.mark = m_sprites.pointer = click;
             m_model.m_state |= kPlotStateSpritesHeld;
             m_spritesPicked = true;
+            // With RoboMouse on the pointer goes where the picked things float from.
+            AutoWarpMouseToGlobal(mapToGlobal(QPointF(click.x, height() - click.y)));
         }
     }
     if (done == 0) {
@@ -400,6 +403,8 @@ void PlotView::EndTextEditor(int code) {
             t.m_text = text;
         }
         Redraw();
+        // With RoboMouse on the pointer goes back to where the right click opened the editor.
+        AutoWarpMouseToGlobal(QPointF(m_saveMousePoint));
         return;
     }
     AnnoSprite s;
@@ -415,6 +420,8 @@ void PlotView::EndTextEditor(int code) {
     m_sprites.mark = m_sprites.pointer = s.text.m_pt;
     m_spritesPicked = false;
     m_model.m_state |= kPlotStateTextFloats | kPlotStateSpritesHeld;
+    // The new text floats from the pane's centre, and (RoboMouse) the pointer with it.
+    AutoWarpMouseToGlobal(mapToGlobal(QPointF(s.text.m_pt.x, height() - s.text.m_pt.y)));
     update();
 }
 
@@ -429,6 +436,7 @@ void PlotView::EndGraphicEditor(int code) {
     }
     G.m_anno = nullptr;
     Redraw();
+    AutoWarpMouseToGlobal(QPointF(m_saveMousePoint));
 }
 
 } // namespace tarvex

@@ -14,6 +14,7 @@
 #include "waveform/plot/plot_cursors.h"
 #include "waveform/plot/plot_gestures.h"
 #include "waveform/viewer/cursor_readout_window.h"
+#include "waveform/viewer/plot_pane_layout.h"
 #include "waveform/viewer/plot_text_painter.h"
 #include "waveform/viewer/plot_view.h"
 
@@ -70,6 +71,20 @@ bool PlotView::LabelHit(PlotPoint p, int* pane, int* trace) const {
         }
     }
     return false;
+}
+
+std::wstring PlotView::ParametricExpressionHit(PlotPoint p, int* pane) const {
+    const CRawSimDataSet* set = m_model.DataSet();
+    if (!set) return {};
+    const std::vector<sPane>& panes = m_model.Panes();
+    const QtPlotTextMeasurer measurer;
+    for (std::size_t k = 0; k < panes.size() && k < m_layout.panes.size(); ++k) {
+        std::wstring label = ParametricLabelHit(panes[k], m_layout.panes[k], set, p, measurer);
+        if (label.empty()) continue;
+        if (pane) *pane = static_cast<int>(k);
+        return label;
+    }
+    return {};
 }
 
 void PlotView::mousePressEvent(QMouseEvent* event) {
@@ -131,6 +146,8 @@ void PlotView::mousePressEvent(QMouseEvent* event) {
     m_model.m_state |= kPlotStateZoomBox;
     m_FocusRectangle = {};
     if (const QCursor* magnify = CursorMagnify(g_cursorSize)) setCursor(*magnify);
+    // Rows a running simulation streams in would redraw and rescale the view under the box.
+    PauseGUI();
 }
 
 void PlotView::DragTo(PlotPoint q) {
@@ -224,8 +241,13 @@ void PlotView::PointerMoved(PlotPoint p) {
     Qt::CursorShape shape = Qt::ArrowCursor;
     int pane = -1, index = -1;
     if ((m_model.m_state & kPlotStateSpritesHeld) && !m_sprites.Empty()) {
+        // Graphics and texts that float in a placing or editing mode can be turned.
+        const bool turnable = (m_model.m_state & (kPlotStateTextFloats | kPlotStateCopyMode |
+                                                  kPlotStateMoveMode | kPlotStateDragMode)) != 0 &&
+                              !m_sprites.items.empty();
         m_sprites.pointer = p;
         update();
+        SetStatus(turnable ? L"Type Ctrl-R to rotate/Ctrl-E to mirror" : L"");
         return;
     }
     if (m_model.m_state & 0xF0) {
@@ -237,6 +259,9 @@ void PlotView::PointerMoved(PlotPoint p) {
         shown = CursorIBeam2(g_cursorSize);
         text = TraceLabelHint(panes[static_cast<std::size_t>(pane)].m_traces[static_cast<std::size_t>(index)].Text(),
                               hasCircuit && hasCircuit());
+    } else if (const std::wstring axisLabel = ParametricExpressionHit(p, nullptr); !axisLabel.empty()) {
+        shown = CursorIBeam2(g_cursorSize);
+        text = L"Right-Click to edit expression: \"" + axisLabel + L"\"";
     } else if (InALeftAxis(panes, p) >= 0) {
         text = complex ? L"Right-Click to set up magnitude plotting parameters"
                        : L"Right-Click to manually enter Left Vertical Axis Limits";
@@ -306,6 +331,7 @@ void PlotView::mouseReleaseEvent(QMouseEvent* event) {
     if (m_model.m_state & kPlotStateZoomBox) {
         if (ZoomToBox(m_model, m_MouseDown, q)) changed = true;
         m_model.m_state &= ~kPlotStateZoomBox;
+        ReleaseGUI();
         m_FocusRectangle = {};
         unsetCursor();
         update();
@@ -414,6 +440,7 @@ void PlotView::ClearViewState() {
     if (picked) m_model.PopHistorySnapShot();
     m_spritesPicked = false;
     m_pickedUpAtPress = false;
+    if (m_model.m_state & kPlotStateZoomBox) ReleaseGUI(); // a box given up ends its pause
     m_model.m_state &= ~(kPlotStateZoomBox | 0xFFF8u);
     m_FocusRectangle = {};
     unsetCursor();

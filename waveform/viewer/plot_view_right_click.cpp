@@ -8,6 +8,7 @@
 #include "waveform/data/raw_data_set.h"
 #include "waveform/data/step_info.h"
 #include "waveform/data/wave_number_format.h"
+#include "waveform/plot/plot_annotations.h"
 #include "waveform/plot/plot_axis_ticks.h"
 #include "waveform/plot/plot_cursors.h"
 #include "waveform/plot/plot_gestures.h"
@@ -49,13 +50,22 @@ void PlotView::ReleaseGUI() {
 
 void PlotView::RightMouseDown(PlotPoint p, const QPoint& screen) {
     if (m_model.m_state >= 4) {
-        ClearViewState();
+        // A line under way in line drawing is dropped and the mode stays on, so
+        // a line of several segments ends there; any other mode is left.
+        if ((m_model.m_state & kPlotStateLineMode) && !m_sprites.items.empty()) {
+            m_sprites.items.clear();
+            update();
+        } else {
+            ClearViewState();
+        }
         return;
     }
     CRawSimDataSet* set = m_model.DataSet();
     if (!set) return;
     m_rightMouseDown = p;
     m_saveMousePoint = QCursor::pos();
+    // What lies on top is edited: an annotation before the label, axis or cursor under it.
+    if (EditAnnotationAt(p)) return;
     std::vector<sPane>& panes = m_model.Panes();
     int pane = -1, index = -1;
     if (LabelHit(p, &pane, &index)) {
@@ -92,7 +102,6 @@ void PlotView::RightMouseDown(PlotPoint p, const QPoint& screen) {
         ShowStepInfo((NearCrosshair(Q.m_cursors[0], p) ? 1 : 0) | (NearCrosshair(Q.m_cursors[1], p) ? 2 : 0));
         return;
     }
-    if (EditAnnotationAt(p)) return;
     const int A = HitPane(panes, p);
     if (A >= 0 && A != m_model.ActivePaneIndex()) {
         m_model.SetActivePane(A);

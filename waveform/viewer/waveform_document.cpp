@@ -11,6 +11,7 @@
 #include "shell/document_types.h"
 #include "shell/run_control.h"
 #include "shell/shell_documents.h"
+#include "shell/shell_waveform.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/data/step_info.h"
 #include "waveform/plot/plot_axis_assignment.h"
@@ -60,6 +61,13 @@ std::wstring WithExtension(const std::wstring& path, const wchar_t* extension) {
     const std::size_t slash = path.find_last_of(L'/');
     if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return path + extension;
     return path.substr(0, dot) + extension;
+}
+
+// The plot settings of run.raw live in run.plt. Any other waveform file (an
+// FFT or impulse response) keeps its settings in a file named after it whole,
+// run.fft.plt: saving them must never write into the waveform file itself.
+std::wstring PlotSettingsPathFor(const std::wstring& dataPath) {
+    return ExtensionIs(dataPath, L".raw") ? WithExtension(dataPath, L".plt") : dataPath + L".plt";
 }
 
 InterfaceVars* SharedVars() { return SharedRunSettings(); }
@@ -123,7 +131,7 @@ bool WaveformDocument::OpenWaveFile(const std::filesystem::path& path, platform:
     auto set = std::make_unique<CRawSimDataSet>(&reading);
     const std::wstring text = platform::PathText(path);
     set->m_path = text;
-    m_PlotSettingsFile = ExtensionIs(text, L".raw") ? WithExtension(text, L".plt") : text;
+    m_PlotSettingsFile = PlotSettingsPathFor(text);
     const bool ok = set->ReadRawFile(file);
     std::fclose(file);
     set->m_interfaceVars = shared ? shared : nullptr;
@@ -133,7 +141,13 @@ bool WaveformDocument::OpenWaveFile(const std::filesystem::path& path, platform:
         return false;
     }
     m_rawSimData = std::move(set);
-    if (circuit) m_Circuit = circuit;
+    if (circuit) {
+        m_Circuit = circuit;
+        // Every read of the run's file, during the run or after it, names the
+        // subcircuits' pin currents after the circuit's symbols.
+        for (const std::vector<std::wstring>& table : PinTablesOfCircuit(*circuit))
+            AnnotateSubcktPinNames(table);
+    }
     if (m_rawSimData->IsStepped() && !m_rawSimData->m_stepInfo)
         m_rawSimData->m_stepInfo = ReadStepInfoFromLog(WithExtension(text, L".log"));
     m_unInitialedFFTfile = ExtensionIs(text, L".fft") || ExtensionIs(text, L".imp");
@@ -161,7 +175,7 @@ bool WaveformDocument::MarchRestart(const std::filesystem::path& path, platform:
     const wchar_t* plotname = m_rawSimData->m_plotname;
     const bool changed = plotname && !EqualsNoCase(plotname, remembered.c_str());
     if (!m_view) return false;
-    if (m_view->AddTraceSheet() && m_view->AddTraceSheet()->isVisible()) m_view->AddTraceSheet()->OnCancel();
+    m_view->CloseModalSheets();
     m_model.MarchRestarted(changed);
     Redraw();
     return true;
@@ -311,8 +325,8 @@ bool WaveformDocument::OpenPlotSettings(const std::filesystem::path& path) {
 }
 
 void WaveformDocument::BeginSavePlotSettingsAs() {
-    std::wstring suggested = m_PlotSettingsFile.empty() ? platform::PathText(FilePath()) : m_PlotSettingsFile;
-    if (ExtensionIs(suggested, L".raw")) suggested = WithExtension(suggested, L".plt");
+    const std::wstring suggested =
+        m_PlotSettingsFile.empty() ? PlotSettingsPathFor(platform::PathText(FilePath())) : m_PlotSettingsFile;
     platform::BeginSavePanel(MainWindow(), L"Save Plot Settings(.plt) File", platform::PathFromText(suggested),
                              L"Plot settings", "plt",
                              [this](const std::filesystem::path& path) { SavePlotSettingsAs(path); });
@@ -473,6 +487,13 @@ void WaveformDocument::WindowControllerDidLoad() {
             }
             m_model.ZoomToFit();
         }
+    }
+    // The schematic of the same name, when it is open, follows its runs here.
+    ShellDocuments* shell = ShellDocuments::Shared();
+    if (set && shell && !FilePath().empty()) {
+        const std::wstring schematic = WithExtension(platform::PathText(FilePath()), L".asc");
+        if (platform::Document* circuit = shell->DocumentForPath(platform::PathFromText(schematic), false))
+            ConnectWaveformIfAvailable(*circuit, *this);
     }
     SetStatusBar(L"");
 }

@@ -40,12 +40,14 @@ template <class T> struct AnalysisDeviceHooks {
     // (true: nothing refers to it).
     bool (*ASRCnodeUnreferenced)(Circuit*, std::int32_t node) = nullptr;
     bool (*INDnodeUnreferenced)(Circuit*, std::int32_t node) = nullptr;
+    bool (*TVnodeUnreferenced)(Circuit*, std::int32_t node) = nullptr;
     bool (*NLCnodeUnreferenced)(Circuit*, std::int32_t node) = nullptr;
     bool (*VSRCnodeUnreferenced)(Circuit*, std::int32_t node) = nullptr;
     bool (*MachineNodesUnreferenced)(Circuit*, std::int32_t a, std::int32_t b) = nullptr;
     // A removed instance: expressions that referred to it forget it.
     void (*ASRCdropInstanceRefs)(Circuit*, InstanceHandle) = nullptr;
     void (*INDdropInstanceRefs)(Circuit*, InstanceHandle) = nullptr;
+    void (*TVdropInstanceRefs)(Circuit*, InstanceHandle) = nullptr;
     void (*NLCdropInstanceRefs)(Circuit*, InstanceHandle) = nullptr;
     void (*VSRCdropInstanceRefs)(Circuit*, InstanceHandle) = nullptr;
     // The node is exempt from the single-connection warning.

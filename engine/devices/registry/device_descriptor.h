@@ -9,6 +9,7 @@
 #include "engine/devices/registry/device_slots.h"
 #include "engine/devices/registry/device_work.h"
 #include "engine/devices/registry/param_value_type.h"
+#include "engine/devices/registry/parameter_row.h"
 #include "engine/devices/registry/registry_state_fwd.h"
 #include "engine/expr/param_variant.h"
 
@@ -24,15 +25,6 @@ namespace tarvex {
 class GENmodel;
 class GENinstance;
 template <class T> struct SolverWorker;
-
-// A row of a parameter table: keyword (lower case), the device's own id, and
-// how the netlist reader reads the value (ParamValueType flags; a string list is
-// 0x8020).
-struct ParameterRow {
-    const wchar_t* name;
-    std::uint32_t id;
-    std::uint32_t valueType;
-};
 
 inline constexpr std::uint64_t kNoProbePlace = ~std::uint64_t{0};
 

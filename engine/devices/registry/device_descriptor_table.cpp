@@ -8,7 +8,6 @@
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/registry/device_record_bases.h"
-#include "engine/devices/registry/device_table.h"
 #include "engine/devices/registry/registry_state.h"
 
 namespace tarvex {
@@ -41,13 +40,10 @@ template <class T> void CKTaccept(CKTcircuit<T>* circuit) {
 
 template <class T> bool CKTneedsOP(CKTcircuit<T>* circuit) {
     const auto& table = DeviceDescriptorTable<T>();
-    const DeviceTable<T>& devices = CircuitDevices(circuit);
-    // Several types answer for the type as a whole, not for their instances: a
-    // type the circuit does not use is not asked.
+    // Every type is asked, models or not: most answer for the type as a whole,
+    // so every circuit gets an operating point before its small-signal analysis.
     for (std::int32_t t = 0; t < kDeviceTypeCount; ++t)
-        if (auto needs = table[t]->needsOperatingPoint;
-            needs && devices.InstanceCount(t, 1) != 0 && needs(circuit))
-            return true;
+        if (auto needs = table[t]->needsOperatingPoint; needs && needs(circuit)) return true;
     return false;
 }
 

@@ -25,8 +25,9 @@ template <class T> void InstallDeviceDescriptorTable(std::vector<const DeviceDes
 // Calls the accept slot of every device type, in type order, models or not.
 template <class T> void CKTaccept(CKTcircuit<T>* circuit);
 
-// True when the needsOperatingPoint slot of some device type with live instances
-// answers true for the circuit; types without the slot count as false.
+// True when the needsOperatingPoint slot of some device type, asked in type order
+// whether or not the circuit has models of it, answers true; types without the
+// slot count as false.
 template <class T> bool CKTneedsOP(CKTcircuit<T>* circuit);
 
 // The setModelParam slot of the model's own type with the circuit's settings;

@@ -9,7 +9,6 @@
 #include "engine/devices/bsim4/bsim4/bsim4_device.h"
 #include "engine/devices/bsim4/bsim4/bsim4_param_ids.h"
 #include "engine/devices/registry/param_value_type.h"
-#include "engine/devices/scaffold/fet_params.h"
 #include "tests/support/device_store.h"
 #include "tests/support/run_state.h"
 
@@ -84,18 +83,6 @@ TYPED_TEST(FetParams, SelectorsAreIntegerRows) {
     EXPECT_EQ(std::make_tuple(m3.capmod, m3.nlev, m4.rgatemod, m4.rgeomod), std::make_tuple(2, 3, 3, 1));
     EXPECT_TRUE(m3.Given(kB3pCapmod) && m4.Given(kB4pRgatemod));
     EXPECT_FALSE(m3.Given(kB3pNlev) || m4.Given(kB4pRgeomod));
-}
-
-// Each binning coefficient of the table is found again where its id says.
-TYPED_TEST(FetParams, BinningIdsFindTheirSlotAndKind) {
-    for (std::uint32_t slot = 0; slot < kB4binCount; ++slot) {
-        for (std::uint32_t kind = 0; kind < 3; ++kind) {
-            const FetBinnedPlace place = FetFindBinnedId(kBsim4BinIds, kBsim4BinIds[slot][kind]);
-            EXPECT_EQ(place.slot, slot);
-            EXPECT_EQ(place.kind, kind);
-        }
-    }
-    EXPECT_EQ(FetFindBinnedId(kBsim4BinIds, kB4pVth0).kind, 3u);
 }
 
 // The coefficient a name stands for lands in its kind's array at its slot.

@@ -1,3 +1,4 @@
+#include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_kind_table.h"
@@ -5,11 +6,14 @@
 #include "engine/devices/registry/device_table.h"
 #include "engine/devices/registry/device_work.h"
 #include "tests/support/device_store.h"
+#include "tests/support/patched_descriptors.h"
+#include "tests/support/run_state.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace tarvex;
 using namespace tarvex::test_support;
@@ -93,6 +97,17 @@ std::vector<std::wstring> Words(const char* text) {
 
 std::wstring Text(const wchar_t* s) {
     return s ? std::wstring(s) : std::wstring(L"(null)");
+}
+
+// Which device types' accept and branch operations ran, in order.
+std::vector<int> g_calls;
+template <class T, int Type> void RecordAccept(CKTcircuit<T>*) {
+    g_calls.push_back(Type);
+}
+template <class T, int Type, std::uint32_t Branch>
+std::uint32_t RecordBranch(CKTcircuit<T>*, const wchar_t*, std::size_t) {
+    g_calls.push_back(Type);
+    return Branch;
 }
 
 } // namespace
@@ -223,4 +238,57 @@ TEST(DeviceKindTable, EveryTypeHasItsOwnRow) {
             EXPECT_NE(std::wstring(DEVtypeName(t)), DEVtypeName(u));
         EXPECT_NE(std::wstring(DEVtypeName(t)), L"");
     }
+}
+
+// The accept pass asks every type, models or not; the branch lookup asks only
+// the types that have a model, in type order, and the first nonzero answer wins.
+TEST(DeviceDescriptorTable, AcceptAsksEveryTypeAndBranchLookupOnlyTypesWithModels) {
+    TestState<B64> state;
+    CKTcircuit<B64>* ckt = state.OpenParse();
+    DeviceTable<B64>& store = CircuitDevices(ckt);
+    AddNamedModel(store, 19, L"h");
+    AddNamedModel(store, 34, L"e");
+    AddNamedModel(store, 35, L"v");
+    PatchedDescriptorTable<B64> table;
+    for (std::size_t t = 0; t < table.size(); ++t) {
+        table[t].accept = nullptr;
+        table[t].findBranch = nullptr;
+    }
+    table[0].accept = &RecordAccept<B64, 0>;
+    table[23].accept = &RecordAccept<B64, 23>;
+    table[44].accept = &RecordAccept<B64, 44>;
+    table[19].findBranch = &RecordBranch<B64, 19, 0>;
+    table[23].findBranch = &RecordBranch<B64, 23, 5>; // no inductor model: never asked
+    table[34].findBranch = &RecordBranch<B64, 34, 7>;
+    table[35].findBranch = &RecordBranch<B64, 35, 9>; // after the first answer: never asked
+    table.Install();
+
+    g_calls.clear();
+    CKTaccept(ckt);
+    EXPECT_EQ(g_calls, (std::vector<int>{0, 23, 44}));
+    g_calls.clear();
+    EXPECT_EQ(CKTfndBranch(ckt, L"x1"), 7);
+    EXPECT_EQ(g_calls, (std::vector<int>{19, 34}));
+}
+
+// The model-parameter dispatch takes the type from the model record and hands
+// back the setter's own code: 0 for a row of the type's table, 5 for an id the
+// setter does not handle.
+TEST(DeviceDescriptorTable, ModelParameterReachesTheSetterOfTheModelsType) {
+    TestState<B64> state;
+    CKTcircuit<B64>* ckt = state.OpenParse();
+    DeviceTable<B64>& store = CircuitDevices(ckt);
+    const DeviceDescriptor<B64>& res = *DeviceDescriptorTable<B64>()[29];
+    ASSERT_NE(res.setModelParam, nullptr);
+    std::uint32_t rsh = 0;
+    std::uint32_t unused = 0;
+    for (std::uint64_t k = 0; k < res.modelParamCount; ++k) {
+        if (std::wstring(res.modelParams[k].name) == L"rsh") rsh = res.modelParams[k].id;
+        unused = std::max(unused, res.modelParams[k].id + 1);
+    }
+    GENmodel* model = store.ModelAt(AddNamedModel(store, 29, L"rm"));
+    ParamVariant<B64> value = 2.5;
+    EXPECT_EQ(DEVcallTypeOp6<B64>(ckt, model, rsh, &value), 0u);
+    value = 2.5;
+    EXPECT_EQ(DEVcallTypeOp6<B64>(ckt, model, unused, &value), 5u);
 }

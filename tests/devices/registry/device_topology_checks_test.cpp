@@ -11,12 +11,12 @@
 #include "engine/devices/registry/device_table.h"
 #include "tests/support/device_store.h"
 #include "tests/support/error_text.h"
+#include "tests/support/patched_descriptors.h"
 #include "tests/support/run_state.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 using namespace tarvex;
 using namespace tarvex::test_support;
@@ -32,24 +32,15 @@ const std::wstring kParalleled =
 // the installed table comes back afterwards.
 template <class T> class NeedsOperatingPoint {
 public:
-    explicit NeedsOperatingPoint(bool (*answer)(CKTcircuit<T>*)) : m_saved(DeviceDescriptorTable<T>()) {
-        m_copies.reserve(m_saved.size());
-        std::vector<const DeviceDescriptor<T>*> table;
-        for (const DeviceDescriptor<T>* d : m_saved) {
-            m_copies.push_back(*d);
-            m_copies.back().needsOperatingPoint = nullptr;
-            table.push_back(&m_copies.back());
-        }
-        m_copies[29].needsOperatingPoint = answer;
-        InstallDeviceDescriptorTable<T>(std::move(table));
+    explicit NeedsOperatingPoint(bool (*answer)(CKTcircuit<T>*)) {
+        for (std::size_t t = 0; t < m_table.size(); ++t)
+            m_table[t].needsOperatingPoint = nullptr;
+        m_table[29].needsOperatingPoint = answer;
+        m_table.Install();
     }
-    ~NeedsOperatingPoint() { InstallDeviceDescriptorTable<T>(m_saved); }
-    NeedsOperatingPoint(const NeedsOperatingPoint&) = delete;
-    NeedsOperatingPoint& operator=(const NeedsOperatingPoint&) = delete;
 
 private:
-    std::vector<const DeviceDescriptor<T>*> m_saved;
-    std::vector<DeviceDescriptor<T>> m_copies; // reserved up front: the table points into it
+    PatchedDescriptorTable<T> m_table;
 };
 
 template <class T> bool Yes(CKTcircuit<T>*) {
@@ -88,8 +79,6 @@ TYPED_TEST(TopologyCheckOfCircuit, SmallSignalRunsSkipTheCheckUnlessADeviceNeeds
     this->state.g.sourceBranches.clear();
     this->Record(L"v1", 1, 2);
     this->Record(L"v2", 2, 1);
-    DeviceTable<T>& store = CircuitDevices(this->ckt);
-    AddNamedInstance(store, AddNamedModel(store, kResistorType, L"r"), L"r1");
     struct Case {
         const wchar_t* analysis;
         bool (*needs)(CKTcircuit<T>*);
@@ -108,24 +97,25 @@ TYPED_TEST(TopologyCheckOfCircuit, SmallSignalRunsSkipTheCheckUnlessADeviceNeeds
     }
 }
 
-// A type answers for itself as a whole; one that the circuit does not use is
-// not asked, so a circuit without such devices needs no operating point.
-TYPED_TEST(TopologyCheckOfCircuit, OnlyTypesWithLiveInstancesAreAskedForAnOperatingPoint) {
+// Every type is asked, whether or not the circuit has models of it: an empty
+// circuit, or one of a type whose only instance was removed, still needs an
+// operating point when some type answers yes, and the installed table's
+// constant answers make that true of every circuit.
+TYPED_TEST(TopologyCheckOfCircuit, EveryTypeIsAskedModelsOrNot) {
     using T = TypeParam;
     this->state.g.sourceBranches.clear();
     this->Record(L"v1", 1, 2);
     this->Record(L"v2", 2, 1);
     this->ckt->analysisName = L".ac";
+    EXPECT_TRUE(CKTneedsOP(this->ckt)); // the installed descriptors, an empty store
+    EXPECT_EQ(this->Check(), kParalleled);
     NeedsOperatingPoint<T> devices(&Yes<T>);
+    EXPECT_TRUE(CKTneedsOP(this->ckt)); // only the resistor answers, and it has no model
     DeviceTable<T>& store = CircuitDevices(this->ckt);
-    const ModelHandle model = AddNamedModel(store, kResistorType, L"r");
-    EXPECT_FALSE(CKTneedsOP(this->ckt)); // a model without instances
-    EXPECT_EQ(this->Check(), L"(no error)");
-    const InstanceHandle r1 = AddNamedInstance(store, model, L"r1");
+    const InstanceHandle r1 = AddNamedInstance(store, AddNamedModel(store, kResistorType, L"r"), L"r1");
+    store.InstanceAt(r1)->owner = kRemovedOwner; // as a removed dangling device
     EXPECT_TRUE(CKTneedsOP(this->ckt));
     EXPECT_EQ(this->Check(), kParalleled);
-    store.InstanceAt(r1)->owner = kRemovedOwner; // as a removed dangling device
-    EXPECT_FALSE(CKTneedsOP(this->ckt));
 }
 
 TYPED_TEST(TopologyCheckOfCircuit, NothingIsRecordedOrRaisedWhileTheCheckIsOff) {

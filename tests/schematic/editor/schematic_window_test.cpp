@@ -15,6 +15,7 @@
 #include "platform/path_text.h"
 #include "tests/support/print_panel.h"
 #include "tests/support/transient_progress.h"
+#include "waveform/data/raw_data_set.h"
 #include "waveform/plot/plot_view_model.h"
 
 #include <QApplication>
@@ -258,6 +259,73 @@ TEST_F(SchematicWindowTest, ProbeClicksOnTransistorAndBlockPinsPlotTheirCurrents
         ASSERT_NE(waveform, nullptr);
         EXPECT_TRUE(waveform->Model().IsPlottedInAnyPane(c.trace)) << Narrow(c.trace);
     }
+    EXPECT_TRUE(alerts.empty()) << AlertsText();
+}
+
+// A library cell's pin currents are written by the cell's own port nodes (a, b);
+// the run's waveform file, as the window reads it during and after each run,
+// names them after the symbol's pins, so a probe on a pin finds its current and
+// the trace stays when the next run's file is read.
+TEST_F(SchematicWindowTest, ACellsPinCurrentsGoByItsSymbolsPinNames) {
+    folder.Write("halfcell.asy",
+                 std::string("Version 4\nSymbolType CELL\nRECTANGLE Normal 0 0 96 64\n"
+                             "SYMATTR Prefix X\nSYMATTR SpiceModel half\n"
+                             "PIN 0 32 LEFT 8\nPINATTR PinName IN\nPINATTR SpiceOrder 1\n"
+                             "PIN 96 32 RIGHT 8\nPINATTR PinName OUT\nPINATTR SpiceOrder 2\n"));
+    folder.Write("half.lib", std::string(".subckt half a b\nR1 a b 1k\nR2 b 0 1k\n.ends\n"));
+    SchematicDocument* document =
+        OpenSheet("cell.asc", "Version 4\nSHEET 1 880 680\nWIRE 96 0 0 0\n"
+                              "FLAG 0 0 in\nFLAG 0 96 0\nFLAG 192 0 out\n"
+                              "SYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value 1\n"
+                              "SYMBOL halfcell 96 -32 R0\nSYMATTR InstName U1\n"
+                              "TEXT 0 160 Left 2 !.tran 1m\n"
+                              "TEXT 0 192 Left 2 !.include half.lib\n");
+    ASSERT_NE(document, nullptr);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        RunAndWait(document);
+        ASSERT_EQ(document->StatusText().rfind(L"Simulation done: ", 0), 0u)
+            << Narrow(document->StatusText());
+        auto* waveform = dynamic_cast<WaveformDocument*>(document->RunLink().Document());
+        ASSERT_NE(waveform, nullptr);
+        std::vector<std::wstring> names;
+        const CRawSimDataSet* set = waveform->DataSet();
+        for (std::uint32_t k = 0; k < set->m_nVariables; ++k)
+            names.emplace_back(set->m_vars[k].m_name);
+        EXPECT_NE(std::find(names.begin(), names.end(), L"Ix(U1:IN)"), names.end()) << Narrow(names.back());
+        EXPECT_NE(std::find(names.begin(), names.end(), L"Ix(U1:OUT)"), names.end());
+        EXPECT_EQ(std::find(names.begin(), names.end(), L"Ix(u1:A)"), names.end());
+        if (run == 0) {
+            Trigger(document, "probeAction");
+            Click(document->View(), {96, 0});
+            EXPECT_EQ(document->LastProbe(), L"Ix(U1:IN)");
+            Escape(document->View());
+        }
+        EXPECT_TRUE(waveform->Model().IsPlottedInAnyPane(L"Ix(U1:IN)"));
+    }
+    EXPECT_TRUE(alerts.empty()) << AlertsText();
+}
+
+// The user opens a sheet's waveform file by itself while the sheet is open: the
+// sheet follows its runs in that window, and the window's probes go back to it.
+TEST_F(SchematicWindowTest, AWaveformFileOpenedByItselfJoinsItsOpenSchematic) {
+    std::string sheet = kOneResistor;
+    sheet.replace(sheet.find("!.op"), 4, "!.tran 1m");
+    SchematicDocument* document = OpenSheet("one.asc", sheet.c_str());
+    ASSERT_NE(document, nullptr);
+    RunAndWait(document);
+    ShellWaveform* first = document->RunLink().Document();
+    ASSERT_NE(first, nullptr);
+    documents->Controller().CloseDocument(first);
+    ASSERT_EQ(document->RunLink().Document(), nullptr);
+
+    auto* waveform = dynamic_cast<WaveformDocument*>(
+        documents->OpenDocumentAs(folder.path() / "one.raw", kWaveformDocument, false));
+    ASSERT_NE(waveform, nullptr);
+    EXPECT_EQ(waveform->Circuit(), document);
+    EXPECT_EQ(document->RunLink().Document(), waveform);
+    RunAndWait(document);
+    EXPECT_EQ(document->RunLink().Document(), waveform);
     EXPECT_TRUE(alerts.empty()) << AlertsText();
 }
 

@@ -6,6 +6,7 @@
 #include "tests/waveform/data/memory_data_set.h"
 #include "waveform/plot/plot_axis_ticks.h"
 #include "waveform/plot/plot_view_model.h"
+#include "waveform/data/wave_number_format.h"
 #include "waveform/viewer/fra_pane.h"
 #include "waveform/viewer/plot_view.h"
 #include "tests/waveform/viewer/waveform_window_fixture.h"

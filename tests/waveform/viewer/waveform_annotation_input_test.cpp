@@ -9,6 +9,7 @@
 #include "tests/waveform/viewer/waveform_window_fixture.h"
 
 #include "platform/platform_cursors.h"
+#include "platform/platform_painting.h"
 #include "waveform/plot/plot_annotations.h"
 #include "waveform/viewer/annotation_editors.h"
 
@@ -17,10 +18,13 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPoint>
+#include <QPointF>
 #include <QPushButton>
 #include <QTest>
 
@@ -187,6 +191,45 @@ TEST_F(WaveformAnnotationInput, ARightClickEditsAShapeAndANewTextFloatsUntilACli
     const PlotPoint back = AnnoToView(model.Panes()[1], 0, placed.m_pt);
     EXPECT_NEAR(back.x, at.x, 1e-6);
     EXPECT_NEAR(back.y, at.y, 1e-6);
+}
+
+// With RoboMouse on, what an editing mode picks up floats from the pointer (the
+// pointer is put on the click that took it; with RoboMouse off it stays), and an
+// annotation editor gives the pointer back where its right click was.
+TEST_F(WaveformAnnotationInput, WithRoboMouseThePointerFollowsPickUpsAndComesBackFromEditors) {
+    WaveformDocument* document = OpenTwoPanes();
+    ASSERT_NE(document, nullptr);
+    PlotView& view = *document->View();
+    PlotViewModel& model = document->Model();
+    const PlotPoint a = Inside(model.Panes()[0], 0.3, 0.3), b = Inside(model.Panes()[0], 0.5, 0.7);
+    DrawShape(*document, "contextDrawLine", a, b);
+    ASSERT_EQ(Count(model.Panes()[0], kAnnoLine), 1u);
+    const PlotPoint on{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
+    const QPoint expected = view.mapToGlobal(QPointF(on.x, view.height() - on.y)).toPoint();
+    const bool saved = g_roboMouse;
+    for (const bool robo : {false, true}) {
+        SCOPED_TRACE(robo);
+        g_roboMouse = robo;
+        const QPoint parked = expected + QPoint(37, 23);
+        QCursor::setPos(parked);
+        view.OnCopyStuff();
+        Click(view, on);
+        ASSERT_TRUE(model.m_state & kPlotStateSpritesHeld);
+        EXPECT_EQ(QCursor::pos(), robo ? expected : parked);
+        QTest::keyClick(&view, Qt::Key_Escape);
+    }
+    // An editor opened by a right click gives the pointer back where the click was.
+    g_roboMouse = true;
+    const QPoint clicked = expected + QPoint(5, 5);
+    QCursor::setPos(clicked);
+    SendViewButton(view, QEvent::MouseButtonPress, on, Qt::RightButton);
+    AnnoGraphicEditor* editor = view.GraphicEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([editor] { return editor->isVisible(); }));
+    QCursor::setPos(clicked + QPoint(60, 40)); // over the sheet
+    QTest::mouseClick(editor->OkButton(), Qt::LeftButton);
+    EXPECT_EQ(QCursor::pos(), clicked);
+    g_roboMouse = saved;
 }
 
 TEST_F(WaveformAnnotationInput, HoveringAnAnnotationTellsWhatARightClickEditsAndShowsItsPointer) {

@@ -8,6 +8,7 @@
 #include "tests/waveform/viewer/waveform_window_fixture.h"
 
 #include "platform/document.h"
+#include "shell/spice_server.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/data/wave_number_format.h"
 #include "waveform/plot/plot_axis_ticks.h"
@@ -270,6 +271,30 @@ TEST_F(WaveformCursorInput, ZoomBoxOverTenPixelsZoomsShowsItsSpanAndUndoes) {
     QTest::keyClick(&view, Qt::Key_F9);
     EXPECT_DOUBLE_EQ(view.Model().Panes()[0].m_xLow, xLow);
     EXPECT_DOUBLE_EQ(view.Model().Panes()[0].m_xHigh, xHigh);
+}
+
+// While a zoom box is dragged the run's messages wait, so streamed rows do not
+// rescale the view under the box; the release, or Escape, lets them go again.
+TEST_F(WaveformCursorInput, AZoomBoxHoldsTheRunsMessagesUntilItEnds) {
+    WaveformDocument* document = OpenWith(kRcStepDeck, L"V(out)");
+    ASSERT_NE(document, nullptr);
+    PlotView& view = *document->View();
+    const sPane& pane = view.Model().Panes()[0];
+    const PlotPoint a{pane.m_plotRect.Left() + 50, pane.m_plotRect.Bottom() + 30};
+    const PlotPoint b{a.x + 120, a.y + 80};
+    const std::uint32_t holds = g_guiPauseCount.load();
+    Mouse(view, QEvent::MouseButtonPress, a);
+    Mouse(view, QEvent::MouseMove, b);
+    EXPECT_EQ(g_guiPauseCount.load(), holds + 1);
+    Mouse(view, QEvent::MouseButtonRelease, b);
+    EXPECT_EQ(g_guiPauseCount.load(), holds);
+    Mouse(view, QEvent::MouseButtonPress, a);
+    EXPECT_EQ(g_guiPauseCount.load(), holds + 1);
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_EQ(g_guiPauseCount.load(), holds);
+    Mouse(view, QEvent::MouseButtonRelease, b);
+    EXPECT_EQ(g_guiPauseCount.load(), holds);
 }
 
 TEST_F(WaveformCursorInput, PointerShowsItsCoordinatesAndTheLabelHint) {

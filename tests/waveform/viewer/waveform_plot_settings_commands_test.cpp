@@ -83,5 +83,29 @@ TEST_F(WaveformPlotSettingsCommands, SaveAsThenSaveThenOpenFollowTheRememberedFi
     EXPECT_EQ(PanesOnFile(other), 2u);
 }
 
+// An FFT or impulse-response window keeps its settings beside the data file,
+// never in it: a save leaves the waveform file as it was and reopening the
+// window brings the saved panes back.
+TEST_F(WaveformPlotSettingsCommands, SavingAnFftWindowKeepsTheDataFile) {
+    const std::filesystem::path fft = folder.path() / "run.fft";
+    std::filesystem::copy_file(RunDeck(kRcStepDeck), fft);
+    const std::string data = ReadFileBytes(fft);
+    {
+        WaveformDocument* document = Open(fft);
+        ASSERT_NE(document, nullptr);
+        PlotView& view = ShowWindow(*document);
+        document->Model().AddPane();
+        ASSERT_TRUE(KeyOnActiveWindow(&view, Qt::Key_S, Qt::ControlModifier));
+        EXPECT_EQ(document->PlotSettingsFile(), platform::PathText(folder.path() / "run.fft.plt"));
+        documents->Controller().CloseDocument(document);
+    }
+    EXPECT_EQ(ReadFileBytes(fft), data);
+    EXPECT_EQ(PanesOnFile(folder.path() / "run.fft.plt"), 2u);
+    WaveformDocument* again = Open(fft);
+    ASSERT_NE(again, nullptr);
+    ShowWindow(*again);
+    EXPECT_EQ(again->Model().Panes().size(), 2u);
+}
+
 } // namespace
 } // namespace tarvex::test_support

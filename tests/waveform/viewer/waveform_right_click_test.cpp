@@ -8,13 +8,17 @@
 #include "tests/waveform/viewer/waveform_window_fixture.h"
 
 #include "frontend/base/numbers.h"
+#include "waveform/plot/plot_annotations.h"
 #include "waveform/plot/plot_gestures.h"
+#include "waveform/viewer/annotation_editors.h"
 #include "waveform/viewer/plot_expression_editor.h"
+#include "waveform/viewer/plot_pane_layout.h"
 #include "waveform/viewer/plot_limit_sheets.h"
 #include "waveform/viewer/step_selection_sheet.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -288,6 +292,54 @@ TEST_F(WaveformRightClick, ARightClickInAModeOnlyLeavesTheMode) {
     RightClick(view, Inside(document->Model().Panes()[0], 0.5, 0.5));
     EXPECT_EQ(document->Model().m_state & 0x2000u, 0u);
     EXPECT_FALSE(document->ContextMenu()->isVisible());
+}
+
+// In line drawing a right click ends the line under way and keeps drawing
+// lines; the next one, with no line under way, leaves the mode.
+TEST_F(WaveformRightClick, InLineDrawingARightClickDropsTheLineUnderWay) {
+    WaveformDocument* document = OpenWith(kShortRcDeck, L"V(out)");
+    ASSERT_NE(document, nullptr);
+    PlotView& view = *document->View();
+    view.Picture();
+    const sPane& pane = document->Model().Panes()[0];
+    // The context menu's Draw command: over the pane, the menu put away.
+    RightClick(view, Inside(pane, 0.5, 0.5));
+    document->ContextMenu()->hide();
+    view.OnDrawLine();
+    const PlotPoint a = Inside(pane, 0.3, 0.3);
+    SendViewButton(view, QEvent::MouseButtonPress, a, Qt::LeftButton);
+    SendViewButton(view, QEvent::MouseButtonRelease, a, Qt::LeftButton);
+    ASSERT_FALSE(view.Sprites().items.empty()) << "the click starts a line";
+    RightClick(view, Inside(pane, 0.6, 0.6));
+    EXPECT_NE(document->Model().m_state & 0x2000u, 0u);
+    EXPECT_TRUE(pane.m_annoLines.empty());
+    RightClick(view, Inside(pane, 0.6, 0.6));
+    EXPECT_EQ(document->Model().m_state & 0x2000u, 0u);
+    EXPECT_FALSE(document->ContextMenu()->isVisible());
+}
+
+// An annotation lying over a trace label is what a right click there edits.
+TEST_F(WaveformRightClick, AnAnnotationOverATraceLabelOpensItsOwnEditor) {
+    WaveformDocument* document = OpenWith(kShortRcDeck, L"V(out)");
+    ASSERT_NE(document, nullptr);
+    PlotView& view = *document->View();
+    view.Picture();
+    sPane& pane = document->Model().Panes()[0];
+    const PlotPoint label = TraceLabelAnchor(pane, view.Layout().panes[0], 0);
+    const PlotPoint on{label.x, label.y - 4.0};
+    sAnnoText note;
+    note.m_text = L"over the label";
+    note.m_justify = 16;
+    note.m_color = 1;
+    note.m_units = pane.m_yUnits[0];
+    note.m_pt = AnnoFromView(pane, 0, on);
+    pane.m_annoTexts.push_back(note);
+    view.Picture();
+    RightClick(view, on);
+    ASSERT_NE(view.TextEditor(), nullptr);
+    EXPECT_TRUE(view.TextEditor()->isVisible());
+    EXPECT_TRUE(view.ExpressionEditor() == nullptr || !view.ExpressionEditor()->isVisible());
+    view.TextEditor()->reject();
 }
 
 TEST_F(WaveformRightClick, DeletingAPaneFromTheMenuMovesTheOthersWhole) {

@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 

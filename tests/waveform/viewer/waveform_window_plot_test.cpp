@@ -5,8 +5,13 @@
 
 #include "engine/core/math_constants.h"
 #include "platform/document_controller.h"
+#include "shell/spice_server.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/plot/plot_axis_ticks.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPointF>
 
 namespace tarvex::test_support {
 namespace {
@@ -158,6 +163,24 @@ TEST_F(WaveformPlotWindow, ARunOfAnotherAnalysisTakesItsFilesLogarithmicAxis) {
     EXPECT_EQ(AxisTickLabels(document->Model().Panes()[0], document->DataSet(), -1).size(), 7u);
 }
 
+// A new run replaces the panes' data: a sheet still open on the window ends as
+// cancelled, and the hold it put on the run's messages goes with it.
+TEST_F(WaveformPlotWindow, ANewRunEndsTheSheetsOpenOnTheWindow) {
+    WaveformDocument* document = Open(RunDeck(kRcStepDeck));
+    ASSERT_NE(document, nullptr);
+    document->Model().AddTracesByText(L"V(out)");
+    PlotView& view = ShowWindow(*document);
+    const std::uint32_t holds = g_guiPauseCount.load();
+    view.ShowHorizontalPlotLimits(0);
+    ASSERT_NE(view.HorizontalLimitsSheet(), nullptr);
+    ASSERT_TRUE(view.HorizontalLimitsSheet()->isVisible());
+    const double high = document->Model().Panes()[0].m_xHigh;
+    ASSERT_TRUE(document->MarchRestart(folder.path() / "deck.raw", nullptr));
+    EXPECT_FALSE(view.HorizontalLimitsSheet()->isVisible());
+    EXPECT_EQ(g_guiPauseCount.load(), holds);
+    EXPECT_EQ(document->Model().Panes()[0].m_xHigh, high);
+}
+
 TEST_F(WaveformPlotWindow, AStepAxisIsNamedBelowItsTicksAndTimeIsNot) {
     const struct {
         std::string deck;
@@ -184,6 +207,31 @@ TEST_F(WaveformPlotWindow, AStepAxisIsNamedBelowItsTicksAndTimeIsNot) {
         }
         documents->Controller().CloseDocument(document);
     }
+}
+
+// The name under a stepped parameter's axis tells what a right click there edits.
+TEST_F(WaveformPlotWindow, HoveringTheAxisNameOffersToEditIt) {
+    WaveformDocument* document = Open(RunDeck("stepped op\nV1 in 0 1\nR1 in out {r}\nR2 out 0 1k\n"
+                                              ".step param r list 100 1100 2100\n.op\n.end\n"));
+    ASSERT_NE(document, nullptr);
+    document->Model().AddTracesByText(L"V(out)");
+    PlotView& view = ShowWindow(*document);
+    view.Picture();
+    ASSERT_TRUE(view.Layout().panes[0].showParametricLabel);
+    const sPane& pane = document->Model().Panes()[0];
+    const auto hover = [&view](PlotPoint p) {
+        const QPointF at(p.x, view.height() - p.y);
+        QMouseEvent move(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&view, &move);
+    };
+    const double centre = pane.m_plotRect.Left() + pane.m_plotRect.size.width / 2.0;
+    const double y = pane.m_paneRect.Bottom() + 3.0;
+    hover({centre, y});
+    EXPECT_EQ(document->StatusText(), L"Right-Click to edit expression: \"r\"");
+    EXPECT_EQ(view.cursor().shape(), Qt::BitmapCursor);
+    hover({pane.m_plotRect.Left() + 2.0, y});
+    EXPECT_NE(document->StatusText(), L"Right-Click to edit expression: \"r\"");
 }
 
 TEST_F(WaveformPlotWindow, SteppedFileShowsOneTracePerStepInItsOwnColour) {

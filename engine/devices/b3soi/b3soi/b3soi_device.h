@@ -24,8 +24,11 @@ class FetParamCheck;
 
 inline constexpr std::uint32_t kB3soiModelParamCount = 618;
 inline constexpr std::uint32_t kB3soiInstanceParamCount = 26;
-extern const ParameterRow B3SOIinstanceParams[kB3soiInstanceParamCount];
-extern const ParameterRow B3SOImodelParams[kB3soiModelParamCount];
+extern const ParameterRowTable<kB3soiInstanceParamCount> B3SOIinstanceParamTable;
+inline constexpr const ParameterRow (&B3SOIinstanceParams)[kB3soiInstanceParamCount] =
+    B3SOIinstanceParamTable.rows;
+extern const ParameterRowTable<kB3soiModelParamCount> B3SOImodelParamTable;
+inline constexpr const ParameterRow (&B3SOImodelParams)[kB3soiModelParamCount] = B3SOImodelParamTable.rows;
 
 // The id of a binned parameter's length (kind 0), width (1) or product (2)
 // coefficient; the slot is the parameter's B3soiBinned place.

@@ -4,104 +4,114 @@
 #include "engine/devices/b3soi/b3soi/b3soi_device.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
-#include "engine/devices/scaffold/fet_params.h"
 #include "engine/expr/param_variant.h"
-
-#include <array>
 
 namespace tarvex {
 
-const ParameterRow B3SOIinstanceParams[kB3soiInstanceParamCount] = {
-    {L"l", 2, kParamReal},          {L"w", 1, kParamReal},
-    {L"ad", 4, kParamReal},         {L"as", 3, kParamReal},
-    {L"pd", 6, kParamReal},         {L"ps", 5, kParamReal},
-    {L"nrd", 8, kParamReal},        {L"nrs", 7, kParamReal},
-    {L"off", 9, kParamFlag},        {L"ic", 19, kParamRealList},
-    {L"bjtoff", 15, kParamInteger}, {L"debug", 21, kParamInteger},
-    {L"rth0", 16, kParamReal},      {L"cth0", 17, kParamReal},
-    {L"nrb", 18, kParamReal},       {L"frbody", 30, kParamReal},
-    {L"soimod", 32, kParamInteger}, {L"nbc", 22, kParamReal},
-    {L"nseg", 23, kParamReal},      {L"pdbcp", 24, kParamReal},
-    {L"psbcp", 25, kParamReal},     {L"agbcp", 26, kParamReal},
-    {L"aebcp", 27, kParamReal},     {L"vbsusr", 28, kParamReal},
-    {L"tnodeout", 29, kParamFlag},  {L"rgatemod", 31, kParamInteger},
-};
-
 namespace {
 
-constexpr std::uint32_t kB3soiIcList = 19;
-
-template <class T, class I = B3SOIinstance<T>>
-constexpr RealParamField<I, typename T::Real> kB3soiInstanceReals[] = {
-    {1, &I::w, kSoiGivenW},
-    {2, &I::l, kSoiGivenL},
-    {3, &I::as, kSoiGivenAs},
-    {4, &I::ad, kSoiGivenAd},
-    {5, &I::ps, kSoiGivenPs},
-    {6, &I::pd, kSoiGivenPd},
-    {7, &I::nrs, kSoiGivenNrs},
-    {8, &I::nrd, kSoiGivenNrd},
-    {10, &I::icVBS, kSoiGivenIcVBS},
-    {11, &I::icVDS, kSoiGivenIcVDS},
-    {12, &I::icVGS, kSoiGivenIcVGS},
-    {13, &I::icVES, kSoiGivenIcVES},
-    {14, &I::icVPS, kSoiGivenIcVPS},
-    {16, &I::rth0, kSoiGivenRth0},
-    {17, &I::cth0, kSoiGivenCth0},
-    {18, &I::nrb, kSoiGivenNrb},
-    {22, &I::nbc, kSoiGivenNbc},
-    {23, &I::nseg, kSoiGivenNseg},
-    {24, &I::pdbcp, kSoiGivenPdbcp},
-    {25, &I::psbcp, kSoiGivenPsbcp},
-    {26, &I::agbcp, kSoiGivenAgbcp},
-    {27, &I::aebcp, kSoiGivenAebcp},
-    {28, &I::vbsusr, kSoiGivenVbsusr},
-    {30, &I::frbody, kSoiGivenFrbody},
+// Instance parameter ids (the initial voltages one by one have no keyword).
+enum B3soiInstanceParam : std::uint32_t {
+    kSoiiW = 1,
+    kSoiiL = 2,
+    kSoiiAs = 3,
+    kSoiiAd = 4,
+    kSoiiPs = 5,
+    kSoiiPd = 6,
+    kSoiiNrs = 7,
+    kSoiiNrd = 8,
+    kSoiiOff = 9,
+    kSoiiIcvbs = 10,
+    kSoiiIcvds = 11,
+    kSoiiIcvgs = 12,
+    kSoiiIcves = 13,
+    kSoiiIcvps = 14,
+    kSoiiBjtoff = 15,
+    kSoiiRth0 = 16,
+    kSoiiCth0 = 17,
+    kSoiiNrb = 18,
+    kSoiiIc = 19,
+    kSoiiDebug = 21,
+    kSoiiNbc = 22,
+    kSoiiNseg = 23,
+    kSoiiPdbcp = 24,
+    kSoiiPsbcp = 25,
+    kSoiiAgbcp = 26,
+    kSoiiAebcp = 27,
+    kSoiiVbsusr = 28,
+    kSoiiTnodeout = 29,
+    kSoiiFrbody = 30,
+    kSoiiRgatemod = 31,
+    kSoiiSoimod = 32,
 };
 
 template <class T, class I = B3SOIinstance<T>>
-constexpr RealParamField<I, std::int32_t> kB3soiInstanceIntegers[] = {
-    {9, &I::off, kSoiGivenOff},
-    {15, &I::bjtoff, kSoiGivenBjtoff},
-    {21, &I::debug, kSoiGivenDebug},
-    {29, &I::tnodeout, kSoiGivenTnodeout},
-    {31, &I::rgatemod, kSoiGivenRgatemod},
-    {32, &I::soimod, kSoiGivenSoimod},
-};
+constexpr ParamList<T, I> kB3soiInitialConditions = {5,
+                                                     {{{&I::icVDS, kSoiGivenIcVDS},
+                                                       {&I::icVGS, kSoiGivenIcVGS},
+                                                       {&I::icVBS, kSoiGivenIcVBS},
+                                                       {&I::icVES, kSoiGivenIcVES},
+                                                       {&I::icVPS, kSoiGivenIcVPS}}}};
 
-// ic=vds[,vgs[,vbs[,ves[,vps]]]]: each value present is stored and marked
-// given; 5 for an empty list or one of more than five.
-template <class T> std::uint32_t B3soiSetInitialConditions(B3SOIinstance<T>& here, ParamVariant<T>& value) {
-    using I = B3SOIinstance<T>;
-    using R = typename T::Real;
-    struct Place {
-        R I::*field;
-        unsigned bit;
-    };
-    static constexpr std::array<Place, 5> kOrder = {{{&I::icVDS, kSoiGivenIcVDS},
-                                                     {&I::icVGS, kSoiGivenIcVGS},
-                                                     {&I::icVBS, kSoiGivenIcVBS},
-                                                     {&I::icVES, kSoiGivenIcVES},
-                                                     {&I::icVPS, kSoiGivenIcVPS}}};
-    const auto& list = AsRealList(value);
-    if (list.empty() || list.size() > kOrder.size()) return 5;
-    for (std::size_t k = list.size(); k-- > 0;) {
-        here.*kOrder[k].field = list[k];
-        here.SetGiven(kOrder[k].bit);
-    }
-    return 0;
-}
+// The initial conditions arrive as one ic list of up to five values (vds, vgs,
+// vbs, ves, vps) or, by id only, one at a time.
+template <class T, class I = B3SOIinstance<T>>
+constexpr ParamRow<T, I> kB3soiInstanceRows[] = {
+    {L"l", kSoiiL, kParamReal, &I::l, kSoiGivenL, L"Channel length"},
+    {L"w", kSoiiW, kParamReal, &I::w, kSoiGivenW, L"Channel width"},
+    {L"ad", kSoiiAd, kParamReal, &I::ad, kSoiGivenAd, L"Drain diffusion area"},
+    {L"as", kSoiiAs, kParamReal, &I::as, kSoiGivenAs, L"Source diffusion area"},
+    {L"pd", kSoiiPd, kParamReal, &I::pd, kSoiGivenPd, L"Drain junction perimeter"},
+    {L"ps", kSoiiPs, kParamReal, &I::ps, kSoiGivenPs, L"Source junction perimeter"},
+    {L"nrd", kSoiiNrd, kParamReal, &I::nrd, kSoiGivenNrd, L"Number of squares of the drain diffusion"},
+    {L"nrs", kSoiiNrs, kParamReal, &I::nrs, kSoiGivenNrs, L"Number of squares of the source diffusion"},
+    {L"off", kSoiiOff, kParamFlag, &I::off, kSoiGivenOff, L"Device initially off"},
+    {L"ic", kSoiiIc, kParamRealList, &kB3soiInitialConditions<T>, kNoGivenBit, L"Initial vds, vgs, vbs"},
+    {L"bjtoff", kSoiiBjtoff, kParamInteger, &I::bjtoff, kSoiGivenBjtoff,
+     L"The parasitic bipolar transistor is off"},
+    {L"debug", kSoiiDebug, kParamInteger, &I::debug, kSoiGivenDebug, L"Debug output selector"},
+    {L"rth0", kSoiiRth0, kParamReal, &I::rth0, kSoiGivenRth0, L"Thermal resistance of this instance"},
+    {L"cth0", kSoiiCth0, kParamReal, &I::cth0, kSoiGivenCth0, L"Thermal capacitance of this instance"},
+    {L"nrb", kSoiiNrb, kParamReal, &I::nrb, kSoiGivenNrb, L"Number of squares of the body"},
+    {L"frbody", kSoiiFrbody, kParamReal, &I::frbody, kSoiGivenFrbody, L"Body resistance factor"},
+    {L"soimod", kSoiiSoimod, kParamInteger, &I::soimod, kSoiGivenSoimod,
+     L"SOI model selector of this instance"},
+    {L"nbc", kSoiiNbc, kParamReal, &I::nbc, kSoiGivenNbc, L"Number of body contacts"},
+    {L"nseg", kSoiiNseg, kParamReal, &I::nseg, kSoiGivenNseg, L"Number of segments of the channel width"},
+    {L"pdbcp", kSoiiPdbcp, kParamReal, &I::pdbcp, kSoiGivenPdbcp,
+     L"Drain-side perimeter of the body contact"},
+    {L"psbcp", kSoiiPsbcp, kParamReal, &I::psbcp, kSoiGivenPsbcp,
+     L"Source-side perimeter of the body contact"},
+    {L"agbcp", kSoiiAgbcp, kParamReal, &I::agbcp, kSoiGivenAgbcp,
+     L"Gate-to-body overlap area of the body contact"},
+    {L"aebcp", kSoiiAebcp, kParamReal, &I::aebcp, kSoiGivenAebcp,
+     L"Substrate-to-body overlap area of the body contact"},
+    {L"vbsusr", kSoiiVbsusr, kParamReal, &I::vbsusr, kSoiGivenVbsusr,
+     L"Body-source voltage given by the user"},
+    {L"tnodeout", kSoiiTnodeout, kParamFlag, &I::tnodeout, kSoiGivenTnodeout,
+     L"The temperature node is an external terminal"},
+    {L"rgatemod", kSoiiRgatemod, kParamInteger, &I::rgatemod, kSoiGivenRgatemod,
+     L"Gate resistance model selector"},
+    {nullptr, kSoiiIcvbs, kParamReal, &I::icVBS, kSoiGivenIcVBS, L"Initial bulk-source voltage (by id only)"},
+    {nullptr, kSoiiIcvds, kParamReal, &I::icVDS, kSoiGivenIcVDS,
+     L"Initial drain-source voltage (by id only)"},
+    {nullptr, kSoiiIcvgs, kParamReal, &I::icVGS, kSoiGivenIcVGS, L"Initial gate-source voltage (by id only)"},
+    {nullptr, kSoiiIcves, kParamReal, &I::icVES, kSoiGivenIcVES,
+     L"Initial substrate-source voltage (by id only)"},
+    {nullptr, kSoiiIcvps, kParamReal, &I::icVPS, kSoiGivenIcVPS,
+     L"Initial body-contact-source voltage (by id only)"},
+};
 
 } // namespace
 
+constexpr ParameterRowTable<kB3soiInstanceParamCount> B3SOIinstanceParamTable =
+    ParameterRowsOf<kB3soiInstanceParamCount>(kB3soiInstanceRows<solver_traits::Binary64T>);
+
 template <class T>
-std::uint32_t B3SOIparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value,
+std::uint32_t B3SOIparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                          GENinstance* instance) {
-    auto& here = static_cast<B3SOIinstance<T>&>(*instance);
-    if (id == kB3soiIcList) return B3soiSetInitialConditions(here, *value);
-    if (FetStoreRow(here, kB3soiInstanceReals<T>, id, *value)) return 0;
-    if (FetStoreRow(here, kB3soiInstanceIntegers<T>, id, *value)) return 0;
-    return 5;
+    return SetParamByRows(settings, static_cast<B3SOIinstance<T>&>(*instance), kB3soiInstanceRows<T>, id,
+                          *value);
 }
 
 #define TARVEX_B3SOI_PARAMS(T)                                                                               \

@@ -81,8 +81,10 @@ enum BjtInstanceParamId : std::uint32_t {
     kBjtParamM = 7,
 };
 
-extern const ParameterRow BJTinstanceParams[7];
-extern const ParameterRow BJTmodelParams[120];
+extern const ParameterRowTable<7> BJTinstanceParamTable;
+extern const ParameterRowTable<120> BJTmodelParamTable;
+inline constexpr const ParameterRow (&BJTinstanceParams)[7] = BJTinstanceParamTable.rows;
+inline constexpr const ParameterRow (&BJTmodelParams)[120] = BJTmodelParamTable.rows;
 
 // ---- Card, setters ------------------------------------------------------------------
 

@@ -7,275 +7,119 @@
 #include "engine/devices/registry/param_value_type.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace tarvex {
 
-const ParameterRow BJTinstanceParams[7] = {
-    {L"off", 2, kParamFlag},
-    {L"icvbe", 3, kParamReal},
-    {L"icvce", 4, kParamReal},
-    {L"area", 1, kParamReal},
-    {L"ic", 5, kParamRealList},
-    {L"m", 7, kParamReal},
-    {L"temp", 6, kParamReal},
-};
-// Rows that share an id are aliases.
-const ParameterRow BJTmodelParams[120] = {
-    {L"npn", 101, kParamFlag},
-    {L"pnp", 102, kParamFlag},
-    {L"lpnp", 103, kParamFlag},
-    {L"lnpn", 104, kParamFlag},
-    {L"is", 105, kParamReal},
-    {L"bf", 106, kParamReal},
-    {L"nf", 107, kParamReal},
-    {L"vaf", 108, kParamReal},
-    {L"va", 108, kParamReal},
-    {L"tvaf1", 109, kParamReal},
-    {L"tvaf2", 110, kParamReal},
-    {L"ikf", 111, kParamReal},
-    {L"tikf1", 184, kParamReal},
-    {L"tikf2", 185, kParamReal},
-    {L"ik", 111, kParamReal},
-    {L"ise", 112, kParamReal},
-    {L"c2", 112, kParamReal},
-    {L"ne", 113, kParamReal},
-    {L"br", 114, kParamReal},
-    {L"nr", 115, kParamReal},
-    {L"nk", 162, kParamReal},
-    {L"var", 116, kParamReal},
-    {L"tvar1", 117, kParamReal},
-    {L"tvar2", 118, kParamReal},
-    {L"vb", 116, kParamReal},
-    {L"ikr", 119, kParamReal},
-    {L"isc", 120, kParamReal},
-    {L"c4", 120, kParamReal},
-    {L"nc", 121, kParamReal},
-    {L"rb", 122, kParamReal},
-    {L"irb", 123, kParamReal},
-    {L"rbm", 124, kParamReal},
-    {L"re", 125, kParamReal},
-    {L"rc", 126, kParamReal},
-    {L"cje", 127, kParamReal},
-    {L"vje", 128, kParamReal},
-    {L"pe", 128, kParamReal},
-    {L"mje", 129, kParamReal},
-    {L"me", 129, kParamReal},
-    {L"tf", 130, kParamReal},
-    {L"xtf", 131, kParamReal},
-    {L"vtf", 132, kParamReal},
-    {L"itf", 133, kParamReal},
-    {L"ptf", 134, kParamReal},
-    {L"cjc", 135, kParamReal},
-    {L"vjc", 136, kParamReal},
-    {L"pc", 136, kParamReal},
-    {L"mjc", 137, kParamReal},
-    {L"mc", 137, kParamReal},
-    {L"xcjc", 138, kParamReal},
-    {L"tr", 139, kParamReal},
-    {L"cjs", 140, kParamReal},
-    {L"ccs", 140, kParamReal},
-    {L"vjs", 141, kParamReal},
-    {L"ps", 141, kParamReal},
-    {L"mjs", 142, kParamReal},
-    {L"ms", 142, kParamReal},
-    {L"xtb", 143, kParamReal},
-    {L"eg", 144, kParamReal},
-    {L"xti", 145, kParamReal},
-    {L"pt", 145, kParamReal},
-    {L"fc", 146, kParamReal},
-    {L"tnom", 147, kParamReal},
-    {L"tref", 147, kParamReal},
-    {L"kf", 149, kParamReal},
-    {L"af", 148, kParamReal},
-    {L"subs", 158, kParamInteger},
-    {L"tre1", 150, kParamReal},
-    {L"tre2", 151, kParamReal},
-    {L"trb1", 152, kParamReal},
-    {L"trb2", 153, kParamReal},
-    {L"trc1", 154, kParamReal},
-    {L"trc2", 155, kParamReal},
-    {L"trm1", 156, kParamReal},
-    {L"trbm1", 156, kParamReal},
-    {L"trm2", 157, kParamReal},
-    {L"trbm2", 157, kParamReal},
-    {L"iss", 163, kParamReal},
-    {L"ns", 164, kParamReal},
-    {L"xcjc2", 165, kParamReal},
-    {L"xcjs", 166, kParamReal},
-    {L"cn", 167, kParamReal},
-    {L"d", 168, kParamReal},
-    {L"gamma", 169, kParamReal},
-    {L"qco", 170, kParamReal},
-    {L"quasimod", 171, kParamInteger},
-    {L"rco", 172, kParamReal},
-    {L"vg", 173, kParamReal},
-    {L"vo", 174, kParamReal},
-    {L"t_measured", 147, kParamReal},
-    {L"t_abs", 175, kParamReal},
-    {L"t_rel_local", 176, kParamReal},
-    {L"t_rel_gobal", 177, kParamReal},
-    {L"vceo", 159, kParamReal},
-    {L"icrating", 160, kParamReal},
-    {L"mfg", 161, kParamString},
-    {L"ibc", 178, kParamReal},
-    {L"ibe", 179, kParamReal},
-    {L"bvcbo", 180, kParamReal},
-    {L"nbvcbo", 181, kParamReal},
-    {L"tbvcbo1", 182, kParamReal},
-    {L"tbvcbo2", 183, kParamReal},
-    {L"bvbe", 186, kParamReal},
-    {L"ibvbe", 187, kParamReal},
-    {L"nbvbe", 188, kParamReal},
-    {L"extsub", 189, kParamInteger},
-    {L"noiseless", 190, kParamFlag},
-    {L"p_is", 191, kParamReal},
-    {L"p_bf", 192, kParamReal},
-    {L"p_nf", 193, kParamReal},
-    {L"p_vaf", 194, kParamReal},
-    {L"p_ikf", 195, kParamReal},
-    {L"p_tikf1", 196, kParamReal},
-    {L"p_tikf2", 197, kParamReal},
-    {L"p_isc", 198, kParamReal},
-    {L"p_nc", 199, kParamReal},
-    {L"p_xtb", 200, kParamReal},
-    {L"p_eg", 201, kParamReal},
-    {L"p_xti", 202, kParamReal},
-    {L"p_renode", 203, kParamInteger},
-};
-
 namespace {
 
-template <class T> using BjtRealField = RealParamField<BJTmodel<T>, typename T::Real>;
-
-template <class T> const auto& BjtModelFields() {
-    using M = BJTmodel<T>;
-    static constexpr BjtRealField<T> kFields[] = {
-        {105, &M::is, kBjtIsGiven, ParamStore::Plain},
-        {106, &M::bf, kBjtBfGiven, ParamStore::Plain},
-        {107, &M::nf, kBjtNfGiven, ParamStore::Plain},
-        {108, &M::vaf, kNoGivenBit, ParamStore::Plain},
-        {109, &M::tvaf1, kNoGivenBit, ParamStore::Plain},
-        {110, &M::tvaf2, kNoGivenBit, ParamStore::Plain},
-        {111, &M::ikf, kNoGivenBit, ParamStore::Plain},
-        {112, &M::ise, kBjtIseGiven, ParamStore::Plain},
-        {113, &M::ne, kBjtNeGiven, ParamStore::Plain},
-        {114, &M::br, kBjtBrGiven, ParamStore::Plain},
-        {115, &M::nr, kBjtNrGiven, ParamStore::Plain},
-        {116, &M::var, kNoGivenBit, ParamStore::Plain},
-        {117, &M::tvar1, kNoGivenBit, ParamStore::Plain},
-        {118, &M::tvar2, kNoGivenBit, ParamStore::Plain},
-        {119, &M::ikr, kBjtIkrGiven, ParamStore::Plain},
-        {120, &M::isc, kBjtIscGiven, ParamStore::Plain},
-        {121, &M::nc, kBjtNcGiven, ParamStore::Plain},
-        {122, &M::rb, kBjtRbGiven, ParamStore::Plain},
-        {123, &M::irb, kBjtIrbGiven, ParamStore::Plain},
-        {124, &M::rbm, kBjtRbmGiven, ParamStore::Plain},
-        {125, &M::re, kBjtReGiven, ParamStore::Plain},
-        {126, &M::rc, kBjtRcGiven, ParamStore::Plain},
-        {127, &M::cje, kBjtCjeGiven, ParamStore::Plain},
-        {128, &M::vje, kBjtVjeGiven, ParamStore::Plain},
-        {129, &M::mje, kBjtMjeGiven, ParamStore::Plain},
-        {130, &M::tf, kBjtTfGiven, ParamStore::Plain},
-        {131, &M::xtf, kBjtXtfGiven, ParamStore::Plain},
-        {132, &M::vtf, kBjtVtfGiven, ParamStore::Plain},
-        {133, &M::itf, kBjtItfGiven, ParamStore::Plain},
-        {134, &M::ptf, kBjtPtfGiven, ParamStore::Plain},
-        {135, &M::cjc, kBjtCjcGiven, ParamStore::Plain},
-        {136, &M::vjc, kBjtVjcGiven, ParamStore::Plain},
-        {137, &M::mjc, kBjtMjcGiven, ParamStore::Plain},
-        {138, &M::xcjc, kBjtXcjcGiven, ParamStore::Plain},
-        {139, &M::tr, kBjtTrGiven, ParamStore::Plain},
-        {141, &M::vjs, kBjtVjsGiven, ParamStore::Plain},
-        {142, &M::mjs, kBjtMjsGiven, ParamStore::Plain},
-        {143, &M::xtb, kBjtXtbGiven, ParamStore::Plain},
-        {144, &M::eg, kBjtEgGiven, ParamStore::Plain},
-        {145, &M::xti, kBjtXtiGiven, ParamStore::Plain},
-        {146, &M::fc, kBjtFcGiven, ParamStore::Plain},
-        {147, &M::tnom, kBjtTnomGiven, ParamStore::Celsius},
-        {148, &M::af, kBjtAfGiven, ParamStore::Plain},
-        {149, &M::kf, kBjtKfGiven, ParamStore::Plain},
-        {150, &M::tre1, kBjtTre1Given, ParamStore::Plain},
-        {151, &M::tre2, kBjtTre2Given, ParamStore::Plain},
-        {152, &M::trb1, kBjtTrb1Given, ParamStore::Plain},
-        {153, &M::trb2, kBjtTrb2Given, ParamStore::Plain},
-        {154, &M::trc1, kBjtTrc1Given, ParamStore::Plain},
-        {155, &M::trc2, kBjtTrc2Given, ParamStore::Plain},
-        {156, &M::trm1, kBjtTrm1Given, ParamStore::Plain},
-        {157, &M::trm2, kBjtTrm2Given, ParamStore::Plain},
-        {162, &M::nk, kBjtNkGiven, ParamStore::Plain},
-        {163, &M::iss, kBjtIssGiven, ParamStore::Plain},
-        {164, &M::ns, kBjtNsGiven, ParamStore::Plain},
-        {165, &M::xcjc2, kBjtXcjc2Given, ParamStore::Plain},
-        {166, &M::xcjs, kBjtXcjsGiven, ParamStore::Plain},
-        {167, &M::cn, kBjtCnGiven, ParamStore::Plain},
-        {168, &M::d, kBjtDGiven, ParamStore::Plain},
-        {169, &M::gamma, kBjtGammaGiven, ParamStore::Plain},
-        {170, &M::qco, kBjtQcoGiven, ParamStore::Plain},
-        {172, &M::rco, kBjtRcoGiven, ParamStore::Plain},
-        {173, &M::vg, kBjtVgGiven, ParamStore::Plain},
-        {174, &M::vo, kBjtVoGiven, ParamStore::Plain},
-        {175, &M::t_abs, kBjtTabsGiven, ParamStore::Celsius},
-        {176, &M::t_rel_local, kBjtTrelLocalGiven, ParamStore::Plain},
-        {177, &M::t_rel_gobal, kBjtTrelGlobalGiven, ParamStore::Plain},
-        {178, &M::ibc, kBjtIbcGiven, ParamStore::Plain},
-        {179, &M::ibe, kBjtIbeGiven, ParamStore::Plain},
-        {180, &M::bvcbo, kNoGivenBit, ParamStore::Plain},
-        {181, &M::nbvcbo, kNoGivenBit, ParamStore::Plain},
-        {182, &M::tbvcbo1, kNoGivenBit, ParamStore::Plain},
-        {183, &M::tbvcbo2, kNoGivenBit, ParamStore::Plain},
-        {184, &M::tikf1, kNoGivenBit, ParamStore::Plain},
-        {185, &M::tikf2, kNoGivenBit, ParamStore::Plain},
-        {186, &M::bvbe, kNoGivenBit, ParamStore::Absolute},
-        {187, &M::ibvbe, kNoGivenBit, ParamStore::Plain},
-        {188, &M::nbvbe, kNoGivenBit, ParamStore::Plain},
-    };
-    return kFields;
-}
-
-// The parasitic transistor's real parameters (p_renode is an integer).
-template <class T> using RealPnpField = RealParamField<BJTparasiticPNPmodel<T>, typename T::Real>;
-
-template <class T> const RealPnpField<T>* FindPnpField(std::uint32_t id) {
-    using P = BJTparasiticPNPmodel<T>;
-    static constexpr RealPnpField<T> kFields[] = {
-        {191, &P::p_is, kPnpIsGiven},   {192, &P::p_bf, kPnpBfGiven},    {193, &P::p_nf, kPnpNfGiven},
-        {194, &P::p_vaf, kPnpVafGiven}, {195, &P::p_ikf, kNoGivenBit},   {196, &P::p_tikf1, kNoGivenBit},
-        {197, &P::p_tikf2, kNoGivenBit}, {198, &P::p_isc, kPnpIscGiven}, {199, &P::p_nc, kPnpNcGiven},
-        {200, &P::p_xtb, kPnpXtbGiven}, {201, &P::p_eg, kPnpEgGiven},    {202, &P::p_xti, kPnpXtiGiven},
-    };
-    return FindParamField(kFields, id);
-}
-
+// Model parameter ids (rows sharing an id are aliases).
 enum BjtModelParamId : std::uint32_t {
     kBjtModelParamNpn = 101,
     kBjtModelParamPnp = 102,
     kBjtModelParamLpnp = 103,
     kBjtModelParamLnpn = 104,
+    kBjtModelParamIs = 105,
+    kBjtModelParamBf = 106,
+    kBjtModelParamNf = 107,
+    kBjtModelParamVaf = 108,
+    kBjtModelParamTvaf1 = 109,
+    kBjtModelParamTvaf2 = 110,
+    kBjtModelParamIkf = 111,
+    kBjtModelParamIse = 112,
+    kBjtModelParamNe = 113,
+    kBjtModelParamBr = 114,
+    kBjtModelParamNr = 115,
+    kBjtModelParamVar = 116,
+    kBjtModelParamTvar1 = 117,
+    kBjtModelParamTvar2 = 118,
+    kBjtModelParamIkr = 119,
+    kBjtModelParamIsc = 120,
+    kBjtModelParamNc = 121,
+    kBjtModelParamRb = 122,
+    kBjtModelParamIrb = 123,
+    kBjtModelParamRbm = 124,
+    kBjtModelParamRe = 125,
+    kBjtModelParamRc = 126,
+    kBjtModelParamCje = 127,
+    kBjtModelParamVje = 128,
+    kBjtModelParamMje = 129,
+    kBjtModelParamTf = 130,
+    kBjtModelParamXtf = 131,
+    kBjtModelParamVtf = 132,
+    kBjtModelParamItf = 133,
+    kBjtModelParamPtf = 134,
+    kBjtModelParamCjc = 135,
+    kBjtModelParamVjc = 136,
+    kBjtModelParamMjc = 137,
+    kBjtModelParamXcjc = 138,
+    kBjtModelParamTr = 139,
     kBjtModelParamCjs = 140,
+    kBjtModelParamVjs = 141,
+    kBjtModelParamMjs = 142,
+    kBjtModelParamXtb = 143,
+    kBjtModelParamEg = 144,
+    kBjtModelParamXti = 145,
+    kBjtModelParamFc = 146,
+    kBjtModelParamTnom = 147,
+    kBjtModelParamAf = 148,
+    kBjtModelParamKf = 149,
+    kBjtModelParamTre1 = 150,
+    kBjtModelParamTre2 = 151,
+    kBjtModelParamTrb1 = 152,
+    kBjtModelParamTrb2 = 153,
+    kBjtModelParamTrc1 = 154,
+    kBjtModelParamTrc2 = 155,
+    kBjtModelParamTrm1 = 156,
+    kBjtModelParamTrm2 = 157,
     kBjtModelParamSubs = 158,
     kBjtModelParamVceo = 159,
     kBjtModelParamIcrating = 160,
     kBjtModelParamMfg = 161,
+    kBjtModelParamNk = 162,
+    kBjtModelParamIss = 163,
+    kBjtModelParamNs = 164,
+    kBjtModelParamXcjc2 = 165,
+    kBjtModelParamXcjs = 166,
+    kBjtModelParamCn = 167,
+    kBjtModelParamD = 168,
+    kBjtModelParamGamma = 169,
+    kBjtModelParamQco = 170,
     kBjtModelParamQuasimod = 171,
+    kBjtModelParamRco = 172,
+    kBjtModelParamVg = 173,
+    kBjtModelParamVo = 174,
+    kBjtModelParamTAbs = 175,
+    kBjtModelParamTRelLocal = 176,
+    kBjtModelParamTRelGobal = 177,
+    kBjtModelParamIbc = 178,
+    kBjtModelParamIbe = 179,
+    kBjtModelParamBvcbo = 180,
+    kBjtModelParamNbvcbo = 181,
+    kBjtModelParamTbvcbo1 = 182,
+    kBjtModelParamTbvcbo2 = 183,
+    kBjtModelParamTikf1 = 184,
+    kBjtModelParamTikf2 = 185,
+    kBjtModelParamBvbe = 186,
+    kBjtModelParamIbvbe = 187,
+    kBjtModelParamNbvbe = 188,
     kBjtModelParamExtsub = 189,
     kBjtModelParamNoiseless = 190,
-    kBjtModelParamPrenode = 203,
-};
-
-template <class T>
-constexpr InstanceParamRow<&BJTinstance<T>::given> kBjtInstanceRows[] = {
-    {kBjtParamArea, &BJTinstance<T>::area, kBjtAreaGivenFlag},
-    {kBjtParamOff, ParamRowKind::Flag, kBjtOff},
-    {kBjtParamIcVbe, &BJTinstance<T>::icVBE, kBjtIcVbeGivenFlag},
-    {kBjtParamIcVce, &BJTinstance<T>::icVCE, kBjtIcVceGivenFlag},
-    {kBjtParamIc,
-     {&BJTinstance<T>::icVBE, &BJTinstance<T>::icVCE},
-     {kBjtIcVbeGivenFlag, kBjtIcVceGivenFlag},
-     2},
-    {kBjtParamTemp, &BJTinstance<T>::temp, kBjtTempGivenFlag, ParamStore::Celsius},
-    {kBjtParamM, &BJTinstance<T>::m, kBjtMGivenFlag},
+    kBjtModelParamPIs = 191,
+    kBjtModelParamPBf = 192,
+    kBjtModelParamPNf = 193,
+    kBjtModelParamPVaf = 194,
+    kBjtModelParamPIkf = 195,
+    kBjtModelParamPTikf1 = 196,
+    kBjtModelParamPTikf2 = 197,
+    kBjtModelParamPIsc = 198,
+    kBjtModelParamPNc = 199,
+    kBjtModelParamPXtb = 200,
+    kBjtModelParamPEg = 201,
+    kBjtModelParamPXti = 202,
+    kBjtModelParamPRenode = 203,
 };
 
 template <class T> BJTparasiticPNPmodel<T>& ParasiticBlock(BJTmodel<T>& model) {
@@ -283,67 +127,273 @@ template <class T> BJTparasiticPNPmodel<T>& ParasiticBlock(BJTmodel<T>& model) {
     return *model.parasitic;
 }
 
+// The polarity words: npn and pnp vertical, lnpn and lpnp lateral, whatever value they carry.
+template <class T, int Type, int Lateral>
+std::uint32_t SetPolarity(RegistryCommonState&, BJTmodel<T>& model, ParamVariant<T>&) {
+    model.type = Type;
+    model.lateral = Lateral;
+    return 0;
+}
+
+// A parameter of the parasitic substrate transistor, whose block the first one makes.
+template <class T, auto Field, int Given>
+std::uint32_t SetParasitic(RegistryCommonState&, BJTmodel<T>& model, ParamVariant<T>& value) {
+    BJTparasiticPNPmodel<T>& block = ParasiticBlock(model);
+    if constexpr (std::is_integral_v<typename MemberPointer<decltype(Field)>::Type>)
+        block.*Field = static_cast<std::int32_t>(AsInteger(value));
+    else
+        block.*Field = AsReal(value);
+    if (Given != kNoGivenBit) block.SetGiven(Given);
+    return 0;
+}
+
+template <class T> std::uint32_t SetExtsub(RegistryCommonState&, BJTmodel<T>& model, ParamVariant<T>& value) {
+    model.extsub = static_cast<std::int32_t>(std::clamp<std::int64_t>(AsInteger(value), 0, 2));
+    return 0;
+}
+
+template <class T, class I = BJTinstance<T>>
+constexpr ParamList<T, I, &I::given> kBjtInitialConditions = {
+    2, {{{&I::icVBE, kBjtIcVbeGivenFlag}, {&I::icVCE, kBjtIcVceGivenFlag}}}};
+
+template <class T, class I = BJTinstance<T>>
+constexpr ParamRow<T, I, &I::given> kBjtInstanceRows[] = {
+    {L"off", kBjtParamOff, kParamFlag, ParamAction::Flag, kBjtOff, L"Device initially off"},
+    {L"icvbe", kBjtParamIcVbe, kParamReal, &I::icVBE, kBjtIcVbeGivenFlag, L"Initial base-emitter voltage"},
+    {L"icvce", kBjtParamIcVce, kParamReal, &I::icVCE, kBjtIcVceGivenFlag,
+     L"Initial collector-emitter voltage"},
+    {L"area", kBjtParamArea, kParamReal, &I::area, kBjtAreaGivenFlag, L"Area factor"},
+    {L"ic", kBjtParamIc, kParamRealList, &kBjtInitialConditions<T>, kNoGivenBit, L"Initial vbe, vce"},
+    {L"m", kBjtParamM, kParamReal, &I::m, kBjtMGivenFlag, L"Multiplier (parallel devices)"},
+    {L"temp", kBjtParamTemp, kParamReal, &I::temp, kBjtTempGivenFlag, L"Instance temperature",
+     ParamStore::Celsius},
+};
+
+// Rows that share an id are aliases. A substrate capacitance of 0 or less is no
+// substrate capacitance; the ratings and the maker's name are read and ignored.
+template <class T, class M = BJTmodel<T>, class P = BJTparasiticPNPmodel<T>>
+constexpr ParamRow<T, M> kBjtModelRows[] = {
+    {L"npn", kBjtModelParamNpn, kParamFlag, &SetPolarity<T, 1, 0>, kNoGivenBit, L"NPN transistor"},
+    {L"pnp", kBjtModelParamPnp, kParamFlag, &SetPolarity<T, -1, 0>, kNoGivenBit, L"PNP transistor"},
+    {L"lpnp", kBjtModelParamLpnp, kParamFlag, &SetPolarity<T, -1, 1>, kNoGivenBit, L"Lateral PNP transistor"},
+    {L"lnpn", kBjtModelParamLnpn, kParamFlag, &SetPolarity<T, 1, 1>, kNoGivenBit, L"Lateral NPN transistor"},
+    {L"is", kBjtModelParamIs, kParamReal, &M::is, kBjtIsGiven, L"Transport saturation current"},
+    {L"bf", kBjtModelParamBf, kParamReal, &M::bf, kBjtBfGiven, L"Ideal maximum forward beta"},
+    {L"nf", kBjtModelParamNf, kParamReal, &M::nf, kBjtNfGiven, L"Forward current emission coefficient"},
+    {L"vaf", kBjtModelParamVaf, kParamReal, &M::vaf, kNoGivenBit, L"Forward Early voltage"},
+    {L"va", kBjtModelParamVaf, kParamReal, &M::vaf, kNoGivenBit, L"Forward Early voltage"},
+    {L"tvaf1", kBjtModelParamTvaf1, kParamReal, &M::tvaf1, kNoGivenBit,
+     L"First-order temperature coefficient of vaf"},
+    {L"tvaf2", kBjtModelParamTvaf2, kParamReal, &M::tvaf2, kNoGivenBit,
+     L"Second-order temperature coefficient of vaf"},
+    {L"ikf", kBjtModelParamIkf, kParamReal, &M::ikf, kNoGivenBit,
+     L"Corner of the forward beta high-current roll-off"},
+    {L"tikf1", kBjtModelParamTikf1, kParamReal, &M::tikf1, kNoGivenBit,
+     L"First-order temperature coefficient of ikf"},
+    {L"tikf2", kBjtModelParamTikf2, kParamReal, &M::tikf2, kNoGivenBit,
+     L"Second-order temperature coefficient of ikf"},
+    {L"ik", kBjtModelParamIkf, kParamReal, &M::ikf, kNoGivenBit,
+     L"Corner of the forward beta high-current roll-off"},
+    {L"ise", kBjtModelParamIse, kParamReal, &M::ise, kBjtIseGiven,
+     L"Base-emitter leakage saturation current"},
+    {L"c2", kBjtModelParamIse, kParamReal, &M::ise, kBjtIseGiven, L"Base-emitter leakage saturation current"},
+    {L"ne", kBjtModelParamNe, kParamReal, &M::ne, kBjtNeGiven, L"Base-emitter leakage emission coefficient"},
+    {L"br", kBjtModelParamBr, kParamReal, &M::br, kBjtBrGiven, L"Ideal maximum reverse beta"},
+    {L"nr", kBjtModelParamNr, kParamReal, &M::nr, kBjtNrGiven, L"Reverse current emission coefficient"},
+    {L"nk", kBjtModelParamNk, kParamReal, &M::nk, kBjtNkGiven, L"High-current roll-off coefficient"},
+    {L"var", kBjtModelParamVar, kParamReal, &M::var, kNoGivenBit, L"Reverse Early voltage"},
+    {L"tvar1", kBjtModelParamTvar1, kParamReal, &M::tvar1, kNoGivenBit,
+     L"First-order temperature coefficient of var"},
+    {L"tvar2", kBjtModelParamTvar2, kParamReal, &M::tvar2, kNoGivenBit,
+     L"Second-order temperature coefficient of var"},
+    {L"vb", kBjtModelParamVar, kParamReal, &M::var, kNoGivenBit, L"Reverse Early voltage"},
+    {L"ikr", kBjtModelParamIkr, kParamReal, &M::ikr, kBjtIkrGiven,
+     L"Corner of the reverse beta high-current roll-off"},
+    {L"isc", kBjtModelParamIsc, kParamReal, &M::isc, kBjtIscGiven,
+     L"Base-collector leakage saturation current"},
+    {L"c4", kBjtModelParamIsc, kParamReal, &M::isc, kBjtIscGiven,
+     L"Base-collector leakage saturation current"},
+    {L"nc", kBjtModelParamNc, kParamReal, &M::nc, kBjtNcGiven,
+     L"Base-collector leakage emission coefficient"},
+    {L"rb", kBjtModelParamRb, kParamReal, &M::rb, kBjtRbGiven, L"Zero-bias base resistance"},
+    {L"irb", kBjtModelParamIrb, kParamReal, &M::irb, kBjtIrbGiven,
+     L"Current where the base resistance falls halfway to its minimum"},
+    {L"rbm", kBjtModelParamRbm, kParamReal, &M::rbm, kBjtRbmGiven,
+     L"Minimum base resistance at high currents"},
+    {L"re", kBjtModelParamRe, kParamReal, &M::re, kBjtReGiven, L"Emitter resistance"},
+    {L"rc", kBjtModelParamRc, kParamReal, &M::rc, kBjtRcGiven, L"Collector resistance"},
+    {L"cje", kBjtModelParamCje, kParamReal, &M::cje, kBjtCjeGiven,
+     L"Base-emitter zero-bias depletion capacitance"},
+    {L"vje", kBjtModelParamVje, kParamReal, &M::vje, kBjtVjeGiven, L"Base-emitter built-in potential"},
+    {L"pe", kBjtModelParamVje, kParamReal, &M::vje, kBjtVjeGiven, L"Base-emitter built-in potential"},
+    {L"mje", kBjtModelParamMje, kParamReal, &M::mje, kBjtMjeGiven,
+     L"Base-emitter junction grading coefficient"},
+    {L"me", kBjtModelParamMje, kParamReal, &M::mje, kBjtMjeGiven,
+     L"Base-emitter junction grading coefficient"},
+    {L"tf", kBjtModelParamTf, kParamReal, &M::tf, kBjtTfGiven, L"Ideal forward transit time"},
+    {L"xtf", kBjtModelParamXtf, kParamReal, &M::xtf, kBjtXtfGiven,
+     L"Coefficient of the bias dependence of tf"},
+    {L"vtf", kBjtModelParamVtf, kParamReal, &M::vtf, kBjtVtfGiven,
+     L"Voltage giving the vbc dependence of tf"},
+    {L"itf", kBjtModelParamItf, kParamReal, &M::itf, kBjtItfGiven,
+     L"High-current parameter of the effect on tf"},
+    {L"ptf", kBjtModelParamPtf, kParamReal, &M::ptf, kBjtPtfGiven,
+     L"Excess phase at 1/(2 pi tf) Hz, in degrees"},
+    {L"cjc", kBjtModelParamCjc, kParamReal, &M::cjc, kBjtCjcGiven,
+     L"Base-collector zero-bias depletion capacitance"},
+    {L"vjc", kBjtModelParamVjc, kParamReal, &M::vjc, kBjtVjcGiven, L"Base-collector built-in potential"},
+    {L"pc", kBjtModelParamVjc, kParamReal, &M::vjc, kBjtVjcGiven, L"Base-collector built-in potential"},
+    {L"mjc", kBjtModelParamMjc, kParamReal, &M::mjc, kBjtMjcGiven,
+     L"Base-collector junction grading coefficient"},
+    {L"mc", kBjtModelParamMjc, kParamReal, &M::mjc, kBjtMjcGiven,
+     L"Base-collector junction grading coefficient"},
+    {L"xcjc", kBjtModelParamXcjc, kParamReal, &M::xcjc, kBjtXcjcGiven,
+     L"Fraction of cjc connected to the internal base node"},
+    {L"tr", kBjtModelParamTr, kParamReal, &M::tr, kBjtTrGiven, L"Ideal reverse transit time"},
+    {L"cjs", kBjtModelParamCjs, kParamReal, &M::cjs, kBjtCjsGiven,
+     L"Zero-bias substrate capacitance (none at 0 or less)", ParamStore::Positive},
+    {L"ccs", kBjtModelParamCjs, kParamReal, &M::cjs, kBjtCjsGiven,
+     L"Zero-bias substrate capacitance (none at 0 or less)", ParamStore::Positive},
+    {L"vjs", kBjtModelParamVjs, kParamReal, &M::vjs, kBjtVjsGiven, L"Substrate junction built-in potential"},
+    {L"ps", kBjtModelParamVjs, kParamReal, &M::vjs, kBjtVjsGiven, L"Substrate junction built-in potential"},
+    {L"mjs", kBjtModelParamMjs, kParamReal, &M::mjs, kBjtMjsGiven, L"Substrate junction grading coefficient"},
+    {L"ms", kBjtModelParamMjs, kParamReal, &M::mjs, kBjtMjsGiven, L"Substrate junction grading coefficient"},
+    {L"xtb", kBjtModelParamXtb, kParamReal, &M::xtb, kBjtXtbGiven,
+     L"Forward and reverse beta temperature exponent"},
+    {L"eg", kBjtModelParamEg, kParamReal, &M::eg, kBjtEgGiven,
+     L"Energy gap of the saturation current temperature dependence"},
+    {L"xti", kBjtModelParamXti, kParamReal, &M::xti, kBjtXtiGiven,
+     L"Saturation current temperature exponent"},
+    {L"pt", kBjtModelParamXti, kParamReal, &M::xti, kBjtXtiGiven, L"Saturation current temperature exponent"},
+    {L"fc", kBjtModelParamFc, kParamReal, &M::fc, kBjtFcGiven,
+     L"Forward-bias depletion capacitance coefficient"},
+    {L"tnom", kBjtModelParamTnom, kParamReal, &M::tnom, kBjtTnomGiven, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"tref", kBjtModelParamTnom, kParamReal, &M::tnom, kBjtTnomGiven, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"kf", kBjtModelParamKf, kParamReal, &M::kf, kBjtKfGiven, L"Flicker noise coefficient"},
+    {L"af", kBjtModelParamAf, kParamReal, &M::af, kBjtAfGiven, L"Flicker noise exponent"},
+    {L"subs", kBjtModelParamSubs, kParamInteger, &M::subs, kNoGivenBit,
+     L"Substrate connection: 1 vertical, -1 lateral"},
+    {L"tre1", kBjtModelParamTre1, kParamReal, &M::tre1, kBjtTre1Given,
+     L"First-order temperature coefficient of re"},
+    {L"tre2", kBjtModelParamTre2, kParamReal, &M::tre2, kBjtTre2Given,
+     L"Second-order temperature coefficient of re"},
+    {L"trb1", kBjtModelParamTrb1, kParamReal, &M::trb1, kBjtTrb1Given,
+     L"First-order temperature coefficient of rb"},
+    {L"trb2", kBjtModelParamTrb2, kParamReal, &M::trb2, kBjtTrb2Given,
+     L"Second-order temperature coefficient of rb"},
+    {L"trc1", kBjtModelParamTrc1, kParamReal, &M::trc1, kBjtTrc1Given,
+     L"First-order temperature coefficient of rc"},
+    {L"trc2", kBjtModelParamTrc2, kParamReal, &M::trc2, kBjtTrc2Given,
+     L"Second-order temperature coefficient of rc"},
+    {L"trm1", kBjtModelParamTrm1, kParamReal, &M::trm1, kBjtTrm1Given,
+     L"First-order temperature coefficient of rbm"},
+    {L"trbm1", kBjtModelParamTrm1, kParamReal, &M::trm1, kBjtTrm1Given,
+     L"First-order temperature coefficient of rbm"},
+    {L"trm2", kBjtModelParamTrm2, kParamReal, &M::trm2, kBjtTrm2Given,
+     L"Second-order temperature coefficient of rbm"},
+    {L"trbm2", kBjtModelParamTrm2, kParamReal, &M::trm2, kBjtTrm2Given,
+     L"Second-order temperature coefficient of rbm"},
+    {L"iss", kBjtModelParamIss, kParamReal, &M::iss, kBjtIssGiven, L"Substrate junction saturation current"},
+    {L"ns", kBjtModelParamNs, kParamReal, &M::ns, kBjtNsGiven, L"Substrate junction emission coefficient"},
+    {L"xcjc2", kBjtModelParamXcjc2, kParamReal, &M::xcjc2, kBjtXcjc2Given,
+     L"Fraction of cjc connected to the internal base node (alternative form)"},
+    {L"xcjs", kBjtModelParamXcjs, kParamReal, &M::xcjs, kBjtXcjsGiven,
+     L"Fraction of cjs connected to the internal collector node"},
+    {L"cn", kBjtModelParamCn, kParamReal, &M::cn, kBjtCnGiven,
+     L"Quasi-saturation temperature coefficient of the hole mobility"},
+    {L"d", kBjtModelParamD, kParamReal, &M::d, kBjtDGiven,
+     L"Quasi-saturation temperature coefficient of the scattering-limited hole drift velocity"},
+    {L"gamma", kBjtModelParamGamma, kParamReal, &M::gamma, kBjtGammaGiven, L"Epitaxial region doping factor"},
+    {L"qco", kBjtModelParamQco, kParamReal, &M::qco, kBjtQcoGiven, L"Epitaxial region charge factor"},
+    {L"quasimod", kBjtModelParamQuasimod, kParamInteger, &M::quasimod, kBjtQuasimodGiven,
+     L"Quasi-saturation model switch"},
+    {L"rco", kBjtModelParamRco, kParamReal, &M::rco, kBjtRcoGiven, L"Epitaxial region resistance"},
+    {L"vg", kBjtModelParamVg, kParamReal, &M::vg, kBjtVgGiven,
+     L"Quasi-saturation extrapolated bandgap voltage at 0 K"},
+    {L"vo", kBjtModelParamVo, kParamReal, &M::vo, kBjtVoGiven, L"Carrier mobility knee voltage"},
+    {L"t_measured", kBjtModelParamTnom, kParamReal, &M::tnom, kBjtTnomGiven,
+     L"Parameter measurement temperature", ParamStore::Celsius},
+    {L"t_abs", kBjtModelParamTAbs, kParamReal, &M::t_abs, kBjtTabsGiven, L"Absolute device temperature",
+     ParamStore::Celsius},
+    {L"t_rel_local", kBjtModelParamTRelLocal, kParamReal, &M::t_rel_local, kBjtTrelLocalGiven,
+     L"Temperature offset from the instance's parent"},
+    {L"t_rel_gobal", kBjtModelParamTRelGobal, kParamReal, &M::t_rel_gobal, kBjtTrelGlobalGiven,
+     L"Temperature offset from the circuit temperature"},
+    {L"vceo", kBjtModelParamVceo, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Rated collector-emitter voltage (ignored)"},
+    {L"icrating", kBjtModelParamIcrating, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Rated collector current (ignored)"},
+    {L"mfg", kBjtModelParamMfg, kParamString, ParamAction::Accept, kNoGivenBit, L"Manufacturer (ignored)"},
+    {L"ibc", kBjtModelParamIbc, kParamReal, &M::ibc, kBjtIbcGiven, L"Base-collector saturation current"},
+    {L"ibe", kBjtModelParamIbe, kParamReal, &M::ibe, kBjtIbeGiven, L"Base-emitter saturation current"},
+    {L"bvcbo", kBjtModelParamBvcbo, kParamReal, &M::bvcbo, kNoGivenBit, L"Collector-base breakdown voltage"},
+    {L"nbvcbo", kBjtModelParamNbvcbo, kParamReal, &M::nbvcbo, kNoGivenBit,
+     L"Collector-base breakdown emission coefficient"},
+    {L"tbvcbo1", kBjtModelParamTbvcbo1, kParamReal, &M::tbvcbo1, kNoGivenBit,
+     L"First-order temperature coefficient of bvcbo"},
+    {L"tbvcbo2", kBjtModelParamTbvcbo2, kParamReal, &M::tbvcbo2, kNoGivenBit,
+     L"Second-order temperature coefficient of bvcbo"},
+    {L"bvbe", kBjtModelParamBvbe, kParamReal, &M::bvbe, kNoGivenBit, L"Base-emitter breakdown voltage",
+     ParamStore::Absolute},
+    {L"ibvbe", kBjtModelParamIbvbe, kParamReal, &M::ibvbe, kNoGivenBit,
+     L"Base-emitter current at the breakdown voltage"},
+    {L"nbvbe", kBjtModelParamNbvbe, kParamReal, &M::nbvbe, kNoGivenBit,
+     L"Base-emitter breakdown emission coefficient"},
+    {L"extsub", kBjtModelParamExtsub, kParamInteger, &SetExtsub<T>, kNoGivenBit,
+     L"Collector node of the vertical substrate junction (0, 1 or 2)"},
+    {L"noiseless", kBjtModelParamNoiseless, kParamFlag, ParamAction::Flag, GivenIn(&M::flags, 1u),
+     L"The device makes no noise"},
+    {L"p_is", kBjtModelParamPIs, kParamReal, &SetParasitic<T, &P::p_is, kPnpIsGiven>, kNoGivenBit,
+     L"Transport saturation current of the parasitic substrate transistor"},
+    {L"p_bf", kBjtModelParamPBf, kParamReal, &SetParasitic<T, &P::p_bf, kPnpBfGiven>, kNoGivenBit,
+     L"Ideal maximum forward beta of the parasitic substrate transistor"},
+    {L"p_nf", kBjtModelParamPNf, kParamReal, &SetParasitic<T, &P::p_nf, kPnpNfGiven>, kNoGivenBit,
+     L"Forward current emission coefficient of the parasitic substrate transistor"},
+    {L"p_vaf", kBjtModelParamPVaf, kParamReal, &SetParasitic<T, &P::p_vaf, kPnpVafGiven>, kNoGivenBit,
+     L"Forward Early voltage of the parasitic substrate transistor"},
+    {L"p_ikf", kBjtModelParamPIkf, kParamReal, &SetParasitic<T, &P::p_ikf, kNoGivenBit>, kNoGivenBit,
+     L"Corner of the forward beta high-current roll-off of the parasitic substrate transistor"},
+    {L"p_tikf1", kBjtModelParamPTikf1, kParamReal, &SetParasitic<T, &P::p_tikf1, kNoGivenBit>, kNoGivenBit,
+     L"First-order temperature coefficient of ikf of the parasitic substrate transistor"},
+    {L"p_tikf2", kBjtModelParamPTikf2, kParamReal, &SetParasitic<T, &P::p_tikf2, kNoGivenBit>, kNoGivenBit,
+     L"Second-order temperature coefficient of ikf of the parasitic substrate transistor"},
+    {L"p_isc", kBjtModelParamPIsc, kParamReal, &SetParasitic<T, &P::p_isc, kPnpIscGiven>, kNoGivenBit,
+     L"Base-collector leakage saturation current of the parasitic substrate transistor"},
+    {L"p_nc", kBjtModelParamPNc, kParamReal, &SetParasitic<T, &P::p_nc, kPnpNcGiven>, kNoGivenBit,
+     L"Base-collector leakage emission coefficient of the parasitic substrate transistor"},
+    {L"p_xtb", kBjtModelParamPXtb, kParamReal, &SetParasitic<T, &P::p_xtb, kPnpXtbGiven>, kNoGivenBit,
+     L"Forward and reverse beta temperature exponent of the parasitic substrate transistor"},
+    {L"p_eg", kBjtModelParamPEg, kParamReal, &SetParasitic<T, &P::p_eg, kPnpEgGiven>, kNoGivenBit,
+     L"Energy gap of the saturation current temperature dependence of the parasitic substrate transistor"},
+    {L"p_xti", kBjtModelParamPXti, kParamReal, &SetParasitic<T, &P::p_xti, kPnpXtiGiven>, kNoGivenBit,
+     L"Saturation current temperature exponent of the parasitic substrate transistor"},
+    {L"p_renode", kBjtModelParamPRenode, kParamInteger, &SetParasitic<T, &P::p_renode, kPnpRenodeGiven>,
+     kNoGivenBit, L"Where the parasitic transistor's emitter connects"},
+};
+
 } // namespace
 
+constexpr ParameterRowTable<7> BJTinstanceParamTable =
+    ParameterRowsOf(kBjtInstanceRows<solver_traits::Binary64T>);
+constexpr ParameterRowTable<120> BJTmodelParamTable =
+    ParameterRowsOf(kBjtModelRows<solver_traits::Binary64T>);
+
 template <class T>
-std::uint32_t BJTparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    return SetParamByRows(static_cast<BJTinstance<T>&>(*instance), kBjtInstanceRows<T>, id, *value);
+std::uint32_t BJTparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                       GENinstance* instance) {
+    return SetParamByRows(settings, static_cast<BJTinstance<T>&>(*instance), kBjtInstanceRows<T>, id, *value);
 }
 
 template <class T>
-std::uint32_t BJTmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
-    using R = typename T::Real;
-    auto& model = static_cast<BJTmodel<T>&>(*generic);
-    if (StoreParamById(model, BjtModelFields<T>(), id, *value) == 0) return 0;
-    if (const RealPnpField<T>* f = FindPnpField<T>(id)) {
-        StoreParamField(ParasiticBlock(model), *f, R(AsReal(*value)));
-        return 0;
-    }
-    switch (id) {
-    case kBjtModelParamNpn:
-    case kBjtModelParamPnp:
-    case kBjtModelParamLpnp:
-    case kBjtModelParamLnpn:
-        model.type = id == kBjtModelParamNpn || id == kBjtModelParamLnpn ? 1 : -1;
-        model.lateral = id == kBjtModelParamLpnp || id == kBjtModelParamLnpn ? 1 : 0;
-        return 0;
-    case kBjtModelParamCjs:
-        // A substrate capacitance of 0 or less is no substrate capacitance.
-        if (const R v = AsReal(*value); v > R(0)) {
-            model.cjs = v;
-            model.SetGiven(kBjtCjsGiven);
-        }
-        return 0;
-    case kBjtModelParamSubs:
-        model.subs = static_cast<std::int32_t>(AsInteger(*value));
-        return 0;
-    case kBjtModelParamQuasimod:
-        model.quasimod = static_cast<std::int32_t>(AsInteger(*value));
-        model.SetGiven(kBjtQuasimodGiven);
-        return 0;
-    case kBjtModelParamExtsub:
-        model.extsub = static_cast<std::int32_t>(std::clamp<std::int64_t>(AsInteger(*value), 0, 2));
-        return 0;
-    case kBjtModelParamNoiseless:
-        model.flags = static_cast<std::uint8_t>(AsInteger(*value) != 0 ? model.flags | 1u : model.flags & ~1u);
-        return 0;
-    case kBjtModelParamVceo:
-    case kBjtModelParamIcrating:
-    case kBjtModelParamMfg:
-        return 0;
-    case kBjtModelParamPrenode: {
-        BJTparasiticPNPmodel<T>& block = ParasiticBlock(model);
-        block.p_renode = static_cast<std::int32_t>(AsInteger(*value));
-        block.SetGiven(kPnpRenodeGiven);
-        return 0;
-    }
-    default:
-        return 5;
-    }
+std::uint32_t BJTmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                        GENmodel* model) {
+    return SetParamByRows(settings, static_cast<BJTmodel<T>&>(*model), kBjtModelRows<T>, id, *value);
 }
 
 #define TARVEX_BJT_PARAMS(T)                                                                                 \
-    template std::uint32_t BJTparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);  \
+    template std::uint32_t BJTparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
     template std::uint32_t BJTmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
 TARVEX_BJT_PARAMS(solver_traits::Binary64T)
 TARVEX_BJT_PARAMS(solver_traits::Binary80T)

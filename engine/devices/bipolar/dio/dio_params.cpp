@@ -14,87 +14,8 @@
 
 namespace tarvex {
 
-const ParameterRow DIOinstanceParams[10] = {
-    {L"off", 3, kParamFlag},
-    {L"temp", 10, kParamReal},
-    {L"ic", 2, kParamReal},
-    {L"area", 1, kParamReal},
-    {L"rpar", 12, kParamReal},
-    {L"m", 13, kParamReal},
-    {L"mfact", 13, kParamReal},
-    {L"mfactor", 13, kParamReal},
-    {L"n", 14, kParamReal},
-    {L"perim", 15, kParamReal},
-};
-// Rows that share an id are aliases.
-const ParameterRow DIOmodelParams[64] = {
-    {L"is", 101, kParamReal},
-    {L"leakage", 141, kParamReal},
-    {L"ron", 102, kParamReal},
-    {L"roff", 103, kParamReal},
-    {L"vfwd", 104, kParamReal},
-    {L"vrev", 105, kParamReal},
-    {L"rrev", 106, kParamReal},
-    {L"tnom", 119, kParamReal},
-    {L"tref", 119, kParamReal},
-    {L"t_measured", 119, kParamReal},
-    {L"t_abs", 120, kParamReal},
-    {L"t_rel_local", 121, kParamReal},
-    {L"t_rel_gobal", 122, kParamReal},
-    {L"rs", 107, kParamReal},
-    {L"n", 108, kParamReal},
-    {L"tt", 109, kParamReal},
-    {L"cjo", 110, kParamReal},
-    {L"cj0", 110, kParamReal},
-    {L"cj", 110, kParamReal},
-    {L"vj", 111, kParamReal},
-    {L"m", 112, kParamReal},
-    {L"mj", 112, kParamReal},
-    {L"eg", 113, kParamReal},
-    {L"xti", 114, kParamReal},
-    {L"kf", 123, kParamReal},
-    {L"af", 124, kParamReal},
-    {L"fc", 115, kParamReal},
-    {L"bv", 116, kParamReal},
-    {L"vb", 116, kParamReal},
-    {L"ibv", 117, kParamReal},
-    {L"d", 118, kParamFlag},
-    {L"isr", 125, kParamReal},
-    {L"nr", 126, kParamReal},
-    {L"ikf", 127, kParamReal},
-    {L"ik", 127, kParamReal},
-    {L"nbv", 128, kParamReal},
-    {L"ibvl", 142, kParamReal},
-    {L"nbvl", 143, kParamReal},
-    {L"tbv1", 129, kParamReal},
-    {L"tbv2", 130, kParamReal},
-    {L"tikf", 131, kParamReal},
-    {L"trs1", 132, kParamReal},
-    {L"trs2", 133, kParamReal},
-    {L"vpk", 134, kParamReal},
-    {L"ipk", 135, kParamReal},
-    {L"iave", 136, kParamReal},
-    {L"irms", 137, kParamReal},
-    {L"diss", 138, kParamReal},
-    {L"mfg", 139, kParamString},
-    {L"type", 140, kParamString},
-    {L"noiseless", 144, kParamFlag},
-    {L"ilimit", 145, kParamReal},
-    {L"revilimit", 146, kParamReal},
-    {L"epsilon", 167, kParamReal},
-    {L"revepsilon", 168, kParamReal},
-    {L"vp", 169, kParamReal},
-    {L"perim", 170, kParamReal},
-    {L"isw", 171, kParamReal},
-    {L"ns", 172, kParamReal},
-    {L"rsw", 173, kParamReal},
-    {L"cjsw", 174, kParamReal},
-    {L"vjsw", 175, kParamReal},
-    {L"mjsw", 176, kParamReal},
-    {L"fcs", 177, kParamReal},
-};
-void AddRatingWarning(SolverGlobalsCommon& g, std::wstring_view element, std::wstring_view format, double first,
-                      double second) {
+void AddRatingWarning(SolverGlobalsCommon& g, std::wstring_view element, std::wstring_view format,
+                      double first, double second) {
     g.ratingWarnings.emplace_back(std::wstring(element), FormatWide(format, first, second));
 }
 
@@ -107,123 +28,217 @@ std::uint32_t KindOfTypeText(std::wstring_view text) {
         std::uint32_t kind;
     };
     static constexpr Word kWords[] = {
-        {L"silicon", kDioKindSilicon},   {L"Rectifier", kDioKindSilicon}, {L"FastRecovery", kDioKindSilicon},
-        {L"Switching", kDioKindSilicon}, {L"Schottky", kDioKindSchottky}, {L"zener", kDioKindZener},
-        {L"LED", kDioKindLed},           {L"TVS", kDioKindTvs},           {L"BidirectionalZener", kDioKindBidirectionalZener},
+        {L"silicon", kDioKindSilicon},
+        {L"Rectifier", kDioKindSilicon},
+        {L"FastRecovery", kDioKindSilicon},
+        {L"Switching", kDioKindSilicon},
+        {L"Schottky", kDioKindSchottky},
+        {L"zener", kDioKindZener},
+        {L"LED", kDioKindLed},
+        {L"TVS", kDioKindTvs},
+        {L"BidirectionalZener", kDioKindBidirectionalZener},
     };
     for (const Word& w : kWords)
         if (EqualsNoCaseSV(text, w.word)) return w.kind;
     return kDioKindNone;
 }
 
-template <class T> using DioRealField = RealParamField<DIOmodel<T>, typename T::Real>;
-
-template <class T> const auto& DioModelFields() {
-    using M = DIOmodel<T>;
-    static constexpr DioRealField<T> kFields[] = {
-        {101, &M::is, kDioIsGiven, ParamStore::Plain},
-        {102, &M::ron, kDioRonGiven, ParamStore::Plain},
-        {103, &M::roff, kDioRoffGiven, ParamStore::Plain},
-        {104, &M::vfwd, kDioVfwdGiven, ParamStore::Plain},
-        {105, &M::vrev, kDioVrevGiven, ParamStore::Plain},
-        {106, &M::rrev, kDioRrevGiven, ParamStore::Plain},
-        {107, &M::rs, kDioRsGiven, ParamStore::Plain},
-        {108, &M::n, kDioNGiven, ParamStore::Plain},
-        {109, &M::tt, kDioTtGiven, ParamStore::Plain},
-        {110, &M::cjo, kDioCjoGiven, ParamStore::Plain},
-        {111, &M::vj, kDioVjGiven, ParamStore::Plain},
-        {112, &M::m, kDioMGiven, ParamStore::Plain},
-        {113, &M::eg, kDioEgGiven, ParamStore::Plain},
-        {114, &M::xti, kDioXtiGiven, ParamStore::Plain},
-        {115, &M::fc, kDioFcGiven, ParamStore::Plain},
-        {116, &M::bv, kDioBvGiven, ParamStore::Plain},
-        {117, &M::ibv, kDioIbvGiven, ParamStore::Absolute},
-        {119, &M::tnom, kDioTnomGiven, ParamStore::Celsius},
-        {120, &M::tAbs, kDioTabsGiven, ParamStore::Celsius},
-        {121, &M::tRelLocal, kDioTrelLocalGiven, ParamStore::Plain},
-        {122, &M::tRelGlobal, kDioTrelGlobalGiven, ParamStore::Plain},
-        {123, &M::kf, kDioKfGiven, ParamStore::Plain},
-        {124, &M::af, kDioAfGiven, ParamStore::Plain},
-        {125, &M::isr, kDioIsrGiven, ParamStore::Plain},
-        {126, &M::nr, kDioNrGiven, ParamStore::Plain},
-        {127, &M::ikf, kDioIkfGiven, ParamStore::Plain},
-        {128, &M::nbv, kDioNbvGiven, ParamStore::Plain},
-        {129, &M::tbv1, kDioTbv1Given, ParamStore::Plain},
-        {130, &M::tbv2, kDioTbv2Given, ParamStore::Plain},
-        {131, &M::tikf, kDioTikfGiven, ParamStore::Plain},
-        {132, &M::trs1, kDioTrs1Given, ParamStore::Plain},
-        {133, &M::trs2, kDioTrs2Given, ParamStore::Plain},
-        {134, &M::vpk, kNoGivenBit, ParamStore::Plain},
-        {135, &M::ipk, kNoGivenBit, ParamStore::Plain},
-        {136, &M::iave, kNoGivenBit, ParamStore::Plain},
-        {137, &M::irms, kNoGivenBit, ParamStore::Plain},
-        {138, &M::diss, kNoGivenBit, ParamStore::Plain},
-        {141, &M::leakage, kDioLeakageGiven, ParamStore::Plain},
-        {142, &M::ibvl, kDioIbvlGiven, ParamStore::Plain},
-        {143, &M::nbvl, kDioNbvlGiven, ParamStore::Plain},
-        {145, &M::ilimit, kNoGivenBit, ParamStore::Plain},
-        {146, &M::revilimit, kNoGivenBit, ParamStore::Plain},
-        {167, &M::epsilon, kNoGivenBit, ParamStore::Plain},
-        {168, &M::revepsilon, kNoGivenBit, ParamStore::Plain},
-        {169, &M::vp, kNoGivenBit, ParamStore::Plain},
-        {170, &M::perim, kNoGivenBit, ParamStore::Plain},
-        {171, &M::isw, kNoGivenBit, ParamStore::Plain},
-        {172, &M::ns, kNoGivenBit, ParamStore::Plain},
-        {173, &M::rsw, kNoGivenBit, ParamStore::Plain},
-        {174, &M::cjsw, kNoGivenBit, ParamStore::Plain},
-        {175, &M::vjsw, kNoGivenBit, ParamStore::Plain},
-        {176, &M::mjsw, kNoGivenBit, ParamStore::Plain},
-        {177, &M::fcs, kNoGivenBit, ParamStore::Plain},
-    };
-    return kFields;
-}
-
-template <class T> constexpr InstanceParamRow<&DIOinstance<T>::flags> kDioInstanceRows[] = {
-    {kDioParamArea, &DIOinstance<T>::area, kDioAreaGiven},
-    {kDioParamIc, &DIOinstance<T>::ic, kDioIcGiven},
-    {kDioParamOff, ParamRowKind::Flag, kDioOff},
-    {kDioParamTemp, &DIOinstance<T>::temp, kDioTempGiven, ParamStore::Celsius},
-    {kDioParamRpar, &DIOinstance<T>::rpar, kDioRparGiven},
-    {kDioParamM, &DIOinstance<T>::m, kDioMGivenFlag},
-    {kDioParamN, &DIOinstance<T>::n, kDioNGivenFlag},
-    {kDioParamPerim, &DIOinstance<T>::perim, 0},
-};
-
+// Model parameter ids (rows sharing an id are aliases).
 enum DioModelParamId : std::uint32_t {
+    kDioModelParamIs = 101,
+    kDioModelParamRon = 102,
+    kDioModelParamRoff = 103,
+    kDioModelParamVfwd = 104,
+    kDioModelParamVrev = 105,
+    kDioModelParamRrev = 106,
+    kDioModelParamRs = 107,
+    kDioModelParamN = 108,
+    kDioModelParamTt = 109,
+    kDioModelParamCjo = 110,
+    kDioModelParamVj = 111,
+    kDioModelParamM = 112,
+    kDioModelParamEg = 113,
+    kDioModelParamXti = 114,
+    kDioModelParamFc = 115,
+    kDioModelParamBv = 116,
+    kDioModelParamIbv = 117,
     kDioModelParamD = 118,
+    kDioModelParamTnom = 119,
+    kDioModelParamTAbs = 120,
+    kDioModelParamTRelLocal = 121,
+    kDioModelParamTRelGobal = 122,
+    kDioModelParamKf = 123,
+    kDioModelParamAf = 124,
+    kDioModelParamIsr = 125,
+    kDioModelParamNr = 126,
+    kDioModelParamIkf = 127,
+    kDioModelParamNbv = 128,
+    kDioModelParamTbv1 = 129,
+    kDioModelParamTbv2 = 130,
+    kDioModelParamTikf = 131,
+    kDioModelParamTrs1 = 132,
+    kDioModelParamTrs2 = 133,
+    kDioModelParamVpk = 134,
+    kDioModelParamIpk = 135,
+    kDioModelParamIave = 136,
+    kDioModelParamIrms = 137,
+    kDioModelParamDiss = 138,
     kDioModelParamMfg = 139,
     kDioModelParamType = 140,
+    kDioModelParamLeakage = 141,
+    kDioModelParamIbvl = 142,
+    kDioModelParamNbvl = 143,
     kDioModelParamNoiseless = 144,
+    kDioModelParamIlimit = 145,
+    kDioModelParamRevilimit = 146,
+    kDioModelParamEpsilon = 167,
+    kDioModelParamRevepsilon = 168,
+    kDioModelParamVp = 169,
+    kDioModelParamPerim = 170,
+    kDioModelParamIsw = 171,
+    kDioModelParamNs = 172,
+    kDioModelParamRsw = 173,
+    kDioModelParamCjsw = 174,
+    kDioModelParamVjsw = 175,
+    kDioModelParamMjsw = 176,
+    kDioModelParamFcs = 177,
+};
+
+// The kind a known `type` text names; another text leaves the kind as it was.
+template <class T> std::uint32_t SetKind(RegistryCommonState&, DIOmodel<T>& model, ParamVariant<T>& value) {
+    if (const std::uint32_t kind = KindOfTypeText(AsText(value)); kind != kDioKindNone) model.kind = kind;
+    return 0;
+}
+
+template <class T, class I = DIOinstance<T>>
+constexpr ParamRow<T, I, &I::flags> kDioInstanceRows[] = {
+    {L"off", kDioParamOff, kParamFlag, ParamAction::Flag, kDioOff, L"Device initially off"},
+    {L"temp", kDioParamTemp, kParamReal, &I::temp, kDioTempGiven, L"Instance temperature",
+     ParamStore::Celsius},
+    {L"ic", kDioParamIc, kParamReal, &I::ic, kDioIcGiven, L"Initial diode voltage"},
+    {L"area", kDioParamArea, kParamReal, &I::area, kDioAreaGiven, L"Area factor"},
+    {L"rpar", kDioParamRpar, kParamReal, &I::rpar, kDioRparGiven, L"Parallel resistance"},
+    {L"m", kDioParamM, kParamReal, &I::m, kDioMGivenFlag, L"Grading coefficient"},
+    {L"mfact", kDioParamM, kParamReal, &I::m, kDioMGivenFlag, L"Multiplier (parallel devices)"},
+    {L"mfactor", kDioParamM, kParamReal, &I::m, kDioMGivenFlag, L"Multiplier (parallel devices)"},
+    {L"n", kDioParamN, kParamReal, &I::n, kDioNGivenFlag, L"Emission coefficient of this instance"},
+    {L"perim", kDioParamPerim, kParamReal, &I::perim, 0, L"Junction perimeter"},
+};
+
+// Rows that share an id are aliases; d and the maker's name are read and ignored.
+template <class T, class M = DIOmodel<T>>
+constexpr ParamRow<T, M> kDioModelRows[] = {
+    {L"is", kDioModelParamIs, kParamReal, &M::is, kDioIsGiven, L"Saturation current"},
+    {L"leakage", kDioModelParamLeakage, kParamReal, &M::leakage, kDioLeakageGiven,
+     L"Reverse leakage current (piecewise model)"},
+    {L"ron", kDioModelParamRon, kParamReal, &M::ron, kDioRonGiven,
+     L"Forward resistance of the piecewise model"},
+    {L"roff", kDioModelParamRoff, kParamReal, &M::roff, kDioRoffGiven,
+     L"Off resistance of the piecewise model"},
+    {L"vfwd", kDioModelParamVfwd, kParamReal, &M::vfwd, kDioVfwdGiven,
+     L"Forward threshold of the piecewise model"},
+    {L"vrev", kDioModelParamVrev, kParamReal, &M::vrev, kDioVrevGiven,
+     L"Reverse breakdown of the piecewise model"},
+    {L"rrev", kDioModelParamRrev, kParamReal, &M::rrev, kDioRrevGiven,
+     L"Breakdown resistance of the piecewise model"},
+    {L"tnom", kDioModelParamTnom, kParamReal, &M::tnom, kDioTnomGiven, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"tref", kDioModelParamTnom, kParamReal, &M::tnom, kDioTnomGiven, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"t_measured", kDioModelParamTnom, kParamReal, &M::tnom, kDioTnomGiven,
+     L"Parameter measurement temperature", ParamStore::Celsius},
+    {L"t_abs", kDioModelParamTAbs, kParamReal, &M::tAbs, kDioTabsGiven, L"Absolute device temperature",
+     ParamStore::Celsius},
+    {L"t_rel_local", kDioModelParamTRelLocal, kParamReal, &M::tRelLocal, kDioTrelLocalGiven,
+     L"Temperature offset from the instance's parent"},
+    {L"t_rel_gobal", kDioModelParamTRelGobal, kParamReal, &M::tRelGlobal, kDioTrelGlobalGiven,
+     L"Temperature offset from the circuit temperature"},
+    {L"rs", kDioModelParamRs, kParamReal, &M::rs, kDioRsGiven, L"Ohmic resistance"},
+    {L"n", kDioModelParamN, kParamReal, &M::n, kDioNGiven, L"Emission coefficient"},
+    {L"tt", kDioModelParamTt, kParamReal, &M::tt, kDioTtGiven, L"Transit time"},
+    {L"cjo", kDioModelParamCjo, kParamReal, &M::cjo, kDioCjoGiven, L"Zero-bias junction capacitance"},
+    {L"cj0", kDioModelParamCjo, kParamReal, &M::cjo, kDioCjoGiven, L"Zero-bias junction capacitance"},
+    {L"cj", kDioModelParamCjo, kParamReal, &M::cjo, kDioCjoGiven, L"Zero-bias junction capacitance"},
+    {L"vj", kDioModelParamVj, kParamReal, &M::vj, kDioVjGiven, L"Junction potential"},
+    {L"m", kDioModelParamM, kParamReal, &M::m, kDioMGiven, L"Grading coefficient"},
+    {L"mj", kDioModelParamM, kParamReal, &M::m, kDioMGiven, L"Grading coefficient"},
+    {L"eg", kDioModelParamEg, kParamReal, &M::eg, kDioEgGiven, L"Activation energy"},
+    {L"xti", kDioModelParamXti, kParamReal, &M::xti, kDioXtiGiven,
+     L"Saturation current temperature exponent"},
+    {L"kf", kDioModelParamKf, kParamReal, &M::kf, kDioKfGiven, L"Flicker noise coefficient"},
+    {L"af", kDioModelParamAf, kParamReal, &M::af, kDioAfGiven, L"Flicker noise exponent"},
+    {L"fc", kDioModelParamFc, kParamReal, &M::fc, kDioFcGiven,
+     L"Forward-bias depletion capacitance coefficient"},
+    {L"bv", kDioModelParamBv, kParamReal, &M::bv, kDioBvGiven, L"Reverse breakdown voltage"},
+    {L"vb", kDioModelParamBv, kParamReal, &M::bv, kDioBvGiven, L"Reverse breakdown voltage"},
+    {L"ibv", kDioModelParamIbv, kParamReal, &M::ibv, kDioIbvGiven,
+     L"Current at the breakdown voltage (its magnitude)", ParamStore::Absolute},
+    {L"d", kDioModelParamD, kParamFlag, ParamAction::Accept, kNoGivenBit, L"Read and ignored"},
+    {L"isr", kDioModelParamIsr, kParamReal, &M::isr, kDioIsrGiven, L"Recombination saturation current"},
+    {L"nr", kDioModelParamNr, kParamReal, &M::nr, kDioNrGiven, L"Recombination emission coefficient"},
+    {L"ikf", kDioModelParamIkf, kParamReal, &M::ikf, kDioIkfGiven, L"High-injection knee current"},
+    {L"ik", kDioModelParamIkf, kParamReal, &M::ikf, kDioIkfGiven, L"High-injection knee current"},
+    {L"nbv", kDioModelParamNbv, kParamReal, &M::nbv, kDioNbvGiven, L"Breakdown emission coefficient"},
+    {L"ibvl", kDioModelParamIbvl, kParamReal, &M::ibvl, kDioIbvlGiven, L"Low-level breakdown knee current"},
+    {L"nbvl", kDioModelParamNbvl, kParamReal, &M::nbvl, kDioNbvlGiven,
+     L"Low-level breakdown emission coefficient"},
+    {L"tbv1", kDioModelParamTbv1, kParamReal, &M::tbv1, kDioTbv1Given,
+     L"First-order temperature coefficient of bv"},
+    {L"tbv2", kDioModelParamTbv2, kParamReal, &M::tbv2, kDioTbv2Given,
+     L"Second-order temperature coefficient of bv"},
+    {L"tikf", kDioModelParamTikf, kParamReal, &M::tikf, kDioTikfGiven, L"Temperature coefficient of ikf"},
+    {L"trs1", kDioModelParamTrs1, kParamReal, &M::trs1, kDioTrs1Given,
+     L"First-order temperature coefficient of rs"},
+    {L"trs2", kDioModelParamTrs2, kParamReal, &M::trs2, kDioTrs2Given,
+     L"Second-order temperature coefficient of rs"},
+    {L"vpk", kDioModelParamVpk, kParamReal, &M::vpk, kNoGivenBit, L"Rated peak reverse voltage"},
+    {L"ipk", kDioModelParamIpk, kParamReal, &M::ipk, kNoGivenBit, L"Rated peak forward current"},
+    {L"iave", kDioModelParamIave, kParamReal, &M::iave, kNoGivenBit, L"Rated average forward current"},
+    {L"irms", kDioModelParamIrms, kParamReal, &M::irms, kNoGivenBit, L"Rated rms forward current"},
+    {L"diss", kDioModelParamDiss, kParamReal, &M::diss, kNoGivenBit, L"Rated power dissipation"},
+    {L"mfg", kDioModelParamMfg, kParamString, ParamAction::Accept, kNoGivenBit, L"Manufacturer (ignored)"},
+    {L"type", kDioModelParamType, kParamString, &SetKind<T>, kNoGivenBit,
+     L"Diode kind (silicon, Schottky, zener, LED, TVS ...)"},
+    {L"noiseless", kDioModelParamNoiseless, kParamFlag, ParamAction::Flag, kDioNoiseless,
+     L"The diode makes no noise"},
+    {L"ilimit", kDioModelParamIlimit, kParamReal, &M::ilimit, kNoGivenBit, L"Forward current limit"},
+    {L"revilimit", kDioModelParamRevilimit, kParamReal, &M::revilimit, kNoGivenBit, L"Reverse current limit"},
+    {L"epsilon", kDioModelParamEpsilon, kParamReal, &M::epsilon, kNoGivenBit,
+     L"Width of the forward limit's transition"},
+    {L"revepsilon", kDioModelParamRevepsilon, kParamReal, &M::revepsilon, kNoGivenBit,
+     L"Width of the reverse limit's transition"},
+    {L"vp", kDioModelParamVp, kParamReal, &M::vp, kNoGivenBit, L"Soft reverse recovery parameter"},
+    {L"perim", kDioModelParamPerim, kParamReal, &M::perim, kNoGivenBit, L"Junction perimeter"},
+    {L"isw", kDioModelParamIsw, kParamReal, &M::isw, kNoGivenBit, L"Sidewall saturation current"},
+    {L"ns", kDioModelParamNs, kParamReal, &M::ns, kNoGivenBit, L"Sidewall emission coefficient"},
+    {L"rsw", kDioModelParamRsw, kParamReal, &M::rsw, kNoGivenBit, L"Sidewall series resistance"},
+    {L"cjsw", kDioModelParamCjsw, kParamReal, &M::cjsw, kNoGivenBit, L"Sidewall zero-bias capacitance"},
+    {L"vjsw", kDioModelParamVjsw, kParamReal, &M::vjsw, kNoGivenBit, L"Sidewall junction potential"},
+    {L"mjsw", kDioModelParamMjsw, kParamReal, &M::mjsw, kNoGivenBit, L"Sidewall grading coefficient"},
+    {L"fcs", kDioModelParamFcs, kParamReal, &M::fcs, kNoGivenBit,
+     L"Sidewall forward-bias depletion capacitance coefficient"},
 };
 
 } // namespace
 
+constexpr ParameterRowTable<10> DIOinstanceParamTable =
+    ParameterRowsOf(kDioInstanceRows<solver_traits::Binary64T>);
+constexpr ParameterRowTable<64> DIOmodelParamTable = ParameterRowsOf(kDioModelRows<solver_traits::Binary64T>);
+
 template <class T>
-std::uint32_t DIOparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    return SetParamByRows(static_cast<DIOinstance<T>&>(*instance), kDioInstanceRows<T>, id, *value);
+std::uint32_t DIOparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                       GENinstance* instance) {
+    return SetParamByRows(settings, static_cast<DIOinstance<T>&>(*instance), kDioInstanceRows<T>, id, *value);
 }
 
 template <class T>
-std::uint32_t DIOmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
-    auto& model = static_cast<DIOmodel<T>&>(*generic);
-    if (StoreParamById(model, DioModelFields<T>(), id, *value) == 0) return 0;
-    switch (id) {
-    case kDioModelParamD:
-    case kDioModelParamMfg:
-        return 0;
-    case kDioModelParamType:
-        if (const std::uint32_t kind = KindOfTypeText(AsText(*value)); kind != kDioKindNone) model.kind = kind;
-        return 0;
-    case kDioModelParamNoiseless:
-        model.SetBit(kDioNoiseless, AsInteger(*value) != 0);
-        return 0;
-    default:
-        return 5;
-    }
+std::uint32_t DIOmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                        GENmodel* model) {
+    return SetParamByRows(settings, static_cast<DIOmodel<T>&>(*model), kDioModelRows<T>, id, *value);
 }
 
 #define TARVEX_DIO_PARAMS(T)                                                                                 \
-    template std::uint32_t DIOparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);  \
+    template std::uint32_t DIOparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
     template std::uint32_t DIOmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
 TARVEX_DIO_PARAMS(solver_traits::Binary64T)
 TARVEX_DIO_PARAMS(solver_traits::Binary80T)

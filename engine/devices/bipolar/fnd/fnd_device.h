@@ -53,8 +53,10 @@ enum FndModelParamId : std::uint32_t {
     kFndModelParamTrelGlobal = 115,
 };
 
-extern const ParameterRow FNDinstanceParams[9];
-extern const ParameterRow FNDmodelParams[17];
+extern const ParameterRowTable<9> FNDinstanceParamTable;
+extern const ParameterRowTable<17> FNDmodelParamTable;
+inline constexpr const ParameterRow (&FNDinstanceParams)[9] = FNDinstanceParamTable.rows;
+inline constexpr const ParameterRow (&FNDmodelParams)[17] = FNDmodelParamTable.rows;
 
 // Permittivity of silicon dioxide (F/m).
 inline constexpr double kFndOxidePermittivity = 3.453133e-11;

@@ -3,106 +3,80 @@
 // and stored in kelvin (the two offsets are differences and stored as given).
 #include "engine/circuit/circuit.h"
 #include "engine/devices/bipolar/fnd/fnd_device.h"
-#include "engine/devices/bipolar/junction_temperature.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
 
-const ParameterRow FNDinstanceParams[9] = {
-    {L"off", kFndParamOff, kParamFlag},   {L"temp", kFndParamTemp, kParamReal},
-    {L"ic", kFndParamIc, kParamReal},     {L"w", kFndParamW, kParamReal},
-    {L"l", kFndParamL, kParamReal},       {L"m", kFndParamM, kParamReal},
-    {L"mfact", kFndParamM, kParamReal},   {L"mfactor", kFndParamM, kParamReal},
-    {L"n", kFndParamN, kParamReal},
-};
-
-// Rows that share an id are aliases.
-const ParameterRow FNDmodelParams[17] = {
-    {L"d", kFndModelParamD, kParamFlag},
-    {L"ef", kFndModelParamEf, kParamReal},
-    {L"er", kFndModelParamEr, kParamReal},
-    {L"jf", kFndModelParamJf, kParamReal},
-    {L"jr", kFndModelParamJr, kParamReal},
-    {L"l", kFndModelParamL, kParamReal},
-    {L"tox", kFndModelParamTox, kParamReal},
-    {L"w", kFndModelParamW, kParamReal},
-    {L"xw", kFndModelParamXw, kParamReal},
-    {L"kf", kFndModelParamKf, kParamReal},
-    {L"af", kFndModelParamAf, kParamReal},
-    {L"tnom", kFndModelParamTnom, kParamReal},
-    {L"tref", kFndModelParamTnom, kParamReal},
-    {L"t_measured", kFndModelParamTnom, kParamReal},
-    {L"t_abs", kFndModelParamTabs, kParamReal},
-    {L"t_rel_local", kFndModelParamTrelLocal, kParamReal},
-    {L"t_rel_gobal", kFndModelParamTrelGlobal, kParamReal},
-};
-
 namespace {
 
-constexpr double kPerCentimetre = 100;  // V/cm to V/m
-constexpr double kAngstrom = 1e-10;     // angstrom to m
+constexpr double kPerCentimetre = 100; // V/cm to V/m
+constexpr double kAngstrom = 1e-10;    // angstrom to m
 
-template <class T> constexpr InstanceParamRow<&FNDinstance<T>::flags> kFndInstanceRows[] = {
-    {kFndParamOff, ParamRowKind::Flag, kFndOff},
-    {kFndParamTemp, &FNDinstance<T>::temp, kFndTempGiven, ParamStore::Celsius},
-    {kFndParamIc, &FNDinstance<T>::ic, kFndIcGiven},
-    {kFndParamW, &FNDinstance<T>::w, kFndWGivenFlag},
-    {kFndParamL, &FNDinstance<T>::l, kFndLGivenFlag},
-    {kFndParamM, &FNDinstance<T>::m, kFndMGivenFlag},
-    {kFndParamN, &FNDinstance<T>::n, kFndNGivenFlag},
+template <class T, class I = FNDinstance<T>>
+constexpr ParamRow<T, I, &I::flags> kFndInstanceRows[] = {
+    {L"off", kFndParamOff, kParamFlag, ParamAction::Flag, kFndOff, L"Device initially off"},
+    {L"temp", kFndParamTemp, kParamReal, &I::temp, kFndTempGiven, L"Instance temperature",
+     ParamStore::Celsius},
+    {L"ic", kFndParamIc, kParamReal, &I::ic, kFndIcGiven, L"Initial diode voltage"},
+    {L"w", kFndParamW, kParamReal, &I::w, kFndWGivenFlag, L"Width"},
+    {L"l", kFndParamL, kParamReal, &I::l, kFndLGivenFlag, L"Length"},
+    {L"m", kFndParamM, kParamReal, &I::m, kFndMGivenFlag, L"Multiplier (parallel devices)"},
+    {L"mfact", kFndParamM, kParamReal, &I::m, kFndMGivenFlag, L"Multiplier (parallel devices)"},
+    {L"mfactor", kFndParamM, kParamReal, &I::m, kFndMGivenFlag, L"Multiplier (parallel devices)"},
+    {L"n", kFndParamN, kParamReal, &I::n, kFndNGivenFlag, L"Number of diodes in series"},
+};
+
+// Rows that share an id are aliases; the type word d is read and ignored.
+template <class T, class M = FNDmodel<T>>
+constexpr ParamRow<T, M> kFndModelRows[] = {
+    {L"d", kFndModelParamD, kParamFlag, ParamAction::Accept, kNoGivenBit,
+     L"The model type word (read and ignored)"},
+    {L"ef", kFndModelParamEf, kParamReal, &M::ef, kFndEfGiven, L"Forward tunnelling field constant (V/cm)",
+     ParamStore::Scaled, kPerCentimetre},
+    {L"er", kFndModelParamEr, kParamReal, &M::er, kFndErGiven, L"Reverse tunnelling field constant (V/cm)",
+     ParamStore::Scaled, kPerCentimetre},
+    {L"jf", kFndModelParamJf, kParamReal, &M::jf, kFndJfGiven,
+     L"Forward tunnelling current density constant"},
+    {L"jr", kFndModelParamJr, kParamReal, &M::jr, kFndJrGiven,
+     L"Reverse tunnelling current density constant"},
+    {L"l", kFndModelParamL, kParamReal, &M::l, kFndLGiven, L"Default length"},
+    {L"tox", kFndModelParamTox, kParamReal, &M::tox, kFndToxGiven, L"Oxide thickness (angstrom)",
+     ParamStore::Scaled, kAngstrom},
+    {L"w", kFndModelParamW, kParamReal, &M::w, kFndWGiven, L"Default width"},
+    {L"xw", kFndModelParamXw, kParamReal, &M::xw, kFndXwGiven, L"Width and length reduction"},
+    {L"kf", kFndModelParamKf, kParamReal, &M::kf, kFndKfGiven, L"Flicker noise coefficient"},
+    {L"af", kFndModelParamAf, kParamReal, &M::af, kFndAfGiven, L"Flicker noise exponent"},
+    {L"tnom", kFndModelParamTnom, kParamReal, &M::tnom, kFndTnomGiven, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"tref", kFndModelParamTnom, kParamReal, &M::tnom, kFndTnomGiven, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"t_measured", kFndModelParamTnom, kParamReal, &M::tnom, kFndTnomGiven,
+     L"Parameter measurement temperature", ParamStore::Celsius},
+    {L"t_abs", kFndModelParamTabs, kParamReal, &M::tAbs, kFndTabsGiven, L"Absolute device temperature",
+     ParamStore::Celsius},
+    {L"t_rel_local", kFndModelParamTrelLocal, kParamReal, &M::tRelLocal, kFndTrelLocalGiven,
+     L"Temperature offset from the instance's parent"},
+    {L"t_rel_gobal", kFndModelParamTrelGlobal, kParamReal, &M::tRelGlobal, kFndTrelGlobalGiven,
+     L"Temperature offset from the circuit temperature"},
 };
 
 } // namespace
 
+constexpr ParameterRowTable<9> FNDinstanceParamTable =
+    ParameterRowsOf(kFndInstanceRows<solver_traits::Binary64T>);
+constexpr ParameterRowTable<17> FNDmodelParamTable = ParameterRowsOf(kFndModelRows<solver_traits::Binary64T>);
+
 template <class T>
-std::uint32_t FNDparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    return SetParamByRows(static_cast<FNDinstance<T>&>(*instance), kFndInstanceRows<T>, id, *value);
+std::uint32_t FNDparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                       GENinstance* instance) {
+    return SetParamByRows(settings, static_cast<FNDinstance<T>&>(*instance), kFndInstanceRows<T>, id, *value);
 }
 
 template <class T>
-std::uint32_t FNDmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* model) {
-    using R = typename T::Real;
-    auto& m = static_cast<FNDmodel<T>&>(*model);
-    auto set = [&](R& field, unsigned bit, R v) {
-        field = v;
-        m.SetGiven(bit);
-        return 0u;
-    };
-    switch (id) {
-    case kFndModelParamD:
-        return 0;
-    case kFndModelParamEf:
-        return set(m.ef, kFndEfGiven, AsReal(*value) * R(kPerCentimetre));
-    case kFndModelParamEr:
-        return set(m.er, kFndErGiven, AsReal(*value) * R(kPerCentimetre));
-    case kFndModelParamJf:
-        return set(m.jf, kFndJfGiven, AsReal(*value));
-    case kFndModelParamJr:
-        return set(m.jr, kFndJrGiven, AsReal(*value));
-    case kFndModelParamL:
-        return set(m.l, kFndLGiven, AsReal(*value));
-    case kFndModelParamTox:
-        return set(m.tox, kFndToxGiven, AsReal(*value) * R(kAngstrom));
-    case kFndModelParamW:
-        return set(m.w, kFndWGiven, AsReal(*value));
-    case kFndModelParamXw:
-        return set(m.xw, kFndXwGiven, AsReal(*value));
-    case kFndModelParamKf:
-        return set(m.kf, kFndKfGiven, AsReal(*value));
-    case kFndModelParamAf:
-        return set(m.af, kFndAfGiven, AsReal(*value));
-    case kFndModelParamTnom:
-        return set(m.tnom, kFndTnomGiven, AsReal(*value) + R(junction_temperature::kCelsiusToKelvin));
-    case kFndModelParamTabs:
-        return set(m.tAbs, kFndTabsGiven, AsReal(*value) + R(junction_temperature::kCelsiusToKelvin));
-    case kFndModelParamTrelLocal:
-        return set(m.tRelLocal, kFndTrelLocalGiven, AsReal(*value));
-    case kFndModelParamTrelGlobal:
-        return set(m.tRelGlobal, kFndTrelGlobalGiven, AsReal(*value));
-    default:
-        return 5;
-    }
+std::uint32_t FNDmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                        GENmodel* model) {
+    return SetParamByRows(settings, static_cast<FNDmodel<T>&>(*model), kFndModelRows<T>, id, *value);
 }
 
 #define TARVEX_FND_PARAMS_INSTANTIATE(T)                                                                     \

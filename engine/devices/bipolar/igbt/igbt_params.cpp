@@ -7,70 +7,143 @@
 
 namespace tarvex {
 
-const ParameterRow IGBTinstanceParams[10] = {
-    {L"off", 1, kParamFlag}, {L"temp", 2, kParamReal}, {L"ic-vce", 3, kParamReal}, {L"ic-vge", 4, kParamReal},
-    {L"agd", 5, kParamReal}, {L"area", 6, kParamReal}, {L"kp", 7, kParamReal},     {L"tau", 8, kParamReal},
-    {L"wb", 9, kParamReal},  {L"m", 10, kParamReal},
-};
-
-// Rows that share an id are aliases of one field.
-const ParameterRow IGBTmodelParams[29] = {
-    {L"nigbt", 101, kParamFlag},     {L"pigbt", 102, kParamFlag},    {L"agd", 103, kParamReal},
-    {L"area", 104, kParamReal},      {L"bvf", 105, kParamReal},      {L"bvn", 106, kParamReal},
-    {L"cgs", 107, kParamReal},       {L"coxd", 108, kParamReal},     {L"jsne", 109, kParamReal},
-    {L"kf", 110, kParamReal},        {L"kp", 111, kParamReal},       {L"mun", 112, kParamReal},
-    {L"mup", 113, kParamReal},       {L"nb", 114, kParamReal},       {L"tau", 115, kParamReal},
-    {L"theta", 116, kParamReal},     {L"vt", 117, kParamReal},       {L"vtd", 118, kParamReal},
-    {L"wb", 119, kParamReal},        {L"tnom", 120, kParamReal},     {L"tref", 120, kParamReal},
-    {L"subthres", 121, kParamReal},  {L"ksubthres", 121, kParamReal}, {L"vds", 122, kParamReal},
-    {L"ic", 123, kParamReal},        {L"mfg", 124, kParamString},    {L"kfn", 125, kParamReal},
-    {L"afn", 126, kParamReal},       {L"noiseless", 127, kParamFlag},
-};
-
 namespace {
 
-// Id 1 is the off flag, ids 2-10 the real parameters in order.
-template <class T> constexpr InstanceParamRow<&IGBTinstance<T>::given> kIgbtInstanceRows[] = {
-    {1, ParamRowKind::Flag, kIgbtOff},
-    {2, &IGBTinstance<T>::temp, kIgbtTempGiven, ParamStore::Celsius},
-    {3, &IGBTinstance<T>::icVce, kIgbtIcVceGiven},
-    {4, &IGBTinstance<T>::icVge, kIgbtIcVgeGiven},
-    {5, &IGBTinstance<T>::agd, kIgbtAgdGiven},
-    {6, &IGBTinstance<T>::area, kIgbtAreaGiven},
-    {7, &IGBTinstance<T>::kp, kIgbtKpGiven},
-    {8, &IGBTinstance<T>::tau, kIgbtTauGiven},
-    {9, &IGBTinstance<T>::wb, kIgbtWbGiven},
-    {10, &IGBTinstance<T>::m, kIgbtMGiven},
+// Instance parameter ids.
+enum IgbtInstanceParamId : std::uint32_t {
+    kIgbtParamOff = 1,
+    kIgbtParamTemp = 2,
+    kIgbtParamIcVce = 3,
+    kIgbtParamIcVge = 4,
+    kIgbtParamAgd = 5,
+    kIgbtParamArea = 6,
+    kIgbtParamKp = 7,
+    kIgbtParamTau = 8,
+    kIgbtParamWb = 9,
+    kIgbtParamM = 10,
+};
+
+// Model parameter ids (rows sharing an id are aliases of one field).
+enum IgbtModelParamId : std::uint32_t {
+    kIgbtModelParamNigbt = 101,
+    kIgbtModelParamPigbt = 102,
+    kIgbtModelParamAgd = 103,
+    kIgbtModelParamArea = 104,
+    kIgbtModelParamBvf = 105,
+    kIgbtModelParamBvn = 106,
+    kIgbtModelParamCgs = 107,
+    kIgbtModelParamCoxd = 108,
+    kIgbtModelParamJsne = 109,
+    kIgbtModelParamKf = 110,
+    kIgbtModelParamKp = 111,
+    kIgbtModelParamMun = 112,
+    kIgbtModelParamMup = 113,
+    kIgbtModelParamNb = 114,
+    kIgbtModelParamTau = 115,
+    kIgbtModelParamTheta = 116,
+    kIgbtModelParamVt = 117,
+    kIgbtModelParamVtd = 118,
+    kIgbtModelParamWb = 119,
+    kIgbtModelParamTnom = 120,
+    kIgbtModelParamSubthres = 121,
+    kIgbtModelParamVds = 122,
+    kIgbtModelParamIc = 123,
+    kIgbtModelParamMfg = 124,
+    kIgbtModelParamKfn = 125,
+    kIgbtModelParamAfn = 126,
+    kIgbtModelParamNoiseless = 127,
+};
+
+template <class T, class I = IGBTinstance<T>>
+constexpr ParamRow<T, I, &I::given> kIgbtInstanceRows[] = {
+    {L"off", kIgbtParamOff, kParamFlag, ParamAction::Flag, kIgbtOff, L"Device initially off"},
+    {L"temp", kIgbtParamTemp, kParamReal, &I::temp, kIgbtTempGiven, L"Instance temperature",
+     ParamStore::Celsius},
+    {L"ic-vce", kIgbtParamIcVce, kParamReal, &I::icVce, kIgbtIcVceGiven,
+     L"Initial collector-emitter voltage"},
+    {L"ic-vge", kIgbtParamIcVge, kParamReal, &I::icVge, kIgbtIcVgeGiven, L"Initial gate-emitter voltage"},
+    {L"agd", kIgbtParamAgd, kParamReal, &I::agd, kIgbtAgdGiven, L"Gate-drain overlap area of this instance"},
+    {L"area", kIgbtParamArea, kParamReal, &I::area, kIgbtAreaGiven, L"Device area of this instance"},
+    {L"kp", kIgbtParamKp, kParamReal, &I::kp, kIgbtKpGiven, L"MOS transconductance of this instance"},
+    {L"tau", kIgbtParamTau, kParamReal, &I::tau, kIgbtTauGiven,
+     L"Ambipolar recombination lifetime of this instance"},
+    {L"wb", kIgbtParamWb, kParamReal, &I::wb, kIgbtWbGiven, L"Metallurgical base width of this instance"},
+    {L"m", kIgbtParamM, kParamReal, &I::m, kIgbtMGiven, L"Multiplier (parallel devices)"},
+};
+
+// Rows that share an id are aliases of one field; the real parameters are kept by
+// position, each with its given bit. vds, ic and mfg are read and ignored.
+template <class T, class M = IGBTmodel<T>>
+constexpr ParamRow<T, M> kIgbtModelRows[] = {
+    {L"nigbt", kIgbtModelParamNigbt, kParamFlag, Constant(&M::type, 1), kNoGivenBit, L"N-channel IGBT model"},
+    {L"pigbt", kIgbtModelParamPigbt, kParamFlag, Constant(&M::type, -1), kNoGivenBit,
+     L"P-channel IGBT model"},
+    {L"agd", kIgbtModelParamAgd, kParamReal, At<&M::p>(kIgbtAgd), kIgbtAgd, L"Gate-drain overlap area"},
+    {L"area", kIgbtModelParamArea, kParamReal, At<&M::p>(kIgbtArea), kIgbtArea, L"Device area"},
+    {L"bvf", kIgbtModelParamBvf, kParamReal, At<&M::p>(kIgbtBvf), kIgbtBvf, L"Avalanche uniformity factor"},
+    {L"bvn", kIgbtModelParamBvn, kParamReal, At<&M::p>(kIgbtBvn), kIgbtBvn,
+     L"Avalanche multiplication exponent"},
+    {L"cgs", kIgbtModelParamCgs, kParamReal, At<&M::p>(kIgbtCgs), kIgbtCgs,
+     L"Gate-source capacitance per area"},
+    {L"coxd", kIgbtModelParamCoxd, kParamReal, At<&M::p>(kIgbtCoxd), kIgbtCoxd,
+     L"Gate-drain oxide capacitance per area"},
+    {L"jsne", kIgbtModelParamJsne, kParamReal, At<&M::p>(kIgbtJsne), kIgbtJsne,
+     L"Emitter saturation current density"},
+    {L"kf", kIgbtModelParamKf, kParamReal, At<&M::p>(kIgbtKf), kIgbtKf, L"Triode region factor"},
+    {L"kp", kIgbtModelParamKp, kParamReal, At<&M::p>(kIgbtKp), kIgbtKp, L"MOS transconductance"},
+    {L"mun", kIgbtModelParamMun, kParamReal, At<&M::p>(kIgbtMun), kIgbtMun, L"Electron mobility"},
+    {L"mup", kIgbtModelParamMup, kParamReal, At<&M::p>(kIgbtMup), kIgbtMup, L"Hole mobility"},
+    {L"nb", kIgbtModelParamNb, kParamReal, At<&M::p>(kIgbtNb), kIgbtNb, L"Base doping"},
+    {L"tau", kIgbtModelParamTau, kParamReal, At<&M::p>(kIgbtTau), kIgbtTau,
+     L"Ambipolar recombination lifetime"},
+    {L"theta", kIgbtModelParamTheta, kParamReal, At<&M::p>(kIgbtTheta), kIgbtTheta,
+     L"Transverse field factor"},
+    {L"vt", kIgbtModelParamVt, kParamReal, At<&M::p>(kIgbtVt), kIgbtVt, L"Threshold voltage"},
+    {L"vtd", kIgbtModelParamVtd, kParamReal, At<&M::p>(kIgbtVtd), kIgbtVtd,
+     L"Gate-drain overlap depletion threshold"},
+    {L"wb", kIgbtModelParamWb, kParamReal, At<&M::p>(kIgbtWb), kIgbtWb, L"Metallurgical base width"},
+    {L"tnom", kIgbtModelParamTnom, kParamReal, At<&M::p>(kIgbtTnom), kIgbtTnom,
+     L"Parameter measurement temperature"},
+    {L"tref", kIgbtModelParamTnom, kParamReal, At<&M::p>(kIgbtTnom), kIgbtTnom,
+     L"Parameter measurement temperature"},
+    {L"subthres", kIgbtModelParamSubthres, kParamReal, At<&M::p>(kIgbtSubthres), kIgbtSubthres,
+     L"Subthreshold slope factor"},
+    {L"ksubthres", kIgbtModelParamSubthres, kParamReal, At<&M::p>(kIgbtSubthres), kIgbtSubthres,
+     L"Subthreshold slope factor"},
+    {L"vds", kIgbtModelParamVds, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Rated collector-emitter voltage (ignored)"},
+    {L"ic", kIgbtModelParamIc, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Rated collector current (ignored)"},
+    {L"mfg", kIgbtModelParamMfg, kParamString, ParamAction::Accept, kNoGivenBit, L"Manufacturer (ignored)"},
+    {L"kfn", kIgbtModelParamKfn, kParamReal, At<&M::p>(kIgbtKfn), kIgbtKfn, L"Flicker noise coefficient"},
+    {L"afn", kIgbtModelParamAfn, kParamReal, At<&M::p>(kIgbtAfn), kIgbtAfn, L"Flicker noise exponent"},
+    {L"noiseless", kIgbtModelParamNoiseless, kParamFlag, &M::noiseless, kNoGivenBit,
+     L"The device makes no noise"},
 };
 
 } // namespace
 
+constexpr ParameterRowTable<10> IGBTinstanceParamTable =
+    ParameterRowsOf(kIgbtInstanceRows<solver_traits::Binary64T>);
+constexpr ParameterRowTable<29> IGBTmodelParamTable =
+    ParameterRowsOf(kIgbtModelRows<solver_traits::Binary64T>);
+
 template <class T>
-std::uint32_t IGBTparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    return SetParamByRows(static_cast<IGBTinstance<T>&>(*instance), kIgbtInstanceRows<T>, id, *value);
+std::uint32_t IGBTparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                        GENinstance* instance) {
+    return SetParamByRows(settings, static_cast<IGBTinstance<T>&>(*instance), kIgbtInstanceRows<T>, id,
+                          *value);
 }
 
 template <class T>
-std::uint32_t IGBTmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
-    auto& model = static_cast<IGBTmodel<T>&>(*generic);
-    if (id < 101 || id > 127) return 5;
-    if (id == 101 || id == 102) {
-        model.type = id == 101 ? 1 : -1;
-        return 0;
-    }
-    if (id == 127) {
-        model.noiseless = AsInteger(*value) != 0;
-        return 0;
-    }
-    if (id >= 122 && id <= 124) return 0; // vds, ic and mfg are accepted and ignored
-    const unsigned k = id <= 121 ? id - 103 : id - 125 + kIgbtKfn;
-    model.p[k] = AsReal(*value);
-    model.given |= 1u << k;
-    return 0;
+std::uint32_t IGBTmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                         GENmodel* model) {
+    return SetParamByRows(settings, static_cast<IGBTmodel<T>&>(*model), kIgbtModelRows<T>, id, *value);
 }
 
 #define TARVEX_IGBT_PARAMS(T)                                                                                \
-    template std::uint32_t IGBTparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
+    template std::uint32_t IGBTparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,               \
+                                        GENinstance*);                                                       \
     template std::uint32_t IGBTmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
 TARVEX_IGBT_PARAMS(solver_traits::Binary64T)
 TARVEX_IGBT_PARAMS(solver_traits::Binary80T)

@@ -65,8 +65,10 @@ constexpr std::size_t MexElement(Mex504Node row, Mex504Node col) {
     throw "no such Mextram matrix element";
 }
 
-extern const ParameterRow MEX504instanceParams[7];
-extern const ParameterRow MEX504modelParams[82];
+extern const ParameterRowTable<7> MEX504instanceParamTable;
+extern const ParameterRowTable<82> MEX504modelParamTable;
+inline constexpr const ParameterRow (&MEX504instanceParams)[7] = MEX504instanceParamTable.rows;
+inline constexpr const ParameterRow (&MEX504modelParams)[82] = MEX504modelParamTable.rows;
 
 // ---- Setters, set-up, initial conditions, temperature -----------------------------------
 

@@ -71,8 +71,10 @@ constexpr std::size_t VbicElement(VbicNode row, VbicNode col) {
     throw "no such VBIC matrix element";
 }
 
-extern const ParameterRow VBICinstanceParams[7];
-extern const ParameterRow VBICmodelParams[111];
+extern const ParameterRowTable<7> VBICinstanceParamTable;
+extern const ParameterRowTable<111> VBICmodelParamTable;
+inline constexpr const ParameterRow (&VBICinstanceParams)[7] = VBICinstanceParamTable.rows;
+inline constexpr const ParameterRow (&VBICmodelParams)[111] = VBICmodelParamTable.rows;
 
 // ---- Setters, set-up, initial conditions, temperature -----------------------------------
 

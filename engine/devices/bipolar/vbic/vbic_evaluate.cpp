@@ -8,9 +8,11 @@
 // reach-through form of the base-collector charges) and transit-time charges.
 // Every current and charge comes with its analytic derivatives; the results are
 // for area * m devices. Voltages in NPN polarity, the thermal voltage from the
-// device temperature with the model's own constants.
+// device temperature with the model's own constants. Each step is a function kept
+// inside the evaluation.
 #include "engine/devices/bipolar/vbic/vbic_evaluate.h"
 
+#include "engine/core/force_inline.h"
 #include "engine/core/physical_constants.h"
 
 #include <cmath>
@@ -111,50 +113,76 @@ template <class R> VbicValue<R> VbicBaseEmitter(const auto& P, const VBICscaled<
     return e;
 }
 
-} // namespace
+// What every step reads: the model's parameters, the temperature-scaled values,
+// the thermal voltage and the reciprocals of the knee currents and voltages.
+template <class T> struct VbicContext {
+    using R = typename T::Real;
+    const VBICmodel<T>& model;
+    const VBICscaled<R>& t;
+    R vtv, ivef, iver, iikf, iikr, iikp, ivo, ihrcf, ivtf, iitf, slTF, fc, wbe;
+    R P(VbicParam k) const { return model.P(k); }
+};
+
+// Depletion charges: of the intrinsic and extrinsic base-emitter, the intrinsic
+// base-collector, the parasitic base-emitter and the parasitic base-collector junctions.
+template <class R> struct VbicDepletions { VbicValue<R> qdbe, qdbex, qdbc, qdbep, qdbcp; };
+
+// Intrinsic transport and the normalised base charge: the forward and reverse
+// diode currents, q1 and qb with their derivatives, the transport currents.
+template <class R> struct VbicTransport {
+    VbicValue<R> ifi, iri;
+    R q1, q1Vbei, q1Vbci, qb, qbVbei, qbVbci, itzf, itzr;
+};
+
+// Parasitic transport: the forward current and the parasitic base charge with their derivatives.
+template <class R> struct VbicParasitic {
+    R ifp = 0, ifpVbep = 0, ifpVbci = 0, qbp = 1, qbpVbep = 0, qbpVbci = 0;
+};
+
+// The epi collector's charge factors at its two ends with their derivatives.
+template <class R> struct VbicEpi { R kbci, kbcx, kbciVbci, kbcxVbcx; };
 
 template <class T>
-void VBICevaluate(const VBICmodel<T>& model, const VBICinstance<T>& here, const VBICvoltages<typename T::Real>& v,
-                  VBICevaluation<typename T::Real>& out) {
+TARVEX_FORCE_INLINE inline void VbicDepletionCharges(const VbicContext<T>& c,
+                                                     const VBICvoltages<typename T::Real>& v,
+                                                     VbicDepletions<typename T::Real>& d) {
     using R = typename T::Real;
-    const auto P = [&model](VbicParam k) { return model.P(k); };
-    const VBICscaled<R>& t = here.t;
-    auto& o = out;
-    o.s.fill(R(0));
-    const R vbei = v[kVbicVbei], vbex = v[kVbicVbex], vbci = v[kVbicVbci], vbcx = v[kVbicVbcx];
-    const R vbep = v[kVbicVbep], vrci = v[kVbicVrci], vrbi = v[kVbicVrbi], vrbp = v[kVbicVrbp];
-    const R vbcp = v[kVbicVbcp];
+    const VBICscaled<R>& t = c.t;
+    const R fc = c.fc;
+    d.qdbe = VbicDepletion(v[kVbicVbei], t.pe, c.P(kVbicMe), c.P(kVbicAje), fc);
+    d.qdbex = VbicDepletion(v[kVbicVbex], t.pe, c.P(kVbicMe), c.P(kVbicAje), fc);
+    d.qdbc =
+        VbicReachThrough(v[kVbicVbci], t.pc, c.P(kVbicMc), c.P(kVbicAjc), fc, c.P(kVbicVrt), c.P(kVbicArt));
+    d.qdbep =
+        VbicReachThrough(v[kVbicVbep], t.pc, c.P(kVbicMc), c.P(kVbicAjc), fc, c.P(kVbicVrt), c.P(kVbicArt));
+    d.qdbcp = t.cjcp > R(0) ? VbicDepletion(v[kVbicVbcp], t.ps, c.P(kVbicMs), c.P(kVbicAjs), fc)
+                            : VbicValue<R>{0, 0};
+}
 
-    const R vtv = (here.tDevC + R(physical::kCelsiusToKelvin)) * R(physical::kVbicBoltzmann) / R(physical::kVbicCharge);
-    const R ivef = VbicReciprocal(P(kVbicVef)), iver = VbicReciprocal(P(kVbicVer));
-    const R iikf = VbicReciprocal(t.ikf), iikr = VbicReciprocal(P(kVbicIkr)), iikp = VbicReciprocal(P(kVbicIkp));
-    const R ivo = VbicReciprocal(t.vo), ihrcf = VbicReciprocal(P(kVbicHrcf)), ivtf = VbicReciprocal(P(kVbicVtf));
-    const R iitf = VbicReciprocal(P(kVbicItf));
-    const R slTF = P(kVbicItf) > R(0) ? R(0) : R(1);
-    const R fc = P(kVbicFc);
-    const R wbe = P(kVbicWbe);
-
-    // Depletion charges.
-    const VbicValue<R> qdbe = VbicDepletion(vbei, t.pe, P(kVbicMe), P(kVbicAje), fc);
-    const VbicValue<R> qdbex = VbicDepletion(vbex, t.pe, P(kVbicMe), P(kVbicAje), fc);
-    const VbicValue<R> qdbc = VbicReachThrough(vbci, t.pc, P(kVbicMc), P(kVbicAjc), fc, P(kVbicVrt), P(kVbicArt));
-    const VbicValue<R> qdbep = VbicReachThrough(vbep, t.pc, P(kVbicMc), P(kVbicAjc), fc, P(kVbicVrt), P(kVbicArt));
-    const VbicValue<R> qdbcp =
-        t.cjcp > R(0) ? VbicDepletion(vbcp, t.ps, P(kVbicMs), P(kVbicAjs), fc) : VbicValue<R>{0, 0};
-
-    // Intrinsic transport and the normalised base charge.
-    const VbicValue<R> ifi = VbicDiode(t.is, vbei, t.nf * vtv);
-    const VbicValue<R> iri = VbicDiode(t.is * t.isrr, vbci, t.nr * vtv);
+template <class T>
+TARVEX_FORCE_INLINE inline void
+VbicIntrinsicTransport(const VbicContext<T>& c, const VBICvoltages<typename T::Real>& v,
+                       const VbicDepletions<typename T::Real>& d, VBICevaluation<typename T::Real>& o,
+                       VbicTransport<typename T::Real>& tr) {
+    using R = typename T::Real;
+    const VBICscaled<R>& t = c.t;
+    const R vtv = c.vtv, iver = c.iver, ivef = c.ivef;
+    const VbicValue<R>&qdbe = d.qdbe, &qdbc = d.qdbc;
+    VbicValue<R>&ifi = tr.ifi, &iri = tr.iri;
+    R &q1 = tr.q1, &q1Vbei = tr.q1Vbei, &q1Vbci = tr.q1Vbci, &qb = tr.qb;
+    ifi = VbicDiode(t.is, v[kVbicVbei], t.nf * vtv);
+    iri = VbicDiode(t.is * t.isrr, v[kVbicVbci], t.nr * vtv);
     const R q1z = R(1) + qdbe.q * iver + qdbc.q * ivef;
     const R q1root = std::sqrt((q1z - R(1e-4)) * (q1z - R(1e-4)) + R(1e-8));
-    const R q1 = R(0.5) * (q1root + q1z - R(1e-4)) + R(1e-4);
+    q1 = R(0.5) * (q1root + q1z - R(1e-4)) + R(1e-4);
     const R dq1dz = R(0.5) * ((q1z - R(1e-4)) / q1root + R(1));
-    const R q1Vbei = dq1dz * qdbe.dq * iver, q1Vbci = dq1dz * qdbc.dq * ivef;
-    const R q2 = ifi.q * iikf + iri.q * iikr;
-    const R q2Vbei = ifi.dq * iikf, q2Vbci = iri.dq * iikr;
-    const R nkf = P(kVbicNkf);
-    R qb, dqbdq1, dqbdq2;
-    if (P(kVbicQbm) < R(0.5)) {
+    q1Vbei = dq1dz * qdbe.dq * iver;
+    q1Vbci = dq1dz * qdbc.dq * ivef;
+    const R q2 = ifi.q * c.iikf + iri.q * c.iikr;
+    const R q2Vbei = ifi.dq * c.iikf, q2Vbci = iri.dq * c.iikr;
+    const R nkf = c.P(kVbicNkf);
+    R dqbdq1, dqbdq2;
+    if (c.P(kVbicQbm) < R(0.5)) {
         const R arg = std::pow(q1, R(1) / nkf) + R(4) * q2;
         const R argPow = std::pow(arg, nkf - R(1));
         qb = R(0.5) * (q1 + argPow * arg);
@@ -169,37 +197,57 @@ void VBICevaluate(const VBICmodel<T>& model, const VBICinstance<T>& here, const 
     }
     const R qbVbei = dqbdq1 * q1Vbei + dqbdq2 * q2Vbei;
     const R qbVbci = dqbdq1 * q1Vbci + dqbdq2 * q2Vbci;
+    tr.qbVbei = qbVbei;
+    tr.qbVbci = qbVbci;
     const R itzf = ifi.q / qb, itzr = iri.q / qb;
+    tr.itzf = itzf;
+    tr.itzr = itzr;
     o[kVbicItzf] = itzf;
     o[kVbicItzfVbei] = (ifi.dq - itzf * qbVbei) / qb;
     o[kVbicItzfVbci] = -itzf * qbVbci / qb;
     o[kVbicItzr] = itzr;
     o[kVbicItzrVbci] = (iri.dq - itzr * qbVbci) / qb;
     o[kVbicItzrVbei] = -itzr * qbVbei / qb;
+}
 
-    // Parasitic transport.
-    R ifp = 0, ifpVbep = 0, ifpVbci = 0, qbp = 1, qbpVbep = 0, qbpVbci = 0;
+template <class T>
+TARVEX_FORCE_INLINE inline void
+VbicParasiticTransport(const VbicContext<T>& c, const VBICvoltages<typename T::Real>& v,
+                       VBICevaluation<typename T::Real>& o, VbicParasitic<typename T::Real>& pt) {
+    using R = typename T::Real;
+    const VBICscaled<R>& t = c.t;
+    R &ifp = pt.ifp, &ifpVbep = pt.ifpVbep, &ifpVbci = pt.ifpVbci, &qbp = pt.qbp, &qbpVbep = pt.qbpVbep,
+      &qbpVbci = pt.qbpVbci;
     if (t.isp > R(0)) {
-        const R nv = P(kVbicNfp) * vtv;
-        const R wsp = P(kVbicWsp);
-        const R ep = std::exp(vbep / nv), ec = std::exp(vbci / nv);
+        const R nv = c.P(kVbicNfp) * c.vtv;
+        const R wsp = c.P(kVbicWsp);
+        const R ep = std::exp(v[kVbicVbep] / nv), ec = std::exp(v[kVbicVbci] / nv);
         ifp = t.isp * (wsp * ep + (R(1) - wsp) * ec - R(1));
         ifpVbep = t.isp * wsp * ep / nv;
         ifpVbci = t.isp * (R(1) - wsp) * ec / nv;
-        const R root = std::sqrt(R(1) + R(4) * ifp * iikp);
+        const R root = std::sqrt(R(1) + R(4) * ifp * c.iikp);
         qbp = R(0.5) * (R(1) + root);
-        const R dqbp = iikp / root;
+        const R dqbp = c.iikp / root;
         qbpVbep = dqbp * ifpVbep;
         qbpVbci = dqbp * ifpVbci;
-        const VbicValue<R> irp = VbicDiode(t.isp, vbcp, nv);
+        const VbicValue<R> irp = VbicDiode(t.isp, v[kVbicVbcp], nv);
         const R iccp = (ifp - irp.q) / qbp;
         o[kVbicIccp] = iccp;
         o[kVbicIccpVbep] = (ifpVbep - iccp * qbpVbep) / qbp;
         o[kVbicIccpVbci] = (ifpVbci - iccp * qbpVbci) / qbp;
         o[kVbicIccpVbcp] = -irp.dq / qbp;
     }
+}
 
-    // Base-emitter currents, split between the intrinsic and the extrinsic junction.
+template <class T>
+TARVEX_FORCE_INLINE inline void VbicBaseEmitterCurrents(const VbicContext<T>& c,
+                                                        const VBICvoltages<typename T::Real>& v,
+                                                        VBICevaluation<typename T::Real>& o) {
+    using R = typename T::Real;
+    const VBICmodel<T>& model = c.model;
+    const auto P = [&model](VbicParam k) { return model.P(k); };
+    const VBICscaled<R>& t = c.t;
+    const R wbe = c.wbe, vtv = c.vtv, vbei = v[kVbicVbei], vbex = v[kVbicVbex];
     if (wbe == R(1)) {
         const VbicValue<R> e = VbicBaseEmitter(P, t, vbei, vtv);
         o[kVbicIbe] = e.q;
@@ -216,22 +264,29 @@ void VBICevaluate(const VBICmodel<T>& model, const VBICinstance<T>& here, const 
         o[kVbicIbex] = (R(1) - wbe) * ex.q;
         o[kVbicIbexVbex] = (R(1) - wbe) * ex.dq;
     }
+}
 
-    // Base-collector currents with weak avalanche.
-    const VbicValue<R> bci = VbicDiode(t.ibci, vbci, P(kVbicNci) * vtv);
-    const VbicValue<R> bcn = VbicDiode(t.ibcn, vbci, P(kVbicNcn) * vtv);
+template <class T>
+TARVEX_FORCE_INLINE inline void
+VbicBaseCollectorCurrents(const VbicContext<T>& c, const VBICvoltages<typename T::Real>& v,
+                          const VbicTransport<typename T::Real>& tr, VBICevaluation<typename T::Real>& o) {
+    using R = typename T::Real;
+    const VBICscaled<R>& t = c.t;
+    const R vbci = v[kVbicVbci], vtv = c.vtv;
+    const VbicValue<R> bci = VbicDiode(t.ibci, vbci, c.P(kVbicNci) * vtv);
+    const VbicValue<R> bcn = VbicDiode(t.ibcn, vbci, c.P(kVbicNcn) * vtv);
     const R ibcj = bci.q + bcn.q, ibcjVbci = bci.dq + bcn.dq;
     R igc = 0, igcVbci = 0, igcVbei = 0;
-    if (P(kVbicAvc1) > R(0)) {
+    if (c.P(kVbicAvc1) > R(0)) {
         const R d = t.pc - vbci;
         const R root = std::sqrt(d * d + R(0.01));
         const R vl = R(0.5) * (root + d);
         const R dvl = R(-0.5) * (d / root + R(1));
-        const R mc = P(kVbicMc);
+        const R mc = c.P(kVbicMc);
         const R ex = std::exp(-t.avc2 * std::pow(vl, mc - R(1)));
-        const R avalf = P(kVbicAvc1) * vl * ex;
-        const R davalf = P(kVbicAvc1) * ex * (R(1) - t.avc2 * (mc - R(1)) * std::pow(vl, mc - R(1))) * dvl;
-        const R drive = itzf - itzr - ibcj;
+        const R avalf = c.P(kVbicAvc1) * vl * ex;
+        const R davalf = c.P(kVbicAvc1) * ex * (R(1) - t.avc2 * (mc - R(1)) * std::pow(vl, mc - R(1))) * dvl;
+        const R drive = tr.itzf - tr.itzr - ibcj;
         igc = drive * avalf;
         igcVbci = (o[kVbicItzfVbci] - o[kVbicItzrVbci] - ibcjVbci) * avalf + drive * davalf;
         igcVbei = (o[kVbicItzfVbei] - o[kVbicItzrVbei]) * avalf;
@@ -239,22 +294,39 @@ void VBICevaluate(const VBICmodel<T>& model, const VBICinstance<T>& here, const 
     o[kVbicIbc] = ibcj - igc;
     o[kVbicIbcVbci] = ibcjVbci - igcVbci;
     o[kVbicIbcVbei] = -igcVbei;
+}
 
-    // Parasitic junction currents (the parasitic base-emitter junction takes nci and ncn).
+template <class T>
+TARVEX_FORCE_INLINE inline void VbicParasiticJunctions(const VbicContext<T>& c,
+                                                       const VBICvoltages<typename T::Real>& v,
+                                                       VBICevaluation<typename T::Real>& o) {
+    using R = typename T::Real;
+    const VBICscaled<R>& t = c.t;
+    const R vbep = v[kVbicVbep], vbcp = v[kVbicVbcp], vtv = c.vtv;
     if (t.ibeip > R(0) || t.ibenp > R(0)) {
-        const VbicValue<R> a = VbicDiode(t.ibeip, vbep, P(kVbicNci) * vtv);
-        const VbicValue<R> b = VbicDiode(t.ibenp, vbep, P(kVbicNcn) * vtv);
+        const VbicValue<R> a = VbicDiode(t.ibeip, vbep, c.P(kVbicNci) * vtv);
+        const VbicValue<R> b = VbicDiode(t.ibenp, vbep, c.P(kVbicNcn) * vtv);
         o[kVbicIbep] = a.q + b.q;
         o[kVbicIbepVbep] = a.dq + b.dq;
     }
     if (t.ibcip > R(0) || t.ibcnp > R(0)) {
-        const VbicValue<R> a = VbicDiode(t.ibcip, vbcp, P(kVbicNcip) * vtv);
-        const VbicValue<R> b = VbicDiode(t.ibcnp, vbcp, P(kVbicNcnp) * vtv);
+        const VbicValue<R> a = VbicDiode(t.ibcip, vbcp, c.P(kVbicNcip) * vtv);
+        const VbicValue<R> b = VbicDiode(t.ibcnp, vbcp, c.P(kVbicNcnp) * vtv);
         o[kVbicIbcp] = a.q + b.q;
         o[kVbicIbcpVbcp] = a.dq + b.dq;
     }
+}
 
-    // Resistive branches: constant extrinsic resistors, the epi collector, the modulated base resistors.
+template <class T>
+TARVEX_FORCE_INLINE inline void
+VbicResistiveBranches(const VbicContext<T>& c, const VBICvoltages<typename T::Real>& v,
+                      const VbicTransport<typename T::Real>& tr, const VbicParasitic<typename T::Real>& pt,
+                      VBICevaluation<typename T::Real>& o, VbicEpi<typename T::Real>& epi) {
+    using R = typename T::Real;
+    const VBICscaled<R>& t = c.t;
+    const R vtv = c.vtv, ivo = c.ivo, ihrcf = c.ihrcf;
+    const R vbci = v[kVbicVbci], vbcx = v[kVbicVbcx], vrci = v[kVbicVrci], vrbi = v[kVbicVrbi];
+    const R vrbp = v[kVbicVrbp];
     o.gcx = VbicReciprocal(t.rcx);
     o.gbx = VbicReciprocal(t.rbx);
     o.ge = VbicReciprocal(t.re);
@@ -262,6 +334,7 @@ void VBICevaluate(const VBICmodel<T>& model, const VBICinstance<T>& here, const 
     const R eci = t.gamm * std::exp(vbci / vtv), ecx = t.gamm * std::exp(vbcx / vtv);
     const R kbci = std::sqrt(R(1) + eci), kbcx = std::sqrt(R(1) + ecx);
     const R kbciVbci = eci / (R(2) * vtv * kbci), kbcxVbcx = ecx / (R(2) * vtv * kbcx);
+    epi = {kbci, kbcx, kbciVbci, kbcxVbcx};
     if (t.rci > R(0)) {
         const R rci = t.rci;
         const R iohm = (vrci + vtv * (kbci - kbcx - std::log((kbci + R(1)) / (kbcx + R(1))))) / rci;
@@ -284,19 +357,33 @@ void VBICevaluate(const VBICmodel<T>& model, const VBICinstance<T>& here, const 
         o[kVbicIrciVbcx] = iohmVbcx / sq - k * derfVbcx;
     }
     if (t.rbi > R(0)) {
-        o[kVbicIrbi] = vrbi * qb / t.rbi;
-        o[kVbicIrbiVrbi] = qb / t.rbi;
-        o[kVbicIrbiVbei] = vrbi * qbVbei / t.rbi;
-        o[kVbicIrbiVbci] = vrbi * qbVbci / t.rbi;
+        o[kVbicIrbi] = vrbi * tr.qb / t.rbi;
+        o[kVbicIrbiVrbi] = tr.qb / t.rbi;
+        o[kVbicIrbiVbei] = vrbi * tr.qbVbei / t.rbi;
+        o[kVbicIrbiVbci] = vrbi * tr.qbVbci / t.rbi;
     }
     if (t.rbp > R(0)) {
-        o[kVbicIrbp] = vrbp * qbp / t.rbp;
-        o[kVbicIrbpVrbp] = qbp / t.rbp;
-        o[kVbicIrbpVbep] = vrbp * qbpVbep / t.rbp;
-        o[kVbicIrbpVbci] = vrbp * qbpVbci / t.rbp;
+        o[kVbicIrbp] = vrbp * pt.qbp / t.rbp;
+        o[kVbicIrbpVrbp] = pt.qbp / t.rbp;
+        o[kVbicIrbpVbep] = vrbp * pt.qbpVbep / t.rbp;
+        o[kVbicIrbpVbci] = vrbp * pt.qbpVbci / t.rbp;
     }
+}
 
-    // Charges and their capacitances.
+template <class T>
+TARVEX_FORCE_INLINE inline void
+VbicCharges(const VbicContext<T>& c, const VBICvoltages<typename T::Real>& v,
+            const VbicDepletions<typename T::Real>& d, const VbicTransport<typename T::Real>& tr,
+            const VbicParasitic<typename T::Real>& pt, const VbicEpi<typename T::Real>& epi,
+            VBICevaluation<typename T::Real>& o) {
+    using R = typename T::Real;
+    const auto P = [&c](VbicParam k) { return c.P(k); };
+    const VBICscaled<R>& t = c.t;
+    const R vbci = v[kVbicVbci], vbcp = v[kVbicVbcp];
+    const R wbe = c.wbe, ivtf = c.ivtf, iitf = c.iitf, slTF = c.slTF;
+    const VbicValue<R>&ifi = tr.ifi, &iri = tr.iri;
+    const R q1 = tr.q1, q1Vbei = tr.q1Vbei, q1Vbci = tr.q1Vbci, qb = tr.qb, qbVbei = tr.qbVbei,
+            qbVbci = tr.qbVbci;
     const R sgIf = ifi.q > R(0) ? R(1) : R(0);
     const R rIf = ifi.q * sgIf * iitf;
     const R mIf = rIf / (rIf + R(1));
@@ -308,29 +395,74 @@ void VBICevaluate(const VBICmodel<T>& model, const VBICinstance<T>& here, const 
     const R tffVbei = P(kVbicTf) * (P(kVbicQtf) * q1Vbei * bias + base * xtfTerm * R(2) * mIf * mIfVbei);
     const R tffVbci =
         P(kVbicTf) * (P(kVbicQtf) * q1Vbci * bias + base * xtfTerm * (ivtf / R(1.44)) * (slTF + mIf * mIf));
-    o[kVbicQbe] = t.cje * qdbe.q * wbe + tff * ifi.q / qb;
-    o[kVbicCqbe] = t.cje * qdbe.dq * wbe + tffVbei * ifi.q / qb + tff * ifi.dq / qb - tff * ifi.q * qbVbei / (qb * qb);
+    o[kVbicQbe] = t.cje * d.qdbe.q * wbe + tff * ifi.q / qb;
+    o[kVbicCqbe] =
+        t.cje * d.qdbe.dq * wbe + tffVbei * ifi.q / qb + tff * ifi.dq / qb - tff * ifi.q * qbVbei / (qb * qb);
     o[kVbicCqbeci] = tffVbci * ifi.q / qb - tff * ifi.q * qbVbci / (qb * qb);
-    o[kVbicQbex] = t.cje * qdbex.q * (R(1) - wbe);
-    o[kVbicCqbex] = t.cje * qdbex.dq * (R(1) - wbe);
-    o[kVbicQbc] = t.cjc * qdbc.q + P(kVbicTr) * iri.q + P(kVbicQco) * kbci;
-    o[kVbicCqbc] = t.cjc * qdbc.dq + P(kVbicTr) * iri.dq + P(kVbicQco) * kbciVbci;
-    o[kVbicQbcx] = P(kVbicQco) * kbcx;
-    o[kVbicCqbcx] = P(kVbicQco) * kbcxVbcx;
-    o[kVbicQbep] = t.cjep * qdbep.q + P(kVbicTr) * ifp;
-    o[kVbicCqbep] = t.cjep * qdbep.dq + P(kVbicTr) * ifpVbep;
-    o[kVbicCqbepci] = P(kVbicTr) * ifpVbci;
-    o[kVbicQbcp] = t.cjcp * qdbcp.q + P(kVbicCcso) * vbcp;
-    o[kVbicCqbcp] = t.cjcp * qdbcp.dq + P(kVbicCcso);
+    o[kVbicQbex] = t.cje * d.qdbex.q * (R(1) - wbe);
+    o[kVbicCqbex] = t.cje * d.qdbex.dq * (R(1) - wbe);
+    o[kVbicQbc] = t.cjc * d.qdbc.q + P(kVbicTr) * iri.q + P(kVbicQco) * epi.kbci;
+    o[kVbicCqbc] = t.cjc * d.qdbc.dq + P(kVbicTr) * iri.dq + P(kVbicQco) * epi.kbciVbci;
+    o[kVbicQbcx] = P(kVbicQco) * epi.kbcx;
+    o[kVbicCqbcx] = P(kVbicQco) * epi.kbcxVbcx;
+    o[kVbicQbep] = t.cjep * d.qdbep.q + P(kVbicTr) * pt.ifp;
+    o[kVbicCqbep] = t.cjep * d.qdbep.dq + P(kVbicTr) * pt.ifpVbep;
+    o[kVbicCqbepci] = P(kVbicTr) * pt.ifpVbci;
+    o[kVbicQbcp] = t.cjcp * d.qdbcp.q + P(kVbicCcso) * vbcp;
+    o[kVbicCqbcp] = t.cjcp * d.qdbcp.dq + P(kVbicCcso);
     o[kVbicQbeo] = P(kVbicCbeo) * v.vbe;
     o[kVbicCqbeo] = P(kVbicCbeo);
     o[kVbicQbco] = P(kVbicCbco) * v.vbc;
     o[kVbicCqbco] = P(kVbicCbco);
+}
+
+} // namespace
+
+template <class T>
+void VBICevaluate(const VBICmodel<T>& model, const VBICinstance<T>& here,
+                  const VBICvoltages<typename T::Real>& v, VBICevaluation<typename T::Real>& out) {
+    using R = typename T::Real;
+    const auto P = [&model](VbicParam k) { return model.P(k); };
+    const VBICscaled<R>& t = here.t;
+    auto& o = out;
+    o.s.fill(R(0));
+
+    const R vtv =
+        (here.tDevC + R(physical::kCelsiusToKelvin)) * R(physical::kVbicBoltzmann) / R(physical::kVbicCharge);
+    const VbicContext<T> c{model,
+                           t,
+                           vtv,
+                           VbicReciprocal(P(kVbicVef)),
+                           VbicReciprocal(P(kVbicVer)),
+                           VbicReciprocal(t.ikf),
+                           VbicReciprocal(P(kVbicIkr)),
+                           VbicReciprocal(P(kVbicIkp)),
+                           VbicReciprocal(t.vo),
+                           VbicReciprocal(P(kVbicHrcf)),
+                           VbicReciprocal(P(kVbicVtf)),
+                           VbicReciprocal(P(kVbicItf)),
+                           P(kVbicItf) > R(0) ? R(0) : R(1),
+                           P(kVbicFc),
+                           P(kVbicWbe)};
+
+    VbicDepletions<R> d;
+    VbicDepletionCharges(c, v, d);
+    VbicTransport<R> tr;
+    VbicIntrinsicTransport(c, v, d, o, tr);
+    VbicParasitic<R> pt;
+    VbicParasiticTransport(c, v, o, pt);
+    VbicBaseEmitterCurrents(c, v, o);
+    VbicBaseCollectorCurrents(c, v, tr, o);
+    VbicParasiticJunctions(c, v, o);
+    VbicEpi<R> epi;
+    VbicResistiveBranches(c, v, tr, pt, o, epi);
+    VbicCharges(c, v, d, tr, pt, epi, o);
 
     // Area * m devices in parallel.
     const R scale = here.area * here.m;
     if (scale != R(1)) {
-        for (R& x : o.s) x *= scale;
+        for (R& x : o.s)
+            x *= scale;
         o.gcx *= scale;
         o.gbx *= scale;
         o.ge *= scale;

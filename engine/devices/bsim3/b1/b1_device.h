@@ -13,7 +13,8 @@
 namespace tarvex {
 
 inline constexpr std::uint32_t kB1ModelParamCount = 83;
-extern const ParameterRow B1modelParams[kB1ModelParamCount];
+extern const ParameterRowTable<kB1ModelParamCount> B1modelParamTable;
+inline constexpr const ParameterRow (&B1modelParams)[kB1ModelParamCount] = B1modelParamTable.rows;
 
 template <class T> ModelParamSlot<T> B1mParam;
 template <class T> SetupSlot<T> B1setup;

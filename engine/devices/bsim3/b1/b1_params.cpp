@@ -1,4 +1,4 @@
-// The BSIM1 model parameter table and its setter.
+// The BSIM1 model parameter rows and their setter.
 #include "engine/devices/bsim3/b1/b1_device.h"
 #include "engine/devices/bsim3/bsim12/bsim12_params.h"
 #include "engine/devices/registry/param_value_type.h"
@@ -7,34 +7,116 @@
 
 namespace tarvex {
 
-const ParameterRow B1modelParams[kB1ModelParamCount] = {
-    {L"vfb", 101, kParamReal}, {L"lvfb", 102, kParamReal}, {L"wvfb", 103, kParamReal}, {L"phi", 104, kParamReal},
-    {L"lphi", 105, kParamReal}, {L"wphi", 106, kParamReal}, {L"k1", 107, kParamReal}, {L"lk1", 108, kParamReal},
-    {L"wk1", 109, kParamReal}, {L"k2", 110, kParamReal}, {L"lk2", 111, kParamReal}, {L"wk2", 112, kParamReal},
-    {L"eta", 113, kParamReal}, {L"leta", 114, kParamReal}, {L"weta", 115, kParamReal}, {L"x2e", 116, kParamReal},
-    {L"lx2e", 117, kParamReal}, {L"wx2e", 118, kParamReal}, {L"x3e", 119, kParamReal}, {L"lx3e", 120, kParamReal},
-    {L"wx3e", 121, kParamReal}, {L"dl", 122, kParamReal}, {L"dw", 123, kParamReal}, {L"muz", 124, kParamReal},
-    {L"x2mz", 125, kParamReal}, {L"lx2mz", 126, kParamReal}, {L"wx2mz", 127, kParamReal},
-    {L"mus", 128, kParamReal}, {L"lmus", 129, kParamReal}, {L"wmus", 130, kParamReal}, {L"x2ms", 131, kParamReal},
-    {L"lx2ms", 132, kParamReal}, {L"wx2ms", 133, kParamReal}, {L"x3ms", 134, kParamReal},
-    {L"lx3ms", 135, kParamReal}, {L"wx3ms", 136, kParamReal}, {L"u0", 137, kParamReal}, {L"lu0", 138, kParamReal},
-    {L"wu0", 139, kParamReal}, {L"x2u0", 140, kParamReal}, {L"lx2u0", 141, kParamReal},
-    {L"wx2u0", 142, kParamReal}, {L"u1", 143, kParamReal}, {L"lu1", 144, kParamReal}, {L"wu1", 145, kParamReal},
-    {L"x2u1", 146, kParamReal}, {L"lx2u1", 147, kParamReal}, {L"wx2u1", 148, kParamReal},
-    {L"x3u1", 149, kParamReal}, {L"lx3u1", 150, kParamReal}, {L"wx3u1", 151, kParamReal}, {L"n0", 152, kParamReal},
-    {L"ln0", 153, kParamReal}, {L"wn0", 154, kParamReal}, {L"nb", 155, kParamReal}, {L"lnb", 156, kParamReal},
-    {L"wnb", 157, kParamReal}, {L"nd", 158, kParamReal}, {L"lnd", 159, kParamReal}, {L"wnd", 160, kParamReal},
-    {L"tox", 161, kParamReal}, {L"temp", 162, kParamReal}, {L"vdd", 163, kParamReal}, {L"cgso", 164, kParamReal},
-    {L"cgdo", 165, kParamReal}, {L"cgbo", 166, kParamReal}, {L"xpart", 167, kParamReal}, {L"rsh", 168, kParamReal},
-    {L"js", 169, kParamReal}, {L"pb", 170, kParamReal}, {L"mj", 171, kParamReal}, {L"pbsw", 172, kParamReal},
-    {L"mjsw", 173, kParamReal}, {L"cj", 174, kParamReal}, {L"cjsw", 175, kParamReal}, {L"wdf", 176, kParamReal},
-    {L"dell", 177, kParamReal}, {L"nmos", 178, kParamFlag}, {L"pmos", 179, kParamFlag}, {L"lmin", 180, kParamReal},
-    {L"lmax", 181, kParamReal}, {L"wmin", 182, kParamReal}, {L"wmax", 183, kParamReal},
+namespace {
+
+// The parameters are kept by their ids, each with its given bit; the polarity
+// words choose the type whatever value they carry, given under nmos' id; the bin
+// limits only choose a model and are accepted.
+template <class T, class M = B1model<T>>
+constexpr ParamRow<T, M> kB1ModelRows[] = {
+    {L"vfb", kB1Vfb, kParamReal, ById<M>(kB1Vfb), kB1Vfb, L"Flat-band voltage"},
+    {L"lvfb", kB1Lvfb, kParamReal, ById<M>(kB1Lvfb), kB1Lvfb, L"Length dependence of vfb"},
+    {L"wvfb", kB1Wvfb, kParamReal, ById<M>(kB1Wvfb), kB1Wvfb, L"Width dependence of vfb"},
+    {L"phi", kB1Phi, kParamReal, ById<M>(kB1Phi), kB1Phi, L"Strong inversion surface potential"},
+    {L"lphi", kB1Lphi, kParamReal, ById<M>(kB1Lphi), kB1Lphi, L"Length dependence of phi"},
+    {L"wphi", kB1Wphi, kParamReal, ById<M>(kB1Wphi), kB1Wphi, L"Width dependence of phi"},
+    {L"k1", kB1K1, kParamReal, ById<M>(kB1K1), kB1K1, L"First body effect coefficient"},
+    {L"lk1", kB1Lk1, kParamReal, ById<M>(kB1Lk1), kB1Lk1, L"Length dependence of k1"},
+    {L"wk1", kB1Wk1, kParamReal, ById<M>(kB1Wk1), kB1Wk1, L"Width dependence of k1"},
+    {L"k2", kB1K2, kParamReal, ById<M>(kB1K2), kB1K2, L"Second body effect coefficient"},
+    {L"lk2", kB1Lk2, kParamReal, ById<M>(kB1Lk2), kB1Lk2, L"Length dependence of k2"},
+    {L"wk2", kB1Wk2, kParamReal, ById<M>(kB1Wk2), kB1Wk2, L"Width dependence of k2"},
+    {L"eta", kB1Eta, kParamReal, ById<M>(kB1Eta), kB1Eta,
+     L"Drain-voltage dependence of the threshold voltage"},
+    {L"leta", kB1Leta, kParamReal, ById<M>(kB1Leta), kB1Leta, L"Length dependence of eta"},
+    {L"weta", kB1Weta, kParamReal, ById<M>(kB1Weta), kB1Weta, L"Width dependence of eta"},
+    {L"x2e", kB1X2e, kParamReal, ById<M>(kB1X2e), kB1X2e, L"Body-bias dependence of eta"},
+    {L"lx2e", kB1Lx2e, kParamReal, ById<M>(kB1Lx2e), kB1Lx2e, L"Length dependence of x2e"},
+    {L"wx2e", kB1Wx2e, kParamReal, ById<M>(kB1Wx2e), kB1Wx2e, L"Width dependence of x2e"},
+    {L"x3e", kB1X3e, kParamReal, ById<M>(kB1X3e), kB1X3e, L"Drain-voltage dependence of eta"},
+    {L"lx3e", kB1Lx3e, kParamReal, ById<M>(kB1Lx3e), kB1Lx3e, L"Length dependence of x3e"},
+    {L"wx3e", kB1Wx3e, kParamReal, ById<M>(kB1Wx3e), kB1Wx3e, L"Width dependence of x3e"},
+    {L"dl", kB1Dl, kParamReal, ById<M>(kB1Dl), kB1Dl, L"Channel length reduction (um)"},
+    {L"dw", kB1Dw, kParamReal, ById<M>(kB1Dw), kB1Dw, L"Channel width reduction (um)"},
+    {L"muz", kB1Muz, kParamReal, ById<M>(kB1Muz), kB1Muz, L"Zero-bias mobility"},
+    {L"x2mz", kB1X2mz, kParamReal, ById<M>(kB1X2mz), kB1X2mz, L"Body-bias dependence of muz"},
+    {L"lx2mz", kB1Lx2mz, kParamReal, ById<M>(kB1Lx2mz), kB1Lx2mz, L"Length dependence of x2mz"},
+    {L"wx2mz", kB1Wx2mz, kParamReal, ById<M>(kB1Wx2mz), kB1Wx2mz, L"Width dependence of x2mz"},
+    {L"mus", kB1Mus, kParamReal, ById<M>(kB1Mus), kB1Mus, L"Mobility at zero body bias and vds = vdd"},
+    {L"lmus", kB1Lmus, kParamReal, ById<M>(kB1Lmus), kB1Lmus, L"Length dependence of mus"},
+    {L"wmus", kB1Wmus, kParamReal, ById<M>(kB1Wmus), kB1Wmus, L"Width dependence of mus"},
+    {L"x2ms", kB1X2ms, kParamReal, ById<M>(kB1X2ms), kB1X2ms, L"Body-bias dependence of mus"},
+    {L"lx2ms", kB1Lx2ms, kParamReal, ById<M>(kB1Lx2ms), kB1Lx2ms, L"Length dependence of x2ms"},
+    {L"wx2ms", kB1Wx2ms, kParamReal, ById<M>(kB1Wx2ms), kB1Wx2ms, L"Width dependence of x2ms"},
+    {L"x3ms", kB1X3ms, kParamReal, ById<M>(kB1X3ms), kB1X3ms, L"Drain-voltage dependence of mus"},
+    {L"lx3ms", kB1Lx3ms, kParamReal, ById<M>(kB1Lx3ms), kB1Lx3ms, L"Length dependence of x3ms"},
+    {L"wx3ms", kB1Wx3ms, kParamReal, ById<M>(kB1Wx3ms), kB1Wx3ms, L"Width dependence of x3ms"},
+    {L"u0", kB1U0, kParamReal, ById<M>(kB1U0), kB1U0, L"Gate-voltage dependence of the mobility"},
+    {L"lu0", kB1Lu0, kParamReal, ById<M>(kB1Lu0), kB1Lu0, L"Length dependence of u0"},
+    {L"wu0", kB1Wu0, kParamReal, ById<M>(kB1Wu0), kB1Wu0, L"Width dependence of u0"},
+    {L"x2u0", kB1X2u0, kParamReal, ById<M>(kB1X2u0), kB1X2u0, L"Body-bias dependence of u0"},
+    {L"lx2u0", kB1Lx2u0, kParamReal, ById<M>(kB1Lx2u0), kB1Lx2u0, L"Length dependence of x2u0"},
+    {L"wx2u0", kB1Wx2u0, kParamReal, ById<M>(kB1Wx2u0), kB1Wx2u0, L"Width dependence of x2u0"},
+    {L"u1", kB1U1, kParamReal, ById<M>(kB1U1), kB1U1,
+     L"Drain-voltage dependence of the mobility (velocity saturation)"},
+    {L"lu1", kB1Lu1, kParamReal, ById<M>(kB1Lu1), kB1Lu1, L"Length dependence of u1"},
+    {L"wu1", kB1Wu1, kParamReal, ById<M>(kB1Wu1), kB1Wu1, L"Width dependence of u1"},
+    {L"x2u1", kB1X2u1, kParamReal, ById<M>(kB1X2u1), kB1X2u1, L"Body-bias dependence of u1"},
+    {L"lx2u1", kB1Lx2u1, kParamReal, ById<M>(kB1Lx2u1), kB1Lx2u1, L"Length dependence of x2u1"},
+    {L"wx2u1", kB1Wx2u1, kParamReal, ById<M>(kB1Wx2u1), kB1Wx2u1, L"Width dependence of x2u1"},
+    {L"x3u1", kB1X3u1, kParamReal, ById<M>(kB1X3u1), kB1X3u1, L"Drain-voltage dependence of u1"},
+    {L"lx3u1", kB1Lx3u1, kParamReal, ById<M>(kB1Lx3u1), kB1Lx3u1, L"Length dependence of x3u1"},
+    {L"wx3u1", kB1Wx3u1, kParamReal, ById<M>(kB1Wx3u1), kB1Wx3u1, L"Width dependence of x3u1"},
+    {L"n0", kB1N0, kParamReal, ById<M>(kB1N0), kB1N0, L"Subthreshold slope"},
+    {L"ln0", kB1Ln0, kParamReal, ById<M>(kB1Ln0), kB1Ln0, L"Length dependence of n0"},
+    {L"wn0", kB1Wn0, kParamReal, ById<M>(kB1Wn0), kB1Wn0, L"Width dependence of n0"},
+    {L"nb", kB1Nb, kParamReal, ById<M>(kB1Nb), kB1Nb, L"Body-bias dependence of the subthreshold slope"},
+    {L"lnb", kB1Lnb, kParamReal, ById<M>(kB1Lnb), kB1Lnb, L"Length dependence of nb"},
+    {L"wnb", kB1Wnb, kParamReal, ById<M>(kB1Wnb), kB1Wnb, L"Width dependence of nb"},
+    {L"nd", kB1Nd, kParamReal, ById<M>(kB1Nd), kB1Nd, L"Drain-voltage dependence of the subthreshold slope"},
+    {L"lnd", kB1Lnd, kParamReal, ById<M>(kB1Lnd), kB1Lnd, L"Length dependence of nd"},
+    {L"wnd", kB1Wnd, kParamReal, ById<M>(kB1Wnd), kB1Wnd, L"Width dependence of nd"},
+    {L"tox", kB1Tox, kParamReal, ById<M>(kB1Tox), kB1Tox, L"Gate oxide thickness (um)"},
+    {L"temp", kB1Temp, kParamReal, ById<M>(kB1Temp), kB1Temp,
+     L"Temperature at which the parameters were measured"},
+    {L"vdd", kB1Vdd, kParamReal, ById<M>(kB1Vdd), kB1Vdd, L"Largest drain-source voltage"},
+    {L"cgso", kB1Cgso, kParamReal, ById<M>(kB1Cgso), kB1Cgso, L"Gate-source overlap capacitance per width"},
+    {L"cgdo", kB1Cgdo, kParamReal, ById<M>(kB1Cgdo), kB1Cgdo, L"Gate-drain overlap capacitance per width"},
+    {L"cgbo", kB1Cgbo, kParamReal, ById<M>(kB1Cgbo), kB1Cgbo, L"Gate-bulk overlap capacitance per length"},
+    {L"xpart", kB1Xpart, kParamReal, ById<M>(kB1Xpart), kB1Xpart, L"Channel charge partition"},
+    {L"rsh", kB1Rsh, kParamReal, ById<M>(kB1Rsh), kB1Rsh, L"Drain and source diffusion sheet resistance"},
+    {L"js", kB1Js, kParamReal, ById<M>(kB1Js), kB1Js, L"Bulk junction saturation current per area"},
+    {L"pb", kB1Pb, kParamReal, ById<M>(kB1Pb), kB1Pb, L"Bottom junction potential"},
+    {L"mj", kB1Mj, kParamReal, ById<M>(kB1Mj), kB1Mj, L"Bottom junction grading coefficient"},
+    {L"pbsw", kB1Pbsw, kParamReal, ById<M>(kB1Pbsw), kB1Pbsw, L"Sidewall junction potential"},
+    {L"mjsw", kB1Mjsw, kParamReal, ById<M>(kB1Mjsw), kB1Mjsw, L"Sidewall junction grading coefficient"},
+    {L"cj", kB1Cj, kParamReal, ById<M>(kB1Cj), kB1Cj, L"Bottom junction capacitance per area"},
+    {L"cjsw", kB1Cjsw, kParamReal, ById<M>(kB1Cjsw), kB1Cjsw, L"Sidewall junction capacitance per length"},
+    {L"wdf", kB1Wdf, kParamReal, ById<M>(kB1Wdf), kB1Wdf,
+     L"Default width of the drain and source diffusions (um)"},
+    {L"dell", kB1Dell, kParamReal, ById<M>(kB1Dell), kB1Dell,
+     L"Length reduction of the drain and source diffusions"},
+    {L"nmos", kB1Nmos, kParamFlag, Constant(&M::type, 1), kB1Nmos, L"N-channel model"},
+    {L"pmos", kB1Pmos, kParamFlag, Constant(&M::type, -1), kB1Nmos, L"P-channel model"},
+    {L"lmin", kB1Lmin, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Smallest channel length of the bin (ignored)"},
+    {L"lmax", kB1Lmax, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Largest channel length of the bin (ignored)"},
+    {L"wmin", kB1Wmin, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Smallest channel width of the bin (ignored)"},
+    {L"wmax", kB1Wmax, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Largest channel width of the bin (ignored)"},
 };
 
+} // namespace
+
+constexpr ParameterRowTable<kB1ModelParamCount> B1modelParamTable =
+    ParameterRowsOf(kB1ModelRows<solver_traits::Binary64T>);
+
 template <class T>
-std::uint32_t B1mParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* model) {
-    return Bsim12SetModelParam<T>(static_cast<B1model<T>&>(*model), id, *value);
+std::uint32_t B1mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                       GENmodel* model) {
+    return SetParamByRows(settings, static_cast<B1model<T>&>(*model), kB1ModelRows<T>, id, *value);
 }
 
 #define TARVEX_B1_PARAMS(T)                                                                                  \

@@ -13,7 +13,8 @@
 namespace tarvex {
 
 inline constexpr std::uint32_t kB2ModelParamCount = 139;
-extern const ParameterRow B2modelParams[kB2ModelParamCount];
+extern const ParameterRowTable<kB2ModelParamCount> B2modelParamTable;
+inline constexpr const ParameterRow (&B2modelParams)[kB2ModelParamCount] = B2modelParamTable.rows;
 
 template <class T> ModelParamSlot<T> B2mParam;
 template <class T> SetupSlot<T> B2setup;

@@ -73,9 +73,25 @@ enum Bsim12InstanceGiven : unsigned {
 };
 
 // The instance parameters, the same for both models.
+enum Bsim12InstanceParam : std::uint32_t {
+    kBsim12WParam = 1,
+    kBsim12LParam = 2,
+    kBsim12AsParam = 3,
+    kBsim12AdParam = 4,
+    kBsim12PsParam = 5,
+    kBsim12PdParam = 6,
+    kBsim12NrsParam = 7,
+    kBsim12NrdParam = 8,
+    kBsim12OffParam = 9,
+    kBsim12VbsParam = 10,
+    kBsim12VdsParam = 11,
+    kBsim12VgsParam = 12,
+    kBsim12IcParam = 13,
+};
 inline constexpr std::uint32_t kBsim12InstanceParamCount = 13;
-inline constexpr std::uint32_t kBsim12IcParam = 13;
-extern const ParameterRow Bsim12instanceParams[kBsim12InstanceParamCount];
+extern const ParameterRowTable<kBsim12InstanceParamCount> Bsim12instanceParamTable;
+inline constexpr const ParameterRow (&Bsim12instanceParams)[kBsim12InstanceParamCount] =
+    Bsim12instanceParamTable.rows;
 
 // Ends the run step when an effective channel length (tested first) or width
 // is not positive, naming the instance and the model.

@@ -461,9 +461,10 @@ std::complex<typename T::Real> Bsim12AcIs(CKTcircuit<T>* circuit, GENinstance* i
 }
 
 template <class T, class M>
-std::uint32_t Bsim12Param(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value,
+std::uint32_t Bsim12Param(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                           GENinstance* instance) {
-    return Bsim12SetInstanceParam<T, typename M::Instance>(instance, id, *value);
+    using I = typename M::Instance;
+    return SetParamByRows(settings, static_cast<I&>(*instance), kBsim12InstanceRows<T, I>, id, *value);
 }
 
 } // namespace tarvex

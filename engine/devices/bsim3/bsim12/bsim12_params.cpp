@@ -2,19 +2,18 @@
 // their effective channel size and oxide thickness.
 #include "engine/circuit/hier_display_names.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/devices/bsim3/b1/b1_records.h"
 #include "engine/devices/bsim3/bsim12/bsim12_frame.h"
+#include "engine/devices/bsim3/bsim12/bsim12_params.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
 
-const ParameterRow Bsim12instanceParams[kBsim12InstanceParamCount] = {
-    {L"l", 2, kParamReal},    {L"w", 1, kParamReal},    {L"ad", 4, kParamReal},  {L"as", 3, kParamReal},
-    {L"pd", 6, kParamReal},   {L"ps", 5, kParamReal},   {L"nrd", 8, kParamReal}, {L"nrs", 7, kParamReal},
-    {L"off", 9, kParamFlag},  {L"vds", 11, kParamReal}, {L"vgs", 12, kParamReal}, {L"vbs", 10, kParamReal},
-    {L"ic", 13, kParamRealList},
-};
+constexpr ParameterRowTable<kBsim12InstanceParamCount> Bsim12instanceParamTable =
+    ParameterRowsOf(kBsim12InstanceRows<solver_traits::Binary64T, B1instance<solver_traits::Binary64T>>);
 
-void Bsim12CheckEffectiveSize(const std::wstring& instance, const std::wstring& model, double leff, double weff) {
+void Bsim12CheckEffectiveSize(const std::wstring& instance, const std::wstring& model, double leff,
+                              double weff) {
     const wchar_t* format = nullptr;
     if (leff <= 0)
         format = L"MOSFET {:s}, model {:s}: Effective channel length <= 0";

@@ -1,47 +1,46 @@
-// The parameter setters the BSIM1 and BSIM2 MOSFETs share: the instance's
-// geometry, initial conditions and off flag (one table for both), and a model
-// parameter kept by its id: the polarity rows, the bin limits that only choose
-// a model (accepted, nothing kept) and every other row as a real.
+// The parameter rows the BSIM1 and BSIM2 MOSFETs share: the instance's
+// geometry, initial conditions and off flag (one table for both), and the place
+// of a model parameter kept by its id.
 #pragma once
 
 #include "engine/devices/bsim3/bsim12/bsim12_frame.h"
 #include "engine/devices/registry/device_record_bases.h"
-#include "engine/devices/scaffold/fet_params.h"
+#include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_value_type.h"
 #include "engine/expr/param_variant.h"
 
 #include <cstdint>
 
 namespace tarvex {
 
+// The instance parameters of both models (the vds, vgs and vbs initial values
+// also as the ic list); off keeps no given bit, its value is the flag.
 template <class T, class I>
-std::uint32_t Bsim12SetInstanceParam(GENinstance* instance, std::uint32_t id, ParamVariant<T>& value) {
-    using R = typename T::Real;
-    static constexpr RealParamField<I, R> kReals[] = {
-        {1, &I::w, kB12GivenW},          {2, &I::l, kB12GivenL},          {3, &I::as, kB12GivenAs},
-        {4, &I::ad, kB12GivenAd},        {5, &I::ps, kB12GivenPs},        {6, &I::pd, kB12GivenPd},
-        {7, &I::nrs, kB12GivenNrs},      {8, &I::nrd, kB12GivenNrd},      {10, &I::icVBS, kB12GivenIcvbs},
-        {11, &I::icVDS, kB12GivenIcvds}, {12, &I::icVGS, kB12GivenIcvgs},
-    };
-    static constexpr RealParamField<I, std::int32_t> kFlags[] = {{9, &I::off, kNoGivenBit}};
-    return FetSetInstanceParam(static_cast<I&>(*instance), kReals, kFlags,
-                               FetInitialConditionParam{kBsim12IcParam, kB12GivenIcvds, kB12GivenIcvgs,
-                                                        kB12GivenIcvbs},
-                               id, value);
-}
+constexpr ParamList<T, I> kBsim12InitialConditions = {
+    3, {{{&I::icVDS, kB12GivenIcvds}, {&I::icVGS, kB12GivenIcvgs}, {&I::icVBS, kB12GivenIcvbs}}}};
 
-// Ids M::kFirstId .. M::kLastId; M::kNmos and M::kPmos set the polarity, the
-// rows from M::kLmin on are accepted and ignored.
-template <class T, class M> std::uint32_t Bsim12SetModelParam(M& model, std::uint32_t id, const ParamVariant<T>& value) {
-    if (id < M::kFirstId || id > M::kLastId) return 5;
-    if (id == M::kNmos || id == M::kPmos) {
-        model.type = id == M::kNmos ? 1 : -1;
-        model.SetGiven(M::kNmos);
-        return 0;
-    }
-    if (id >= M::kLmin) return 0;
-    model.P(id) = AsReal(value);
-    model.SetGiven(id);
-    return 0;
+template <class T, class I>
+constexpr ParamRow<T, I> kBsim12InstanceRows[] = {
+    {L"l", kBsim12LParam, kParamReal, &I::l, kB12GivenL, L"Channel length"},
+    {L"w", kBsim12WParam, kParamReal, &I::w, kB12GivenW, L"Channel width"},
+    {L"ad", kBsim12AdParam, kParamReal, &I::ad, kB12GivenAd, L"Drain diffusion area"},
+    {L"as", kBsim12AsParam, kParamReal, &I::as, kB12GivenAs, L"Source diffusion area"},
+    {L"pd", kBsim12PdParam, kParamReal, &I::pd, kB12GivenPd, L"Drain junction perimeter"},
+    {L"ps", kBsim12PsParam, kParamReal, &I::ps, kB12GivenPs, L"Source junction perimeter"},
+    {L"nrd", kBsim12NrdParam, kParamReal, &I::nrd, kB12GivenNrd, L"Number of squares of the drain diffusion"},
+    {L"nrs", kBsim12NrsParam, kParamReal, &I::nrs, kB12GivenNrs,
+     L"Number of squares of the source diffusion"},
+    {L"off", kBsim12OffParam, kParamFlag, &I::off, kNoGivenBit, L"Device initially off"},
+    {L"vds", kBsim12VdsParam, kParamReal, &I::icVDS, kB12GivenIcvds, L"Initial drain-source voltage"},
+    {L"vgs", kBsim12VgsParam, kParamReal, &I::icVGS, kB12GivenIcvgs, L"Initial gate-source voltage"},
+    {L"vbs", kBsim12VbsParam, kParamReal, &I::icVBS, kB12GivenIcvbs, L"Initial bulk-source voltage"},
+    {L"ic", kBsim12IcParam, kParamRealList, &kBsim12InitialConditions<T, I>, kNoGivenBit,
+     L"Initial vds, vgs, vbs"},
+};
+
+// A model parameter kept by its id (M::kFirstId on) in the model's array.
+template <class M> constexpr ParamAt<&M::params> ById(std::uint32_t id) {
+    return {id - M::kFirstId};
 }
 
 } // namespace tarvex

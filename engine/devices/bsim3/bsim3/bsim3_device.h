@@ -25,8 +25,11 @@ class FetParamCheck;
 
 inline constexpr std::uint32_t kBsim3ModelParamCount = 439;
 inline constexpr std::uint32_t kBsim3InstanceParamCount = 13;
-extern const ParameterRow BSIM3instanceParams[kBsim3InstanceParamCount];
-extern const ParameterRow BSIM3modelParams[kBsim3ModelParamCount];
+extern const ParameterRowTable<kBsim3InstanceParamCount> BSIM3instanceParamTable;
+inline constexpr const ParameterRow (&BSIM3instanceParams)[kBsim3InstanceParamCount] =
+    BSIM3instanceParamTable.rows;
+extern const ParameterRowTable<kBsim3ModelParamCount> BSIM3modelParamTable;
+inline constexpr const ParameterRow (&BSIM3modelParams)[kBsim3ModelParamCount] = BSIM3modelParamTable.rows;
 
 // The version of the model this program evaluates.
 inline constexpr const wchar_t* kBsim3Version = L"3.3.0";

@@ -3,54 +3,71 @@
 // conditions from the .ic solution.
 #include "engine/devices/bsim3/bsim3/bsim3_device.h"
 #include "engine/devices/registry/param_value_type.h"
-#include "engine/devices/scaffold/fet_params.h"
+#include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/scaffold/fet_slots.h"
 #include "engine/netlist/models/model_types.h"
 
 namespace tarvex {
 
-const ParameterRow BSIM3instanceParams[kBsim3InstanceParamCount] = {
-    {L"l", 2, kParamReal},
-    {L"w", 1, kParamReal},
-    {L"ad", 4, kParamReal},
-    {L"as", 3, kParamReal},
-    {L"pd", 6, kParamReal},
-    {L"ps", 5, kParamReal},
-    {L"nrd", 8, kParamReal},
-    {L"nrs", 7, kParamReal},
-    {L"off", 9, kParamFlag},
-    {L"nqsmod", 14, kParamInteger},
-    {L"acnqsmod", 15, kParamInteger},
-    {L"ic", 13, kParamRealList},
-    {L"m", 16, kParamReal},
-};
-
 namespace {
 
-template <class T, class I = BSIM3instance<T>>
-constexpr RealParamField<I, typename T::Real> kBsim3InstanceRows[] = {
-    {1, &I::w, kB3GivenW},          {2, &I::l, kB3GivenL},          {3, &I::as, kB3GivenAs},
-    {4, &I::ad, kB3GivenAd},        {5, &I::ps, kB3GivenPs},        {6, &I::pd, kB3GivenPd},
-    {7, &I::nrs, kB3GivenNrs},      {8, &I::nrd, kB3GivenNrd},      {10, &I::icVBS, kB3GivenIcvbs},
-    {11, &I::icVDS, kB3GivenIcvds}, {12, &I::icVGS, kB3GivenIcvgs}, {16, &I::m, kB3GivenM},
+// Instance parameter ids (the initial voltages one by one have no keyword).
+enum Bsim3InstanceParam : std::uint32_t {
+    kB3iW = 1,
+    kB3iL = 2,
+    kB3iAs = 3,
+    kB3iAd = 4,
+    kB3iPs = 5,
+    kB3iPd = 6,
+    kB3iNrs = 7,
+    kB3iNrd = 8,
+    kB3iOff = 9,
+    kB3iIcvbs = 10,
+    kB3iIcvds = 11,
+    kB3iIcvgs = 12,
+    kB3iIc = 13,
+    kB3iNqsmod = 14,
+    kB3iAcnqsmod = 15,
+    kB3iM = 16,
 };
 
-// The integer instance parameters (off keeps no given bit).
 template <class T, class I = BSIM3instance<T>>
-constexpr RealParamField<I, std::int32_t> kBsim3InstanceFlags[] = {
-    {9, &I::off, kNoGivenBit},
-    {14, &I::nqsmod, kB3GivenNqsmod},
-    {15, &I::acnqsmod, kB3GivenAcnqsmod},
+constexpr ParamList<T, I> kBsim3InitialConditions = {
+    3, {{{&I::icVDS, kB3GivenIcvds}, {&I::icVGS, kB3GivenIcvgs}, {&I::icVBS, kB3GivenIcvbs}}}};
+
+// off keeps no given bit; the three initial voltages are set one by one by id
+// only, on a card through ic.
+template <class T, class I = BSIM3instance<T>>
+constexpr ParamRow<T, I> kBsim3InstanceRows[] = {
+    {L"l", kB3iL, kParamReal, &I::l, kB3GivenL, L"Channel length"},
+    {L"w", kB3iW, kParamReal, &I::w, kB3GivenW, L"Channel width"},
+    {L"ad", kB3iAd, kParamReal, &I::ad, kB3GivenAd, L"Drain diffusion area"},
+    {L"as", kB3iAs, kParamReal, &I::as, kB3GivenAs, L"Source diffusion area"},
+    {L"pd", kB3iPd, kParamReal, &I::pd, kB3GivenPd, L"Drain junction perimeter"},
+    {L"ps", kB3iPs, kParamReal, &I::ps, kB3GivenPs, L"Source junction perimeter"},
+    {L"nrd", kB3iNrd, kParamReal, &I::nrd, kB3GivenNrd, L"Number of squares of the drain diffusion"},
+    {L"nrs", kB3iNrs, kParamReal, &I::nrs, kB3GivenNrs, L"Number of squares of the source diffusion"},
+    {L"off", kB3iOff, kParamFlag, &I::off, kNoGivenBit, L"Device initially off"},
+    {L"nqsmod", kB3iNqsmod, kParamInteger, &I::nqsmod, kB3GivenNqsmod, L"Non-quasi-static model selector"},
+    {L"acnqsmod", kB3iAcnqsmod, kParamInteger, &I::acnqsmod, kB3GivenAcnqsmod,
+     L"Small-signal non-quasi-static model selector"},
+    {L"ic", kB3iIc, kParamRealList, &kBsim3InitialConditions<T>, kNoGivenBit, L"Initial vds, vgs, vbs"},
+    {L"m", kB3iM, kParamReal, &I::m, kB3GivenM, L"Multiplier (parallel devices)"},
+    {nullptr, kB3iIcvbs, kParamReal, &I::icVBS, kB3GivenIcvbs, L"Initial bulk-source voltage (by id only)"},
+    {nullptr, kB3iIcvds, kParamReal, &I::icVDS, kB3GivenIcvds, L"Initial drain-source voltage (by id only)"},
+    {nullptr, kB3iIcvgs, kParamReal, &I::icVGS, kB3GivenIcvgs, L"Initial gate-source voltage (by id only)"},
 };
 
 } // namespace
 
+constexpr ParameterRowTable<kBsim3InstanceParamCount> BSIM3instanceParamTable =
+    ParameterRowsOf<kBsim3InstanceParamCount>(kBsim3InstanceRows<solver_traits::Binary64T>);
+
 template <class T>
-std::uint32_t BSIM3param(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value,
+std::uint32_t BSIM3param(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                          GENinstance* instance) {
-    return FetSetInstanceParam(
-        static_cast<BSIM3instance<T>&>(*instance), kBsim3InstanceRows<T>, kBsim3InstanceFlags<T>,
-        FetInitialConditionParam{13, kB3GivenIcvds, kB3GivenIcvgs, kB3GivenIcvbs}, id, *value);
+    return SetParamByRows(settings, static_cast<BSIM3instance<T>&>(*instance), kBsim3InstanceRows<T>, id,
+                          *value);
 }
 
 template <class T>

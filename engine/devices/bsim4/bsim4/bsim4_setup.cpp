@@ -61,14 +61,14 @@ template <class T> void B4DefaultBinning(BSIM4model<T>& model) {
         std::array<R, kB4binCount>& bins = *groups[k];
         for (std::uint32_t i = 0; i < kB4binCount; ++i) {
             if (i == kB4binK1 || i == kB4binK2) continue;
-            if (!model.Given(kBsim4BinIds[i][k])) bins[i] = R(0);
+            if (!model.Given(Bsim4BinningId(i, k))) bins[i] = R(0);
         }
         const std::uint32_t gisl[4][2] = {{kB4binAgisl, kB4binAgidl},
                                           {kB4binBgisl, kB4binBgidl},
                                           {kB4binCgisl, kB4binCgidl},
                                           {kB4binEgisl, kB4binEgidl}};
         for (const auto& pair : gisl)
-            if (!model.Given(kBsim4BinIds[pair[0]][k])) bins[pair[0]] = bins[pair[1]];
+            if (!model.Given(Bsim4BinningId(pair[0], k))) bins[pair[0]] = bins[pair[1]];
         const std::uint32_t triples[3][6] = {
             {kB4pAigsd, kB4pAigs, kB4pAigd, kB4binAigsd, kB4binAigs, kB4binAigd},
             {kB4pBigsd, kB4pBigs, kB4pBigd, kB4binBigsd, kB4binBigs, kB4binBigd},

@@ -84,14 +84,41 @@ enum EkvModelParam : std::uint32_t {
     kEkvpNmos = 155,
     kEkvpPmos = 156,
     kEkvpE0 = 157,
-    kEkvpFirstIgnored = 158,
-    kEkvpLast = 165,
+    kEkvpLmin = 158,
+    kEkvpLmax = 159,
+    kEkvpWmin = 160,
+    kEkvpWmax = 161,
+    kEkvpVds = 162,
+    kEkvpRon = 163,
+    kEkvpQg = 164,
+    kEkvpMfg = 165,
+};
+
+// Instance parameter ids (rows sharing an id are aliases).
+enum EkvInstanceParam : std::uint32_t {
+    kEkviW = 1,
+    kEkviL = 2,
+    kEkviAs = 3,
+    kEkviAd = 4,
+    kEkviPs = 5,
+    kEkviPd = 6,
+    kEkviNrs = 7,
+    kEkviNrd = 8,
+    kEkviOff = 9,
+    kEkviIc = 10,
+    kEkviIcvbs = 11,
+    kEkviIcvds = 12,
+    kEkviIcvgs = 13,
+    kEkviTemp = 18,
+    kEkviM = 46,
 };
 
 inline constexpr std::uint32_t kEkvInstanceParamCount = 15;
 inline constexpr std::uint32_t kEkvModelParamCount = 66;
-extern const ParameterRow EKVinstanceParams[kEkvInstanceParamCount];
-extern const ParameterRow EKVmodelParams[kEkvModelParamCount];
+extern const ParameterRowTable<kEkvInstanceParamCount> EKVinstanceParamTable;
+extern const ParameterRowTable<kEkvModelParamCount> EKVmodelParamTable;
+inline constexpr const ParameterRow (&EKVinstanceParams)[kEkvInstanceParamCount] = EKVinstanceParamTable.rows;
+inline constexpr const ParameterRow (&EKVmodelParams)[kEkvModelParamCount] = EKVmodelParamTable.rows;
 
 // The relation of normalised current and voltage: F, sqrt(F) and the
 // derivative the conductances take (dF/dv; for the charge inverse the charge q).

@@ -3,103 +3,139 @@
 // from the .ic solution. The setters only store values and given bits;
 // defaults belong to set-up and the temperature slot.
 #include "engine/devices/fet/ekv/ekv_device.h"
+#include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
-#include "engine/devices/scaffold/fet_params.h"
 #include "engine/devices/scaffold/fet_slots.h"
 
 namespace tarvex {
 
-const ParameterRow EKVinstanceParams[kEkvInstanceParamCount] = {
-    {L"l", 2, kParamReal},      {L"w", 1, kParamReal},      {L"ad", 4, kParamReal},     {L"as", 3, kParamReal},
-    {L"pd", 6, kParamReal},     {L"ps", 5, kParamReal},     {L"nrd", 8, kParamReal},    {L"nrs", 7, kParamReal},
-    {L"off", 9, kParamFlag},    {L"icvds", 12, kParamReal}, {L"icvgs", 13, kParamReal}, {L"icvbs", 11, kParamReal},
-    {L"ic", 10, kParamRealList}, {L"temp", 18, kParamReal}, {L"m", 46, kParamReal},
-};
-
-const ParameterRow EKVmodelParams[kEkvModelParamCount] = {
-    {L"ekvint", 152, kParamReal}, {L"vto", 102, kParamReal},    {L"kp", 103, kParamReal},
-    {L"gamma", 104, kParamReal},  {L"phi", 105, kParamReal},    {L"cox", 106, kParamReal},
-    {L"xj", 107, kParamReal},     {L"theta", 108, kParamReal},  {L"e0", 157, kParamReal},
-    {L"ucrit", 109, kParamReal},  {L"dw", 110, kParamReal},     {L"dl", 111, kParamReal},
-    {L"lambda", 112, kParamReal}, {L"weta", 113, kParamReal},   {L"leta", 114, kParamReal},
-    {L"iba", 115, kParamReal},    {L"ibb", 116, kParamReal},    {L"ibn", 117, kParamReal},
-    {L"q0", 153, kParamReal},     {L"lk", 154, kParamReal},     {L"tcv", 118, kParamReal},
-    {L"bex", 119, kParamReal},    {L"ucex", 120, kParamReal},   {L"ibbt", 121, kParamReal},
-    {L"nqs", 122, kParamReal},    {L"satlim", 123, kParamReal}, {L"kf", 124, kParamReal},
-    {L"af", 125, kParamReal},     {L"is", 126, kParamReal},     {L"js", 127, kParamReal},
-    {L"jsw", 128, kParamReal},    {L"n", 129, kParamReal},      {L"cbd", 130, kParamReal},
-    {L"cbs", 131, kParamReal},    {L"cj", 132, kParamReal},     {L"cjsw", 133, kParamReal},
-    {L"mj", 134, kParamReal},     {L"mjsw", 135, kParamReal},   {L"fc", 136, kParamReal},
-    {L"pb", 137, kParamReal},     {L"pbsw", 138, kParamReal},   {L"tt", 139, kParamReal},
-    {L"cgso", 140, kParamReal},   {L"cgdo", 141, kParamReal},   {L"cgbo", 142, kParamReal},
-    {L"rs", 144, kParamReal},     {L"rd", 143, kParamReal},     {L"rsh", 145, kParamReal},
-    {L"rsc", 146, kParamReal},    {L"rdc", 147, kParamReal},    {L"xti", 148, kParamReal},
-    {L"tr1", 149, kParamReal},    {L"tr2", 150, kParamReal},    {L"nlevel", 151, kParamReal},
-    {L"nmos", 155, kParamFlag},   {L"pmos", 156, kParamFlag},   {L"tnom", 101, kParamReal},
-    {L"tref", 101, kParamReal},   {L"lmin", 158, kParamReal},   {L"lmax", 159, kParamReal},
-    {L"wmin", 160, kParamReal},   {L"wmax", 161, kParamReal},   {L"vds", 162, kParamReal},
-    {L"ron", 163, kParamReal},    {L"qg", 164, kParamReal},     {L"mfg", 165, kParamString},
-};
-
 namespace {
 
 template <class T, class I = EKVinstance<T>>
-constexpr RealParamField<I, typename T::Real> kEkvInstanceRows[] = {
-    {1, &I::w, kEkvGivenW},          {2, &I::l, kEkvGivenL},          {3, &I::as, kEkvGivenAs},
-    {4, &I::ad, kEkvGivenAd},        {5, &I::ps, kEkvGivenPs},        {6, &I::pd, kEkvGivenPd},
-    {7, &I::nrs, kEkvGivenNrs},      {8, &I::nrd, kEkvGivenNrd},      {11, &I::icVBS, kEkvGivenIcvbs},
-    {12, &I::icVDS, kEkvGivenIcvds}, {13, &I::icVGS, kEkvGivenIcvgs}, {18, &I::temp, kEkvGivenTemp, ParamStore::Celsius},
-    {46, &I::m, kEkvGivenM},
-};
+constexpr ParamList<T, I> kEkvInitialConditions = {
+    3, {{{&I::icVDS, kEkvGivenIcvds}, {&I::icVGS, kEkvGivenIcvgs}, {&I::icVBS, kEkvGivenIcvbs}}}};
 
 // off keeps no given bit: its value sets or clears the flag.
 template <class T, class I = EKVinstance<T>>
-constexpr RealParamField<I, std::int32_t> kEkvInstanceFlags[] = {{9, &I::off, kNoGivenBit}};
+constexpr ParamRow<T, I> kEkvInstanceRows[] = {
+    {L"l", kEkviL, kParamReal, &I::l, kEkvGivenL, L"Channel length"},
+    {L"w", kEkviW, kParamReal, &I::w, kEkvGivenW, L"Channel width"},
+    {L"ad", kEkviAd, kParamReal, &I::ad, kEkvGivenAd, L"Drain diffusion area"},
+    {L"as", kEkviAs, kParamReal, &I::as, kEkvGivenAs, L"Source diffusion area"},
+    {L"pd", kEkviPd, kParamReal, &I::pd, kEkvGivenPd, L"Drain junction perimeter"},
+    {L"ps", kEkviPs, kParamReal, &I::ps, kEkvGivenPs, L"Source junction perimeter"},
+    {L"nrd", kEkviNrd, kParamReal, &I::nrd, kEkvGivenNrd, L"Number of squares of the drain diffusion"},
+    {L"nrs", kEkviNrs, kParamReal, &I::nrs, kEkvGivenNrs, L"Number of squares of the source diffusion"},
+    {L"off", kEkviOff, kParamFlag, &I::off, kNoGivenBit, L"Device initially off"},
+    {L"icvds", kEkviIcvds, kParamReal, &I::icVDS, kEkvGivenIcvds, L"Initial drain-source voltage"},
+    {L"icvgs", kEkviIcvgs, kParamReal, &I::icVGS, kEkvGivenIcvgs, L"Initial gate-source voltage"},
+    {L"icvbs", kEkviIcvbs, kParamReal, &I::icVBS, kEkvGivenIcvbs, L"Initial bulk-source voltage"},
+    {L"ic", kEkviIc, kParamRealList, &kEkvInitialConditions<T>, kNoGivenBit, L"Initial vds, vgs, vbs"},
+    {L"temp", kEkviTemp, kParamReal, &I::temp, kEkvGivenTemp, L"Instance temperature", ParamStore::Celsius},
+    {L"m", kEkviM, kParamReal, &I::m, kEkvGivenM, L"Multiplier (parallel devices)"},
+};
 
+// The polarity flags choose the type only when set, given under nmos' id;
+// binning limits and the maker's data are read and ignored.
 template <class T, class M = EKVmodel<T>>
-constexpr RealParamField<M, typename T::Real> kEkvModelRows[] = {
-    {kEkvpTnom, &M::tnom, kEkvpTnom, ParamStore::Celsius},
-    {kEkvpVto, &M::vto, kEkvpVto},       {kEkvpKp, &M::kp, kEkvpKp},         {kEkvpGamma, &M::gamma, kEkvpGamma},
-    {kEkvpPhi, &M::phi, kEkvpPhi},       {kEkvpCox, &M::cox, kEkvpCox},      {kEkvpXj, &M::xj, kEkvpXj},
-    {kEkvpTheta, &M::theta, kEkvpTheta}, {kEkvpUcrit, &M::ucrit, kEkvpUcrit}, {kEkvpDw, &M::dw, kEkvpDw},
-    {kEkvpDl, &M::dl, kEkvpDl},          {kEkvpLambda, &M::lambda, kEkvpLambda}, {kEkvpWeta, &M::weta, kEkvpWeta},
-    {kEkvpLeta, &M::leta, kEkvpLeta},    {kEkvpIba, &M::iba, kEkvpIba},      {kEkvpIbb, &M::ibb, kEkvpIbb},
-    {kEkvpIbn, &M::ibn, kEkvpIbn},       {kEkvpTcv, &M::tcv, kEkvpTcv},      {kEkvpBex, &M::bex, kEkvpBex},
-    {kEkvpUcex, &M::ucex, kEkvpUcex},    {kEkvpIbbt, &M::ibbt, kEkvpIbbt},   {kEkvpNqs, &M::nqs, kEkvpNqs},
-    {kEkvpSatlim, &M::satlim, kEkvpSatlim}, {kEkvpKf, &M::kf, kEkvpKf},     {kEkvpAf, &M::af, kEkvpAf},
-    {kEkvpIs, &M::is, kEkvpIs},          {kEkvpJs, &M::js, kEkvpJs},         {kEkvpJsw, &M::jsw, kEkvpJsw},
-    {kEkvpN, &M::n, kEkvpN},             {kEkvpCbd, &M::capBD, kEkvpCbd},    {kEkvpCbs, &M::capBS, kEkvpCbs},
-    {kEkvpCj, &M::cj, kEkvpCj},          {kEkvpCjsw, &M::cjsw, kEkvpCjsw},   {kEkvpMj, &M::mj, kEkvpMj},
-    {kEkvpMjsw, &M::mjsw, kEkvpMjsw},    {kEkvpFc, &M::fc, kEkvpFc},         {kEkvpPb, &M::pb, kEkvpPb},
-    {kEkvpPbsw, &M::pbsw, kEkvpPbsw},    {kEkvpTt, &M::tt, kEkvpTt},         {kEkvpCgso, &M::cgso, kEkvpCgso},
-    {kEkvpCgdo, &M::cgdo, kEkvpCgdo},    {kEkvpCgbo, &M::cgbo, kEkvpCgbo},   {kEkvpRd, &M::rd, kEkvpRd},
-    {kEkvpRs, &M::rs, kEkvpRs},          {kEkvpRsh, &M::rsh, kEkvpRsh},      {kEkvpRsc, &M::rsc, kEkvpRsc},
-    {kEkvpRdc, &M::rdc, kEkvpRdc},       {kEkvpXti, &M::xti, kEkvpXti},      {kEkvpTr1, &M::tr1, kEkvpTr1},
-    {kEkvpTr2, &M::tr2, kEkvpTr2},       {kEkvpNlevel, &M::nlevel, kEkvpNlevel},
-    {kEkvpEkvint, &M::ekvint, kEkvpEkvint}, {kEkvpQ0, &M::q0, kEkvpQ0},     {kEkvpLk, &M::lk, kEkvpLk},
-    {kEkvpE0, &M::e0, kEkvpE0},
+constexpr ParamRow<T, M> kEkvModelRows[] = {
+    {L"ekvint", kEkvpEkvint, kParamReal, &M::ekvint, kEkvpEkvint,
+     L"Normalised current relation: 0 the charge form, else the interpolation"},
+    {L"vto", kEkvpVto, kParamReal, &M::vto, kEkvpVto, L"Long-channel threshold voltage"},
+    {L"kp", kEkvpKp, kParamReal, &M::kp, kEkvpKp, L"Transconductance parameter"},
+    {L"gamma", kEkvpGamma, kParamReal, &M::gamma, kEkvpGamma, L"Body effect parameter"},
+    {L"phi", kEkvpPhi, kParamReal, &M::phi, kEkvpPhi, L"Bulk Fermi potential (twice)"},
+    {L"cox", kEkvpCox, kParamReal, &M::cox, kEkvpCox, L"Gate oxide capacitance per area"},
+    {L"xj", kEkvpXj, kParamReal, &M::xj, kEkvpXj, L"Junction depth"},
+    {L"theta", kEkvpTheta, kParamReal, &M::theta, kEkvpTheta, L"Mobility reduction coefficient"},
+    {L"e0", kEkvpE0, kParamReal, &M::e0, kEkvpE0, L"Mobility reduction field (used when not 0)"},
+    {L"ucrit", kEkvpUcrit, kParamReal, &M::ucrit, kEkvpUcrit, L"Longitudinal critical field"},
+    {L"dw", kEkvpDw, kParamReal, &M::dw, kEkvpDw, L"Channel width correction"},
+    {L"dl", kEkvpDl, kParamReal, &M::dl, kEkvpDl, L"Channel length correction"},
+    {L"lambda", kEkvpLambda, kParamReal, &M::lambda, kEkvpLambda,
+     L"Depletion length coefficient (channel-length modulation)"},
+    {L"weta", kEkvpWeta, kParamReal, &M::weta, kEkvpWeta, L"Narrow-channel effect coefficient"},
+    {L"leta", kEkvpLeta, kParamReal, &M::leta, kEkvpLeta, L"Short-channel effect coefficient"},
+    {L"iba", kEkvpIba, kParamReal, &M::iba, kEkvpIba, L"First impact ionization coefficient"},
+    {L"ibb", kEkvpIbb, kParamReal, &M::ibb, kEkvpIbb, L"Second impact ionization coefficient"},
+    {L"ibn", kEkvpIbn, kParamReal, &M::ibn, kEkvpIbn, L"Saturation voltage factor of impact ionization"},
+    {L"q0", kEkvpQ0, kParamReal, &M::q0, kEkvpQ0, L"Reverse short-channel effect peak charge density"},
+    {L"lk", kEkvpLk, kParamReal, &M::lk, kEkvpLk, L"Reverse short-channel effect characteristic length"},
+    {L"tcv", kEkvpTcv, kParamReal, &M::tcv, kEkvpTcv, L"Threshold voltage temperature coefficient"},
+    {L"bex", kEkvpBex, kParamReal, &M::bex, kEkvpBex, L"Mobility temperature exponent"},
+    {L"ucex", kEkvpUcex, kParamReal, &M::ucex, kEkvpUcex, L"Critical field temperature exponent"},
+    {L"ibbt", kEkvpIbbt, kParamReal, &M::ibbt, kEkvpIbbt, L"Temperature coefficient of ibb"},
+    {L"nqs", kEkvpNqs, kParamReal, &M::nqs, kEkvpNqs, L"Non-quasi-static operation switch"},
+    {L"satlim", kEkvpSatlim, kParamReal, &M::satlim, kEkvpSatlim, L"Ratio defining the saturation limit"},
+    {L"kf", kEkvpKf, kParamReal, &M::kf, kEkvpKf, L"Flicker noise coefficient"},
+    {L"af", kEkvpAf, kParamReal, &M::af, kEkvpAf, L"Flicker noise exponent"},
+    {L"is", kEkvpIs, kParamReal, &M::is, kEkvpIs, L"Bulk junction saturation current"},
+    {L"js", kEkvpJs, kParamReal, &M::js, kEkvpJs, L"Bulk junction saturation current per area"},
+    {L"jsw", kEkvpJsw, kParamReal, &M::jsw, kEkvpJsw,
+     L"Bulk junction sidewall saturation current per length"},
+    {L"n", kEkvpN, kParamReal, &M::n, kEkvpN, L"Bulk junction emission coefficient"},
+    {L"cbd", kEkvpCbd, kParamReal, &M::capBD, kEkvpCbd, L"Bulk-drain zero-bias junction capacitance"},
+    {L"cbs", kEkvpCbs, kParamReal, &M::capBS, kEkvpCbs, L"Bulk-source zero-bias junction capacitance"},
+    {L"cj", kEkvpCj, kParamReal, &M::cj, kEkvpCj, L"Bottom junction capacitance per area"},
+    {L"cjsw", kEkvpCjsw, kParamReal, &M::cjsw, kEkvpCjsw, L"Sidewall junction capacitance per length"},
+    {L"mj", kEkvpMj, kParamReal, &M::mj, kEkvpMj, L"Bottom junction grading coefficient"},
+    {L"mjsw", kEkvpMjsw, kParamReal, &M::mjsw, kEkvpMjsw, L"Sidewall junction grading coefficient"},
+    {L"fc", kEkvpFc, kParamReal, &M::fc, kEkvpFc, L"Forward-bias depletion capacitance coefficient"},
+    {L"pb", kEkvpPb, kParamReal, &M::pb, kEkvpPb, L"Bottom junction potential"},
+    {L"pbsw", kEkvpPbsw, kParamReal, &M::pbsw, kEkvpPbsw, L"Sidewall junction potential"},
+    {L"tt", kEkvpTt, kParamReal, &M::tt, kEkvpTt, L"Bulk junction transit time"},
+    {L"cgso", kEkvpCgso, kParamReal, &M::cgso, kEkvpCgso, L"Gate-source overlap capacitance per width"},
+    {L"cgdo", kEkvpCgdo, kParamReal, &M::cgdo, kEkvpCgdo, L"Gate-drain overlap capacitance per width"},
+    {L"cgbo", kEkvpCgbo, kParamReal, &M::cgbo, kEkvpCgbo, L"Gate-bulk overlap capacitance per length"},
+    {L"rs", kEkvpRs, kParamReal, &M::rs, kEkvpRs, L"Source ohmic resistance"},
+    {L"rd", kEkvpRd, kParamReal, &M::rd, kEkvpRd, L"Drain ohmic resistance"},
+    {L"rsh", kEkvpRsh, kParamReal, &M::rsh, kEkvpRsh, L"Drain and source diffusion sheet resistance"},
+    {L"rsc", kEkvpRsc, kParamReal, &M::rsc, kEkvpRsc, L"Source contact resistance"},
+    {L"rdc", kEkvpRdc, kParamReal, &M::rdc, kEkvpRdc, L"Drain contact resistance"},
+    {L"xti", kEkvpXti, kParamReal, &M::xti, kEkvpXti, L"Junction current temperature exponent"},
+    {L"tr1", kEkvpTr1, kParamReal, &M::tr1, kEkvpTr1,
+     L"First-order temperature coefficient of the resistances"},
+    {L"tr2", kEkvpTr2, kParamReal, &M::tr2, kEkvpTr2,
+     L"Second-order temperature coefficient of the resistances"},
+    {L"nlevel", kEkvpNlevel, kParamReal, &M::nlevel, kEkvpNlevel,
+     L"Noise model: 1 the long-channel forms, else of gm"},
+    {L"nmos", kEkvpNmos, kParamFlag, ConstantIfSet(&M::type, 1), kEkvpNmos, L"N-channel model"},
+    {L"pmos", kEkvpPmos, kParamFlag, ConstantIfSet(&M::type, -1), kEkvpNmos, L"P-channel model"},
+    {L"tnom", kEkvpTnom, kParamReal, &M::tnom, kEkvpTnom, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"tref", kEkvpTnom, kParamReal, &M::tnom, kEkvpTnom, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"lmin", kEkvpLmin, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Smallest channel length of the bin (ignored)"},
+    {L"lmax", kEkvpLmax, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Largest channel length of the bin (ignored)"},
+    {L"wmin", kEkvpWmin, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Smallest channel width of the bin (ignored)"},
+    {L"wmax", kEkvpWmax, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Largest channel width of the bin (ignored)"},
+    {L"vds", kEkvpVds, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated drain-source voltage (ignored)"},
+    {L"ron", kEkvpRon, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated on-resistance (ignored)"},
+    {L"qg", kEkvpQg, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated gate charge (ignored)"},
+    {L"mfg", kEkvpMfg, kParamString, ParamAction::Accept, kNoGivenBit, L"Manufacturer (ignored)"},
 };
 
 } // namespace
 
+constexpr ParameterRowTable<kEkvInstanceParamCount> EKVinstanceParamTable =
+    ParameterRowsOf(kEkvInstanceRows<solver_traits::Binary64T>);
+constexpr ParameterRowTable<kEkvModelParamCount> EKVmodelParamTable =
+    ParameterRowsOf(kEkvModelRows<solver_traits::Binary64T>);
+
 template <class T>
-std::uint32_t EKVparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    return FetSetInstanceParam(static_cast<EKVinstance<T>&>(*instance), kEkvInstanceRows<T>, kEkvInstanceFlags<T>,
-                               FetInitialConditionParam{10, kEkvGivenIcvds, kEkvGivenIcvgs, kEkvGivenIcvbs}, id,
-                               *value);
+std::uint32_t EKVparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                       GENinstance* instance) {
+    return SetParamByRows(settings, static_cast<EKVinstance<T>&>(*instance), kEkvInstanceRows<T>, id, *value);
 }
 
 template <class T>
-std::uint32_t EKVmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
-    auto& model = static_cast<EKVmodel<T>&>(*generic);
-    if (FetStoreRow(model, kEkvModelRows<T>, id, *value)) return 0;
-    if (id == kEkvpNmos || id == kEkvpPmos) {
-        FetSetPolarity(model, id, kEkvpNmos, *value);
-        return 0;
-    }
-    // Binning limits and the maker's data are read and ignored.
-    if (id >= kEkvpFirstIgnored && id <= kEkvpLast) return 0;
-    return 5;
+std::uint32_t EKVmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                        GENmodel* model) {
+    return SetParamByRows(settings, static_cast<EKVmodel<T>&>(*model), kEkvModelRows<T>, id, *value);
 }
 
 template <class T>

@@ -9,16 +9,6 @@
 
 namespace tarvex {
 
-const ParameterRow JFETinstanceParams[7] = {
-    {L"off", kJfetParamOff, kParamFlag},
-    {L"ic", kJfetParamIc, kParamRealList},
-    {L"area", kJfetParamArea, kParamReal},
-    {L"ic-vds", kJfetParamIcVds, kParamReal},
-    {L"ic-vgs", kJfetParamIcVgs, kParamReal},
-    {L"temp", kJfetParamTemp, kParamReal},
-    {L"m", kJfetParamM, kParamReal},
-};
-
 namespace {
 
 enum JfetModelParamId : std::uint32_t {
@@ -55,124 +45,97 @@ enum JfetModelParamId : std::uint32_t {
     kJfetMfg = 131,
 };
 
-// A real model parameter: its field, its given bit and how it is stored (the
-// temperatures in Celsius are kept in kelvin).
-template <class T> using JfetRealField = RealParamField<JFETmodel<T>, typename T::Real>;
+template <class T, class I = JFETinstance<T>>
+constexpr ParamList<T, I, &I::flags> kJfetInitialConditions = {
+    2, {{{&I::icVds, kJfetIcVdsGiven}, {&I::icVgs, kJfetIcVgsGiven}}}};
 
-template <class T> const auto& JfetModelFields() {
-    using M = JFETmodel<T>;
-    static constexpr JfetRealField<T> kFields[] = {
-        {kJfetVto, &M::vto, kJfetVtoGiven},
-        {kJfetBeta, &M::beta, kJfetBetaGiven},
-        {kJfetLambda, &M::lambda, kJfetLambdaGiven},
-        {kJfetRd, &M::rd, kJfetRdGiven},
-        {kJfetRs, &M::rs, kJfetRsGiven},
-        {kJfetCgs, &M::cgs, kJfetCgsGiven},
-        {kJfetCgd, &M::cgd, kJfetCgdGiven},
-        {kJfetPb, &M::pb, kJfetPbGiven},
-        {kJfetIs, &M::is, kJfetIsGiven},
-        {kJfetFc, &M::fc, kJfetFcGiven},
-        {kJfetTnom, &M::tnom, kJfetTnomGiven, ParamStore::Celsius},
-        {kJfetTabs, &M::tAbs, kJfetTabsGiven, ParamStore::Celsius},
-        {kJfetTrelLocal, &M::tRelLocal, kJfetTrelLocalGiven},
-        {kJfetTrelGlobal, &M::tRelGlobal, kJfetTrelGlobalGiven},
-        {kJfetKf, &M::kf, kJfetKfGiven},
-        {kJfetAf, &M::af, kJfetAfGiven},
-        {kJfetB, &M::b, kJfetBGiven},
-        {kJfetBetatce, &M::betatce, kJfetBetatceGiven},
-        {kJfetVtotc, &M::vtotc, kJfetVtotcGiven},
-        {kJfetIsr, &M::isr, kJfetIsrGiven},
-        {kJfetN, &M::n, kJfetNGiven},
-        {kJfetNr, &M::nr, kJfetNrGiven},
-        {kJfetAlpha, &M::alpha, kJfetAlphaGiven},
-        {kJfetVk, &M::vk, kJfetVkGiven},
-        {kJfetMj, &M::mj, kJfetMjGiven},
-        {kJfetXti, &M::xti, kJfetXtiGiven},
-        {kJfetGdsnoi, &M::gdsnoi, kJfetGdsnoiGiven},
-    };
-    return kFields;
-}
+template <class T, class I = JFETinstance<T>>
+constexpr ParamRow<T, I, &I::flags> kJfetInstanceRows[] = {
+    {L"off", kJfetParamOff, kParamFlag, ParamAction::Flag, kJfetOff, L"Device initially off"},
+    {L"ic", kJfetParamIc, kParamRealList, &kJfetInitialConditions<T>, kNoGivenBit, L"Initial vds, vgs"},
+    {L"area", kJfetParamArea, kParamReal, &JFETinstance<T>::area, kJfetAreaGiven, L"Area factor"},
+    {L"ic-vds", kJfetParamIcVds, kParamReal, &JFETinstance<T>::icVds, kJfetIcVdsGiven,
+     L"Initial drain-source voltage"},
+    {L"ic-vgs", kJfetParamIcVgs, kParamReal, &JFETinstance<T>::icVgs, kJfetIcVgsGiven,
+     L"Initial gate-source voltage"},
+    {L"temp", kJfetParamTemp, kParamReal, &JFETinstance<T>::temp, kJfetTempGiven, L"Instance temperature",
+     ParamStore::Celsius},
+    {L"m", kJfetParamM, kParamReal, &JFETinstance<T>::m, kJfetMGiven, L"Gate junction grading coefficient"},
+};
 
-template <class T> constexpr InstanceParamRow<&JFETinstance<T>::flags> kJfetInstanceRows[] = {
-    {kJfetParamArea, &JFETinstance<T>::area, kJfetAreaGiven},
-    {kJfetParamIcVds, &JFETinstance<T>::icVds, kJfetIcVdsGiven},
-    {kJfetParamIcVgs, &JFETinstance<T>::icVgs, kJfetIcVgsGiven},
-    {kJfetParamIc, {&JFETinstance<T>::icVds, &JFETinstance<T>::icVgs}, {kJfetIcVdsGiven, kJfetIcVgsGiven}, 2},
-    {kJfetParamOff, ParamRowKind::Flag, kJfetOff},
-    {kJfetParamTemp, &JFETinstance<T>::temp, kJfetTempGiven, ParamStore::Celsius},
-    {kJfetParamM, &JFETinstance<T>::m, kJfetMGiven},
+// Rows that share an id are aliases; njf and pjf choose the polarity without
+// reading a value, mfg is read and ignored.
+template <class T, class M = JFETmodel<T>>
+constexpr ParamRow<T, M> kJfetModelRows[] = {
+    {L"njf", kJfetNjf, kParamFlag, Constant(&M::type, 1), kNoGivenBit, L"N-channel JFET model"},
+    {L"pjf", kJfetPjf, kParamFlag, Constant(&M::type, -1), kNoGivenBit, L"P-channel JFET model"},
+    {L"vt0", kJfetVto, kParamReal, &M::vto, kJfetVtoGiven, L"Threshold voltage"},
+    {L"vto", kJfetVto, kParamReal, &M::vto, kJfetVtoGiven, L"Threshold voltage"},
+    {L"beta", kJfetBeta, kParamReal, &M::beta, kJfetBetaGiven, L"Transconductance parameter"},
+    {L"lambda", kJfetLambda, kParamReal, &M::lambda, kJfetLambdaGiven, L"Channel-length modulation"},
+    {L"rd", kJfetRd, kParamReal, &M::rd, kJfetRdGiven, L"Drain ohmic resistance"},
+    {L"rs", kJfetRs, kParamReal, &M::rs, kJfetRsGiven, L"Source ohmic resistance"},
+    {L"cgs", kJfetCgs, kParamReal, &M::cgs, kJfetCgsGiven, L"Zero-bias gate-source junction capacitance"},
+    {L"cgd", kJfetCgd, kParamReal, &M::cgd, kJfetCgdGiven, L"Zero-bias gate-drain junction capacitance"},
+    {L"pb", kJfetPb, kParamReal, &M::pb, kJfetPbGiven, L"Gate junction potential"},
+    {L"is", kJfetIs, kParamReal, &M::is, kJfetIsGiven, L"Gate junction saturation current"},
+    {L"fc", kJfetFc, kParamReal, &M::fc, kJfetFcGiven, L"Forward-bias depletion capacitance coefficient"},
+    {L"b", kJfetB, kParamReal, &M::b, kJfetBGiven, L"Doping tail parameter"},
+    {L"tnom", kJfetTnom, kParamReal, &M::tnom, kJfetTnomGiven, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"tref", kJfetTnom, kParamReal, &M::tnom, kJfetTnomGiven, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"t_measured", kJfetTnom, kParamReal, &M::tnom, kJfetTnomGiven, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"t_abs", kJfetTabs, kParamReal, &M::tAbs, kJfetTabsGiven, L"Absolute device temperature",
+     ParamStore::Celsius},
+    {L"t_rel_local", kJfetTrelLocal, kParamReal, &M::tRelLocal, kJfetTrelLocalGiven,
+     L"Temperature offset from the instance's parent"},
+    {L"t_rel_gobal", kJfetTrelGlobal, kParamReal, &M::tRelGlobal, kJfetTrelGlobalGiven,
+     L"Temperature offset from the circuit temperature"},
+    {L"kf", kJfetKf, kParamReal, &M::kf, kJfetKfGiven, L"Flicker noise coefficient"},
+    {L"af", kJfetAf, kParamReal, &M::af, kJfetAfGiven, L"Flicker noise exponent"},
+    {L"betatce", kJfetBetatce, kParamReal, &M::betatce, kJfetBetatceGiven,
+     L"Exponential temperature coefficient of beta"},
+    {L"vtotc", kJfetVtotc, kParamReal, &M::vtotc, kJfetVtotcGiven,
+     L"Temperature coefficient of the threshold voltage"},
+    {L"n", kJfetN, kParamReal, &M::n, kJfetNGiven, L"Gate junction emission coefficient"},
+    {L"isr", kJfetIsr, kParamReal, &M::isr, kJfetIsrGiven, L"Gate junction recombination saturation current"},
+    {L"nr", kJfetNr, kParamReal, &M::nr, kJfetNrGiven, L"Emission coefficient of the recombination current"},
+    {L"alpha", kJfetAlpha, kParamReal, &M::alpha, kJfetAlphaGiven, L"Ionization coefficient"},
+    {L"vk", kJfetVk, kParamReal, &M::vk, kJfetVkGiven, L"Ionization knee voltage"},
+    {L"m", kJfetMj, kParamReal, &M::mj, kJfetMjGiven, L"Gate junction grading coefficient"},
+    {L"mj", kJfetMj, kParamReal, &M::mj, kJfetMjGiven, L"Gate junction grading coefficient"},
+    {L"xti", kJfetXti, kParamReal, &M::xti, kJfetXtiGiven, L"Saturation current temperature exponent"},
+    {L"mfg", kJfetMfg, kParamString, ParamAction::Accept, kNoGivenBit, L"Manufacturer (ignored)"},
+    {L"nlev", kJfetNlev, kParamInteger, &M::nlev, kJfetNlevGiven, L"Noise model selector"},
+    {L"gdsnoi", kJfetGdsnoi, kParamReal, &M::gdsnoi, kJfetGdsnoiGiven,
+     L"Channel shot noise coefficient (nlev 3)"},
 };
 
 } // namespace
 
-// Rows that share an id are aliases.
-const ParameterRow JFETmodelParams[35] = {
-    {L"njf", kJfetNjf, kParamFlag},
-    {L"pjf", kJfetPjf, kParamFlag},
-    {L"vt0", kJfetVto, kParamReal},
-    {L"vto", kJfetVto, kParamReal},
-    {L"beta", kJfetBeta, kParamReal},
-    {L"lambda", kJfetLambda, kParamReal},
-    {L"rd", kJfetRd, kParamReal},
-    {L"rs", kJfetRs, kParamReal},
-    {L"cgs", kJfetCgs, kParamReal},
-    {L"cgd", kJfetCgd, kParamReal},
-    {L"pb", kJfetPb, kParamReal},
-    {L"is", kJfetIs, kParamReal},
-    {L"fc", kJfetFc, kParamReal},
-    {L"b", kJfetB, kParamReal},
-    {L"tnom", kJfetTnom, kParamReal},
-    {L"tref", kJfetTnom, kParamReal},
-    {L"t_measured", kJfetTnom, kParamReal},
-    {L"t_abs", kJfetTabs, kParamReal},
-    {L"t_rel_local", kJfetTrelLocal, kParamReal},
-    {L"t_rel_gobal", kJfetTrelGlobal, kParamReal},
-    {L"kf", kJfetKf, kParamReal},
-    {L"af", kJfetAf, kParamReal},
-    {L"betatce", kJfetBetatce, kParamReal},
-    {L"vtotc", kJfetVtotc, kParamReal},
-    {L"n", kJfetN, kParamReal},
-    {L"isr", kJfetIsr, kParamReal},
-    {L"nr", kJfetNr, kParamReal},
-    {L"alpha", kJfetAlpha, kParamReal},
-    {L"vk", kJfetVk, kParamReal},
-    {L"m", kJfetMj, kParamReal},
-    {L"mj", kJfetMj, kParamReal},
-    {L"xti", kJfetXti, kParamReal},
-    {L"mfg", kJfetMfg, kParamString},
-    {L"nlev", kJfetNlev, kParamInteger},
-    {L"gdsnoi", kJfetGdsnoi, kParamReal},
-};
+constexpr ParameterRowTable<7> JFETinstanceParamTable =
+    ParameterRowsOf(kJfetInstanceRows<solver_traits::Binary64T>);
+constexpr ParameterRowTable<35> JFETmodelParamTable =
+    ParameterRowsOf(kJfetModelRows<solver_traits::Binary64T>);
 
 template <class T>
-std::uint32_t JFETparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    return SetParamByRows(static_cast<JFETinstance<T>&>(*instance), kJfetInstanceRows<T>, id, *value);
+std::uint32_t JFETparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                        GENinstance* instance) {
+    return SetParamByRows(settings, static_cast<JFETinstance<T>&>(*instance), kJfetInstanceRows<T>, id,
+                          *value);
 }
 
 template <class T>
-std::uint32_t JFETmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
-    auto& model = static_cast<JFETmodel<T>&>(*generic);
-    if (StoreParamById(model, JfetModelFields<T>(), id, *value) == 0) return 0;
-    switch (id) {
-    case kJfetNjf:
-        model.type = 1;
-        return 0;
-    case kJfetPjf:
-        model.type = -1;
-        return 0;
-    case kJfetNlev:
-        model.nlev = static_cast<std::int32_t>(AsInteger(*value));
-        model.SetGiven(kJfetNlevGiven);
-        return 0;
-    case kJfetMfg:
-        return 0;
-    default:
-        return 5;
-    }
+std::uint32_t JFETmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                         GENmodel* model) {
+    return SetParamByRows(settings, static_cast<JFETmodel<T>&>(*model), kJfetModelRows<T>, id, *value);
 }
 
 #define TARVEX_JFET_PARAMS(T)                                                                                \
-    template std::uint32_t JFETparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
+    template std::uint32_t JFETparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,               \
+                                        GENinstance*);                                                       \
     template std::uint32_t JFETmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
 TARVEX_JFET_PARAMS(solver_traits::Binary64T)
 TARVEX_JFET_PARAMS(solver_traits::Binary80T)

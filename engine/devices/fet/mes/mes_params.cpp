@@ -8,75 +8,82 @@
 
 namespace tarvex {
 
-const ParameterRow MESinstanceParams[5] = {
-    {L"off", kMesParamOff, kParamFlag},
-    {L"area", kMesParamArea, kParamReal},
-    {L"icvds", kMesParamIcVds, kParamReal},
-    {L"icvgs", kMesParamIcVgs, kParamReal},
-    {L"m", kMesParamM, kParamReal},
-};
-
-const ParameterRow MESmodelParams[17] = {
-    {L"nmf", 113, kParamFlag},    {L"pmf", 114, kParamFlag},   {L"vt0", 101, kParamReal},
-    {L"vto", 101, kParamReal},    {L"alpha", 102, kParamReal}, {L"beta", 103, kParamReal},
-    {L"lambda", 104, kParamReal}, {L"b", 105, kParamReal},     {L"rd", 106, kParamReal},
-    {L"rs", 107, kParamReal},     {L"cgs", 108, kParamReal},   {L"cgd", 109, kParamReal},
-    {L"pb", 110, kParamReal},     {L"is", 111, kParamReal},    {L"fc", 112, kParamReal},
-    {L"kf", 115, kParamReal},     {L"af", 116, kParamReal},
-};
-
 namespace {
 
+// Model parameter ids (rows sharing an id are aliases).
 enum MesModelParamId : std::uint32_t {
-    kMesModelParamNmf = 113,
-    kMesModelParamPmf = 114,
+    kMespVt0 = 101,
+    kMespAlpha = 102,
+    kMespBeta = 103,
+    kMespLambda = 104,
+    kMespB = 105,
+    kMespRd = 106,
+    kMespRs = 107,
+    kMespCgs = 108,
+    kMespCgd = 109,
+    kMespPb = 110,
+    kMespIs = 111,
+    kMespFc = 112,
+    kMespNmf = 113,
+    kMespPmf = 114,
+    kMespKf = 115,
+    kMespAf = 116,
 };
 
-// The real parameters in id order, each with the given bit of its position.
-template <class T> const auto& MesModelFields() {
-    using M = MESmodel<T>;
-    using F = RealParamField<M, typename T::Real>;
-    static constexpr F kFields[] = {
-        {101, &M::vto, kMesVtoGiven},  {102, &M::alpha, kMesAlphaGiven}, {103, &M::beta, kMesBetaGiven},
-        {104, &M::lambda, kMesLambdaGiven}, {105, &M::b, kMesBGiven},   {106, &M::rd, kMesRdGiven},
-        {107, &M::rs, kMesRsGiven},    {108, &M::cgs, kMesCgsGiven},     {109, &M::cgd, kMesCgdGiven},
-        {110, &M::pb, kMesPbGiven},    {111, &M::is, kMesIsGiven},       {112, &M::fc, kMesFcGiven},
-        {115, &M::kf, kMesKfGiven},    {116, &M::af, kMesAfGiven},
-    };
-    return kFields;
-}
+// off keeps no given bit: its value is the flag.
+template <class T, class I = MESinstance<T>>
+constexpr ParamRow<T, I, &I::given> kMesInstanceRows[] = {
+    {L"off", kMesParamOff, kParamFlag, &I::off, kNoGivenBit, L"Device initially off"},
+    {L"area", kMesParamArea, kParamReal, &MESinstance<T>::area, kMesAreaGiven, L"Area factor"},
+    {L"icvds", kMesParamIcVds, kParamReal, &MESinstance<T>::icVDS, kMesIcVdsGiven,
+     L"Initial drain-source voltage"},
+    {L"icvgs", kMesParamIcVgs, kParamReal, &MESinstance<T>::icVGS, kMesIcVgsGiven,
+     L"Initial gate-source voltage"},
+    {L"m", kMesParamM, kParamReal, &MESinstance<T>::m, kMesMGiven, L"Multiplier (parallel devices)"},
+};
 
-template <class T> constexpr InstanceParamRow<&MESinstance<T>::given> kMesInstanceRows[] = {
-    {kMesParamArea, &MESinstance<T>::area, kMesAreaGiven},
-    {kMesParamIcVds, &MESinstance<T>::icVDS, kMesIcVdsGiven},
-    {kMesParamIcVgs, &MESinstance<T>::icVGS, kMesIcVgsGiven},
-    {kMesParamM, &MESinstance<T>::m, kMesMGiven},
+// Rows that share an id are aliases; nmf and pmf choose the polarity without reading a value.
+template <class T, class M = MESmodel<T>>
+constexpr ParamRow<T, M> kMesModelRows[] = {
+    {L"nmf", kMespNmf, kParamFlag, Constant(&M::type, 1), kNoGivenBit, L"N-type MESFET model"},
+    {L"pmf", kMespPmf, kParamFlag, Constant(&M::type, -1), kNoGivenBit, L"P-type MESFET model"},
+    {L"vt0", kMespVt0, kParamReal, &M::vto, kMesVtoGiven, L"Pinch-off voltage"},
+    {L"vto", kMespVt0, kParamReal, &M::vto, kMesVtoGiven, L"Pinch-off voltage"},
+    {L"alpha", kMespAlpha, kParamReal, &M::alpha, kMesAlphaGiven, L"Saturation voltage parameter"},
+    {L"beta", kMespBeta, kParamReal, &M::beta, kMesBetaGiven, L"Transconductance parameter"},
+    {L"lambda", kMespLambda, kParamReal, &M::lambda, kMesLambdaGiven, L"Channel-length modulation"},
+    {L"b", kMespB, kParamReal, &M::b, kMesBGiven, L"Doping tail extending parameter"},
+    {L"rd", kMespRd, kParamReal, &M::rd, kMesRdGiven, L"Drain ohmic resistance"},
+    {L"rs", kMespRs, kParamReal, &M::rs, kMesRsGiven, L"Source ohmic resistance"},
+    {L"cgs", kMespCgs, kParamReal, &M::cgs, kMesCgsGiven, L"Zero-bias gate-source junction capacitance"},
+    {L"cgd", kMespCgd, kParamReal, &M::cgd, kMesCgdGiven, L"Zero-bias gate-drain junction capacitance"},
+    {L"pb", kMespPb, kParamReal, &M::pb, kMesPbGiven, L"Gate junction potential"},
+    {L"is", kMespIs, kParamReal, &M::is, kMesIsGiven, L"Gate junction saturation current"},
+    {L"fc", kMespFc, kParamReal, &M::fc, kMesFcGiven, L"Forward-bias depletion capacitance coefficient"},
+    {L"kf", kMespKf, kParamReal, &M::kf, kMesKfGiven, L"Flicker noise coefficient"},
+    {L"af", kMespAf, kParamReal, &M::af, kMesAfGiven, L"Flicker noise exponent"},
 };
 
 } // namespace
 
+constexpr ParameterRowTable<5> MESinstanceParamTable =
+    ParameterRowsOf(kMesInstanceRows<solver_traits::Binary64T>);
+constexpr ParameterRowTable<17> MESmodelParamTable = ParameterRowsOf(kMesModelRows<solver_traits::Binary64T>);
+
 template <class T>
-std::uint32_t MESparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    auto& here = static_cast<MESinstance<T>&>(*instance);
-    if (StoreParamById(here, kMesInstanceRows<T>, id, *value) == 0) return 0;
-    if (id != kMesParamOff) return 5;
-    here.off = static_cast<std::int32_t>(AsInteger(*value));
-    return 0;
+std::uint32_t MESparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                       GENinstance* instance) {
+    return SetParamByRows(settings, static_cast<MESinstance<T>&>(*instance), kMesInstanceRows<T>, id, *value);
 }
 
 template <class T>
-std::uint32_t MESmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
-    auto& model = static_cast<MESmodel<T>&>(*generic);
-    if (StoreParamById(model, MesModelFields<T>(), id, *value) == 0) return 0;
-    switch (id) {
-    case kMesModelParamNmf: model.type = 1; return 0;
-    case kMesModelParamPmf: model.type = -1; return 0;
-    default: return 5;
-    }
+std::uint32_t MESmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                        GENmodel* model) {
+    return SetParamByRows(settings, static_cast<MESmodel<T>&>(*model), kMesModelRows<T>, id, *value);
 }
 
 #define TARVEX_MES_PARAMS(T)                                                                                 \
-    template std::uint32_t MESparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);  \
+    template std::uint32_t MESparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
     template std::uint32_t MESmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
 TARVEX_MES_PARAMS(solver_traits::Binary64T)
 TARVEX_MES_PARAMS(solver_traits::Binary80T)

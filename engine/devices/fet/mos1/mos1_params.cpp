@@ -9,118 +9,106 @@
 
 namespace tarvex {
 
-// Rows that share an id are aliases.
-const ParameterRow MOS1modelParams[67] = {
-    {L"l", 136, kParamReal},       {L"w", 137, kParamReal},           {L"ad", 138, kParamReal},
-    {L"as", 139, kParamReal},      {L"pd", 140, kParamReal},          {L"ps", 141, kParamReal},
-    {L"nrd", 142, kParamReal},     {L"nrs", 143, kParamReal},         {L"nrg", 148, kParamReal},
-    {L"nrb", 149, kParamReal},     {L"rg", 144, kParamReal},          {L"rb", 145, kParamReal},
-    {L"rds", 146, kParamReal},     {L"n", 147, kParamReal},           {L"tt", 150, kParamReal},
-    {L"vto", 101, kParamReal},     {L"vt0", 101, kParamReal},         {L"kp", 102, kParamReal},
-    {L"gamma", 103, kParamReal},   {L"k1", 163, kParamReal},          {L"phi", 104, kParamReal},
-    {L"lambda", 105, kParamReal},  {L"rd", 106, kParamReal},          {L"rs", 107, kParamReal},
-    {L"cbd", 108, kParamReal},     {L"cbs", 109, kParamReal},         {L"is", 110, kParamReal},
-    {L"pb", 111, kParamReal},      {L"cgso", 112, kParamReal},        {L"cgdo", 113, kParamReal},
-    {L"cgbo", 114, kParamReal},    {L"rsh", 122, kParamReal},         {L"cj", 115, kParamReal},
-    {L"mj", 116, kParamReal},      {L"cjsw", 117, kParamReal},        {L"mjsw", 118, kParamReal},
-    {L"js", 119, kParamReal},      {L"tox", 120, kParamReal},         {L"ld", 121, kParamReal},
-    {L"wd", 151, kParamReal},      {L"u0", 123, kParamReal},          {L"uo", 123, kParamReal},
-    {L"fc", 124, kParamReal},      {L"nmos", 128, kParamFlag},        {L"pmos", 129, kParamFlag},
-    {L"nsub", 125, kParamReal},    {L"tpg", 126, kParamInteger},      {L"nss", 127, kParamReal},
-    {L"tnom", 130, kParamReal},    {L"tref", 130, kParamReal},        {L"t_measured", 130, kParamReal},
-    {L"t_abs", 131, kParamReal},   {L"t_rel_local", 132, kParamReal}, {L"t_rel_gobal", 133, kParamReal},
-    {L"kf", 134, kParamReal},      {L"af", 135, kParamReal},          {L"lmin", 152, kParamReal},
-    {L"lmax", 153, kParamReal},    {L"wmin", 154, kParamReal},        {L"wmax", 155, kParamReal},
-    {L"nlev", 156, kParamInteger}, {L"gdsnoi", 157, kParamReal},      {L"jssw", 158, kParamReal},
-    {L"vds", 159, kParamReal},     {L"ron", 160, kParamReal},         {L"qg", 161, kParamReal},
-    {L"mfg", 162, kParamString},
-};
-
 namespace {
 
-constexpr std::uint32_t kMos1ModelParamFirst = 101;
-constexpr std::uint32_t kMos1ModelParamLast = 163;
-
-// Ids that are not plain reals: lmin, lmax, wmin, wmax, vds, ron, qg and mfg are read and ignored.
-constexpr MosModelIdRole kMos1ModelRoles[] = {
-    {128, MosModelRole::Nmos},    {129, MosModelRole::Pmos},    {126, MosModelRole::Tpg},
-    {130, MosModelRole::Tnom},    {131, MosModelRole::Tabs},    {156, MosModelRole::Nlev},
-    {152, MosModelRole::Ignored}, {153, MosModelRole::Ignored}, {154, MosModelRole::Ignored},
-    {155, MosModelRole::Ignored}, {159, MosModelRole::Ignored}, {160, MosModelRole::Ignored},
-    {161, MosModelRole::Ignored}, {162, MosModelRole::Ignored},
+// lmin, lmax, wmin, wmax, vds, ron, qg and mfg are read and ignored; the polarity
+// flags choose the type whatever value they carry.
+template <class T, class M = MOS1model<T>>
+constexpr ParamRow<T, M> kMos1ModelRows[] = {
+    {L"l", kMos1pL, kParamReal, &M::defL, kMosDefLGiven, L"Default channel length"},
+    {L"w", kMos1pW, kParamReal, &M::defW, kMosDefWGiven, L"Default channel width"},
+    {L"ad", kMos1pAd, kParamReal, &M::defAD, kMosDefAdGiven, L"Default drain diffusion area"},
+    {L"as", kMos1pAs, kParamReal, &M::defAS, kMosDefAsGiven, L"Default source diffusion area"},
+    {L"pd", kMos1pPd, kParamReal, &M::defPD, kMosDefPdGiven, L"Default drain junction perimeter"},
+    {L"ps", kMos1pPs, kParamReal, &M::defPS, kMosDefPsGiven, L"Default source junction perimeter"},
+    {L"nrd", kMos1pNrd, kParamReal, &M::defNRD, kMosDefNrdGiven,
+     L"Default number of squares of the drain diffusion"},
+    {L"nrs", kMos1pNrs, kParamReal, &M::defNRS, kMosDefNrsGiven,
+     L"Default number of squares of the source diffusion"},
+    {L"nrg", kMos1pNrg, kParamReal, &M::defNRG, kMosDefNrgGiven, L"Default number of squares of the gate"},
+    {L"nrb", kMos1pNrb, kParamReal, &M::defNRB, kMosDefNrbGiven, L"Default number of squares of the bulk"},
+    {L"rg", kMos1pRg, kParamReal, &M::rg, kMosRgGiven, L"Gate ohmic resistance"},
+    {L"rb", kMos1pRb, kParamReal, &M::rb, kMosRbGiven, L"Bulk ohmic resistance"},
+    {L"rds", kMos1pRds, kParamReal, &M::rds, kMosRdsGiven, L"Drain-source shunt resistance"},
+    {L"n", kMos1pN, kParamReal, &M::n, kMosNGiven, L"Bulk junction emission coefficient"},
+    {L"tt", kMos1pTt, kParamReal, &M::tt, kMosTtGiven, L"Bulk junction transit time"},
+    {L"vto", kMos1pVto, kParamReal, &M::vto, kMosVtoGiven, L"Zero-bias threshold voltage"},
+    {L"vt0", kMos1pVto, kParamReal, &M::vto, kMosVtoGiven, L"Zero-bias threshold voltage"},
+    {L"kp", kMos1pKp, kParamReal, &M::kp, kMosKpGiven, L"Transconductance parameter"},
+    {L"gamma", kMos1pGamma, kParamReal, &M::gamma, kMosGammaGiven, L"Bulk threshold parameter"},
+    {L"k1", kMos1pK1, kParamReal, &M::k1, kMosK1Given, L"Bulk threshold parameter (gamma's other name)"},
+    {L"phi", kMos1pPhi, kParamReal, &M::phi, kMosPhiGiven, L"Surface potential"},
+    {L"lambda", kMos1pLambda, kParamReal, &M::lambda, kMosLambdaGiven, L"Channel-length modulation"},
+    {L"rd", kMos1pRd, kParamReal, &M::rd, kMosRdGiven, L"Drain ohmic resistance"},
+    {L"rs", kMos1pRs, kParamReal, &M::rs, kMosRsGiven, L"Source ohmic resistance"},
+    {L"cbd", kMos1pCbd, kParamReal, &M::cbd, kMosCbdGiven, L"Bulk-drain zero-bias junction capacitance"},
+    {L"cbs", kMos1pCbs, kParamReal, &M::cbs, kMosCbsGiven, L"Bulk-source zero-bias junction capacitance"},
+    {L"is", kMos1pIs, kParamReal, &M::is, kMosIsGiven, L"Bulk junction saturation current"},
+    {L"pb", kMos1pPb, kParamReal, &M::pb, kMosPbGiven, L"Bulk junction potential"},
+    {L"cgso", kMos1pCgso, kParamReal, &M::cgso, kMosCgsoGiven, L"Gate-source overlap capacitance per width"},
+    {L"cgdo", kMos1pCgdo, kParamReal, &M::cgdo, kMosCgdoGiven, L"Gate-drain overlap capacitance per width"},
+    {L"cgbo", kMos1pCgbo, kParamReal, &M::cgbo, kMosCgboGiven, L"Gate-bulk overlap capacitance per length"},
+    {L"rsh", kMos1pRsh, kParamReal, &M::rsh, kMosRshGiven, L"Drain and source diffusion sheet resistance"},
+    {L"cj", kMos1pCj, kParamReal, &M::cj, kMosCjGiven, L"Bottom junction capacitance per area"},
+    {L"mj", kMos1pMj, kParamReal, &M::mj, kMosMjGiven, L"Bottom junction grading coefficient"},
+    {L"cjsw", kMos1pCjsw, kParamReal, &M::cjsw, kMosCjswGiven, L"Sidewall junction capacitance per length"},
+    {L"mjsw", kMos1pMjsw, kParamReal, &M::mjsw, kMosMjswGiven, L"Sidewall junction grading coefficient"},
+    {L"js", kMos1pJs, kParamReal, &M::js, kMosJsGiven, L"Bulk junction saturation current per area"},
+    {L"tox", kMos1pTox, kParamReal, &M::tox, kMosToxGiven, L"Gate oxide thickness"},
+    {L"ld", kMos1pLd, kParamReal, &M::ld, kMosLdGiven, L"Lateral diffusion"},
+    {L"wd", kMos1pWd, kParamReal, &M::wd, kMosWdGiven, L"Lateral width diffusion"},
+    {L"u0", kMos1pU0, kParamReal, &M::u0, kMosU0Given, L"Surface mobility"},
+    {L"uo", kMos1pU0, kParamReal, &M::u0, kMosU0Given, L"Surface mobility"},
+    {L"fc", kMos1pFc, kParamReal, &M::fc, kMosFcGiven, L"Forward-bias depletion capacitance coefficient"},
+    {L"nmos", kMos1pNmos, kParamFlag, Constant(&M::type, 1), kMosTypeGiven, L"N-channel model"},
+    {L"pmos", kMos1pPmos, kParamFlag, Constant(&M::type, -1), kMosTypeGiven, L"P-channel model"},
+    {L"nsub", kMos1pNsub, kParamReal, &M::nsub, kMosNsubGiven, L"Substrate doping"},
+    {L"tpg", kMos1pTpg, kParamInteger, &M::tpg, kMosTpgGiven,
+     L"Gate type: 1 opposite to the substrate, -1 same, 0 aluminium"},
+    {L"nss", kMos1pNss, kParamReal, &M::nss, kMosNssGiven, L"Surface state density"},
+    {L"tnom", kMos1pTnom, kParamReal, &M::tnom, kMosTnomGiven, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"tref", kMos1pTnom, kParamReal, &M::tnom, kMosTnomGiven, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"t_measured", kMos1pTnom, kParamReal, &M::tnom, kMosTnomGiven, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"t_abs", kMos1pTAbs, kParamReal, &M::tAbs, kMosTabsGiven, L"Absolute device temperature",
+     ParamStore::Celsius},
+    {L"t_rel_local", kMos1pTRelLocal, kParamReal, &M::tRelLocal, kMosTrelLocalGiven,
+     L"Temperature offset from the instance's parent"},
+    {L"t_rel_gobal", kMos1pTRelGobal, kParamReal, &M::tRelGlobal, kMosTrelGlobalGiven,
+     L"Temperature offset from the circuit temperature"},
+    {L"kf", kMos1pKf, kParamReal, &M::kf, kMosKfGiven, L"Flicker noise coefficient"},
+    {L"af", kMos1pAf, kParamReal, &M::af, kMosAfGiven, L"Flicker noise exponent"},
+    {L"lmin", kMos1pLmin, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Smallest channel length of the bin (ignored)"},
+    {L"lmax", kMos1pLmax, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Largest channel length of the bin (ignored)"},
+    {L"wmin", kMos1pWmin, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Smallest channel width of the bin (ignored)"},
+    {L"wmax", kMos1pWmax, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Largest channel width of the bin (ignored)"},
+    {L"nlev", kMos1pNlev, kParamInteger, &M::nlev, kMosNlevGiven, L"Noise model selector"},
+    {L"gdsnoi", kMos1pGdsnoi, kParamReal, &M::gdsnoi, kMosGdsnoiGiven,
+     L"Channel shot noise coefficient (nlev 3)"},
+    {L"jssw", kMos1pJssw, kParamReal, &M::jssw, kMosJsswGiven,
+     L"Bulk junction sidewall saturation current per length"},
+    {L"vds", kMos1pVds, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Rated drain-source voltage (ignored)"},
+    {L"ron", kMos1pRon, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated on-resistance (ignored)"},
+    {L"qg", kMos1pQg, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated gate charge (ignored)"},
+    {L"mfg", kMos1pMfg, kParamString, ParamAction::Accept, kNoGivenBit, L"Manufacturer (ignored)"},
 };
-
-// A real model parameter: its id, the field it fills and its given bit.
-template <class T> using Mos1RealField = RealParamField<MOS1model<T>, typename T::Real>;
-
-template <class T> const Mos1RealField<T>* FindMos1RealField(std::uint32_t id) {
-    using M = MOS1model<T>;
-    static constexpr Mos1RealField<T> kFields[] = {
-        {101, &M::vto, kMosVtoGiven},
-        {102, &M::kp, kMosKpGiven},
-        {103, &M::gamma, kMosGammaGiven},
-        {104, &M::phi, kMosPhiGiven},
-        {105, &M::lambda, kMosLambdaGiven},
-        {106, &M::rd, kMosRdGiven},
-        {107, &M::rs, kMosRsGiven},
-        {108, &M::cbd, kMosCbdGiven},
-        {109, &M::cbs, kMosCbsGiven},
-        {110, &M::is, kMosIsGiven},
-        {111, &M::pb, kMosPbGiven},
-        {112, &M::cgso, kMosCgsoGiven},
-        {113, &M::cgdo, kMosCgdoGiven},
-        {114, &M::cgbo, kMosCgboGiven},
-        {115, &M::cj, kMosCjGiven},
-        {116, &M::mj, kMosMjGiven},
-        {117, &M::cjsw, kMosCjswGiven},
-        {118, &M::mjsw, kMosMjswGiven},
-        {119, &M::js, kMosJsGiven},
-        {120, &M::tox, kMosToxGiven},
-        {121, &M::ld, kMosLdGiven},
-        {122, &M::rsh, kMosRshGiven},
-        {123, &M::u0, kMosU0Given},
-        {124, &M::fc, kMosFcGiven},
-        {125, &M::nsub, kMosNsubGiven},
-        {127, &M::nss, kMosNssGiven},
-        {132, &M::tRelLocal, kMosTrelLocalGiven},
-        {133, &M::tRelGlobal, kMosTrelGlobalGiven},
-        {134, &M::kf, kMosKfGiven},
-        {135, &M::af, kMosAfGiven},
-        {136, &M::defL, kMosDefLGiven},
-        {137, &M::defW, kMosDefWGiven},
-        {138, &M::defAD, kMosDefAdGiven},
-        {139, &M::defAS, kMosDefAsGiven},
-        {140, &M::defPD, kMosDefPdGiven},
-        {141, &M::defPS, kMosDefPsGiven},
-        {142, &M::defNRD, kMosDefNrdGiven},
-        {143, &M::defNRS, kMosDefNrsGiven},
-        {144, &M::rg, kMosRgGiven},
-        {145, &M::rb, kMosRbGiven},
-        {146, &M::rds, kMosRdsGiven},
-        {147, &M::n, kMosNGiven},
-        {148, &M::defNRG, kMosDefNrgGiven},
-        {149, &M::defNRB, kMosDefNrbGiven},
-        {150, &M::tt, kMosTtGiven},
-        {151, &M::wd, kMosWdGiven},
-        {157, &M::gdsnoi, kMosGdsnoiGiven},
-        {158, &M::jssw, kMosJsswGiven},
-        {163, &M::k1, kMosK1Given},
-    };
-    return FindParamField(kFields, id);
-}
 
 } // namespace
 
+constexpr ParameterRowTable<67> MOS1modelParamTable =
+    ParameterRowsOf(kMos1ModelRows<solver_traits::Binary64T>);
+
 template <class T>
-std::uint32_t MOS1mParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
-    auto& model = static_cast<MOS1model<T>&>(*generic);
-    if (id < kMos1ModelParamFirst || id > kMos1ModelParamLast) return 5;
-    if (const Mos1RealField<T>* f = FindMos1RealField<T>(id)) {
-        StoreParamField(model, *f, AsReal(*value));
-        return 0;
-    }
-    if (const MosModelIdRole* r = MOSfindModelRole(kMos1ModelRoles, id)) return MOSstoreModelRole(model, r->role, value);
-    return 5;
+std::uint32_t MOS1mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                         GENmodel* model) {
+    return SetParamByRows(settings, static_cast<MOS1model<T>&>(*model), kMos1ModelRows<T>, id, *value);
 }
 
 #define TARVEX_MOS1_PARAMS(T)                                                                                \

@@ -9,6 +9,7 @@
 // density is given. The cubes of the square-root terms and the currents and
 // conductances are held finite so that a runaway iterate stamps large finite
 // values.
+#include "engine/core/force_inline.h"
 #include "engine/core/math_constants.h"
 #include "engine/core/physical_constants.h"
 #include "engine/devices/fet/mos2/mos2_device.h"
@@ -80,6 +81,193 @@ template <class R> bool Mos2VelocityLimitedVdsat(R a1, R b1, R c1, R d1, R phiMi
     return found;
 }
 
+// Square-root terms of the source and drain ends: sarg and barg with their first
+// and second slopes in vbs, beside phi - vbs, sqrt(phi) and phi^1.5.
+template <class R> struct Mos2Roots { R phiMinVbs, sphi, sphi3, sarg, dsrgdb, d2sdb2, barg, dbrgdb, d2bdb2; };
+
+// The body coefficient with the short-channel correction of the junction depth,
+// with its slopes in vbs (first and second) and in vds.
+template <class R> struct Mos2Body { R gamasd, dgddvb, dgdvds, dgddb2; };
+
+// Channel-length modulation: lambda with its slopes, and the square-root and
+// bulk-charge terms at the saturation end of the channel.
+template <class R> struct Mos2Modulation {
+    R xlamda, dldvgs = 0, dldvds = 0, dldvbs = 0, bsarg = 0, dbsrdb = 0, bodys = 0, gdbdvs = 0;
+};
+
+template <class T>
+TARVEX_FORCE_INLINE inline void Mos2RootTerms(const MOS2instance<T>& here, RealOf<T> lvbs, RealOf<T> lvds,
+                                              Mos2Roots<RealOf<T>>& out) {
+    using R = RealOf<T>;
+    const R tPhi = here.tPhi;
+    R &sarg = out.sarg, &dsrgdb = out.dsrgdb, &d2sdb2 = out.d2sdb2;
+    R &barg = out.barg, &dbrgdb = out.dbrgdb, &d2bdb2 = out.d2bdb2;
+    const R phiMinVbs = tPhi - lvbs;
+    const R sphi = std::sqrt(tPhi);
+    const R sphi3 = tPhi * sphi;
+    out.phiMinVbs = phiMinVbs;
+    out.sphi = sphi;
+    out.sphi3 = sphi3;
+    if (lvbs <= R(0)) {
+        sarg = std::sqrt(phiMinVbs);
+        dsrgdb = R(-0.5) / sarg;
+        d2sdb2 = R(0.5) * dsrgdb / phiMinVbs;
+    } else {
+        sarg = sphi / (R(1) + R(0.5) * lvbs / tPhi);
+        const R t = sarg / sphi3;
+        dsrgdb = R(-0.5) * sarg * t;
+        d2sdb2 = -dsrgdb * t;
+    }
+    if (lvds - lvbs >= R(0)) {
+        barg = std::sqrt(phiMinVbs + lvds);
+        dbrgdb = R(-0.5) / barg;
+        d2bdb2 = R(0.5) * dbrgdb / (phiMinVbs + lvds);
+    } else {
+        barg = sphi / (R(1) + R(0.5) * (lvbs - lvds) / tPhi);
+        const R t = barg / sphi3;
+        dbrgdb = R(-0.5) * barg * t;
+        d2bdb2 = -dbrgdb * t;
+    }
+}
+
+template <class T>
+TARVEX_FORCE_INLINE inline void Mos2BodyCoefficient(const MOS2model<T>& model, const MOS2instance<T>& here,
+                                                    const Mos2Roots<RealOf<T>>& r, Mos2Body<RealOf<T>>& out) {
+    using R = RealOf<T>;
+    const R leff = here.leff;
+    const R xd = model.xd;
+    const R xj = model.xj;
+    const R gamma = model.gamma;
+    const R sarg = r.sarg, barg = r.barg, dsrgdb = r.dsrgdb, dbrgdb = r.dbrgdb;
+    out = {gamma, 0, 0, 0};
+    if ((gamma > R(0) || model.nsub > R(0)) && xj > R(0)) {
+        const R argxs = R(1) + R(2) * xd * sarg / xj;
+        const R argxd = R(1) + R(2) * xd * barg / xj;
+        const R args = std::sqrt(argxs);
+        const R argd = std::sqrt(argxd);
+        const R argss = R(0.5) * (xj / leff) * (args - R(1));
+        const R argsd = R(0.5) * (xj / leff) * (argd - R(1));
+        out.gamasd = gamma * (R(1) - argss - argsd);
+        const R dbargs = R(0.5) * xd * dsrgdb / (leff * args);
+        const R dbargd = R(0.5) * xd * dbrgdb / (leff * argd);
+        const R dasdb2 = -xd * (r.d2sdb2 + dsrgdb * dsrgdb * xd / (xj * argxs)) / (leff * args);
+        const R daddb2 = -xd * (r.d2bdb2 + dbrgdb * dbrgdb * xd / (xj * argxd)) / (leff * argd);
+        out.dgddb2 = R(-0.5) * gamma * (dasdb2 + daddb2);
+        out.dgddvb = -gamma * (dbargs + dbargd);
+        out.dgdvds = R(0.5) * gamma * xd * dbrgdb / (leff * argd);
+    }
+}
+
+// The saturation voltage with its slopes in vgs and vbs, and its velocity-saturation limit.
+template <class T>
+TARVEX_FORCE_INLINE inline void
+Mos2SaturationVoltage(const MOS2model<T>& model, const MOS2instance<T>& here, RealOf<T> vgsx, RealOf<T> vbin,
+                      RealOf<T> eta, RealOf<T> factor, RealOf<T> ueff, RealOf<T> sarg3,
+                      const Mos2Roots<RealOf<T>>& r, const Mos2Body<RealOf<T>>& bd, RealOf<T>& vdsat,
+                      RealOf<T>& dsdvgs, RealOf<T>& dsdvbs) {
+    using R = RealOf<T>;
+    const R phiMinVbs = r.phiMinVbs;
+    const R gammad = bd.gamasd / eta;
+    if (gammad > R(0)) {
+        const R argv = (vgsx - vbin) / eta + phiMinVbs;
+        if (argv <= R(0)) {
+            vdsat = 0;
+            dsdvgs = 0;
+            dsdvbs = 0;
+        } else {
+            const R a = std::sqrt(R(1) + R(4) * argv / (gammad * gammad));
+            vdsat = std::max((vgsx - vbin) / eta + gammad * gammad * (R(1) - a) / R(2), R(0));
+            dsdvgs = (R(1) - R(1) / a) / eta;
+            dsdvbs = (gammad * (R(1) - a) + R(2) * argv / (gammad * a)) / eta * bd.dgddvb + R(1) / a +
+                     factor * dsdvgs;
+        }
+    } else {
+        vdsat = std::max((vgsx - vbin) / eta, R(0));
+        dsdvgs = 1;
+        dsdvbs = 0;
+    }
+
+    // Velocity saturation.
+    if (model.vmax > R(0)) {
+        const R vm1 = (vgsx - vbin) / eta + phiMinVbs;
+        const R vm2 = phiMinVbs;
+        const R xv = model.vmax * here.leff / ueff;
+        const R a1 = gammad / R(0.75);
+        const R b1 = R(-2) * (vm1 + xv);
+        const R c1 = R(-2) * gammad * xv;
+        const R d1 = R(2) * vm1 * (vm2 + xv) - vm2 * vm2 - R(4) / R(3) * gammad * sarg3;
+        Mos2VelocityLimitedVdsat(a1, b1, c1, d1, phiMinVbs, vdsat);
+    }
+}
+
+// Channel-length modulation; with velocity saturation the saturation voltage's
+// slopes become those of the drift-limited form.
+template <class T>
+TARVEX_FORCE_INLINE inline void
+Mos2LengthModulation(const MOS2model<T>& model, const MOS2instance<T>& here, RealOf<T> lvbs, RealOf<T> lvds,
+                     RealOf<T> vgsx, RealOf<T> vbin, RealOf<T> eta, RealOf<T> factor, RealOf<T> ueff,
+                     RealOf<T> vdsat, RealOf<T> sarg3, const Mos2Roots<RealOf<T>>& r,
+                     const Mos2Body<RealOf<T>>& bd, RealOf<T>& dsdvgs, RealOf<T>& dsdvbs,
+                     Mos2Modulation<RealOf<T>>& out) {
+    using R = RealOf<T>;
+    const R tPhi = here.tPhi;
+    const R leff = here.leff;
+    const R xd = model.xd;
+    const R phiMinVbs = r.phiMinVbs, sarg = r.sarg, dsrgdb = r.dsrgdb;
+    const R gamasd = bd.gamasd, dgddvb = bd.dgddvb;
+    R &xlamda = out.xlamda, &bsarg = out.bsarg, &dbsrdb = out.dbsrdb, &bodys = out.bodys,
+      &gdbdvs = out.gdbdvs;
+    xlamda = model.lambda;
+    if (lvds != R(0)) {
+        if (lvbs - vdsat <= R(0)) {
+            bsarg = std::sqrt(vdsat + phiMinVbs);
+            dbsrdb = R(-0.5) / bsarg;
+        } else {
+            bsarg = r.sphi / (R(1) + R(0.5) * (lvbs - vdsat) / tPhi);
+            dbsrdb = R(-0.5) * bsarg * bsarg / r.sphi3;
+        }
+        bodys = Mos2Cube(bsarg) - sarg3;
+        gdbdvs = R(2) * gamasd * (bsarg * bsarg * dbsrdb - sarg * sarg * dsrgdb);
+        const bool fromDepletion = model.nsub != R(0) && model.lambda <= R(0);
+        bool computed = false;
+        R dldsat = 0;
+        if (model.vmax <= R(0)) {
+            if (fromDepletion) {
+                const R argv = (lvds - vdsat) / R(4);
+                const R sargv = std::sqrt(R(1) + argv * argv);
+                const R arg = std::sqrt(argv + sargv);
+                xlamda = xd * arg / (leff * lvds);
+                dldsat = lvds * xlamda / (R(8) * sargv);
+                computed = true;
+            }
+        } else {
+            const R argv = (vgsx - vbin) / eta - vdsat;
+            const R vqchan = argv - gamasd * bsarg;
+            const R dqdsat = R(-1) + gamasd * dbsrdb;
+            const R vl = model.vmax * leff;
+            const R dfunds = vl * dqdsat - ueff * vqchan;
+            const R dfundg = (vl - ueff * vdsat) / eta;
+            const R dfundb =
+                -vl * (R(1) + dqdsat - factor / eta) + ueff * (gdbdvs - dgddvb * bodys / R(1.5)) / eta;
+            dsdvgs = -dfundg / dfunds;
+            dsdvbs = -dfundb / dfunds;
+            if (fromDepletion) {
+                const R xdv = xd / std::sqrt(model.neff);
+                const R xlv = model.vmax * xdv / (R(2) * ueff);
+                const R xls = std::sqrt(xlv * xlv + std::max(lvds - vdsat, R(0)));
+                xlamda = xdv * (xls - xlv) / (leff * lvds);
+                dldsat = xdv / (R(2) * xls * leff);
+                computed = true;
+            }
+        }
+        if (computed) {
+            out.dldvgs = dldsat * dsdvgs;
+            out.dldvds = dldsat - xlamda;
+            out.dldvbs = dldsat * dsdvbs;
+        }
+    }
+}
+
 } // namespace
 
 struct Mos2Channel {
@@ -95,57 +283,20 @@ RealOf<T> Mos2Channel::Current(const MOS2model<T>& model, MOS2instance<T>& here,
                                RealOf<T> lvds, RealOf<T>, RealOf<T> nvt) {
     using R = RealOf<T>;
     const R type = static_cast<R>(model.type);
-    const R tPhi = here.tPhi;
     const R leff = here.leff;
     const R xd = model.xd;
-    const R xj = model.xj;
-    const R gamma = model.gamma;
 
     // Square-root terms of the source and drain ends.
-    const R phiMinVbs = tPhi - lvbs;
-    const R sphi = std::sqrt(tPhi);
-    const R sphi3 = tPhi * sphi;
-    R sarg, dsrgdb, d2sdb2;
-    if (lvbs <= R(0)) {
-        sarg = std::sqrt(phiMinVbs);
-        dsrgdb = R(-0.5) / sarg;
-        d2sdb2 = R(0.5) * dsrgdb / phiMinVbs;
-    } else {
-        sarg = sphi / (R(1) + R(0.5) * lvbs / tPhi);
-        const R t = sarg / sphi3;
-        dsrgdb = R(-0.5) * sarg * t;
-        d2sdb2 = -dsrgdb * t;
-    }
-    R barg, dbrgdb, d2bdb2;
-    if (lvds - lvbs >= R(0)) {
-        barg = std::sqrt(phiMinVbs + lvds);
-        dbrgdb = R(-0.5) / barg;
-        d2bdb2 = R(0.5) * dbrgdb / (phiMinVbs + lvds);
-    } else {
-        barg = sphi / (R(1) + R(0.5) * (lvbs - lvds) / tPhi);
-        const R t = barg / sphi3;
-        dbrgdb = R(-0.5) * barg * t;
-        d2bdb2 = -dbrgdb * t;
-    }
+    Mos2Roots<R> r;
+    Mos2RootTerms(here, lvbs, lvds, r);
+    const R phiMinVbs = r.phiMinVbs, sarg = r.sarg, dsrgdb = r.dsrgdb, d2sdb2 = r.d2sdb2;
+    R barg = r.barg;
+    const R dbrgdb = r.dbrgdb;
 
     // Body coefficient with the short-channel correction of the junction depth.
-    R gamasd = gamma, dgddvb = 0, dgdvds = 0, dgddb2 = 0;
-    if ((gamma > R(0) || model.nsub > R(0)) && xj > R(0)) {
-        const R argxs = R(1) + R(2) * xd * sarg / xj;
-        const R argxd = R(1) + R(2) * xd * barg / xj;
-        const R args = std::sqrt(argxs);
-        const R argd = std::sqrt(argxd);
-        const R argss = R(0.5) * (xj / leff) * (args - R(1));
-        const R argsd = R(0.5) * (xj / leff) * (argd - R(1));
-        gamasd = gamma * (R(1) - argss - argsd);
-        const R dbargs = R(0.5) * xd * dsrgdb / (leff * args);
-        const R dbargd = R(0.5) * xd * dbrgdb / (leff * argd);
-        const R dasdb2 = -xd * (d2sdb2 + dsrgdb * dsrgdb * xd / (xj * argxs)) / (leff * args);
-        const R daddb2 = -xd * (d2bdb2 + dbrgdb * dbrgdb * xd / (xj * argxd)) / (leff * argd);
-        dgddb2 = R(-0.5) * gamma * (dasdb2 + daddb2);
-        dgddvb = -gamma * (dbargs + dbargd);
-        dgdvds = R(0.5) * gamma * xd * dbrgdb / (leff * argd);
-    }
+    Mos2Body<R> bd;
+    Mos2BodyCoefficient(model, here, r, bd);
+    const R gamasd = bd.gamasd, dgddvb = bd.dgddvb, dgdvds = bd.dgdvds, dgddb2 = bd.dgddb2;
 
     // Threshold with the narrow-width term.
     const R factor = R(0.125) * model.delta * R(kTwoPi) * R(kMos2EpsSi) * leff / here.oxideCap;
@@ -200,91 +351,16 @@ RealOf<T> Mos2Channel::Current(const MOS2model<T>& model, MOS2instance<T>& here,
     const R ueff = model.u0 * R(1e-4) * ufact;
 
     // Saturation voltage.
-    const R gammad = gamasd / eta;
     const R vgsx = weak ? std::max(lvgs, von) : lvgs;
     R dsdvgs, dsdvbs;
-    if (gammad > R(0)) {
-        const R argv = (vgsx - vbin) / eta + phiMinVbs;
-        if (argv <= R(0)) {
-            vdsat = 0;
-            dsdvgs = 0;
-            dsdvbs = 0;
-        } else {
-            const R a = std::sqrt(R(1) + R(4) * argv / (gammad * gammad));
-            vdsat = std::max((vgsx - vbin) / eta + gammad * gammad * (R(1) - a) / R(2), R(0));
-            dsdvgs = (R(1) - R(1) / a) / eta;
-            dsdvbs = (gammad * (R(1) - a) + R(2) * argv / (gammad * a)) / eta * dgddvb + R(1) / a +
-                     factor * dsdvgs;
-        }
-    } else {
-        vdsat = std::max((vgsx - vbin) / eta, R(0));
-        dsdvgs = 1;
-        dsdvbs = 0;
-    }
-
-    // Velocity saturation.
-    if (model.vmax > R(0)) {
-        const R vm1 = (vgsx - vbin) / eta + phiMinVbs;
-        const R vm2 = phiMinVbs;
-        const R xv = model.vmax * leff / ueff;
-        const R a1 = gammad / R(0.75);
-        const R b1 = R(-2) * (vm1 + xv);
-        const R c1 = R(-2) * gammad * xv;
-        const R d1 = R(2) * vm1 * (vm2 + xv) - vm2 * vm2 - R(4) / R(3) * gammad * sarg3;
-        Mos2VelocityLimitedVdsat(a1, b1, c1, d1, phiMinVbs, vdsat);
-    }
+    Mos2SaturationVoltage(model, here, vgsx, vbin, eta, factor, ueff, sarg3, r, bd, vdsat, dsdvgs, dsdvbs);
 
     // Channel-length modulation.
-    R xlamda = model.lambda;
-    R dldvgs = 0, dldvds = 0, dldvbs = 0;
-    R bsarg = 0, dbsrdb = 0, bodys = 0, gdbdvs = 0;
-    if (lvds != R(0)) {
-        if (lvbs - vdsat <= R(0)) {
-            bsarg = std::sqrt(vdsat + phiMinVbs);
-            dbsrdb = R(-0.5) / bsarg;
-        } else {
-            bsarg = sphi / (R(1) + R(0.5) * (lvbs - vdsat) / tPhi);
-            dbsrdb = R(-0.5) * bsarg * bsarg / sphi3;
-        }
-        bodys = Mos2Cube(bsarg) - sarg3;
-        gdbdvs = R(2) * gamasd * (bsarg * bsarg * dbsrdb - sarg * sarg * dsrgdb);
-        const bool fromDepletion = model.nsub != R(0) && model.lambda <= R(0);
-        bool computed = false;
-        R dldsat = 0;
-        if (model.vmax <= R(0)) {
-            if (fromDepletion) {
-                const R argv = (lvds - vdsat) / R(4);
-                const R sargv = std::sqrt(R(1) + argv * argv);
-                const R arg = std::sqrt(argv + sargv);
-                xlamda = xd * arg / (leff * lvds);
-                dldsat = lvds * xlamda / (R(8) * sargv);
-                computed = true;
-            }
-        } else {
-            const R argv = (vgsx - vbin) / eta - vdsat;
-            const R vqchan = argv - gamasd * bsarg;
-            const R dqdsat = R(-1) + gamasd * dbsrdb;
-            const R vl = model.vmax * leff;
-            const R dfunds = vl * dqdsat - ueff * vqchan;
-            const R dfundg = (vl - ueff * vdsat) / eta;
-            const R dfundb = -vl * (R(1) + dqdsat - factor / eta) + ueff * (gdbdvs - dgddvb * bodys / R(1.5)) / eta;
-            dsdvgs = -dfundg / dfunds;
-            dsdvbs = -dfundb / dfunds;
-            if (fromDepletion) {
-                const R xdv = xd / std::sqrt(model.neff);
-                const R xlv = model.vmax * xdv / (R(2) * ueff);
-                const R xls = std::sqrt(xlv * xlv + std::max(lvds - vdsat, R(0)));
-                xlamda = xdv * (xls - xlv) / (leff * lvds);
-                dldsat = xdv / (R(2) * xls * leff);
-                computed = true;
-            }
-        }
-        if (computed) {
-            dldvgs = dldsat * dsdvgs;
-            dldvds = dldsat - xlamda;
-            dldvbs = dldsat * dsdvbs;
-        }
-    }
+    Mos2Modulation<R> lm;
+    Mos2LengthModulation(model, here, lvbs, lvds, vgsx, vbin, eta, factor, ueff, vdsat, sarg3, r, bd, dsdvgs,
+                         dsdvbs, lm);
+    const R xlamda = lm.xlamda, bsarg = lm.bsarg, bodys = lm.bodys, gdbdvs = lm.gdbdvs;
+    R dldvgs = lm.dldvgs, dldvds = lm.dldvds, dldvbs = lm.dldvbs;
 
     // Punch-through limit on the shortened channel.
     R xwb = xd * std::sqrt(here.tBulkPot);

@@ -10,94 +10,113 @@
 
 namespace tarvex {
 
-// Rows that share an id are aliases.
-const ParameterRow MOS2modelParams[74] = {
-    {L"l", 143, kParamReal},       {L"w", 144, kParamReal},      {L"ad", 145, kParamReal},
-    {L"as", 146, kParamReal},      {L"pd", 147, kParamReal},     {L"ps", 148, kParamReal},
-    {L"nrd", 149, kParamReal},     {L"nrs", 150, kParamReal},    {L"nrg", 151, kParamReal},
-    {L"nrb", 152, kParamReal},     {L"rg", 153, kParamReal},     {L"rb", 154, kParamReal},
-    {L"rds", 155, kParamReal},     {L"n", 156, kParamReal},      {L"tt", 157, kParamReal},
-    {L"vto", 101, kParamReal},     {L"vt0", 101, kParamReal},    {L"kp", 102, kParamReal},
-    {L"gamma", 103, kParamReal},   {L"k1", 173, kParamReal},     {L"phi", 104, kParamReal},
-    {L"lambda", 105, kParamReal},  {L"rd", 106, kParamReal},     {L"rs", 107, kParamReal},
-    {L"cbd", 108, kParamReal},     {L"cbs", 109, kParamReal},    {L"is", 110, kParamReal},
-    {L"pb", 111, kParamReal},      {L"pbsw", 172, kParamReal},   {L"cgso", 112, kParamReal},
-    {L"cgdo", 113, kParamReal},    {L"cgbo", 114, kParamReal},   {L"rsh", 122, kParamReal},
-    {L"cj", 115, kParamReal},      {L"mj", 116, kParamReal},     {L"cjsw", 117, kParamReal},
-    {L"mjsw", 118, kParamReal},    {L"js", 119, kParamReal},     {L"tox", 120, kParamReal},
-    {L"ld", 121, kParamReal},      {L"wd", 160, kParamReal},     {L"dw", 160, kParamReal},
-    {L"u0", 123, kParamReal},      {L"uo", 123, kParamReal},     {L"fc", 124, kParamReal},
-    {L"nmos", 135, kParamFlag},    {L"pmos", 136, kParamFlag},   {L"nsub", 125, kParamReal},
-    {L"tpg", 126, kParamInteger},  {L"nss", 127, kParamReal},    {L"delta", 129, kParamReal},
-    {L"uexp", 130, kParamReal},    {L"ucrit", 134, kParamReal},  {L"vmax", 131, kParamReal},
-    {L"xj", 132, kParamReal},      {L"neff", 133, kParamReal},   {L"nfs", 128, kParamReal},
-    {L"tnom", 137, kParamReal},    {L"tref", 137, kParamReal},   {L"kf", 141, kParamReal},
-    {L"af", 142, kParamReal},      {L"utra", 158, kParamReal},   {L"xqc", 159, kParamReal},
-    {L"lmin", 161, kParamReal},    {L"lmax", 162, kParamReal},   {L"wmin", 163, kParamReal},
-    {L"wmax", 164, kParamReal},    {L"nlev", 165, kParamInteger}, {L"gdsnoi", 166, kParamReal},
-    {L"jssw", 167, kParamReal},    {L"vds", 168, kParamReal},    {L"ron", 169, kParamReal},
-    {L"qg", 170, kParamReal},      {L"mfg", 171, kParamString},
-};
-
 namespace {
 
-constexpr std::uint32_t kMos2ModelParamFirst = 101;
-constexpr std::uint32_t kMos2ModelParamLast = 173;
-constexpr std::uint32_t kMos2ModelParamUtra = 158;
-
-// Ids that are not plain reals: xqc, lmin, lmax, wmin, wmax, vds, ron, qg and mfg are read and ignored.
-constexpr MosModelIdRole kMos2ModelRoles[] = {
-    {135, MosModelRole::Nmos},    {136, MosModelRole::Pmos},    {126, MosModelRole::Tpg},
-    {137, MosModelRole::Tnom},    {165, MosModelRole::Nlev},    {159, MosModelRole::Ignored},
-    {161, MosModelRole::Ignored}, {162, MosModelRole::Ignored}, {163, MosModelRole::Ignored},
-    {164, MosModelRole::Ignored}, {168, MosModelRole::Ignored}, {169, MosModelRole::Ignored},
-    {170, MosModelRole::Ignored}, {171, MosModelRole::Ignored},
+// xqc, lmin, lmax, wmin, wmax, vds, ron, qg and mfg are read and ignored, utra
+// with a notice each time it is set; the polarity flags choose the type whatever value they carry.
+template <class T, class M = MOS2model<T>>
+constexpr ParamRow<T, M> kMos2ModelRows[] = {
+    {L"l", kMos2pL, kParamReal, &M::defL, kMosDefLGiven, L"Default channel length"},
+    {L"w", kMos2pW, kParamReal, &M::defW, kMosDefWGiven, L"Default channel width"},
+    {L"ad", kMos2pAd, kParamReal, &M::defAD, kMosDefAdGiven, L"Default drain diffusion area"},
+    {L"as", kMos2pAs, kParamReal, &M::defAS, kMosDefAsGiven, L"Default source diffusion area"},
+    {L"pd", kMos2pPd, kParamReal, &M::defPD, kMosDefPdGiven, L"Default drain junction perimeter"},
+    {L"ps", kMos2pPs, kParamReal, &M::defPS, kMosDefPsGiven, L"Default source junction perimeter"},
+    {L"nrd", kMos2pNrd, kParamReal, &M::defNRD, kMosDefNrdGiven,
+     L"Default number of squares of the drain diffusion"},
+    {L"nrs", kMos2pNrs, kParamReal, &M::defNRS, kMosDefNrsGiven,
+     L"Default number of squares of the source diffusion"},
+    {L"nrg", kMos2pNrg, kParamReal, &M::defNRG, kMosDefNrgGiven, L"Default number of squares of the gate"},
+    {L"nrb", kMos2pNrb, kParamReal, &M::defNRB, kMosDefNrbGiven, L"Default number of squares of the bulk"},
+    {L"rg", kMos2pRg, kParamReal, &M::rg, kMosRgGiven, L"Gate ohmic resistance"},
+    {L"rb", kMos2pRb, kParamReal, &M::rb, kMosRbGiven, L"Bulk ohmic resistance"},
+    {L"rds", kMos2pRds, kParamReal, &M::rds, kMosRdsGiven, L"Drain-source shunt resistance"},
+    {L"n", kMos2pN, kParamReal, &M::n, kMosNGiven, L"Bulk junction emission coefficient"},
+    {L"tt", kMos2pTt, kParamReal, &M::tt, kMosTtGiven, L"Bulk junction transit time"},
+    {L"vto", kMos2pVto, kParamReal, &M::vto, kMosVtoGiven, L"Zero-bias threshold voltage"},
+    {L"vt0", kMos2pVto, kParamReal, &M::vto, kMosVtoGiven, L"Zero-bias threshold voltage"},
+    {L"kp", kMos2pKp, kParamReal, &M::kp, kMosKpGiven, L"Transconductance parameter"},
+    {L"gamma", kMos2pGamma, kParamReal, &M::gamma, kMosGammaGiven, L"Bulk threshold parameter"},
+    {L"k1", kMos2pK1, kParamReal, &M::k1, kMosK1Given, L"Bulk threshold parameter (gamma's other name)"},
+    {L"phi", kMos2pPhi, kParamReal, &M::phi, kMosPhiGiven, L"Surface potential"},
+    {L"lambda", kMos2pLambda, kParamReal, &M::lambda, kMosLambdaGiven, L"Channel-length modulation"},
+    {L"rd", kMos2pRd, kParamReal, &M::rd, kMosRdGiven, L"Drain ohmic resistance"},
+    {L"rs", kMos2pRs, kParamReal, &M::rs, kMosRsGiven, L"Source ohmic resistance"},
+    {L"cbd", kMos2pCbd, kParamReal, &M::cbd, kMosCbdGiven, L"Bulk-drain zero-bias junction capacitance"},
+    {L"cbs", kMos2pCbs, kParamReal, &M::cbs, kMosCbsGiven, L"Bulk-source zero-bias junction capacitance"},
+    {L"is", kMos2pIs, kParamReal, &M::is, kMosIsGiven, L"Bulk junction saturation current"},
+    {L"pb", kMos2pPb, kParamReal, &M::pb, kMosPbGiven, L"Bulk junction potential"},
+    {L"pbsw", kMos2pPbsw, kParamReal, &M::pbsw, kMosPbswGiven, L"Sidewall junction potential"},
+    {L"cgso", kMos2pCgso, kParamReal, &M::cgso, kMosCgsoGiven, L"Gate-source overlap capacitance per width"},
+    {L"cgdo", kMos2pCgdo, kParamReal, &M::cgdo, kMosCgdoGiven, L"Gate-drain overlap capacitance per width"},
+    {L"cgbo", kMos2pCgbo, kParamReal, &M::cgbo, kMosCgboGiven, L"Gate-bulk overlap capacitance per length"},
+    {L"rsh", kMos2pRsh, kParamReal, &M::rsh, kMosRshGiven, L"Drain and source diffusion sheet resistance"},
+    {L"cj", kMos2pCj, kParamReal, &M::cj, kMosCjGiven, L"Bottom junction capacitance per area"},
+    {L"mj", kMos2pMj, kParamReal, &M::mj, kMosMjGiven, L"Bottom junction grading coefficient"},
+    {L"cjsw", kMos2pCjsw, kParamReal, &M::cjsw, kMosCjswGiven, L"Sidewall junction capacitance per length"},
+    {L"mjsw", kMos2pMjsw, kParamReal, &M::mjsw, kMosMjswGiven, L"Sidewall junction grading coefficient"},
+    {L"js", kMos2pJs, kParamReal, &M::js, kMosJsGiven, L"Bulk junction saturation current per area"},
+    {L"tox", kMos2pTox, kParamReal, &M::tox, kMosToxGiven, L"Gate oxide thickness"},
+    {L"ld", kMos2pLd, kParamReal, &M::ld, kMosLdGiven, L"Lateral diffusion"},
+    {L"wd", kMos2pWd, kParamReal, &M::wd, kMosWdGiven, L"Lateral width diffusion"},
+    {L"dw", kMos2pWd, kParamReal, &M::wd, kMosWdGiven, L"Width reduction"},
+    {L"u0", kMos2pU0, kParamReal, &M::u0, kMosU0Given, L"Surface mobility"},
+    {L"uo", kMos2pU0, kParamReal, &M::u0, kMosU0Given, L"Surface mobility"},
+    {L"fc", kMos2pFc, kParamReal, &M::fc, kMosFcGiven, L"Forward-bias depletion capacitance coefficient"},
+    {L"nmos", kMos2pNmos, kParamFlag, Constant(&M::type, 1), kMosTypeGiven, L"N-channel model"},
+    {L"pmos", kMos2pPmos, kParamFlag, Constant(&M::type, -1), kMosTypeGiven, L"P-channel model"},
+    {L"nsub", kMos2pNsub, kParamReal, &M::nsub, kMosNsubGiven, L"Substrate doping"},
+    {L"tpg", kMos2pTpg, kParamInteger, &M::tpg, kMosTpgGiven,
+     L"Gate type: 1 opposite to the substrate, -1 same, 0 aluminium"},
+    {L"nss", kMos2pNss, kParamReal, &M::nss, kMosNssGiven, L"Surface state density"},
+    {L"delta", kMos2pDelta, kParamReal, &M::delta, kMosDeltaGiven, L"Width effect on the threshold"},
+    {L"uexp", kMos2pUexp, kParamReal, &M::uexp, kMosUexpGiven,
+     L"Critical field exponent for the mobility degradation"},
+    {L"ucrit", kMos2pUcrit, kParamReal, &M::ucrit, kMosUcritGiven,
+     L"Critical field for the mobility degradation"},
+    {L"vmax", kMos2pVmax, kParamReal, &M::vmax, kMosVmaxGiven, L"Maximum carrier drift velocity"},
+    {L"xj", kMos2pXj, kParamReal, &M::xj, kMosXjGiven, L"Metallurgical junction depth"},
+    {L"neff", kMos2pNeff, kParamReal, &M::neff, kMosNeffGiven, L"Total channel charge coefficient"},
+    {L"nfs", kMos2pNfs, kParamReal, &M::nfs, kMosNfsGiven, L"Fast surface state density"},
+    {L"tnom", kMos2pTnom, kParamReal, &M::tnom, kMosTnomGiven, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"tref", kMos2pTnom, kParamReal, &M::tnom, kMosTnomGiven, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"kf", kMos2pKf, kParamReal, &M::kf, kMosKfGiven, L"Flicker noise coefficient"},
+    {L"af", kMos2pAf, kParamReal, &M::af, kMosAfGiven, L"Flicker noise exponent"},
+    {L"utra", kMos2pUtra, kParamReal, Logged(L"Ignoring MOS2 model parameter UTRA\n"), kNoGivenBit,
+     L"Transverse field coefficient (ignored)"},
+    {L"xqc", kMos2pXqc, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Fraction of the channel charge at the drain (ignored)"},
+    {L"lmin", kMos2pLmin, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Smallest channel length of the bin (ignored)"},
+    {L"lmax", kMos2pLmax, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Largest channel length of the bin (ignored)"},
+    {L"wmin", kMos2pWmin, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Smallest channel width of the bin (ignored)"},
+    {L"wmax", kMos2pWmax, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Largest channel width of the bin (ignored)"},
+    {L"nlev", kMos2pNlev, kParamInteger, &M::nlev, kMosNlevGiven, L"Noise model selector"},
+    {L"gdsnoi", kMos2pGdsnoi, kParamReal, &M::gdsnoi, kMosGdsnoiGiven,
+     L"Channel shot noise coefficient (nlev 3)"},
+    {L"jssw", kMos2pJssw, kParamReal, &M::jssw, kMosJsswGiven,
+     L"Bulk junction sidewall saturation current per length"},
+    {L"vds", kMos2pVds, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Rated drain-source voltage (ignored)"},
+    {L"ron", kMos2pRon, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated on-resistance (ignored)"},
+    {L"qg", kMos2pQg, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated gate charge (ignored)"},
+    {L"mfg", kMos2pMfg, kParamString, ParamAction::Accept, kNoGivenBit, L"Manufacturer (ignored)"},
 };
-
-template <class T> using Mos2RealField = RealParamField<MOS2model<T>, typename T::Real>;
-
-template <class T> const Mos2RealField<T>* FindMos2RealField(std::uint32_t id) {
-    using M = MOS2model<T>;
-    static constexpr Mos2RealField<T> kFields[] = {
-        {101, &M::vto, kMosVtoGiven},       {102, &M::kp, kMosKpGiven},         {103, &M::gamma, kMosGammaGiven},
-        {104, &M::phi, kMosPhiGiven},       {105, &M::lambda, kMosLambdaGiven}, {106, &M::rd, kMosRdGiven},
-        {107, &M::rs, kMosRsGiven},         {108, &M::cbd, kMosCbdGiven},       {109, &M::cbs, kMosCbsGiven},
-        {110, &M::is, kMosIsGiven},         {111, &M::pb, kMosPbGiven},         {112, &M::cgso, kMosCgsoGiven},
-        {113, &M::cgdo, kMosCgdoGiven},     {114, &M::cgbo, kMosCgboGiven},     {115, &M::cj, kMosCjGiven},
-        {116, &M::mj, kMosMjGiven},         {117, &M::cjsw, kMosCjswGiven},     {118, &M::mjsw, kMosMjswGiven},
-        {119, &M::js, kMosJsGiven},         {120, &M::tox, kMosToxGiven},       {121, &M::ld, kMosLdGiven},
-        {122, &M::rsh, kMosRshGiven},       {123, &M::u0, kMosU0Given},         {124, &M::fc, kMosFcGiven},
-        {125, &M::nsub, kMosNsubGiven},     {127, &M::nss, kMosNssGiven},       {128, &M::nfs, kMosNfsGiven},
-        {129, &M::delta, kMosDeltaGiven},   {130, &M::uexp, kMosUexpGiven},     {131, &M::vmax, kMosVmaxGiven},
-        {132, &M::xj, kMosXjGiven},         {133, &M::neff, kMosNeffGiven},     {134, &M::ucrit, kMosUcritGiven},
-        {141, &M::kf, kMosKfGiven},         {142, &M::af, kMosAfGiven},         {143, &M::defL, kMosDefLGiven},
-        {144, &M::defW, kMosDefWGiven},     {145, &M::defAD, kMosDefAdGiven},   {146, &M::defAS, kMosDefAsGiven},
-        {147, &M::defPD, kMosDefPdGiven},   {148, &M::defPS, kMosDefPsGiven},   {149, &M::defNRD, kMosDefNrdGiven},
-        {150, &M::defNRS, kMosDefNrsGiven}, {151, &M::defNRG, kMosDefNrgGiven}, {152, &M::defNRB, kMosDefNrbGiven},
-        {153, &M::rg, kMosRgGiven},         {154, &M::rb, kMosRbGiven},         {155, &M::rds, kMosRdsGiven},
-        {156, &M::n, kMosNGiven},           {157, &M::tt, kMosTtGiven},         {160, &M::wd, kMosWdGiven},
-        {166, &M::gdsnoi, kMosGdsnoiGiven}, {167, &M::jssw, kMosJsswGiven},     {172, &M::pbsw, kMosPbswGiven},
-        {173, &M::k1, kMosK1Given},
-    };
-    return FindParamField(kFields, id);
-}
 
 } // namespace
 
+constexpr ParameterRowTable<74> MOS2modelParamTable =
+    ParameterRowsOf(kMos2ModelRows<solver_traits::Binary64T>);
+
 template <class T>
-std::uint32_t MOS2mParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
-    auto& model = static_cast<MOS2model<T>&>(*generic);
-    if (id < kMos2ModelParamFirst || id > kMos2ModelParamLast) return 5;
-    if (const Mos2RealField<T>* f = FindMos2RealField<T>(id)) {
-        StoreParamField(model, *f, AsReal(*value));
-        return 0;
-    }
-    if (id == kMos2ModelParamUtra) {
-        LogWrite(g, L"Ignoring MOS2 model parameter UTRA\n");
-        return 0;
-    }
-    if (const MosModelIdRole* r = MOSfindModelRole(kMos2ModelRoles, id)) return MOSstoreModelRole(model, r->role, value);
-    return 5;
+std::uint32_t MOS2mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                         GENmodel* model) {
+    return SetParamByRows(settings, static_cast<MOS2model<T>&>(*model), kMos2ModelRows<T>, id, *value);
 }
 
 #define TARVEX_MOS2_PARAMS(T)                                                                                \

@@ -5,6 +5,7 @@
 // (vmax), channel-length modulation (kappa) and subthreshold conduction (nfs).
 // Its bulk junctions take the plain thermal voltage; the emission coefficient
 // enters only their limiting.
+#include "engine/core/force_inline.h"
 #include "engine/core/physical_constants.h"
 #include "engine/devices/fet/mos3/mos3_device.h"
 #include "engine/devices/fet/mos_shared/mos_load_impl.h"
@@ -22,20 +23,43 @@ struct Mos3Channel {
                              RealOf<T> lvds, RealOf<T> vt, RealOf<T> nvt);
 };
 
+namespace {
+
+// Body terms and the short-channel factor of the junction depth: the surface
+// potential phibs with its root sqphbs and slope dsqdvb, and the factor fshort
+// with its slope in vbs.
+template <class R> struct Mos3Body { R phibs, sqphbs, dsqdvb, fshort, dfsdvb; };
+
+// The threshold: the drain feedback sigma, the body coefficients gammas and fbodys,
+// the bulk charge over the oxide capacitance qbonco with its slope in vbs, and vth.
+template <class R> struct Mos3Threshold { R sigma, gammas, fbodys, qbonco, dqbdvb, vth; };
+
+// The turn-on voltage's terms: xn with its slope in vbs and von's slopes in vds and vbs.
+template <class R> struct Mos3TurnOn { R xn = 0, dxndvb = 0, dvodvd = 0, dvodvb = 0; };
+
+// The saturation voltage's terms: the body factors, the overdrive vgst, the gate
+// factor fgate with its slopes, the saturation voltage's slopes and, with velocity
+// saturation, 1 / vdsc.
+template <class R> struct Mos3Saturation {
+    R fbody, dfbdvb, vgst, onfg, fgate, dfgdvg, dfgdvd, dfgdvb, dvsdvg, dvsdvb, dvsdvd, onvdsc;
+};
+
+// The velocity-saturation factor of the drain current with its slopes.
+template <class R> struct Mos3DrainFactor { R fdrain = 0, dfddvg = 0, dfddvd = 0, dfddvb = 0; };
+
+// The drain current with its conductances, as the steps after the saturation voltage change them.
+template <class R> struct Mos3Current { R gm = 0, gds = 0, gmbs = 0, cdrain = 0; };
+
 template <class T>
-RealOf<T> Mos3Channel::Current(const MOS3model<T>& model, MOS3instance<T>& here, RealOf<T> vbsx, RealOf<T> vgsx,
-                               RealOf<T> vdsx, RealOf<T> vt, RealOf<T>) {
+TARVEX_FORCE_INLINE inline void Mos3BodyTerms(const MOS3model<T>& model, const MOS3instance<T>& here,
+                                              RealOf<T> vbsx, Mos3Body<RealOf<T>>& out) {
     using R = RealOf<T>;
-    const R type = static_cast<R>(model.type);
     const R phi = here.tPhi;
     const R leff = here.leff;
-    const R w = here.w;
-    const R beta = here.beta;
     const R xd = model.xd;
     const R xj = model.xj;
-
+    R &phibs = out.phibs, &sqphbs = out.sqphbs, &dsqdvb = out.dsqdvb;
     // Body terms.
-    R phibs, sqphbs, dsqdvb;
     if (vbsx <= R(0)) {
         phibs = phi - vbsx;
         sqphbs = std::sqrt(phibs);
@@ -48,7 +72,8 @@ RealOf<T> Mos3Channel::Current(const MOS3model<T>& model, MOS3instance<T>& here,
     }
 
     // Short-channel factor of the junction depth.
-    R fshort = 1, dfsdvb = 0;
+    out.fshort = 1;
+    out.dfsdvb = 0;
     if (xj != R(0) && xd != R(0)) {
         const R wps = xd * sqphbs;
         const R xjonxl = xj / leff;
@@ -57,57 +82,50 @@ RealOf<T> Mos3Channel::Current(const MOS3model<T>& model, MOS3instance<T>& here,
         const R arga = R(0.0631353) + R(0.8013292) * wponxj - R(0.01110777) * wponxj * wponxj + djonxj;
         const R argc = wponxj / (R(1) + wponxj);
         const R argb = std::sqrt(R(1) - argc * argc);
-        fshort = R(1) - xjonxl * (arga * argb - djonxj);
+        out.fshort = R(1) - xjonxl * (arga * argb - djonxj);
         const R dwpdvb = xd * dsqdvb;
         const R dadvb = (R(0.8013292) - R(0.01110777) * R(2) * wponxj) * dwpdvb / xj;
         const R dbdvb = -argc * argc * (R(1) - argc) * dwpdvb / (argb * wps);
-        dfsdvb = -xjonxl * (dadvb * argb + dbdvb * arga);
+        out.dfsdvb = -xjonxl * (dadvb * argb + dbdvb * arga);
     }
+}
 
-    // Threshold.
+template <class T>
+TARVEX_FORCE_INLINE inline void Mos3ThresholdOf(const MOS3model<T>& model, const MOS3instance<T>& here,
+                                                RealOf<T> vdsx, const Mos3Body<RealOf<T>>& b,
+                                                Mos3Threshold<RealOf<T>>& out) {
+    using R = RealOf<T>;
+    const R type = static_cast<R>(model.type);
+    const R leff = here.leff;
     const R sigma = model.eta * R(8.15e-22) / (model.cox * leff * leff * leff);
-    const R gammas = model.gamma * fshort;
-    const R fbodys = model.narrowFactor / w;
-    const R qbonco = gammas * sqphbs + fbodys * phibs;
-    const R dqbdvb = gammas * dsqdvb + model.gamma * dfsdvb * sqphbs - fbodys;
-    const R vth = type * here.tVbi - sigma * vdsx + qbonco;
+    const R gammas = model.gamma * b.fshort;
+    const R fbodys = model.narrowFactor / here.w;
+    const R qbonco = gammas * b.sqphbs + fbodys * b.phibs;
+    const R dqbdvb = gammas * b.dsqdvb + model.gamma * b.dfsdvb * b.sqphbs - fbodys;
+    out = {sigma, gammas, fbodys, qbonco, dqbdvb, type * here.tVbi - sigma * vdsx + qbonco};
+}
 
-    R gm = 0, gds = 0, gmbs = 0, cdrain = 0, vdsat = 0;
-    R von = vth;
-    const auto finish = [&]() {
-        here.gm = gm;
-        here.gds = gds;
-        here.gmbs = gmbs;
-        here.von = type * von;
-        here.vdsat = type * vdsat;
-        return cdrain;
-    };
-
-    // Turn-on voltage.
-    R xn = 0, dxndvb = 0, dvodvd = 0, dvodvb = 0;
-    if (model.nfs != R(0)) {
-        xn = R(1) + R(physical::kCharge) * model.nfs * R(1e4) * leff * w / here.oxideCap + qbonco / (phibs + phibs);
-        von = vth + vt * xn;
-        dxndvb = dqbdvb / (phibs + phibs) - qbonco * dsqdvb / (phibs * sqphbs);
-        dvodvd = -sigma;
-        dvodvb = dqbdvb + vt * dxndvb;
-    } else if (vgsx <= vth) {
-        here.region = 1;
-        return finish();
-    }
-
-    // Saturation voltage.
-    const R fbody = gammas / (R(4) * sqphbs);
-    const R onfbdy = R(1) / (R(1) + fbody + fbodys);
-    const R dfbdvb = fbody * dfsdvb / fshort - fbody * dsqdvb / sqphbs;
-    const R vgst = std::max(vgsx, von) - vth;
+// The saturation voltage (to vdsat) with its slopes, von given.
+template <class T>
+TARVEX_FORCE_INLINE inline void
+Mos3SaturationVoltage(const MOS3model<T>& model, const MOS3instance<T>& here, RealOf<T> vgsx, RealOf<T> von,
+                      const Mos3Body<RealOf<T>>& b, const Mos3Threshold<RealOf<T>>& th, RealOf<T>& vdsat,
+                      Mos3Saturation<RealOf<T>>& out) {
+    using R = RealOf<T>;
+    const R leff = here.leff;
+    const R sigma = th.sigma, dqbdvb = th.dqbdvb;
+    R &dvsdvg = out.dvsdvg, &dvsdvb = out.dvsdvb, &onvdsc = out.onvdsc;
+    const R fbody = th.gammas / (R(4) * b.sqphbs);
+    const R onfbdy = R(1) / (R(1) + fbody + th.fbodys);
+    const R dfbdvb = fbody * b.dfsdvb / b.fshort - fbody * b.dsqdvb / b.sqphbs;
+    const R vgst = std::max(vgsx, von) - th.vth;
     const R onfg = R(1) + model.theta * vgst;
     const R fgate = R(1) / onfg;
     const R dfgdvg = -model.theta * fgate * fgate;
     const R dfgdvd = sigma * dfgdvg;
     const R dfgdvb = -dqbdvb * dfgdvg;
     const R vdsat0 = vgst * onfbdy;
-    R dvsdvg, dvsdvb, onvdsc = 0;
+    onvdsc = 0;
     if (model.vmax <= R(0)) {
         vdsat = vdsat0;
         dvsdvg = onfbdy;
@@ -122,53 +140,35 @@ RealOf<T> Mos3Channel::Current(const MOS3model<T>& model, MOS3instance<T>& here,
         dvsdvg = dvsdga - (R(1) - vdsc / argb) * vdsc * dfgdvg * onfg;
         dvsdvb = -dvsdvg * dqbdvb - vdsat0 * dvsdga * dfbdvb;
     }
-    const R dvsdvd = sigma * dvsdvg;
+    out.dvsdvd = sigma * dvsdvg;
+    out.fbody = fbody;
+    out.dfbdvb = dfbdvb;
+    out.vgst = vgst;
+    out.onfg = onfg;
+    out.fgate = fgate;
+    out.dfgdvg = dfgdvg;
+    out.dfgdvd = dfgdvd;
+    out.dfgdvb = dfgdvb;
+}
 
-    // The current in the triode form, at most at vdsat. In saturation the current
-    // is that form at vdsx = vdsat, so the conductances add its slope in vdsxm
-    // times the saturation voltage's own derivatives (dvx*).
-    const bool saturated = vdsx > vdsat;
-    const R vdsxm = saturated ? vdsat : vdsx;
-    const R dvxdvg = saturated ? dvsdvg : R(0);
-    const R dvxdvd = saturated ? dvsdvd : R(1);
-    const R dvxdvb = saturated ? dvsdvb : R(0);
-    if (vdsxm == R(0)) {
-        gds = beta * fgate * vgst;
-        if (model.nfs != R(0) && vgsx < von) gds *= std::exp((vgsx - von) / (vt * xn));
-        return finish();
-    }
-    const R fsum = R(1) + fbody + fbodys;
-    const R cdo = vgst - R(0.5) * fsum * vdsxm;
-    const R dcodvb = -dqbdvb - R(0.5) * dfbdvb * vdsxm;
-    const R cdnorm = cdo * vdsxm;
-    const R cd1 = beta * cdnorm;
-    const R b = beta * fgate;
-    const R gvx = b * (vgst - fsum * vdsxm); // the slope in vdsxm
-    cdrain = b * cdnorm;
-    gm = b * vdsxm + dfgdvg * cd1 + gvx * dvxdvg;
-    gds = b * sigma * vdsxm + dfgdvd * cd1 + gvx * dvxdvd;
-    gmbs = b * dcodvb * vdsxm + dfgdvb * cd1 + gvx * dvxdvb;
-    R fdrain = 0, dfddvg = 0, dfddvd = 0, dfddvb = 0;
-    if (model.vmax > R(0)) {
-        fdrain = R(1) / (R(1) + vdsxm * onvdsc);
-        const R fd2 = fdrain * fdrain;
-        const R a = fd2 * vdsxm * onvdsc * onfg;
-        const R dfdvx = -fd2 * onvdsc;
-        dfddvg = -dfgdvg * a + dfdvx * dvxdvg;
-        dfddvd = -dfgdvd * a + dfdvx * dvxdvd;
-        dfddvb = -dfgdvb * a + dfdvx * dvxdvb;
-        gm = fdrain * gm + dfddvg * cdrain;
-        gds = fdrain * gds + dfddvd * cdrain;
-        gmbs = fdrain * gmbs + dfddvb * cdrain;
-        cdrain = fdrain * cdrain;
-    }
-
-    // Channel-length modulation: the shortening delxl with its slopes in vdsx
-    // (dldvd), in vdsat (dldvs) and, with velocity saturation, in emax (through
-    // demdv*); ddldv* are its whole derivatives. Without velocity saturation the
-    // slope in vdsat is taken as -dldvd, the classic form: its conductances stay
-    // within about 1e-3 of the current's slopes and keep the small-signal
-    // response the model is known by.
+// Channel-length modulation: the shortening delxl with its slopes in vdsx
+// (dldvd), in vdsat (dldvs) and, with velocity saturation, in emax (through
+// demdv*); ddldv* are its whole derivatives. Without velocity saturation the
+// slope in vdsat is taken as -dldvd, the classic form: its conductances stay
+// within about 1e-3 of the current's slopes and keep the small-signal
+// response the model is known by. Gives the classic form's vdsat term, which
+// its weak-inversion gm also takes.
+template <class T>
+TARVEX_FORCE_INLINE inline RealOf<T>
+Mos3LengthModulation(const MOS3model<T>& model, MOS3instance<T>& here, RealOf<T> vdsx, RealOf<T> vdsat,
+                     bool saturated, const Mos3Saturation<RealOf<T>>& s, const Mos3DrainFactor<RealOf<T>>& f,
+                     Mos3Current<RealOf<T>>& c) {
+    using R = RealOf<T>;
+    const R leff = here.leff;
+    const R onvdsc = s.onvdsc, onfg = s.onfg, dfgdvg = s.dfgdvg, dfgdvd = s.dfgdvd, dfgdvb = s.dfgdvb;
+    const R dvsdvg = s.dvsdvg, dvsdvd = s.dvsdvd, dvsdvb = s.dvsdvb;
+    const R fdrain = f.fdrain, dfddvg = f.dfddvg, dfddvd = f.dfddvd, dfddvb = f.dfddvb;
+    R &gm = c.gm, &gds = c.gds, &gmbs = c.gmbs, &cdrain = c.cdrain;
     const R alpha = model.alpha;
     const R kappa = model.kappa;
     bool modulated = false;
@@ -222,7 +222,6 @@ RealOf<T> Mos3Channel::Current(const MOS3model<T>& model, MOS3instance<T>& here,
             modulated = true;
         }
     }
-    // The classic form's vdsat term, which its weak-inversion gm also takes.
     R gds0 = 0;
     if (modulated) {
         ddldvg += dldvs * dvsdvg;
@@ -231,11 +230,11 @@ RealOf<T> Mos3Channel::Current(const MOS3model<T>& model, MOS3instance<T>& here,
         // Punch-through: the shortening stays below the channel's length.
         if (delxl > R(0.5) * leff) {
             delxl = leff - leff * leff / (R(4) * delxl);
-            const R f = R(4) * (leff - delxl) * (leff - delxl) / (leff * leff);
-            ddldvg *= f;
-            ddldvd *= f;
-            ddldvb *= f;
-            dldvs *= f;
+            const R k = R(4) * (leff - delxl) * (leff - delxl) / (leff * leff);
+            ddldvg *= k;
+            ddldvd *= k;
+            ddldvb *= k;
+            dldvs *= k;
         }
         const R xlfact = R(1) / (R(1) - delxl / leff);
         cdrain *= xlfact;
@@ -245,6 +244,103 @@ RealOf<T> Mos3Channel::Current(const MOS3model<T>& model, MOS3instance<T>& here,
         gmbs = gmbs * xlfact + diddl * ddldvb;
         gds = gds * xlfact + diddl * ddldvd;
     }
+    return gds0;
+}
+
+} // namespace
+
+template <class T>
+RealOf<T> Mos3Channel::Current(const MOS3model<T>& model, MOS3instance<T>& here, RealOf<T> vbsx, RealOf<T> vgsx,
+                               RealOf<T> vdsx, RealOf<T> vt, RealOf<T>) {
+    using R = RealOf<T>;
+    const R type = static_cast<R>(model.type);
+    const R leff = here.leff;
+    const R w = here.w;
+    const R beta = here.beta;
+
+    Mos3Body<R> bd;
+    Mos3BodyTerms(model, here, vbsx, bd);
+    const R phibs = bd.phibs, sqphbs = bd.sqphbs, dsqdvb = bd.dsqdvb;
+
+    // Threshold.
+    Mos3Threshold<R> th;
+    Mos3ThresholdOf(model, here, vdsx, bd, th);
+    const R sigma = th.sigma, qbonco = th.qbonco, dqbdvb = th.dqbdvb, vth = th.vth;
+
+    R vdsat = 0;
+    Mos3Current<R> c;
+    R &gm = c.gm, &gds = c.gds, &gmbs = c.gmbs, &cdrain = c.cdrain;
+    R von = vth;
+    const auto finish = [&]() {
+        here.gm = gm;
+        here.gds = gds;
+        here.gmbs = gmbs;
+        here.von = type * von;
+        here.vdsat = type * vdsat;
+        return cdrain;
+    };
+
+    // Turn-on voltage.
+    Mos3TurnOn<R> on;
+    R &xn = on.xn, &dxndvb = on.dxndvb;
+    if (model.nfs != R(0)) {
+        xn = R(1) + R(physical::kCharge) * model.nfs * R(1e4) * leff * w / here.oxideCap + qbonco / (phibs + phibs);
+        von = vth + vt * xn;
+        dxndvb = dqbdvb / (phibs + phibs) - qbonco * dsqdvb / (phibs * sqphbs);
+        on.dvodvd = -sigma;
+        on.dvodvb = dqbdvb + vt * dxndvb;
+    } else if (vgsx <= vth) {
+        here.region = 1;
+        return finish();
+    }
+
+    // Saturation voltage.
+    Mos3Saturation<R> s;
+    Mos3SaturationVoltage(model, here, vgsx, von, bd, th, vdsat, s);
+    const R fbody = s.fbody, dfbdvb = s.dfbdvb, vgst = s.vgst, onfg = s.onfg, fgate = s.fgate;
+    const R dfgdvg = s.dfgdvg, dfgdvd = s.dfgdvd, dfgdvb = s.dfgdvb, onvdsc = s.onvdsc;
+
+    // The current in the triode form, at most at vdsat. In saturation the current
+    // is that form at vdsx = vdsat, so the conductances add its slope in vdsxm
+    // times the saturation voltage's own derivatives (dvx*).
+    const bool saturated = vdsx > vdsat;
+    const R vdsxm = saturated ? vdsat : vdsx;
+    const R dvxdvg = saturated ? s.dvsdvg : R(0);
+    const R dvxdvd = saturated ? s.dvsdvd : R(1);
+    const R dvxdvb = saturated ? s.dvsdvb : R(0);
+    if (vdsxm == R(0)) {
+        gds = beta * fgate * vgst;
+        if (model.nfs != R(0) && vgsx < von) gds *= std::exp((vgsx - von) / (vt * xn));
+        return finish();
+    }
+    const R fsum = R(1) + fbody + th.fbodys;
+    const R cdo = vgst - R(0.5) * fsum * vdsxm;
+    const R dcodvb = -dqbdvb - R(0.5) * dfbdvb * vdsxm;
+    const R cdnorm = cdo * vdsxm;
+    const R cd1 = beta * cdnorm;
+    const R b = beta * fgate;
+    const R gvx = b * (vgst - fsum * vdsxm); // the slope in vdsxm
+    cdrain = b * cdnorm;
+    gm = b * vdsxm + dfgdvg * cd1 + gvx * dvxdvg;
+    gds = b * sigma * vdsxm + dfgdvd * cd1 + gvx * dvxdvd;
+    gmbs = b * dcodvb * vdsxm + dfgdvb * cd1 + gvx * dvxdvb;
+    Mos3DrainFactor<R> f;
+    if (model.vmax > R(0)) {
+        R& fdrain = f.fdrain;
+        fdrain = R(1) / (R(1) + vdsxm * onvdsc);
+        const R fd2 = fdrain * fdrain;
+        const R a = fd2 * vdsxm * onvdsc * onfg;
+        const R dfdvx = -fd2 * onvdsc;
+        f.dfddvg = -dfgdvg * a + dfdvx * dvxdvg;
+        f.dfddvd = -dfgdvd * a + dfdvx * dvxdvd;
+        f.dfddvb = -dfgdvb * a + dfdvx * dvxdvb;
+        gm = fdrain * gm + f.dfddvg * cdrain;
+        gds = fdrain * gds + f.dfddvd * cdrain;
+        gmbs = fdrain * gmbs + f.dfddvb * cdrain;
+        cdrain = fdrain * cdrain;
+    }
+
+    const R gds0 = Mos3LengthModulation(model, here, vdsx, vdsat, saturated, s, f, c);
 
     // Weak inversion below the turn-on voltage: the strong-inversion current is
     // taken at vgs = von, so its slopes (gm being the one in vgst) follow von.
@@ -256,9 +352,9 @@ RealOf<T> Mos3Channel::Current(const MOS3model<T>& model, MOS3instance<T>& here,
         const R gms = gm * wfact;
         const R gmw = cdrain * ondvt;
         gm = gmw;
-        if (saturated) gm += gds0 * dvsdvg * wfact;
-        gds = gds * wfact + (gms - gmw) * dvodvd;
-        gmbs = gmbs * wfact + (gms - gmw) * dvodvb - gmw * (vgsx - von) * onxn * dxndvb;
+        if (saturated) gm += gds0 * s.dvsdvg * wfact;
+        gds = gds * wfact + (gms - gmw) * on.dvodvd;
+        gmbs = gmbs * wfact + (gms - gmw) * on.dvodvb - gmw * (vgsx - von) * onxn * dxndvb;
     }
     return finish();
 }

@@ -8,92 +8,120 @@
 
 namespace tarvex {
 
-// Rows that share an id are aliases.
-const ParameterRow MOS3modelParams[77] = {
-    {L"l", 147, kParamReal},           {L"w", 148, kParamReal},          {L"ad", 149, kParamReal},
-    {L"as", 150, kParamReal},          {L"pd", 151, kParamReal},         {L"ps", 152, kParamReal},
-    {L"nrd", 153, kParamReal},         {L"nrs", 154, kParamReal},        {L"nrg", 155, kParamReal},
-    {L"nrb", 156, kParamReal},         {L"rg", 157, kParamReal},         {L"rb", 158, kParamReal},
-    {L"rds", 159, kParamReal},         {L"n", 160, kParamReal},          {L"tt", 161, kParamReal},
-    {L"nmos", 133, kParamFlag},        {L"pmos", 134, kParamFlag},       {L"vto", 101, kParamReal},
-    {L"vt0", 101, kParamReal},         {L"kp", 102, kParamReal},         {L"gamma", 103, kParamReal},
-    {L"k1", 175, kParamReal},          {L"phi", 104, kParamReal},        {L"rd", 105, kParamReal},
-    {L"rs", 106, kParamReal},          {L"cbd", 107, kParamReal},        {L"cbs", 108, kParamReal},
-    {L"is", 109, kParamReal},          {L"pb", 110, kParamReal},         {L"cgso", 111, kParamReal},
-    {L"cgdo", 112, kParamReal},        {L"cgbo", 113, kParamReal},       {L"rsh", 114, kParamReal},
-    {L"cj", 115, kParamReal},          {L"mj", 116, kParamReal},         {L"cjsw", 117, kParamReal},
-    {L"mjsw", 118, kParamReal},        {L"js", 119, kParamReal},         {L"tox", 120, kParamReal},
-    {L"ld", 121, kParamReal},          {L"wd", 163, kParamReal},         {L"u0", 122, kParamReal},
-    {L"uo", 122, kParamReal},          {L"fc", 123, kParamReal},         {L"nsub", 124, kParamReal},
-    {L"tpg", 125, kParamInteger},      {L"nss", 126, kParamReal},        {L"vmax", 131, kParamReal},
-    {L"xj", 135, kParamReal},          {L"nfs", 129, kParamReal},        {L"xd", 138, kParamReal},
-    {L"alpha", 139, kParamReal},       {L"eta", 127, kParamReal},        {L"delta", 128, kParamReal},
-    {L"input_delta", 140, kParamReal}, {L"theta", 130, kParamReal},      {L"kappa", 132, kParamReal},
-    {L"tnom", 141, kParamReal},        {L"tref", 141, kParamReal},       {L"t_measured", 141, kParamReal},
-    {L"t_abs", 142, kParamReal},       {L"t_rel_local", 143, kParamReal}, {L"t_rel_gobal", 144, kParamReal},
-    {L"kf", 145, kParamReal},          {L"af", 146, kParamReal},         {L"xqc", 162, kParamReal},
-    {L"lmin", 164, kParamReal},        {L"lmax", 165, kParamReal},       {L"wmin", 166, kParamReal},
-    {L"wmax", 167, kParamReal},        {L"nlev", 168, kParamInteger},    {L"gdsnoi", 169, kParamReal},
-    {L"jssw", 170, kParamReal},        {L"vds", 171, kParamReal},        {L"ron", 172, kParamReal},
-    {L"qg", 173, kParamReal},          {L"mfg", 174, kParamString},
-};
-
 namespace {
 
-constexpr std::uint32_t kMos3ModelParamFirst = 101;
-constexpr std::uint32_t kMos3ModelParamLast = 175;
-
-// Ids that are not plain reals: xqc, lmin, lmax, wmin, wmax, vds, ron, qg and
-// mfg are read and ignored; xd, alpha and input_delta (138-140) have no role
-// and are refused.
-constexpr MosModelIdRole kMos3ModelRoles[] = {
-    {133, MosModelRole::Nmos},    {134, MosModelRole::Pmos},    {125, MosModelRole::Tpg},
-    {141, MosModelRole::Tnom},    {142, MosModelRole::Tabs},    {168, MosModelRole::Nlev},
-    {162, MosModelRole::Ignored}, {164, MosModelRole::Ignored}, {165, MosModelRole::Ignored},
-    {166, MosModelRole::Ignored}, {167, MosModelRole::Ignored}, {171, MosModelRole::Ignored},
-    {172, MosModelRole::Ignored}, {173, MosModelRole::Ignored}, {174, MosModelRole::Ignored},
+// xqc, lmin, lmax, wmin, wmax, vds, ron, qg and mfg are read and ignored; xd,
+// alpha and input_delta are derived values that a card cannot set. The polarity
+// flags choose the type whatever value they carry.
+template <class T, class M = MOS3model<T>>
+constexpr ParamRow<T, M> kMos3ModelRows[] = {
+    {L"l", kMos3pL, kParamReal, &M::defL, kMosDefLGiven, L"Default channel length"},
+    {L"w", kMos3pW, kParamReal, &M::defW, kMosDefWGiven, L"Default channel width"},
+    {L"ad", kMos3pAd, kParamReal, &M::defAD, kMosDefAdGiven, L"Default drain diffusion area"},
+    {L"as", kMos3pAs, kParamReal, &M::defAS, kMosDefAsGiven, L"Default source diffusion area"},
+    {L"pd", kMos3pPd, kParamReal, &M::defPD, kMosDefPdGiven, L"Default drain junction perimeter"},
+    {L"ps", kMos3pPs, kParamReal, &M::defPS, kMosDefPsGiven, L"Default source junction perimeter"},
+    {L"nrd", kMos3pNrd, kParamReal, &M::defNRD, kMosDefNrdGiven,
+     L"Default number of squares of the drain diffusion"},
+    {L"nrs", kMos3pNrs, kParamReal, &M::defNRS, kMosDefNrsGiven,
+     L"Default number of squares of the source diffusion"},
+    {L"nrg", kMos3pNrg, kParamReal, &M::defNRG, kMosDefNrgGiven, L"Default number of squares of the gate"},
+    {L"nrb", kMos3pNrb, kParamReal, &M::defNRB, kMosDefNrbGiven, L"Default number of squares of the bulk"},
+    {L"rg", kMos3pRg, kParamReal, &M::rg, kMosRgGiven, L"Gate ohmic resistance"},
+    {L"rb", kMos3pRb, kParamReal, &M::rb, kMosRbGiven, L"Bulk ohmic resistance"},
+    {L"rds", kMos3pRds, kParamReal, &M::rds, kMosRdsGiven, L"Drain-source shunt resistance"},
+    {L"n", kMos3pN, kParamReal, &M::n, kMosNGiven, L"Bulk junction emission coefficient"},
+    {L"tt", kMos3pTt, kParamReal, &M::tt, kMosTtGiven, L"Bulk junction transit time"},
+    {L"nmos", kMos3pNmos, kParamFlag, Constant(&M::type, 1), kMosTypeGiven, L"N-channel model"},
+    {L"pmos", kMos3pPmos, kParamFlag, Constant(&M::type, -1), kMosTypeGiven, L"P-channel model"},
+    {L"vto", kMos3pVto, kParamReal, &M::vto, kMosVtoGiven, L"Zero-bias threshold voltage"},
+    {L"vt0", kMos3pVto, kParamReal, &M::vto, kMosVtoGiven, L"Zero-bias threshold voltage"},
+    {L"kp", kMos3pKp, kParamReal, &M::kp, kMosKpGiven, L"Transconductance parameter"},
+    {L"gamma", kMos3pGamma, kParamReal, &M::gamma, kMosGammaGiven, L"Bulk threshold parameter"},
+    {L"k1", kMos3pK1, kParamReal, &M::k1, kMosK1Given, L"Bulk threshold parameter (gamma's other name)"},
+    {L"phi", kMos3pPhi, kParamReal, &M::phi, kMosPhiGiven, L"Surface potential"},
+    {L"rd", kMos3pRd, kParamReal, &M::rd, kMosRdGiven, L"Drain ohmic resistance"},
+    {L"rs", kMos3pRs, kParamReal, &M::rs, kMosRsGiven, L"Source ohmic resistance"},
+    {L"cbd", kMos3pCbd, kParamReal, &M::cbd, kMosCbdGiven, L"Bulk-drain zero-bias junction capacitance"},
+    {L"cbs", kMos3pCbs, kParamReal, &M::cbs, kMosCbsGiven, L"Bulk-source zero-bias junction capacitance"},
+    {L"is", kMos3pIs, kParamReal, &M::is, kMosIsGiven, L"Bulk junction saturation current"},
+    {L"pb", kMos3pPb, kParamReal, &M::pb, kMosPbGiven, L"Bulk junction potential"},
+    {L"cgso", kMos3pCgso, kParamReal, &M::cgso, kMosCgsoGiven, L"Gate-source overlap capacitance per width"},
+    {L"cgdo", kMos3pCgdo, kParamReal, &M::cgdo, kMosCgdoGiven, L"Gate-drain overlap capacitance per width"},
+    {L"cgbo", kMos3pCgbo, kParamReal, &M::cgbo, kMosCgboGiven, L"Gate-bulk overlap capacitance per length"},
+    {L"rsh", kMos3pRsh, kParamReal, &M::rsh, kMosRshGiven, L"Drain and source diffusion sheet resistance"},
+    {L"cj", kMos3pCj, kParamReal, &M::cj, kMosCjGiven, L"Bottom junction capacitance per area"},
+    {L"mj", kMos3pMj, kParamReal, &M::mj, kMosMjGiven, L"Bottom junction grading coefficient"},
+    {L"cjsw", kMos3pCjsw, kParamReal, &M::cjsw, kMosCjswGiven, L"Sidewall junction capacitance per length"},
+    {L"mjsw", kMos3pMjsw, kParamReal, &M::mjsw, kMosMjswGiven, L"Sidewall junction grading coefficient"},
+    {L"js", kMos3pJs, kParamReal, &M::js, kMosJsGiven, L"Bulk junction saturation current per area"},
+    {L"tox", kMos3pTox, kParamReal, &M::tox, kMosToxGiven, L"Gate oxide thickness"},
+    {L"ld", kMos3pLd, kParamReal, &M::ld, kMosLdGiven, L"Lateral diffusion"},
+    {L"wd", kMos3pWd, kParamReal, &M::wd, kMosWdGiven, L"Lateral width diffusion"},
+    {L"u0", kMos3pU0, kParamReal, &M::u0, kMosU0Given, L"Surface mobility"},
+    {L"uo", kMos3pU0, kParamReal, &M::u0, kMosU0Given, L"Surface mobility"},
+    {L"fc", kMos3pFc, kParamReal, &M::fc, kMosFcGiven, L"Forward-bias depletion capacitance coefficient"},
+    {L"nsub", kMos3pNsub, kParamReal, &M::nsub, kMosNsubGiven, L"Substrate doping"},
+    {L"tpg", kMos3pTpg, kParamInteger, &M::tpg, kMosTpgGiven,
+     L"Gate type: 1 opposite to the substrate, -1 same, 0 aluminium"},
+    {L"nss", kMos3pNss, kParamReal, &M::nss, kMosNssGiven, L"Surface state density"},
+    {L"vmax", kMos3pVmax, kParamReal, &M::vmax, kMosVmaxGiven, L"Maximum carrier drift velocity"},
+    {L"xj", kMos3pXj, kParamReal, &M::xj, kMosXjGiven, L"Metallurgical junction depth"},
+    {L"nfs", kMos3pNfs, kParamReal, &M::nfs, kMosNfsGiven, L"Fast surface state density"},
+    {L"xd", kMos3pXd, kParamReal, ParamAction::Refuse, kNoGivenBit,
+     L"Depletion factor (derived, not settable)"},
+    {L"alpha", kMos3pAlpha, kParamReal, ParamAction::Refuse, kNoGivenBit, L"Alpha (derived, not settable)"},
+    {L"eta", kMos3pEta, kParamReal, &M::eta, kMosEtaGiven, L"Static feedback on the threshold"},
+    {L"delta", kMos3pDelta, kParamReal, &M::delta, kMosDeltaGiven, L"Width effect on the threshold"},
+    {L"input_delta", kMos3pInputDelta, kParamReal, ParamAction::Refuse, kNoGivenBit,
+     L"Width effect as given (derived, not settable)"},
+    {L"theta", kMos3pTheta, kParamReal, &M::theta, kMosThetaGiven, L"Mobility modulation"},
+    {L"kappa", kMos3pKappa, kParamReal, &M::kappa, kMosKappaGiven, L"Saturation field factor"},
+    {L"tnom", kMos3pTnom, kParamReal, &M::tnom, kMosTnomGiven, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"tref", kMos3pTnom, kParamReal, &M::tnom, kMosTnomGiven, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"t_measured", kMos3pTnom, kParamReal, &M::tnom, kMosTnomGiven, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"t_abs", kMos3pTAbs, kParamReal, &M::tAbs, kMosTabsGiven, L"Absolute device temperature",
+     ParamStore::Celsius},
+    {L"t_rel_local", kMos3pTRelLocal, kParamReal, &M::tRelLocal, kMosTrelLocalGiven,
+     L"Temperature offset from the instance's parent"},
+    {L"t_rel_gobal", kMos3pTRelGobal, kParamReal, &M::tRelGlobal, kMosTrelGlobalGiven,
+     L"Temperature offset from the circuit temperature"},
+    {L"kf", kMos3pKf, kParamReal, &M::kf, kMosKfGiven, L"Flicker noise coefficient"},
+    {L"af", kMos3pAf, kParamReal, &M::af, kMosAfGiven, L"Flicker noise exponent"},
+    {L"xqc", kMos3pXqc, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Fraction of the channel charge at the drain (ignored)"},
+    {L"lmin", kMos3pLmin, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Smallest channel length of the bin (ignored)"},
+    {L"lmax", kMos3pLmax, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Largest channel length of the bin (ignored)"},
+    {L"wmin", kMos3pWmin, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Smallest channel width of the bin (ignored)"},
+    {L"wmax", kMos3pWmax, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Largest channel width of the bin (ignored)"},
+    {L"nlev", kMos3pNlev, kParamInteger, &M::nlev, kMosNlevGiven, L"Noise model selector"},
+    {L"gdsnoi", kMos3pGdsnoi, kParamReal, &M::gdsnoi, kMosGdsnoiGiven,
+     L"Channel shot noise coefficient (nlev 3)"},
+    {L"jssw", kMos3pJssw, kParamReal, &M::jssw, kMosJsswGiven,
+     L"Bulk junction sidewall saturation current per length"},
+    {L"vds", kMos3pVds, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Rated drain-source voltage (ignored)"},
+    {L"ron", kMos3pRon, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated on-resistance (ignored)"},
+    {L"qg", kMos3pQg, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated gate charge (ignored)"},
+    {L"mfg", kMos3pMfg, kParamString, ParamAction::Accept, kNoGivenBit, L"Manufacturer (ignored)"},
 };
-
-template <class T> using Mos3RealField = RealParamField<MOS3model<T>, typename T::Real>;
-
-template <class T> const Mos3RealField<T>* FindMos3RealField(std::uint32_t id) {
-    using M = MOS3model<T>;
-    static constexpr Mos3RealField<T> kFields[] = {
-        {101, &M::vto, kMosVtoGiven},       {102, &M::kp, kMosKpGiven},         {103, &M::gamma, kMosGammaGiven},
-        {104, &M::phi, kMosPhiGiven},       {105, &M::rd, kMosRdGiven},         {106, &M::rs, kMosRsGiven},
-        {107, &M::cbd, kMosCbdGiven},       {108, &M::cbs, kMosCbsGiven},       {109, &M::is, kMosIsGiven},
-        {110, &M::pb, kMosPbGiven},         {111, &M::cgso, kMosCgsoGiven},     {112, &M::cgdo, kMosCgdoGiven},
-        {113, &M::cgbo, kMosCgboGiven},     {114, &M::rsh, kMosRshGiven},       {115, &M::cj, kMosCjGiven},
-        {116, &M::mj, kMosMjGiven},         {117, &M::cjsw, kMosCjswGiven},     {118, &M::mjsw, kMosMjswGiven},
-        {119, &M::js, kMosJsGiven},         {120, &M::tox, kMosToxGiven},       {121, &M::ld, kMosLdGiven},
-        {122, &M::u0, kMosU0Given},         {123, &M::fc, kMosFcGiven},         {124, &M::nsub, kMosNsubGiven},
-        {126, &M::nss, kMosNssGiven},       {127, &M::eta, kMosEtaGiven},       {128, &M::delta, kMosDeltaGiven},
-        {129, &M::nfs, kMosNfsGiven},       {130, &M::theta, kMosThetaGiven},   {131, &M::vmax, kMosVmaxGiven},
-        {132, &M::kappa, kMosKappaGiven},   {135, &M::xj, kMosXjGiven},         {143, &M::tRelLocal, kMosTrelLocalGiven},
-        {144, &M::tRelGlobal, kMosTrelGlobalGiven}, {145, &M::kf, kMosKfGiven}, {146, &M::af, kMosAfGiven},
-        {147, &M::defL, kMosDefLGiven},     {148, &M::defW, kMosDefWGiven},     {149, &M::defAD, kMosDefAdGiven},
-        {150, &M::defAS, kMosDefAsGiven},   {151, &M::defPD, kMosDefPdGiven},   {152, &M::defPS, kMosDefPsGiven},
-        {153, &M::defNRD, kMosDefNrdGiven}, {154, &M::defNRS, kMosDefNrsGiven}, {155, &M::defNRG, kMosDefNrgGiven},
-        {156, &M::defNRB, kMosDefNrbGiven}, {157, &M::rg, kMosRgGiven},         {158, &M::rb, kMosRbGiven},
-        {159, &M::rds, kMosRdsGiven},       {160, &M::n, kMosNGiven},           {161, &M::tt, kMosTtGiven},
-        {163, &M::wd, kMosWdGiven},         {169, &M::gdsnoi, kMosGdsnoiGiven}, {170, &M::jssw, kMosJsswGiven},
-        {175, &M::k1, kMosK1Given},
-    };
-    return FindParamField(kFields, id);
-}
 
 } // namespace
 
+constexpr ParameterRowTable<77> MOS3modelParamTable =
+    ParameterRowsOf(kMos3ModelRows<solver_traits::Binary64T>);
+
 template <class T>
-std::uint32_t MOS3mParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
-    auto& model = static_cast<MOS3model<T>&>(*generic);
-    if (id < kMos3ModelParamFirst || id > kMos3ModelParamLast) return 5;
-    if (const Mos3RealField<T>* f = FindMos3RealField<T>(id)) {
-        StoreParamField(model, *f, AsReal(*value));
-        return 0;
-    }
-    if (const MosModelIdRole* r = MOSfindModelRole(kMos3ModelRoles, id)) return MOSstoreModelRole(model, r->role, value);
-    return 5;
+std::uint32_t MOS3mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                         GENmodel* model) {
+    return SetParamByRows(settings, static_cast<MOS3model<T>&>(*model), kMos3ModelRows<T>, id, *value);
 }
 
 #define TARVEX_MOS3_PARAMS(T)                                                                                \

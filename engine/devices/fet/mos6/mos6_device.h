@@ -63,14 +63,41 @@ enum Mos6ModelParam : std::uint32_t {
     kM6pTabs = 140,
     kM6pTrelLocal = 141,
     kM6pTrelGlobal = 142,
-    kM6pFirstIgnored = 143,
-    kM6pLast = 150,
+    kM6pLmin = 143,
+    kM6pLmax = 144,
+    kM6pWmin = 145,
+    kM6pWmax = 146,
+    kM6pVds = 147,
+    kM6pRon = 148,
+    kM6pQg = 149,
+    kM6pMfg = 150,
+};
+
+// Instance parameter ids.
+enum Mos6InstanceParam : std::uint32_t {
+    kM6iW = 1,
+    kM6iL = 2,
+    kM6iAs = 3,
+    kM6iAd = 4,
+    kM6iPs = 5,
+    kM6iPd = 6,
+    kM6iNrs = 7,
+    kM6iNrd = 8,
+    kM6iOff = 9,
+    kM6iIc = 10,
+    kM6iIcvbs = 11,
+    kM6iIcvds = 12,
+    kM6iIcvgs = 13,
+    kM6iTemp = 14,
 };
 
 inline constexpr std::uint32_t kMos6InstanceParamCount = 14;
 inline constexpr std::uint32_t kMos6ModelParamCount = 54;
-extern const ParameterRow MOS6instanceParams[kMos6InstanceParamCount];
-extern const ParameterRow MOS6modelParams[kMos6ModelParamCount];
+extern const ParameterRowTable<kMos6InstanceParamCount> MOS6instanceParamTable;
+extern const ParameterRowTable<kMos6ModelParamCount> MOS6modelParamTable;
+inline constexpr const ParameterRow (&MOS6instanceParams)[kMos6InstanceParamCount] =
+    MOS6instanceParamTable.rows;
+inline constexpr const ParameterRow (&MOS6modelParams)[kMos6ModelParamCount] = MOS6modelParamTable.rows;
 
 template <class T> InstanceParamSlot<T> MOS6param;
 template <class T> ModelParamSlot<T> MOS6mParam;

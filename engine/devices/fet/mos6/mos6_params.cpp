@@ -5,106 +5,120 @@
 #include "engine/core/physical_constants.h"
 #include "engine/devices/fet/mos6/mos6_device.h"
 #include "engine/devices/registry/param_value_type.h"
-#include "engine/devices/scaffold/fet_params.h"
+#include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/scaffold/fet_slots.h"
 
 namespace tarvex {
 
-const ParameterRow MOS6instanceParams[kMos6InstanceParamCount] = {
-    {L"l", 2, kParamReal},      {L"w", 1, kParamReal},      {L"ad", 4, kParamReal},    {L"as", 3, kParamReal},
-    {L"pd", 6, kParamReal},     {L"ps", 5, kParamReal},     {L"nrd", 8, kParamReal},   {L"nrs", 7, kParamReal},
-    {L"off", 9, kParamFlag},    {L"icvds", 12, kParamReal}, {L"icvgs", 13, kParamReal}, {L"icvbs", 11, kParamReal},
-    {L"temp", 14, kParamReal},  {L"ic", 10, kParamRealList},
-};
-
-const ParameterRow MOS6modelParams[kMos6ModelParamCount] = {
-    {L"vto", 101, kParamReal},         {L"vt0", 101, kParamReal},         {L"kv", 102, kParamReal},
-    {L"nv", 103, kParamReal},          {L"kc", 104, kParamReal},          {L"nc", 105, kParamReal},
-    {L"nvth", 106, kParamReal},        {L"ps", 107, kParamReal},          {L"gamma", 108, kParamReal},
-    {L"gamma1", 109, kParamReal},      {L"sigma", 110, kParamReal},       {L"phi", 111, kParamReal},
-    {L"lambda", 112, kParamReal},      {L"lambda0", 113, kParamReal},     {L"lambda1", 114, kParamReal},
-    {L"rd", 115, kParamReal},          {L"rs", 116, kParamReal},          {L"cbd", 117, kParamReal},
-    {L"cbs", 118, kParamReal},         {L"is", 119, kParamReal},          {L"pb", 120, kParamReal},
-    {L"cgso", 121, kParamReal},        {L"cgdo", 122, kParamReal},        {L"cgbo", 123, kParamReal},
-    {L"rsh", 131, kParamReal},         {L"cj", 124, kParamReal},          {L"mj", 125, kParamReal},
-    {L"cjsw", 126, kParamReal},        {L"mjsw", 127, kParamReal},        {L"js", 128, kParamReal},
-    {L"ld", 130, kParamReal},          {L"tox", 129, kParamReal},         {L"u0", 132, kParamReal},
-    {L"uo", 132, kParamReal},          {L"fc", 133, kParamReal},          {L"nmos", 137, kParamFlag},
-    {L"pmos", 138, kParamFlag},        {L"tpg", 135, kParamInteger},      {L"nsub", 134, kParamReal},
-    {L"nss", 136, kParamReal},         {L"tnom", 139, kParamReal},        {L"tref", 139, kParamReal},
-    {L"t_measured", 139, kParamReal},  {L"t_abs", 140, kParamReal},       {L"t_rel_local", 141, kParamReal},
-    {L"t_rel_gobal", 142, kParamReal}, {L"lmin", 143, kParamReal},        {L"lmax", 144, kParamReal},
-    {L"wmin", 145, kParamReal},        {L"wmax", 146, kParamReal},        {L"vds", 147, kParamReal},
-    {L"ron", 148, kParamReal},         {L"qg", 149, kParamReal},          {L"mfg", 150, kParamString},
-};
-
 namespace {
 
 template <class T, class I = MOS6instance<T>>
-constexpr RealParamField<I, typename T::Real> kMos6InstanceRows[] = {
-    {1, &I::w, kM6GivenW},          {2, &I::l, kM6GivenL},          {3, &I::as, kM6GivenAs},
-    {4, &I::ad, kM6GivenAd},        {5, &I::ps, kM6GivenPs},        {6, &I::pd, kM6GivenPd},
-    {7, &I::nrs, kM6GivenNrs},      {8, &I::nrd, kM6GivenNrd},      {11, &I::icVBS, kM6GivenIcvbs},
-    {12, &I::icVDS, kM6GivenIcvds}, {13, &I::icVGS, kM6GivenIcvgs},
-    {14, &I::temp, kM6GivenTemp, ParamStore::Celsius},
-};
+constexpr ParamList<T, I> kMos6InitialConditions = {
+    3, {{{&I::icVDS, kM6GivenIcvds}, {&I::icVGS, kM6GivenIcvgs}, {&I::icVBS, kM6GivenIcvbs}}}};
 
 // off keeps no given bit: its value sets or clears the flag.
 template <class T, class I = MOS6instance<T>>
-constexpr RealParamField<I, std::int32_t> kMos6InstanceFlags[] = {{9, &I::off, kNoGivenBit}};
-
-template <class T, class M = MOS6model<T>>
-constexpr RealParamField<M, typename T::Real> kMos6ModelRows[] = {
-    {kM6pVto, &M::vto, kM6pVto},          {kM6pKv, &M::kv, kM6pKv},
-    {kM6pNv, &M::nv, kM6pNv},             {kM6pKc, &M::kc, kM6pKc},
-    {kM6pNc, &M::nc, kM6pNc},             {kM6pNvth, &M::nvth, kM6pNvth},
-    {kM6pPs, &M::psModel, kM6pPs},        {kM6pGamma, &M::gamma, kM6pGamma},
-    {kM6pGamma1, &M::gamma1, kM6pGamma1}, {kM6pSigma, &M::sigma, kM6pSigma},
-    {kM6pPhi, &M::phi, kM6pPhi},          {kM6pLambda, &M::lambda, kM6pLambda},
-    {kM6pLambda0, &M::lambda0, kM6pLambda0}, {kM6pLambda1, &M::lambda1, kM6pLambda1},
-    {kM6pRd, &M::rd, kM6pRd},             {kM6pRs, &M::rs, kM6pRs},
-    {kM6pCbd, &M::capBD, kM6pCbd},        {kM6pCbs, &M::capBS, kM6pCbs},
-    {kM6pIs, &M::is, kM6pIs},             {kM6pPb, &M::pb, kM6pPb},
-    {kM6pCgso, &M::cgso, kM6pCgso},       {kM6pCgdo, &M::cgdo, kM6pCgdo},
-    {kM6pCgbo, &M::cgbo, kM6pCgbo},       {kM6pCj, &M::cj, kM6pCj},
-    {kM6pMj, &M::mj, kM6pMj},             {kM6pCjsw, &M::cjsw, kM6pCjsw},
-    {kM6pMjsw, &M::mjsw, kM6pMjsw},       {kM6pJs, &M::js, kM6pJs},
-    {kM6pTox, &M::tox, kM6pTox},          {kM6pLd, &M::ld, kM6pLd},
-    {kM6pRsh, &M::rsh, kM6pRsh},          {kM6pU0, &M::u0, kM6pU0},
-    {kM6pFc, &M::fc, kM6pFc},             {kM6pNsub, &M::nsub, kM6pNsub},
-    {kM6pNss, &M::nss, kM6pNss},          {kM6pTnom, &M::tnom, kM6pTnom, ParamStore::Celsius},
-    {kM6pTabs, &M::tAbs, kM6pTabs, ParamStore::Celsius},
-    {kM6pTrelLocal, &M::tRelLocal, kM6pTrelLocal},
-    {kM6pTrelGlobal, &M::tRelGlobal, kM6pTrelGlobal},
+constexpr ParamRow<T, I> kMos6InstanceRows[] = {
+    {L"l", kM6iL, kParamReal, &I::l, kM6GivenL, L"Channel length"},
+    {L"w", kM6iW, kParamReal, &I::w, kM6GivenW, L"Channel width"},
+    {L"ad", kM6iAd, kParamReal, &I::ad, kM6GivenAd, L"Drain diffusion area"},
+    {L"as", kM6iAs, kParamReal, &I::as, kM6GivenAs, L"Source diffusion area"},
+    {L"pd", kM6iPd, kParamReal, &I::pd, kM6GivenPd, L"Drain junction perimeter"},
+    {L"ps", kM6iPs, kParamReal, &I::ps, kM6GivenPs, L"Source junction perimeter"},
+    {L"nrd", kM6iNrd, kParamReal, &I::nrd, kM6GivenNrd, L"Number of squares of the drain diffusion"},
+    {L"nrs", kM6iNrs, kParamReal, &I::nrs, kM6GivenNrs, L"Number of squares of the source diffusion"},
+    {L"off", kM6iOff, kParamFlag, &I::off, kNoGivenBit, L"Device initially off"},
+    {L"icvds", kM6iIcvds, kParamReal, &I::icVDS, kM6GivenIcvds, L"Initial drain-source voltage"},
+    {L"icvgs", kM6iIcvgs, kParamReal, &I::icVGS, kM6GivenIcvgs, L"Initial gate-source voltage"},
+    {L"icvbs", kM6iIcvbs, kParamReal, &I::icVBS, kM6GivenIcvbs, L"Initial bulk-source voltage"},
+    {L"temp", kM6iTemp, kParamReal, &I::temp, kM6GivenTemp, L"Instance temperature", ParamStore::Celsius},
+    {L"ic", kM6iIc, kParamRealList, &kMos6InitialConditions<T>, kNoGivenBit, L"Initial vds, vgs, vbs"},
 };
 
+// The polarity flags choose the type whatever value they carry, given under
+// nmos' id; binning limits and the maker's data are read and ignored.
 template <class T, class M = MOS6model<T>>
-constexpr RealParamField<M, std::int32_t> kMos6ModelIntegers[] = {{kM6pTpg, &M::tpg, kM6pTpg}};
+constexpr ParamRow<T, M> kMos6ModelRows[] = {
+    {L"vto", kM6pVto, kParamReal, &M::vto, kM6pVto, L"Zero-bias threshold voltage"},
+    {L"vt0", kM6pVto, kParamReal, &M::vto, kM6pVto, L"Zero-bias threshold voltage"},
+    {L"kv", kM6pKv, kParamReal, &M::kv, kM6pKv, L"Saturation voltage factor"},
+    {L"nv", kM6pNv, kParamReal, &M::nv, kM6pNv, L"Saturation voltage coefficient"},
+    {L"kc", kM6pKc, kParamReal, &M::kc, kM6pKc, L"Saturation current factor"},
+    {L"nc", kM6pNc, kParamReal, &M::nc, kM6pNc, L"Saturation current coefficient"},
+    {L"nvth", kM6pNvth, kParamReal, &M::nvth, kM6pNvth, L"Threshold voltage coefficient"},
+    {L"ps", kM6pPs, kParamReal, &M::psModel, kM6pPs, L"Sidewall saturation current factor"},
+    {L"gamma", kM6pGamma, kParamReal, &M::gamma, kM6pGamma, L"Bulk threshold parameter"},
+    {L"gamma1", kM6pGamma1, kParamReal, &M::gamma1, kM6pGamma1, L"Bulk threshold parameter 1"},
+    {L"sigma", kM6pSigma, kParamReal, &M::sigma, kM6pSigma, L"Static feedback effect parameter"},
+    {L"phi", kM6pPhi, kParamReal, &M::phi, kM6pPhi, L"Surface potential"},
+    {L"lambda", kM6pLambda, kParamReal, &M::lambda, kM6pLambda, L"Channel-length modulation"},
+    {L"lambda0", kM6pLambda0, kParamReal, &M::lambda0, kM6pLambda0, L"Channel-length modulation parameter 0"},
+    {L"lambda1", kM6pLambda1, kParamReal, &M::lambda1, kM6pLambda1, L"Channel-length modulation parameter 1"},
+    {L"rd", kM6pRd, kParamReal, &M::rd, kM6pRd, L"Drain ohmic resistance"},
+    {L"rs", kM6pRs, kParamReal, &M::rs, kM6pRs, L"Source ohmic resistance"},
+    {L"cbd", kM6pCbd, kParamReal, &M::capBD, kM6pCbd, L"Bulk-drain zero-bias junction capacitance"},
+    {L"cbs", kM6pCbs, kParamReal, &M::capBS, kM6pCbs, L"Bulk-source zero-bias junction capacitance"},
+    {L"is", kM6pIs, kParamReal, &M::is, kM6pIs, L"Bulk junction saturation current"},
+    {L"pb", kM6pPb, kParamReal, &M::pb, kM6pPb, L"Bulk junction potential"},
+    {L"cgso", kM6pCgso, kParamReal, &M::cgso, kM6pCgso, L"Gate-source overlap capacitance per width"},
+    {L"cgdo", kM6pCgdo, kParamReal, &M::cgdo, kM6pCgdo, L"Gate-drain overlap capacitance per width"},
+    {L"cgbo", kM6pCgbo, kParamReal, &M::cgbo, kM6pCgbo, L"Gate-bulk overlap capacitance per length"},
+    {L"rsh", kM6pRsh, kParamReal, &M::rsh, kM6pRsh, L"Drain and source diffusion sheet resistance"},
+    {L"cj", kM6pCj, kParamReal, &M::cj, kM6pCj, L"Bottom junction capacitance per area"},
+    {L"mj", kM6pMj, kParamReal, &M::mj, kM6pMj, L"Bottom junction grading coefficient"},
+    {L"cjsw", kM6pCjsw, kParamReal, &M::cjsw, kM6pCjsw, L"Sidewall junction capacitance per length"},
+    {L"mjsw", kM6pMjsw, kParamReal, &M::mjsw, kM6pMjsw, L"Sidewall junction grading coefficient"},
+    {L"js", kM6pJs, kParamReal, &M::js, kM6pJs, L"Bulk junction saturation current per area"},
+    {L"ld", kM6pLd, kParamReal, &M::ld, kM6pLd, L"Lateral diffusion"},
+    {L"tox", kM6pTox, kParamReal, &M::tox, kM6pTox, L"Gate oxide thickness"},
+    {L"u0", kM6pU0, kParamReal, &M::u0, kM6pU0, L"Surface mobility"},
+    {L"uo", kM6pU0, kParamReal, &M::u0, kM6pU0, L"Surface mobility"},
+    {L"fc", kM6pFc, kParamReal, &M::fc, kM6pFc, L"Forward-bias depletion capacitance coefficient"},
+    {L"nmos", kM6pNmos, kParamFlag, Constant(&M::type, 1), kM6pNmos, L"N-channel model"},
+    {L"pmos", kM6pPmos, kParamFlag, Constant(&M::type, -1), kM6pNmos, L"P-channel model"},
+    {L"tpg", kM6pTpg, kParamInteger, &M::tpg, kM6pTpg,
+     L"Gate type: 1 opposite to the substrate, -1 same, 0 aluminium"},
+    {L"nsub", kM6pNsub, kParamReal, &M::nsub, kM6pNsub, L"Substrate doping"},
+    {L"nss", kM6pNss, kParamReal, &M::nss, kM6pNss, L"Surface state density"},
+    {L"tnom", kM6pTnom, kParamReal, &M::tnom, kM6pTnom, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"tref", kM6pTnom, kParamReal, &M::tnom, kM6pTnom, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"t_measured", kM6pTnom, kParamReal, &M::tnom, kM6pTnom, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"t_abs", kM6pTabs, kParamReal, &M::tAbs, kM6pTabs, L"Absolute device temperature", ParamStore::Celsius},
+    {L"t_rel_local", kM6pTrelLocal, kParamReal, &M::tRelLocal, kM6pTrelLocal,
+     L"Temperature offset from the instance's parent"},
+    {L"t_rel_gobal", kM6pTrelGlobal, kParamReal, &M::tRelGlobal, kM6pTrelGlobal,
+     L"Temperature offset from the circuit temperature"},
+    {L"lmin", kM6pLmin, kParamReal, ParamAction::Accept, kNoGivenBit, L"Smallest channel length of the bin"},
+    {L"lmax", kM6pLmax, kParamReal, ParamAction::Accept, kNoGivenBit, L"Largest channel length of the bin"},
+    {L"wmin", kM6pWmin, kParamReal, ParamAction::Accept, kNoGivenBit, L"Smallest channel width of the bin"},
+    {L"wmax", kM6pWmax, kParamReal, ParamAction::Accept, kNoGivenBit, L"Largest channel width of the bin"},
+    {L"vds", kM6pVds, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated drain-source voltage (ignored)"},
+    {L"ron", kM6pRon, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated on-resistance (ignored)"},
+    {L"qg", kM6pQg, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated gate charge (ignored)"},
+    {L"mfg", kM6pMfg, kParamString, ParamAction::Accept, kNoGivenBit, L"Manufacturer (ignored)"},
+};
 
 } // namespace
 
+constexpr ParameterRowTable<kMos6InstanceParamCount> MOS6instanceParamTable =
+    ParameterRowsOf(kMos6InstanceRows<solver_traits::Binary64T>);
+constexpr ParameterRowTable<kMos6ModelParamCount> MOS6modelParamTable =
+    ParameterRowsOf(kMos6ModelRows<solver_traits::Binary64T>);
+
 template <class T>
-std::uint32_t MOS6param(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    return FetSetInstanceParam(static_cast<MOS6instance<T>&>(*instance), kMos6InstanceRows<T>,
-                               kMos6InstanceFlags<T>,
-                               FetInitialConditionParam{10, kM6GivenIcvds, kM6GivenIcvgs, kM6GivenIcvbs}, id,
-                               *value);
+std::uint32_t MOS6param(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                        GENinstance* instance) {
+    return SetParamByRows(settings, static_cast<MOS6instance<T>&>(*instance), kMos6InstanceRows<T>, id,
+                          *value);
 }
 
 template <class T>
-std::uint32_t MOS6mParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
-    auto& model = static_cast<MOS6model<T>&>(*generic);
-    if (FetStoreRow(model, kMos6ModelRows<T>, id, *value)) return 0;
-    if (FetStoreRow(model, kMos6ModelIntegers<T>, id, *value)) return 0;
-    // The polarity flags choose whatever value they carry.
-    if (id == kM6pNmos || id == kM6pPmos) {
-        model.type = id == kM6pNmos ? 1 : -1;
-        model.SetGiven(kM6pNmos);
-        return 0;
-    }
-    // Binning limits and the maker's data are read and ignored.
-    if (id >= kM6pFirstIgnored && id <= kM6pLast) return 0;
-    return 5;
+std::uint32_t MOS6mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                         GENmodel* model) {
+    return SetParamByRows(settings, static_cast<MOS6model<T>&>(*model), kMos6ModelRows<T>, id, *value);
 }
 
 template <class T>
@@ -119,8 +133,9 @@ template <class T> void MOS6getic(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_MOS6_PARAMS(T)                                                                                \
-    template std::uint32_t MOS6param<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
-    template std::uint32_t MOS6mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);   \
+    template std::uint32_t MOS6param<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,               \
+                                        GENinstance*);                                                       \
+    template std::uint32_t MOS6mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);  \
     template void MOS6trunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                   \
     template void MOS6getic<T>(CKTcircuit<T>*);
 TARVEX_MOS6_PARAMS(solver_traits::Binary64T)

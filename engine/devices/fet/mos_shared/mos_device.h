@@ -52,28 +52,12 @@ enum MosInstanceParamId : std::uint32_t {
     kMosParamIcVgs = 16,
     kMosParamTemp = 17,
 };
-extern const ParameterRow MOSinstanceParams[17];
+extern const ParameterRowTable<17> MOSinstanceParamTable;
+inline constexpr const ParameterRow (&MOSinstanceParams)[17] = MOSinstanceParamTable.rows;
 
 template <class I>
 std::uint32_t MOSparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<MosNumber<I>>* value,
                        GENinstance* instance);
-// What a model parameter that is not a plain real does: the polarity flags,
-// the integer gate type and noise selector, the two Celsius temperatures, and
-// the keywords a level reads and ignores.
-enum class MosModelRole : std::uint8_t { Nmos, Pmos, Tpg, Tnom, Tabs, Nlev, Ignored };
-struct MosModelIdRole {
-    std::uint32_t id;
-    MosModelRole role;
-};
-// The role of `id` in a level's table, or null.
-template <std::size_t N> const MosModelIdRole* MOSfindModelRole(const MosModelIdRole (&roles)[N], std::uint32_t id) {
-    for (const MosModelIdRole& r : roles)
-        if (r.id == id) return &r;
-    return nullptr;
-}
-// Stores the value by its role, with its given bit; 0 (every role accepts).
-template <class M, class T> std::uint32_t MOSstoreModelRole(M& model, MosModelRole role, ParamVariant<T>* value);
-
 // Set-up of one live instance: the floating-node report, the multiplier (m = 0
 // writes `mZeroNotice` with the instance's display name and takes the instance
 // out of the equations), instance defaults, 26 state slots, the internal

@@ -27,43 +27,46 @@
 
 namespace tarvex {
 
-const ParameterRow MOSinstanceParams[17] = {
-    {L"l", 2, kParamReal},       {L"w", 1, kParamReal},      {L"ad", 4, kParamReal},
-    {L"as", 3, kParamReal},      {L"pd", 6, kParamReal},     {L"ps", 5, kParamReal},
-    {L"nrd", 8, kParamReal},     {L"nrs", 7, kParamReal},    {L"nrg", 9, kParamReal},
-    {L"nrb", 10, kParamReal},    {L"m", 11, kParamReal},     {L"off", 12, kParamFlag},
-    {L"icvds", 15, kParamReal},  {L"icvgs", 16, kParamReal}, {L"icvbs", 14, kParamReal},
-    {L"ic", 13, kParamRealList}, {L"temp", 17, kParamReal},
-};
-
 namespace {
+
+template <class I, class T = MosNumber<I>>
+constexpr ParamList<T, I, &I::flags> kMosInitialConditions = {
+    3, {{{&I::icVDS, kMosIcVdsGivenFlag}, {&I::icVGS, kMosIcVgsGivenFlag}, {&I::icVBS, kMosIcVbsGivenFlag}}}};
 
 // The instance parameters of every level: the reals with their given bits, the
 // off flag (its presence on the card turns the device off, whatever value it
 // carries), the temperature in Celsius and the ic list vds, vgs, vbs.
 template <class I>
-constexpr InstanceParamRow<&I::flags> kMosInstanceRows[] = {
-    {kMosParamW, &I::w, kMosWGivenFlag},
-    {kMosParamL, &I::l, kMosLGivenFlag},
-    {kMosParamAs, &I::as, kMosAsGivenFlag},
-    {kMosParamAd, &I::ad, kMosAdGivenFlag},
-    {kMosParamPs, &I::ps, kMosPsGivenFlag},
-    {kMosParamPd, &I::pd, kMosPdGivenFlag},
-    {kMosParamNrs, &I::nrs, kMosNrsGivenFlag},
-    {kMosParamNrd, &I::nrd, kMosNrdGivenFlag},
-    {kMosParamNrg, &I::nrg, kMosNrgGivenFlag},
-    {kMosParamNrb, &I::nrb, kMosNrbGivenFlag},
-    {kMosParamM, &I::m, kMosMGivenFlag},
-    {kMosParamIcVbs, &I::icVBS, kMosIcVbsGivenFlag},
-    {kMosParamIcVds, &I::icVDS, kMosIcVdsGivenFlag},
-    {kMosParamIcVgs, &I::icVGS, kMosIcVgsGivenFlag},
-    {kMosParamOff, ParamRowKind::Presence, kMosOff},
-    {kMosParamTemp, &I::temp, kMosTempGivenFlag, ParamStore::Celsius},
-    {kMosParamIc,
-     {&I::icVDS, &I::icVGS, &I::icVBS},
-     {kMosIcVdsGivenFlag, kMosIcVgsGivenFlag, kMosIcVbsGivenFlag},
-     3},
+constexpr ParamRow<MosNumber<I>, I, &I::flags> kMosInstanceRows[] = {
+    {L"l", kMosParamL, kParamReal, &I::l, kMosLGivenFlag, L"Channel length"},
+    {L"w", kMosParamW, kParamReal, &I::w, kMosWGivenFlag, L"Channel width"},
+    {L"ad", kMosParamAd, kParamReal, &I::ad, kMosAdGivenFlag, L"Drain diffusion area"},
+    {L"as", kMosParamAs, kParamReal, &I::as, kMosAsGivenFlag, L"Source diffusion area"},
+    {L"pd", kMosParamPd, kParamReal, &I::pd, kMosPdGivenFlag, L"Drain junction perimeter"},
+    {L"ps", kMosParamPs, kParamReal, &I::ps, kMosPsGivenFlag, L"Source junction perimeter"},
+    {L"nrd", kMosParamNrd, kParamReal, &I::nrd, kMosNrdGivenFlag,
+     L"Number of squares of the drain diffusion"},
+    {L"nrs", kMosParamNrs, kParamReal, &I::nrs, kMosNrsGivenFlag,
+     L"Number of squares of the source diffusion"},
+    {L"nrg", kMosParamNrg, kParamReal, &I::nrg, kMosNrgGivenFlag, L"Number of squares of the gate"},
+    {L"nrb", kMosParamNrb, kParamReal, &I::nrb, kMosNrbGivenFlag, L"Number of squares of the bulk"},
+    {L"m", kMosParamM, kParamReal, &I::m, kMosMGivenFlag, L"Multiplier (parallel devices)"},
+    {L"off", kMosParamOff, kParamFlag, ParamAction::Mark, kMosOff,
+     L"Device initially off (whatever value it carries)"},
+    {L"icvds", kMosParamIcVds, kParamReal, &I::icVDS, kMosIcVdsGivenFlag, L"Initial drain-source voltage"},
+    {L"icvgs", kMosParamIcVgs, kParamReal, &I::icVGS, kMosIcVgsGivenFlag, L"Initial gate-source voltage"},
+    {L"icvbs", kMosParamIcVbs, kParamReal, &I::icVBS, kMosIcVbsGivenFlag, L"Initial bulk-source voltage"},
+    {L"ic", kMosParamIc, kParamRealList, &kMosInitialConditions<I>, kNoGivenBit, L"Initial vds, vgs, vbs"},
+    {L"temp", kMosParamTemp, kParamReal, &I::temp, kMosTempGivenFlag, L"Instance temperature",
+     ParamStore::Celsius},
 };
+
+} // namespace
+
+constexpr ParameterRowTable<17> MOSinstanceParamTable =
+    ParameterRowsOf(kMosInstanceRows<MOS1instance<solver_traits::Binary64T>>);
+
+namespace {
 
 template <class I> void ApplyInstanceDefaults(const typename I::Model& model, I& here) {
     using R = MosReal<I>;
@@ -104,40 +107,9 @@ std::int32_t NodeBehind(CKTcircuit<MosNumber<I>>* circuit, const I& here, std::i
 } // namespace
 
 template <class I>
-std::uint32_t MOSparam(RegistryCommonState&, std::uint32_t id, ParamVariant<MosNumber<I>>* value,
+std::uint32_t MOSparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<MosNumber<I>>* value,
                        GENinstance* instance) {
-    return SetParamByRows(static_cast<I&>(*instance), kMosInstanceRows<I>, id, *value);
-}
-
-template <class M, class T> std::uint32_t MOSstoreModelRole(M& model, MosModelRole role, ParamVariant<T>* value) {
-    using R = typename T::Real;
-    switch (role) {
-    case MosModelRole::Nmos:
-    case MosModelRole::Pmos:
-        // The flag's presence sets the polarity, whatever value it carries.
-        model.type = role == MosModelRole::Nmos ? 1 : -1;
-        model.SetGiven(kMosTypeGiven);
-        break;
-    case MosModelRole::Tpg:
-        model.tpg = static_cast<std::int32_t>(AsInteger(*value));
-        model.SetGiven(kMosTpgGiven);
-        break;
-    case MosModelRole::Tnom:
-        model.tnom = AsReal(*value) + R(physical::kCelsiusToKelvin);
-        model.SetGiven(kMosTnomGiven);
-        break;
-    case MosModelRole::Tabs:
-        model.tAbs = AsReal(*value) + R(physical::kCelsiusToKelvin);
-        model.SetGiven(kMosTabsGiven);
-        break;
-    case MosModelRole::Nlev:
-        model.nlev = static_cast<std::int32_t>(AsInteger(*value));
-        model.SetGiven(kMosNlevGiven);
-        break;
-    case MosModelRole::Ignored:
-        break;
-    }
-    return 0;
+    return SetParamByRows(settings, static_cast<I&>(*instance), kMosInstanceRows<I>, id, *value);
 }
 
 template <class I>
@@ -187,9 +159,7 @@ void MOSsetupInstance(MatrixFrame<MosNumber<I>>& matrix, CKTcircuit<MosNumber<I>
     template std::uint32_t MOSparam<I>(RegistryCommonState&, std::uint32_t, ParamVariant<MosNumber<I>>*,     \
                                        GENinstance*);                                                        \
     template void MOSsetupInstance<I>(MatrixFrame<MosNumber<I>>&, CKTcircuit<MosNumber<I>>*,                 \
-                                      const typename I::Model&, I&, int*, const wchar_t*);                  \
-    template std::uint32_t MOSstoreModelRole<typename I::Model, MosNumber<I>>(                               \
-        typename I::Model&, MosModelRole, ParamVariant<MosNumber<I>>*);
+                                      const typename I::Model&, I&, int*, const wchar_t*);
 TARVEX_FOR_MOS_INSTANCES(TARVEX_MOS_INSTANCE_SETUP)
 #undef TARVEX_MOS_INSTANCE_SETUP
 

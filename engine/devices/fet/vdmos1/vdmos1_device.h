@@ -28,8 +28,10 @@ template <class T> CircuitSlot<T> VDMOS1printOp;
 // six thermal resistances, built from generated element cards.
 template <class T> CircuitSlot<T> VDMOS1expandThermalNetworks;
 
-extern const ParameterRow VDMOS1instanceParams[25];
-extern const ParameterRow VDMOS1modelParams[86];
+extern const ParameterRowTable<25> VDMOS1instanceParamTable;
+extern const ParameterRowTable<86> VDMOS1modelParamTable;
+inline constexpr const ParameterRow (&VDMOS1instanceParams)[25] = VDMOS1instanceParamTable.rows;
+inline constexpr const ParameterRow (&VDMOS1modelParams)[86] = VDMOS1modelParamTable.rows;
 
 template <class T> InstanceParamSlot<T> VDMOS1param;
 template <class T> ModelParamSlot<T> VDMOS1mParam;

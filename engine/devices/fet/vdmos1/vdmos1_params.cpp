@@ -5,213 +5,353 @@
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 
-
 namespace tarvex {
-
-const ParameterRow VDMOS1instanceParams[25] = {
-    {L"l", 2, kParamReal},          {L"w", 1, kParamReal},          {L"m", 3, kParamReal},
-    {L"off", 4, kParamFlag},        {L"icvds", 6, kParamReal},      {L"icvgs", 7, kParamReal},
-    {L"temp", 8, kParamReal},       {L"ic", 5, kParamRealList},     {L"tambient", 9, kParamReal},
-    {L"rthetaja", 10, kParamReal},  {L"cheatsink", 11, kParamReal}, {L"imult", 12, kParamReal},
-    {L"iexponent", 13, kParamReal}, {L"r1", 14, kParamReal},        {L"r2", 15, kParamReal},
-    {L"r3", 16, kParamReal},        {L"r4", 17, kParamReal},        {L"r5", 18, kParamReal},
-    {L"r6", 19, kParamReal},        {L"c1", 20, kParamReal},        {L"c2", 21, kParamReal},
-    {L"c3", 22, kParamReal},        {L"c4", 23, kParamReal},        {L"c5", 24, kParamReal},
-    {L"c6", 25, kParamReal},
-};
-
-// Rows that share an id are aliases.
-const ParameterRow VDMOS1modelParams[86] = {
-    {L"l", 116, kParamReal},           {L"w", 117, kParamReal},           {L"rg", 118, kParamReal},
-    {L"rds", 120, kParamReal},         {L"vto", 104, kParamReal},         {L"vt0", 104, kParamReal},
-    {L"kp", 105, kParamReal},          {L"bex", 167, kParamReal},         {L"vtotc", 168, kParamReal},
-    {L"phi", 106, kParamReal},         {L"lambda", 107, kParamReal},      {L"rd", 108, kParamReal},
-    {L"rs", 109, kParamReal},          {L"cgso", 111, kParamReal},        {L"cgs", 111, kParamReal},
-    {L"cgdmin", 128, kParamReal},      {L"cgdmax", 129, kParamReal},      {L"a", 130, kParamReal},
-    {L"is", 110, kParamReal},          {L"rb", 119, kParamReal},          {L"n", 121, kParamReal},
-    {L"cjo", 123, kParamReal},         {L"cj0", 123, kParamReal},         {L"vj", 124, kParamReal},
-    {L"m", 125, kParamReal},           {L"fc", 112, kParamReal},          {L"tt", 122, kParamReal},
-    {L"eg", 126, kParamReal},          {L"xti", 127, kParamReal},         {L"vdmos", 101, kParamFlag},
-    {L"nchannel", 102, kParamFlag},    {L"nchan", 102, kParamFlag},       {L"nvdmos", 102, kParamFlag},
-    {L"pchannel", 103, kParamFlag},    {L"pchan", 103, kParamFlag},       {L"pvdmos", 103, kParamFlag},
-    {L"tnom", 113, kParamReal},        {L"tref", 113, kParamReal},        {L"kf", 114, kParamReal},
-    {L"af", 115, kParamReal},          {L"vds", 131, kParamReal},         {L"ron", 132, kParamReal},
-    {L"qg", 133, kParamReal},          {L"mfg", 134, kParamString},       {L"lmin", 135, kParamReal},
-    {L"lmax", 136, kParamReal},        {L"wmin", 137, kParamReal},        {L"wmax", 138, kParamReal},
-    {L"oneway", 139, kParamFlag},      {L"mtriode", 140, kParamReal},     {L"subthres", 141, kParamReal},
-    {L"ksubthres", 142, kParamReal},   {L"tksubthres1", 169, kParamReal}, {L"tksubthres2", 170, kParamReal},
-    {L"bv", 143, kParamReal},          {L"ibv", 144, kParamReal},         {L"nbv", 145, kParamReal},
-    {L"theta", 146, kParamReal},       {L"noiseless", 147, kParamFlag},   {L"nlev", 148, kParamInteger},
-    {L"gdsnoi", 149, kParamReal},      {L"tambient", 150, kParamReal},    {L"rthetaja", 151, kParamReal},
-    {L"cheatsink", 152, kParamReal},   {L"imult", 153, kParamReal},       {L"iexponent", 154, kParamReal},
-    {L"r1", 155, kParamReal},          {L"r2", 156, kParamReal},          {L"r3", 157, kParamReal},
-    {L"r4", 158, kParamReal},          {L"r5", 159, kParamReal},          {L"r6", 160, kParamReal},
-    {L"c1", 161, kParamReal},          {L"c2", 162, kParamReal},          {L"c3", 163, kParamReal},
-    {L"c4", 164, kParamReal},          {L"c5", 165, kParamReal},          {L"c6", 166, kParamReal},
-    {L"trs1", 172, kParamReal},        {L"trs2", 176, kParamReal},        {L"trg1", 173, kParamReal},
-    {L"trg2", 177, kParamReal},        {L"trd1", 171, kParamReal},        {L"trd2", 175, kParamReal},
-    {L"trb1", 174, kParamReal},        {L"trb2", 178, kParamReal},
-};
 
 namespace {
 
-enum Vdmos1ModelParamId : std::uint32_t {
-    kVdmos1ModelParamFirst = 101,
-    kVdmos1ModelParamN = 102,
-    kVdmos1ModelParamP = 103,
-    kVdmos1ModelParamTnom = 113,
-    kVdmos1ModelParamOneway = 139,
-    kVdmos1ModelParamNoiseless = 147,
-    kVdmos1ModelParamNlev = 148,
-    kVdmos1ModelParamTambient = 150,
-    kVdmos1ModelParamThermalLast = 166,
-    kVdmos1ModelParamLast = 178,
-};
-
+// Instance parameter ids.
 enum Vdmos1InstanceParamId : std::uint32_t {
     kVdmos1ParamW = 1,
     kVdmos1ParamL = 2,
     kVdmos1ParamM = 3,
     kVdmos1ParamOff = 4,
     kVdmos1ParamIc = 5,
-    kVdmos1ParamIcVds = 6,
-    kVdmos1ParamIcVgs = 7,
+    kVdmos1ParamIcvds = 6,
+    kVdmos1ParamIcvgs = 7,
     kVdmos1ParamTemp = 8,
-    kVdmos1ParamThermalFirst = 9,
-    kVdmos1ParamLast = 25,
+    kVdmos1ParamTambient = 9,
+    kVdmos1ParamRthetaja = 10,
+    kVdmos1ParamCheatsink = 11,
+    kVdmos1ParamImult = 12,
+    kVdmos1ParamIexponent = 13,
+    kVdmos1ParamR1 = 14,
+    kVdmos1ParamR2 = 15,
+    kVdmos1ParamR3 = 16,
+    kVdmos1ParamR4 = 17,
+    kVdmos1ParamR5 = 18,
+    kVdmos1ParamR6 = 19,
+    kVdmos1ParamC1 = 20,
+    kVdmos1ParamC2 = 21,
+    kVdmos1ParamC3 = 22,
+    kVdmos1ParamC4 = 23,
+    kVdmos1ParamC5 = 24,
+    kVdmos1ParamC6 = 25,
 };
 
-template <class T> using Vdmos1RealField = RealParamField<VDMOS1model<T>, typename T::Real>;
+// Model parameter ids (rows sharing an id are aliases).
+enum Vdmos1ModelParamId : std::uint32_t {
+    kVdmos1ModelParamVdmos = 101,
+    kVdmos1ModelParamNchannel = 102,
+    kVdmos1ModelParamPchannel = 103,
+    kVdmos1ModelParamVto = 104,
+    kVdmos1ModelParamKp = 105,
+    kVdmos1ModelParamPhi = 106,
+    kVdmos1ModelParamLambda = 107,
+    kVdmos1ModelParamRd = 108,
+    kVdmos1ModelParamRs = 109,
+    kVdmos1ModelParamIs = 110,
+    kVdmos1ModelParamCgso = 111,
+    kVdmos1ModelParamFc = 112,
+    kVdmos1ModelParamTnom = 113,
+    kVdmos1ModelParamKf = 114,
+    kVdmos1ModelParamAf = 115,
+    kVdmos1ModelParamL = 116,
+    kVdmos1ModelParamW = 117,
+    kVdmos1ModelParamRg = 118,
+    kVdmos1ModelParamRb = 119,
+    kVdmos1ModelParamRds = 120,
+    kVdmos1ModelParamN = 121,
+    kVdmos1ModelParamTt = 122,
+    kVdmos1ModelParamCjo = 123,
+    kVdmos1ModelParamVj = 124,
+    kVdmos1ModelParamM = 125,
+    kVdmos1ModelParamEg = 126,
+    kVdmos1ModelParamXti = 127,
+    kVdmos1ModelParamCgdmin = 128,
+    kVdmos1ModelParamCgdmax = 129,
+    kVdmos1ModelParamA = 130,
+    kVdmos1ModelParamVds = 131,
+    kVdmos1ModelParamRon = 132,
+    kVdmos1ModelParamQg = 133,
+    kVdmos1ModelParamMfg = 134,
+    kVdmos1ModelParamLmin = 135,
+    kVdmos1ModelParamLmax = 136,
+    kVdmos1ModelParamWmin = 137,
+    kVdmos1ModelParamWmax = 138,
+    kVdmos1ModelParamOneway = 139,
+    kVdmos1ModelParamMtriode = 140,
+    kVdmos1ModelParamSubthres = 141,
+    kVdmos1ModelParamKsubthres = 142,
+    kVdmos1ModelParamBv = 143,
+    kVdmos1ModelParamIbv = 144,
+    kVdmos1ModelParamNbv = 145,
+    kVdmos1ModelParamTheta = 146,
+    kVdmos1ModelParamNoiseless = 147,
+    kVdmos1ModelParamNlev = 148,
+    kVdmos1ModelParamGdsnoi = 149,
+    kVdmos1ModelParamTambient = 150,
+    kVdmos1ModelParamRthetaja = 151,
+    kVdmos1ModelParamCheatsink = 152,
+    kVdmos1ModelParamImult = 153,
+    kVdmos1ModelParamIexponent = 154,
+    kVdmos1ModelParamR1 = 155,
+    kVdmos1ModelParamR2 = 156,
+    kVdmos1ModelParamR3 = 157,
+    kVdmos1ModelParamR4 = 158,
+    kVdmos1ModelParamR5 = 159,
+    kVdmos1ModelParamR6 = 160,
+    kVdmos1ModelParamC1 = 161,
+    kVdmos1ModelParamC2 = 162,
+    kVdmos1ModelParamC3 = 163,
+    kVdmos1ModelParamC4 = 164,
+    kVdmos1ModelParamC5 = 165,
+    kVdmos1ModelParamC6 = 166,
+    kVdmos1ModelParamBex = 167,
+    kVdmos1ModelParamVtotc = 168,
+    kVdmos1ModelParamTksubthres1 = 169,
+    kVdmos1ModelParamTksubthres2 = 170,
+    kVdmos1ModelParamTrd1 = 171,
+    kVdmos1ModelParamTrs1 = 172,
+    kVdmos1ModelParamTrg1 = 173,
+    kVdmos1ModelParamTrb1 = 174,
+    kVdmos1ModelParamTrd2 = 175,
+    kVdmos1ModelParamTrs2 = 176,
+    kVdmos1ModelParamTrg2 = 177,
+    kVdmos1ModelParamTrb2 = 178,
+};
 
-template <class T> const auto& Vdmos1ModelFields() {
-    using M = VDMOS1model<T>;
-    static constexpr Vdmos1RealField<T> kFields[] = {
-        {116, &M::l, kVdmos1LGiven},
-        {117, &M::w, kVdmos1WGiven},
-        {118, &M::rg, kVdmos1RgGiven},
-        {120, &M::rds, kVdmos1RdsGiven},
-        {104, &M::vto, kVdmos1VtoGiven},
-        {105, &M::kp, kVdmos1KpGiven},
-        {167, &M::bex, kVdmos1BexGiven},
-        {168, &M::vtotc, kVdmos1VtotcGiven},
-        {106, &M::phi, kVdmos1PhiGiven},
-        {107, &M::lambda, kVdmos1LambdaGiven},
-        {108, &M::rd, kVdmos1RdGiven},
-        {109, &M::rs, kVdmos1RsGiven},
-        {111, &M::cgso, kVdmos1CgsoGiven},
-        {128, &M::cgdmin, kVdmos1CgdminGiven},
-        {129, &M::cgdmax, kVdmos1CgdmaxGiven},
-        {130, &M::a, kVdmos1AGiven},
-        {110, &M::is, kVdmos1IsGiven},
-        {119, &M::rb, kVdmos1RbGiven},
-        {121, &M::n, kVdmos1NGiven},
-        {123, &M::cjo, kVdmos1CjoGiven},
-        {124, &M::vj, kVdmos1VjGiven},
-        {125, &M::m, kVdmos1MjGiven},
-        {112, &M::fc, kVdmos1FcGiven},
-        {122, &M::tt, kVdmos1TtGiven},
-        {126, &M::eg, kVdmos1EgGiven},
-        {127, &M::xti, kVdmos1XtiGiven},
-        {113, &M::tnom, kVdmos1TnomGiven, ParamStore::Celsius},
-        {114, &M::kf, kVdmos1KfGiven},
-        {115, &M::af, kVdmos1AfGiven},
-        {131, &M::vds, kVdmos1VdsGiven},
-        {140, &M::mtriode, kVdmos1MtriodeGiven},
-        {141, &M::subthres, kNoGivenBit},
-        {142, &M::ksubthres, kNoGivenBit},
-        {169, &M::tksubthres1, kNoGivenBit},
-        {170, &M::tksubthres2, kNoGivenBit},
-        {143, &M::bv, kNoGivenBit, ParamStore::Absolute},
-        {144, &M::ibv, kNoGivenBit},
-        {145, &M::nbv, kNoGivenBit},
-        {146, &M::theta, kNoGivenBit},
-        {149, &M::gdsnoi, kVdmos1GdsnoiGiven},
-        {171, &M::trd1, kNoGivenBit},
-        {172, &M::trs1, kNoGivenBit},
-        {173, &M::trg1, kNoGivenBit},
-        {174, &M::trb1, kNoGivenBit},
-        {175, &M::trd2, kNoGivenBit},
-        {176, &M::trs2, kNoGivenBit},
-        {177, &M::trg2, kNoGivenBit},
-        {178, &M::trb2, kNoGivenBit},
-    };
-    return kFields;
-}
+template <class T, class I = VDMOS1instance<T>>
+constexpr ParamList<T, I, &I::given> kVdmos1InitialConditions = {
+    2, {{{&I::icVDS, kVdmos1IcVdsGivenFlag}, {&I::icVGS, kVdmos1IcVgsGivenFlag}}}};
 
-template <class T>
-constexpr InstanceParamRow<&VDMOS1instance<T>::given> kVdmos1InstanceRows[] = {
-    {kVdmos1ParamW, &VDMOS1instance<T>::w, kVdmos1WGivenFlag},
-    {kVdmos1ParamL, &VDMOS1instance<T>::l, kVdmos1LGivenFlag},
-    {kVdmos1ParamM, &VDMOS1instance<T>::m, kVdmos1MGivenFlag},
-    // The flag's presence turns the device off, whatever value it carries.
-    {kVdmos1ParamOff, ParamRowKind::Presence, kVdmos1Off},
-    {kVdmos1ParamIcVds, &VDMOS1instance<T>::icVDS, kVdmos1IcVdsGivenFlag},
-    {kVdmos1ParamIcVgs, &VDMOS1instance<T>::icVGS, kVdmos1IcVgsGivenFlag},
-    {kVdmos1ParamTemp, &VDMOS1instance<T>::temp, kVdmos1TempGivenFlag, ParamStore::Celsius},
-    {kVdmos1ParamIc,
-     {&VDMOS1instance<T>::icVDS, &VDMOS1instance<T>::icVGS},
-     {kVdmos1IcVdsGivenFlag, kVdmos1IcVgsGivenFlag},
-     2},
+// The flag's presence turns the device off, whatever value it carries; the
+// thermal parameters override the model's, each with its given bit.
+template <class T, class I = VDMOS1instance<T>>
+constexpr ParamRow<T, I, &I::given> kVdmos1InstanceRows[] = {
+    {L"l", kVdmos1ParamL, kParamReal, &I::l, kVdmos1LGivenFlag, L"Channel length"},
+    {L"w", kVdmos1ParamW, kParamReal, &I::w, kVdmos1WGivenFlag, L"Channel width"},
+    {L"m", kVdmos1ParamM, kParamReal, &I::m, kVdmos1MGivenFlag, L"Multiplier (parallel devices)"},
+    {L"off", kVdmos1ParamOff, kParamFlag, ParamAction::Mark, kVdmos1Off,
+     L"Device initially off (whatever value it carries)"},
+    {L"icvds", kVdmos1ParamIcvds, kParamReal, &I::icVDS, kVdmos1IcVdsGivenFlag,
+     L"Initial drain-source voltage"},
+    {L"icvgs", kVdmos1ParamIcvgs, kParamReal, &I::icVGS, kVdmos1IcVgsGivenFlag,
+     L"Initial gate-source voltage"},
+    {L"temp", kVdmos1ParamTemp, kParamReal, &I::temp, kVdmos1TempGivenFlag, L"Instance temperature",
+     ParamStore::Celsius},
+    {L"ic", kVdmos1ParamIc, kParamRealList, &kVdmos1InitialConditions<T>, kNoGivenBit, L"Initial vds, vgs"},
+    {L"tambient", kVdmos1ParamTambient, kParamReal, At<&I::thermal>(0), kVdmos1ThermalGivenFirst,
+     L"Ambient temperature of the thermal network"},
+    {L"rthetaja", kVdmos1ParamRthetaja, kParamReal, At<&I::thermal>(1), kVdmos1ThermalGivenFirst << 1,
+     L"Thermal resistance from junction to ambient"},
+    {L"cheatsink", kVdmos1ParamCheatsink, kParamReal, At<&I::thermal>(2), kVdmos1ThermalGivenFirst << 2,
+     L"Heat sink capacitance"},
+    {L"imult", kVdmos1ParamImult, kParamReal, At<&I::thermal>(3), kVdmos1ThermalGivenFirst << 3,
+     L"Current divisor of the thermal amplification"},
+    {L"iexponent", kVdmos1ParamIexponent, kParamReal, At<&I::thermal>(4), kVdmos1ThermalGivenFirst << 4,
+     L"Current exponent of the thermal amplification"},
+    {L"r1", kVdmos1ParamR1, kParamReal, At<&I::thermal>(5), kVdmos1ThermalGivenFirst << 5,
+     L"Thermal resistance 1 of the junction-to-case ladder"},
+    {L"r2", kVdmos1ParamR2, kParamReal, At<&I::thermal>(6), kVdmos1ThermalGivenFirst << 6,
+     L"Thermal resistance 2 of the junction-to-case ladder"},
+    {L"r3", kVdmos1ParamR3, kParamReal, At<&I::thermal>(7), kVdmos1ThermalGivenFirst << 7,
+     L"Thermal resistance 3 of the junction-to-case ladder"},
+    {L"r4", kVdmos1ParamR4, kParamReal, At<&I::thermal>(8), kVdmos1ThermalGivenFirst << 8,
+     L"Thermal resistance 4 of the junction-to-case ladder"},
+    {L"r5", kVdmos1ParamR5, kParamReal, At<&I::thermal>(9), kVdmos1ThermalGivenFirst << 9,
+     L"Thermal resistance 5 of the junction-to-case ladder"},
+    {L"r6", kVdmos1ParamR6, kParamReal, At<&I::thermal>(10), kVdmos1ThermalGivenFirst << 10,
+     L"Thermal resistance 6 of the junction-to-case ladder"},
+    {L"c1", kVdmos1ParamC1, kParamReal, At<&I::thermal>(11), kVdmos1ThermalGivenFirst << 11,
+     L"Thermal capacitance 1 of the junction-to-case ladder"},
+    {L"c2", kVdmos1ParamC2, kParamReal, At<&I::thermal>(12), kVdmos1ThermalGivenFirst << 12,
+     L"Thermal capacitance 2 of the junction-to-case ladder"},
+    {L"c3", kVdmos1ParamC3, kParamReal, At<&I::thermal>(13), kVdmos1ThermalGivenFirst << 13,
+     L"Thermal capacitance 3 of the junction-to-case ladder"},
+    {L"c4", kVdmos1ParamC4, kParamReal, At<&I::thermal>(14), kVdmos1ThermalGivenFirst << 14,
+     L"Thermal capacitance 4 of the junction-to-case ladder"},
+    {L"c5", kVdmos1ParamC5, kParamReal, At<&I::thermal>(15), kVdmos1ThermalGivenFirst << 15,
+     L"Thermal capacitance 5 of the junction-to-case ladder"},
+    {L"c6", kVdmos1ParamC6, kParamReal, At<&I::thermal>(16), kVdmos1ThermalGivenFirst << 16,
+     L"Thermal capacitance 6 of the junction-to-case ladder"},
+};
+
+// Rows that share an id are aliases. The polarity words choose the type whatever
+// value they carry; the thermal network's defaults are kept by position (only
+// tambient is marked given); vdmos, ron, qg, mfg and the bin limits are read and ignored.
+template <class T, class M = VDMOS1model<T>>
+constexpr ParamRow<T, M> kVdmos1ModelRows[] = {
+    {L"l", kVdmos1ModelParamL, kParamReal, &M::l, kVdmos1LGiven, L"Length scaling"},
+    {L"w", kVdmos1ModelParamW, kParamReal, &M::w, kVdmos1WGiven, L"Width scaling"},
+    {L"rg", kVdmos1ModelParamRg, kParamReal, &M::rg, kVdmos1RgGiven, L"Gate ohmic resistance"},
+    {L"rds", kVdmos1ModelParamRds, kParamReal, &M::rds, kVdmos1RdsGiven, L"Drain-source shunt resistance"},
+    {L"vto", kVdmos1ModelParamVto, kParamReal, &M::vto, kVdmos1VtoGiven, L"Threshold voltage"},
+    {L"vt0", kVdmos1ModelParamVto, kParamReal, &M::vto, kVdmos1VtoGiven, L"Threshold voltage"},
+    {L"kp", kVdmos1ModelParamKp, kParamReal, &M::kp, kVdmos1KpGiven, L"Transconductance parameter"},
+    {L"bex", kVdmos1ModelParamBex, kParamReal, &M::bex, kVdmos1BexGiven, L"Mobility temperature exponent"},
+    {L"vtotc", kVdmos1ModelParamVtotc, kParamReal, &M::vtotc, kVdmos1VtotcGiven,
+     L"Threshold voltage temperature coefficient"},
+    {L"phi", kVdmos1ModelParamPhi, kParamReal, &M::phi, kVdmos1PhiGiven, L"Surface potential"},
+    {L"lambda", kVdmos1ModelParamLambda, kParamReal, &M::lambda, kVdmos1LambdaGiven,
+     L"Channel-length modulation"},
+    {L"rd", kVdmos1ModelParamRd, kParamReal, &M::rd, kVdmos1RdGiven, L"Drain ohmic resistance"},
+    {L"rs", kVdmos1ModelParamRs, kParamReal, &M::rs, kVdmos1RsGiven, L"Source ohmic resistance"},
+    {L"cgso", kVdmos1ModelParamCgso, kParamReal, &M::cgso, kVdmos1CgsoGiven, L"Gate-source capacitance"},
+    {L"cgs", kVdmos1ModelParamCgso, kParamReal, &M::cgso, kVdmos1CgsoGiven, L"Gate-source capacitance"},
+    {L"cgdmin", kVdmos1ModelParamCgdmin, kParamReal, &M::cgdmin, kVdmos1CgdminGiven,
+     L"Smallest gate-drain capacitance"},
+    {L"cgdmax", kVdmos1ModelParamCgdmax, kParamReal, &M::cgdmax, kVdmos1CgdmaxGiven,
+     L"Largest gate-drain capacitance"},
+    {L"a", kVdmos1ModelParamA, kParamReal, &M::a, kVdmos1AGiven,
+     L"Non-linear gate-drain capacitance coefficient"},
+    {L"is", kVdmos1ModelParamIs, kParamReal, &M::is, kVdmos1IsGiven, L"Body diode saturation current"},
+    {L"rb", kVdmos1ModelParamRb, kParamReal, &M::rb, kVdmos1RbGiven, L"Body diode ohmic resistance"},
+    {L"n", kVdmos1ModelParamN, kParamReal, &M::n, kVdmos1NGiven, L"Body diode emission coefficient"},
+    {L"cjo", kVdmos1ModelParamCjo, kParamReal, &M::cjo, kVdmos1CjoGiven,
+     L"Body diode zero-bias junction capacitance"},
+    {L"cj0", kVdmos1ModelParamCjo, kParamReal, &M::cjo, kVdmos1CjoGiven,
+     L"Body diode zero-bias junction capacitance"},
+    {L"vj", kVdmos1ModelParamVj, kParamReal, &M::vj, kVdmos1VjGiven, L"Body diode junction potential"},
+    {L"m", kVdmos1ModelParamM, kParamReal, &M::m, kVdmos1MjGiven, L"Body diode grading coefficient"},
+    {L"fc", kVdmos1ModelParamFc, kParamReal, &M::fc, kVdmos1FcGiven,
+     L"Body diode forward-bias depletion capacitance coefficient"},
+    {L"tt", kVdmos1ModelParamTt, kParamReal, &M::tt, kVdmos1TtGiven, L"Body diode transit time"},
+    {L"eg", kVdmos1ModelParamEg, kParamReal, &M::eg, kVdmos1EgGiven, L"Body diode activation energy"},
+    {L"xti", kVdmos1ModelParamXti, kParamReal, &M::xti, kVdmos1XtiGiven,
+     L"Body diode saturation current temperature exponent"},
+    {L"vdmos", kVdmos1ModelParamVdmos, kParamFlag, ParamAction::Accept, kNoGivenBit,
+     L"The model type word (read and ignored)"},
+    {L"nchannel", kVdmos1ModelParamNchannel, kParamFlag, Constant(&M::type, 1), kVdmos1TypeGiven,
+     L"N-channel model"},
+    {L"nchan", kVdmos1ModelParamNchannel, kParamFlag, Constant(&M::type, 1), kVdmos1TypeGiven,
+     L"N-channel model"},
+    {L"nvdmos", kVdmos1ModelParamNchannel, kParamFlag, Constant(&M::type, 1), kVdmos1TypeGiven,
+     L"N-channel model"},
+    {L"pchannel", kVdmos1ModelParamPchannel, kParamFlag, Constant(&M::type, -1), kVdmos1TypeGiven,
+     L"P-channel model"},
+    {L"pchan", kVdmos1ModelParamPchannel, kParamFlag, Constant(&M::type, -1), kVdmos1TypeGiven,
+     L"P-channel model"},
+    {L"pvdmos", kVdmos1ModelParamPchannel, kParamFlag, Constant(&M::type, -1), kVdmos1TypeGiven,
+     L"P-channel model"},
+    {L"tnom", kVdmos1ModelParamTnom, kParamReal, &M::tnom, kVdmos1TnomGiven,
+     L"Parameter measurement temperature", ParamStore::Celsius},
+    {L"tref", kVdmos1ModelParamTnom, kParamReal, &M::tnom, kVdmos1TnomGiven,
+     L"Parameter measurement temperature", ParamStore::Celsius},
+    {L"kf", kVdmos1ModelParamKf, kParamReal, &M::kf, kVdmos1KfGiven, L"Flicker noise coefficient"},
+    {L"af", kVdmos1ModelParamAf, kParamReal, &M::af, kVdmos1AfGiven, L"Flicker noise exponent"},
+    {L"vds", kVdmos1ModelParamVds, kParamReal, &M::vds, kVdmos1VdsGiven, L"Rated drain-source voltage"},
+    {L"ron", kVdmos1ModelParamRon, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Rated on-resistance (ignored)"},
+    {L"qg", kVdmos1ModelParamQg, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Rated gate charge (ignored)"},
+    {L"mfg", kVdmos1ModelParamMfg, kParamString, ParamAction::Accept, kNoGivenBit, L"Manufacturer (ignored)"},
+    {L"lmin", kVdmos1ModelParamLmin, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Smallest channel length of the bin (ignored)"},
+    {L"lmax", kVdmos1ModelParamLmax, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Largest channel length of the bin (ignored)"},
+    {L"wmin", kVdmos1ModelParamWmin, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Smallest channel width of the bin (ignored)"},
+    {L"wmax", kVdmos1ModelParamWmax, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Largest channel width of the bin (ignored)"},
+    {L"oneway", kVdmos1ModelParamOneway, kParamFlag, ParamAction::Mark, kVdmos1OnewayFlag,
+     L"The channel conducts only for a positive vds"},
+    {L"mtriode", kVdmos1ModelParamMtriode, kParamReal, &M::mtriode, kVdmos1MtriodeGiven,
+     L"Conductance multiplier of the triode region"},
+    {L"subthres", kVdmos1ModelParamSubthres, kParamReal, &M::subthres, kNoGivenBit,
+     L"Current where the subthreshold region ends"},
+    {L"ksubthres", kVdmos1ModelParamKsubthres, kParamReal, &M::ksubthres, kNoGivenBit, L"Subthreshold slope"},
+    {L"tksubthres1", kVdmos1ModelParamTksubthres1, kParamReal, &M::tksubthres1, kNoGivenBit,
+     L"First-order temperature coefficient of ksubthres"},
+    {L"tksubthres2", kVdmos1ModelParamTksubthres2, kParamReal, &M::tksubthres2, kNoGivenBit,
+     L"Second-order temperature coefficient of ksubthres"},
+    {L"bv", kVdmos1ModelParamBv, kParamReal, &M::bv, kNoGivenBit, L"Body diode reverse breakdown voltage",
+     ParamStore::Absolute},
+    {L"ibv", kVdmos1ModelParamIbv, kParamReal, &M::ibv, kNoGivenBit,
+     L"Body diode current at the breakdown voltage"},
+    {L"nbv", kVdmos1ModelParamNbv, kParamReal, &M::nbv, kNoGivenBit,
+     L"Body diode breakdown emission coefficient"},
+    {L"theta", kVdmos1ModelParamTheta, kParamReal, &M::theta, kNoGivenBit, L"Mobility modulation"},
+    {L"noiseless", kVdmos1ModelParamNoiseless, kParamFlag, ParamAction::Flag, kVdmos1NoiselessFlag,
+     L"The device makes no noise"},
+    {L"nlev", kVdmos1ModelParamNlev, kParamInteger, &M::nlev, kVdmos1NlevGiven, L"Noise model selector"},
+    {L"gdsnoi", kVdmos1ModelParamGdsnoi, kParamReal, &M::gdsnoi, kVdmos1GdsnoiGiven,
+     L"Channel shot noise coefficient (nlev 3)"},
+    {L"tambient", kVdmos1ModelParamTambient, kParamReal, At<&M::thermal>(0), kVdmos1TambientGiven,
+     L"Ambient temperature"},
+    {L"rthetaja", kVdmos1ModelParamRthetaja, kParamReal, At<&M::thermal>(1), kNoGivenBit,
+     L"Thermal resistance from junction to ambient"},
+    {L"cheatsink", kVdmos1ModelParamCheatsink, kParamReal, At<&M::thermal>(2), kNoGivenBit,
+     L"Heat sink capacitance"},
+    {L"imult", kVdmos1ModelParamImult, kParamReal, At<&M::thermal>(3), kNoGivenBit,
+     L"Current divisor of the thermal amplification"},
+    {L"iexponent", kVdmos1ModelParamIexponent, kParamReal, At<&M::thermal>(4), kNoGivenBit,
+     L"Current exponent of the thermal amplification"},
+    {L"r1", kVdmos1ModelParamR1, kParamReal, At<&M::thermal>(5), kNoGivenBit,
+     L"Thermal resistance 1 of the junction-to-case ladder"},
+    {L"r2", kVdmos1ModelParamR2, kParamReal, At<&M::thermal>(6), kNoGivenBit,
+     L"Thermal resistance 2 of the junction-to-case ladder"},
+    {L"r3", kVdmos1ModelParamR3, kParamReal, At<&M::thermal>(7), kNoGivenBit,
+     L"Thermal resistance 3 of the junction-to-case ladder"},
+    {L"r4", kVdmos1ModelParamR4, kParamReal, At<&M::thermal>(8), kNoGivenBit,
+     L"Thermal resistance 4 of the junction-to-case ladder"},
+    {L"r5", kVdmos1ModelParamR5, kParamReal, At<&M::thermal>(9), kNoGivenBit,
+     L"Thermal resistance 5 of the junction-to-case ladder"},
+    {L"r6", kVdmos1ModelParamR6, kParamReal, At<&M::thermal>(10), kNoGivenBit,
+     L"Thermal resistance 6 of the junction-to-case ladder"},
+    {L"c1", kVdmos1ModelParamC1, kParamReal, At<&M::thermal>(11), kNoGivenBit,
+     L"Thermal capacitance 1 of the junction-to-case ladder"},
+    {L"c2", kVdmos1ModelParamC2, kParamReal, At<&M::thermal>(12), kNoGivenBit,
+     L"Thermal capacitance 2 of the junction-to-case ladder"},
+    {L"c3", kVdmos1ModelParamC3, kParamReal, At<&M::thermal>(13), kNoGivenBit,
+     L"Thermal capacitance 3 of the junction-to-case ladder"},
+    {L"c4", kVdmos1ModelParamC4, kParamReal, At<&M::thermal>(14), kNoGivenBit,
+     L"Thermal capacitance 4 of the junction-to-case ladder"},
+    {L"c5", kVdmos1ModelParamC5, kParamReal, At<&M::thermal>(15), kNoGivenBit,
+     L"Thermal capacitance 5 of the junction-to-case ladder"},
+    {L"c6", kVdmos1ModelParamC6, kParamReal, At<&M::thermal>(16), kNoGivenBit,
+     L"Thermal capacitance 6 of the junction-to-case ladder"},
+    {L"trs1", kVdmos1ModelParamTrs1, kParamReal, &M::trs1, kNoGivenBit,
+     L"First-order temperature coefficient of rs"},
+    {L"trs2", kVdmos1ModelParamTrs2, kParamReal, &M::trs2, kNoGivenBit,
+     L"Second-order temperature coefficient of rs"},
+    {L"trg1", kVdmos1ModelParamTrg1, kParamReal, &M::trg1, kNoGivenBit,
+     L"First-order temperature coefficient of rg"},
+    {L"trg2", kVdmos1ModelParamTrg2, kParamReal, &M::trg2, kNoGivenBit,
+     L"Second-order temperature coefficient of rg"},
+    {L"trd1", kVdmos1ModelParamTrd1, kParamReal, &M::trd1, kNoGivenBit,
+     L"First-order temperature coefficient of rd"},
+    {L"trd2", kVdmos1ModelParamTrd2, kParamReal, &M::trd2, kNoGivenBit,
+     L"Second-order temperature coefficient of rd"},
+    {L"trb1", kVdmos1ModelParamTrb1, kParamReal, &M::trb1, kNoGivenBit,
+     L"First-order temperature coefficient of rb"},
+    {L"trb2", kVdmos1ModelParamTrb2, kParamReal, &M::trb2, kNoGivenBit,
+     L"Second-order temperature coefficient of rb"},
 };
 
 } // namespace
 
+constexpr ParameterRowTable<25> VDMOS1instanceParamTable =
+    ParameterRowsOf(kVdmos1InstanceRows<solver_traits::Binary64T>);
+constexpr ParameterRowTable<86> VDMOS1modelParamTable =
+    ParameterRowsOf(kVdmos1ModelRows<solver_traits::Binary64T>);
+
 template <class T>
-std::uint32_t VDMOS1param(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value,
+std::uint32_t VDMOS1param(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                           GENinstance* instance) {
-    auto& here = static_cast<VDMOS1instance<T>&>(*instance);
-    if (id >= kVdmos1ParamThermalFirst && id <= kVdmos1ParamLast) {
-        const std::uint32_t k = id - kVdmos1ParamThermalFirst;
-        here.thermal[k] = AsReal(*value);
-        here.Mark(kVdmos1ThermalGivenFirst << k);
-        return 0;
-    }
-    return SetParamByRows(here, kVdmos1InstanceRows<T>, id, *value);
+    return SetParamByRows(settings, static_cast<VDMOS1instance<T>&>(*instance), kVdmos1InstanceRows<T>, id,
+                          *value);
 }
 
 template <class T>
-std::uint32_t VDMOS1mParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
-    auto& model = static_cast<VDMOS1model<T>&>(*generic);
-    if (id < kVdmos1ModelParamFirst || id > kVdmos1ModelParamLast) return 5;
-    if (StoreParamById(model, Vdmos1ModelFields<T>(), id, *value) == 0) return 0;
-    if (id >= kVdmos1ModelParamTambient && id <= kVdmos1ModelParamThermalLast) {
-        model.thermal[id - kVdmos1ModelParamTambient] = AsReal(*value);
-        if (id == kVdmos1ModelParamTambient) model.SetGiven(kVdmos1TambientGiven);
-        return 0;
-    }
-    switch (id) {
-    case kVdmos1ModelParamN:
-        model.type = 1;
-        model.SetGiven(kVdmos1TypeGiven);
-        return 0;
-    case kVdmos1ModelParamP:
-        model.type = -1;
-        model.SetGiven(kVdmos1TypeGiven);
-        return 0;
-    case kVdmos1ModelParamOneway:
-        model.SetGiven(kVdmos1OnewayFlag);
-        return 0;
-    case kVdmos1ModelParamNoiseless:
-        if (AsInteger(*value) != 0)
-            model.SetGiven(kVdmos1NoiselessFlag);
-        else
-            model.ClearFlag(kVdmos1NoiselessFlag);
-        return 0;
-    case kVdmos1ModelParamNlev:
-        model.nlev = static_cast<std::int32_t>(AsInteger(*value));
-        model.SetGiven(kVdmos1NlevGiven);
-        return 0;
-    default:
-        // vdmos, ron, qg, mfg, lmin, lmax, wmin and wmax are read and ignored.
-        return 0;
-    }
+std::uint32_t VDMOS1mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                           GENmodel* model) {
+    return SetParamByRows(settings, static_cast<VDMOS1model<T>&>(*model), kVdmos1ModelRows<T>, id, *value);
 }
 
 #define TARVEX_VDMOS1_PARAMS(T)                                                                              \
     template std::uint32_t VDMOS1param<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,             \
                                           GENinstance*);                                                     \
-    template std::uint32_t VDMOS1mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,            \
-                                           GENmodel*);
+    template std::uint32_t VDMOS1mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
 TARVEX_VDMOS1_PARAMS(solver_traits::Binary64T)
 TARVEX_VDMOS1_PARAMS(solver_traits::Binary80T)
 #undef TARVEX_VDMOS1_PARAMS

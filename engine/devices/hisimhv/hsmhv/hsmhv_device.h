@@ -19,8 +19,11 @@ namespace tarvex {
 
 class InterfaceVars;
 
-extern const ParameterRow HSMHVinstanceParams[kHsmhvInstanceParamCount];
-extern const ParameterRow HSMHVmodelParams[kHsmhvModelParamCount];
+extern const ParameterRowTable<kHsmhvInstanceParamCount> HSMHVinstanceParamTable;
+extern const ParameterRowTable<kHsmhvModelParamCount> HSMHVmodelParamTable;
+inline constexpr const ParameterRow (&HSMHVinstanceParams)[kHsmhvInstanceParamCount] =
+    HSMHVinstanceParamTable.rows;
+inline constexpr const ParameterRow (&HSMHVmodelParams)[kHsmhvModelParamCount] = HSMHVmodelParamTable.rows;
 
 // The one model version this program evaluates.
 inline constexpr const wchar_t* kHsmhvVersion = L"1.20";

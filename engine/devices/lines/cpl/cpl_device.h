@@ -24,8 +24,10 @@ template <class T> CPLmodelVector<T>& CPLmodels(CKTcircuit<T>* circuit) {
     return ModelsOf<CPLmodel<T>>(circuit);
 }
 
-extern const ParameterRow CPLinstanceParams[4];
-extern const ParameterRow CPLmodelParams[6];
+extern const ParameterRowTable<4> CPLinstanceParamTable;
+inline constexpr const ParameterRow (&CPLinstanceParams)[4] = CPLinstanceParamTable.rows;
+extern const ParameterRowTable<6> CPLmodelParamTable;
+inline constexpr const ParameterRow (&CPLmodelParams)[6] = CPLmodelParamTable.rows;
 
 template <class T>
 std::uint32_t CPLparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,

@@ -154,7 +154,7 @@ void LTRAtrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, S
                           smooth(w1, here.v1History, here.i1History);
         if (!both) limit = std::min(limit, static_cast<double>(m.td));
     }
-    if (m.lineCase == kLtraRlc && !(m.options & 0x8))
+    if (m.lineCase == kLtraRlc && !(m.options & kLtraTruncDontCut))
         limit = std::min(limit, static_cast<double>(m.cutoffTime));
     worker->truncationStep = limit;
 }

@@ -21,8 +21,31 @@ template <class T> LTRAmodelVector<T>& LTRAmodels(CKTcircuit<T>* circuit) {
     return ModelsOf<LTRAmodel<T>>(circuit);
 }
 
-extern const ParameterRow LTRAinstanceParams[5];
-extern const ParameterRow LTRAmodelParams[18];
+// The masks of LTRAmodel::given, LTRAmodel::options and LTRAinstance::given.
+enum LtraModelGiven : std::uint8_t {
+    kLtraGivenR = 0x1,
+    kLtraGivenG = 0x2,
+    kLtraGivenL = 0x4,
+    kLtraGivenC = 0x8,
+    kLtraGivenLen = 0x10,
+};
+enum LtraModelOption : std::uint8_t {
+    kLtraRelGiven = 0x1,
+    kLtraAbsGiven = 0x2,
+    kLtraTruncNr = 0x4,
+    kLtraTruncDontCut = 0x8,
+};
+enum LtraInstanceGiven : std::uint8_t {
+    kLtraGivenV1 = 0x1,
+    kLtraGivenI1 = 0x2,
+    kLtraGivenV2 = 0x4,
+    kLtraGivenI2 = 0x8,
+};
+
+extern const ParameterRowTable<5> LTRAinstanceParamTable;
+inline constexpr const ParameterRow (&LTRAinstanceParams)[5] = LTRAinstanceParamTable.rows;
+extern const ParameterRowTable<18> LTRAmodelParamTable;
+inline constexpr const ParameterRow (&LTRAmodelParams)[18] = LTRAmodelParamTable.rows;
 
 template <class T>
 std::uint32_t LTRAparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,

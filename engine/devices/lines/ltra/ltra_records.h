@@ -65,9 +65,9 @@ public:
     std::int32_t auxIndex = 0;
     Real compactRel = 0;
     Real compactAbs = 0;
-    std::uint8_t options = 0; // rel given 0x1, abs given 0x2, truncnr 0x4, truncdontcut 0x8
+    std::uint8_t options = 0; // LtraModelOption masks
     Real cutoffTime = 0;
-    std::uint8_t given = 0; // r 0x1, g 0x2, l 0x4, c 0x8, len 0x10
+    std::uint8_t given = 0; // LtraModelGiven masks
     std::int32_t stepControl = 0;
     std::int32_t interpolation = 0;
     std::int32_t stepLimit = 0;
@@ -120,7 +120,7 @@ public:
     Real* neg1Br1 = nullptr;
     Real* pos2Br2 = nullptr;
     Real* neg2Br2 = nullptr;
-    std::uint8_t given = 0; // v1 0x1, i1 0x2, v2 0x4, i2 0x8
+    std::uint8_t given = 0; // LtraInstanceGiven masks
 };
 
 TARVEX_EXTERN_DEVICE_RECORDS(LTRA)

@@ -64,9 +64,9 @@ template <class T> void LTRAsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
     for (auto& entry : LTRAmodels(circuit)) {
         LTRAmodel<T>& m = entry.model;
         if (!(m.len > 0)) m.len = 1;
-        if (!(m.options & 0x1)) m.relTol = 1;
-        if (!(m.options & 0x2)) m.absTol = 1;
-        if (!(m.given & 0x1)) {
+        if (!(m.options & kLtraRelGiven)) m.relTol = 1;
+        if (!(m.options & kLtraAbsGiven)) m.absTol = 1;
+        if (!(m.given & kLtraGivenR)) {
             m.r = 0;
             LogWrite(g, FormatWide(L"{:s}: lossy line series resistance not given, assumed zero\n", m.name));
         }
@@ -85,12 +85,12 @@ template <class T> void LTRAsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
         }
         if (m.stepLimit != kLtraNoStepLimit) m.stepLimit = kLtraStepLimit;
         m.stepControl = kLtraNoControl;
-        if (!(m.given & 0x2)) m.g = 0;
-        if (!(m.given & 0x4)) {
+        if (!(m.given & kLtraGivenG)) m.g = 0;
+        if (!(m.given & kLtraGivenL)) {
             m.l = 0;
             LogWrite(g, FormatWide(L"{:s}: lossy line series inductance not given, assumed zero\n", m.name));
         }
-        if (!(m.given & 0x8)) {
+        if (!(m.given & kLtraGivenC)) {
             m.c = 0;
             LogWrite(g,
                      FormatWide(L"{:s}: lossy line parallel capacitance not given, assumed zero\n", m.name));
@@ -156,7 +156,7 @@ template <class T> void LTRAtemp(CKTcircuit<T>* circuit) {
             m.h1dashCoeffs.clear();
             m.h2Coeffs.clear();
             m.h3dashCoeffs.clear();
-            if (!(m.options & 0x8)) {
+            if (!(m.options & kLtraTruncDontCut)) {
                 const R y3 = LtraH2(m.td, m.td, m.alpha, m.beta);
                 R t1 = 10 * m.td;
                 for (int pass = 0; pass < 51; ++pass) {

@@ -36,7 +36,22 @@ enum TraInstanceParamId : std::uint32_t {
     kTraParamAbs = 11,
 };
 
-extern const ParameterRow TRAinstanceParams[12];
+// The given masks of TRAinstance::given.
+enum TraGiven : std::uint16_t {
+    kTraGivenZ0 = 0x1,
+    kTraGivenTd = 0x2,
+    kTraGivenNl = 0x4,
+    kTraGivenF = 0x8,
+    kTraGivenV1 = 0x10,
+    kTraGivenI1 = 0x20,
+    kTraGivenV2 = 0x40,
+    kTraGivenI2 = 0x80,
+    kTraGivenRel = 0x100,
+    kTraGivenAbs = 0x200,
+};
+
+extern const ParameterRowTable<12> TRAinstanceParamTable;
+inline constexpr const ParameterRow (&TRAinstanceParams)[12] = TRAinstanceParamTable.rows;
 
 template <class T>
 std::uint32_t TRAparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,

@@ -74,14 +74,14 @@ template <class T> void TRAsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
             here.pos2Int2 = spGetElement(m, n3, i2);
             here.pos2Pos2 = spGetElement(m, n3, n3);
 
-            if (!(here.given & 0x4)) here.nl = 0.25;
-            if (!(here.given & 0x8)) here.f = 1e9;
-            if (!(here.given & 0x100)) here.relTol = 1;
-            if (!(here.given & 0x200)) here.absTol = 1;
-            if (!(here.given & 0x1) || !(here.z0 > 0)) {
+            if (!(here.given & kTraGivenNl)) here.nl = 0.25;
+            if (!(here.given & kTraGivenF)) here.f = 1e9;
+            if (!(here.given & kTraGivenRel)) here.relTol = 1;
+            if (!(here.given & kTraGivenAbs)) here.absTol = 1;
+            if (!(here.given & kTraGivenZ0) || !(here.z0 > 0)) {
                 std::wstring display;
                 HierVarNameCap(display, here.name);
-                if (!(here.given & 0x1))
+                if (!(here.given & kTraGivenZ0))
                     RaiseTarvexErrorArgs(L"{:s}: transmission line Z0 must be given", display);
                 RaiseTarvexErrorArgs(L"{:s}: transmission line Z0 must be positive", display);
             }
@@ -94,7 +94,7 @@ template <class T> void TRAtemp(CKTcircuit<T>* circuit) {
     for (auto& entry : TRAmodels(circuit)) {
         for (TRAinstance<T>& here : entry.instances) {
             if (!here.IsLive()) continue;
-            if (!(here.given & 0x2)) here.td = here.nl / here.f;
+            if (!(here.given & kTraGivenTd)) here.td = here.nl / here.f;
             here.y0 = 1 / here.z0;
             if (transient && !(here.td > 0)) {
                 std::wstring display;

@@ -1,12 +1,12 @@
 // The two passes the circuit load makes over the TXL lines before the device loads. In DC
-// a line is its series resistance, or with leakage its exact DC two-port. In a transient each end's branch equation ties the end
-// current to the admittance response convolved with the end's own voltage and to the other
-// end's voltage and current one delay earlier, through the voltage- and current-transfer
-// responses. Every convolution is recursive, one state per exponential term: the working
-// state is rebuilt from the accepted one at each load, and the first load at a new time
-// point accepts it, appends the solution to the history and advances the admittance states
-// exactly over the accepted step. Times are whole picoseconds in 64 bits, so a run may go
-// far past 2^31 ps.
+// a line is its series resistance, or with leakage its exact DC two-port. In a transient each end's branch
+// equation ties the end current to the admittance response convolved with the end's own voltage and to the
+// other end's voltage and current one delay earlier, through the voltage- and current-transfer responses.
+// Every convolution is recursive, one state per exponential term, and exact for an input linear over the
+// step, so a term keeps its DC gain at any step length: the working state is rebuilt from the accepted one at
+// each load, and the first load at a new time point accepts it, appends the solution to the history and
+// advances the admittance states over the accepted step. Times are whole picoseconds in 64 bits, so a run may
+// go far past 2^31 ps.
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
 #include "engine/devices/lines/txl/txl_device.h"
@@ -23,18 +23,47 @@ namespace tarvex {
 
 namespace {
 
-template <class R> struct EndValues {
-    R v1 = 0, v2 = 0, i1 = 0, i2 = 0;
-};
+template <class R> struct EndValues { R v1 = 0, v2 = 0, i1 = 0, i2 = 0; };
 
-template <class R> EndValues<R> ValuesOf(const TxlHistoryEntry<R>& e) { return {e.v1, e.v2, e.i1, e.i2}; }
+template <class R> EndValues<R> ValuesOf(const TxlHistoryEntry<R>& e) {
+    return {e.v1, e.v2, e.i1, e.i2};
+}
 
 template <class R> EndValues<R> Between(const TxlHistoryEntry<R>& p, const TxlHistoryEntry<R>& q, R at) {
     const R f = (at - R(p.time)) / R(q.time - p.time);
-    return {p.v1 + (q.v1 - p.v1) * f, p.v2 + (q.v2 - p.v2) * f, p.i1 + (q.i1 - p.i1) * f, p.i2 + (q.i2 - p.i2) * f};
+    return {p.v1 + (q.v1 - p.v1) * f, p.v2 + (q.v2 - p.v2) * f, p.i1 + (q.i1 - p.i1) * f,
+            p.i2 + (q.i2 - p.i2) * f};
 }
 
-template <class T> std::int64_t Picoseconds(double seconds) { return static_cast<std::int64_t>(seconds * 1e12); }
+// A term c / (s - p) over a step of d seconds whose input runs linearly from x_old to x_new:
+// state' = decay state + c (newest x_new + oldest x_old), the exact convolution of the ramp.
+// Near p d = 0 the closed forms cancel, so their series are summed there.
+template <class Z> struct RampWeights { Z decay, newest, oldest; };
+
+template <class Z, class R> RampWeights<Z> RampWeightsOf(Z pole, R d) {
+    const Z z = pole * d;
+    const Z decay = std::exp(z);
+    Z rise, late; // (e^z - 1) / z and (z e^z - e^z + 1) / z^2
+    if (std::abs(z) < R(0.05)) {
+        rise = 0, late = 0;
+        Z power = 1;
+        R factorial = 1; // (n + 1)!
+        for (int n = 0; n <= 9; ++n) {
+            factorial *= R(n + 1);
+            rise += power / factorial;
+            late += power * R(n + 1) / (factorial * R(n + 2));
+            power *= z;
+        }
+    } else {
+        rise = (decay - R(1)) / z;
+        late = (z * decay - decay + R(1)) / (z * z);
+    }
+    return {decay, d * (rise - late), d * late};
+}
+
+template <class T> std::int64_t Picoseconds(double seconds) {
+    return static_cast<std::int64_t>(seconds * 1e12);
+}
 
 // The working state's history head stays where it is; the accepted state's head is the
 // oldest entry kept, so taking over the working state drops the entries before its head.
@@ -48,6 +77,41 @@ template <class T> void AcceptWorking(TXLinstance<T>& here) {
     w.historyHead = 0;
 }
 
+// Calls f(k, complex coefficient, complex pole) for each real term or complex pair of a
+// response; `pair` is the first of the two terms holding a pair (-1: none).
+template <class R, class F> void EachTerm(TxlTerm<R>* terms, int count, int pair, F&& f) {
+    for (int k = 0; k < count; ++k) {
+        if (k == pair) {
+            f(k, std::complex<R>(terms[k].coefficient, terms[k + 1].coefficient),
+              std::complex<R>(terms[k].pole, terms[k + 1].pole), true);
+            ++k;
+            continue;
+        }
+        f(k, std::complex<R>(terms[k].coefficient), std::complex<R>(terms[k].pole), false);
+    }
+}
+
+template <class R> void AddNewestShare(TxlTerm<R>* terms, int count, int pair, R d, R x, R y) {
+    EachTerm(terms, count, pair, [&](int k, std::complex<R> c, std::complex<R> p, bool isPair) {
+        const std::complex<R> w = c * RampWeightsOf(p, d).newest;
+        terms[k].end1State += w.real() * x;
+        terms[k].end2State += w.real() * y;
+        if (isPair) {
+            terms[k + 1].end1State += w.imag() * x;
+            terms[k + 1].end2State += w.imag() * y;
+        }
+    });
+}
+
+// The weight of the newest input in the new states, summed over the terms (a pair twice its real part).
+template <class R> R NewestSum(TxlTerm<R>* terms, int count, int pair, R d) {
+    R sum = 0;
+    EachTerm(terms, count, pair, [&](int, std::complex<R> c, std::complex<R> p, bool isPair) {
+        sum += (isPair ? R(2) : R(1)) * (c * RampWeightsOf(p, d).newest).real();
+    });
+    return sum;
+}
+
 template <class T> void HistoryUpdate(TXLinstance<T>& here, CKTcircuit<T>* circuit) {
     using R = typename T::Real;
     if ((circuit->mode & MODEDC) || here.history.empty()) return;
@@ -58,8 +122,9 @@ template <class T> void HistoryUpdate(TXLinstance<T>& here, CKTcircuit<T>* circu
     TxlLine<R>& a = *here.accepted;
     const std::vector<R>& x = circuit->CKTrhsOld;
     const TxlHistoryEntry<R> p = here.history.back();
-    const TxlHistoryEntry<R> e{prev, x[static_cast<std::size_t>(here.nodes[0])], x[static_cast<std::size_t>(here.nodes[1])],
-                               x[static_cast<std::size_t>(here.branch1)], x[static_cast<std::size_t>(here.branch2)]};
+    const TxlHistoryEntry<R> e{
+        prev, x[static_cast<std::size_t>(here.nodes[0])], x[static_cast<std::size_t>(here.nodes[1])],
+        x[static_cast<std::size_t>(here.branch1)], x[static_cast<std::size_t>(here.branch2)]};
     here.history.push_back(e);
     const R h = R(prev - last);
     here.end1->voltage = e.v1;
@@ -67,58 +132,46 @@ template <class T> void HistoryUpdate(TXLinstance<T>& here, CKTcircuit<T>* circu
     here.end2->voltage = e.v2;
     here.end2->slope = (e.v2 - p.v2) / h;
     if (a.lossless) return;
-    // The end voltages ramp over the step; the ramp's share runs through every term up
-    // to this one (the slope carries the ratios of the terms before).
-    const R u = here.end1->voltage, w = here.end2->voltage;
-    R sigma = here.end1->slope, sigma2 = here.end2->slope;
-    for (int m = 0; m < 3; ++m) {
-        TxlTerm<R>& t = a.admittanceTerms[m];
-        const R ef = a.admittanceFactor[m];
-        const R ratio = t.coefficient / t.pole;
-        sigma *= ratio;
-        sigma2 *= ratio;
-        t.end1State = (ef - 1) * (sigma * R(1e12) / t.pole + ratio * u) + ef * (t.end1State - h * sigma);
-        t.end2State = (ef - 1) * (sigma2 * R(1e12) / t.pole + ratio * w) + ef * (t.end2State - h * sigma2);
+    // The end voltages ramped over the accepted step: advance each admittance state over it.
+    const R d = h * R(1e-12);
+    for (TxlTerm<R>& t : a.admittanceTerms) {
+        const RampWeights<R> k = RampWeightsOf(t.pole, d);
+        t.end1State = k.decay * t.end1State + t.coefficient * (k.newest * e.v1 + k.oldest * p.v1);
+        t.end2State = k.decay * t.end2State + t.coefficient * (k.newest * e.v2 + k.oldest * p.v2);
     }
     if (!a.extrapolated || !(a.extrapolationRatio > 0)) return;
-    const R q = h * R(5e-13) * a.extrapolationRatio;
-    for (TxlTerm<R>& t : a.voltageTransferTerms) {
-        t.end1State += t.coefficient * q * e.v1;
-        t.end2State += t.coefficient * q * e.v2;
-    }
-    for (TxlTerm<R>& t : a.currentTransferTerms) {
-        t.end1State += t.coefficient * q * e.i1;
-        t.end2State += t.coefficient * q * e.i2;
-    }
+    // The delayed point lay inside the step: the share r of the newest value, which the load
+    // took from the matrix, is added to the transfer states now that it is known.
+    const R r = a.extrapolationRatio;
+    AddNewestShare(a.voltageTransferTerms.data(), 6, a.complexPair ? 4 : -1, d, r * e.v1, r * e.v2);
+    AddNewestShare(a.currentTransferTerms.data(), 3, a.complexPair ? 1 : -1, d, r * e.i1, r * e.i2);
 }
 
 // The recursive convolution of one response's terms over the step with inputs x (end 1) and
 // y (end 2), late and early; `pair` is the first of two terms holding a complex pair (-1: none).
 template <class R>
 void Convolve(TxlTerm<R>* terms, int count, int pair, R delta, R x_l, R x_e, R y_l, R y_e, R& n, R& f) {
-    for (int k = 0; k < count; ++k) {
+    EachTerm(terms, count, pair, [&](int k, std::complex<R> c, std::complex<R> p, bool isPair) {
+        const RampWeights<std::complex<R>> w = RampWeightsOf(p, delta);
+        const std::complex<R> cn = c * w.newest, co = c * w.oldest;
         TxlTerm<R>& t = terms[k];
-        if (k == pair) {
+        if (isPair) {
             TxlTerm<R>& im = terms[k + 1];
-            const R decay = std::exp(delta * t.pole);
-            const std::complex<R> e(decay * std::cos(delta * im.pole), decay * std::sin(delta * im.pole));
-            const std::complex<R> g = (delta / 2) * std::complex<R>(t.coefficient, im.coefficient);
-            const std::complex<R> s1 = e * std::complex<R>(t.end1State, im.end1State) + g * (x_l + e * x_e);
-            const std::complex<R> s2 = e * std::complex<R>(t.end2State, im.end2State) + g * (y_l + e * y_e);
+            const std::complex<R> s1 =
+                w.decay * std::complex<R>(t.end1State, im.end1State) + cn * x_l + co * x_e;
+            const std::complex<R> s2 =
+                w.decay * std::complex<R>(t.end2State, im.end2State) + cn * y_l + co * y_e;
             t.end1State = s1.real(), im.end1State = s1.imag();
             t.end2State = s2.real(), im.end2State = s2.imag();
             n += 2 * s2.real();
             f += 2 * s1.real();
-            ++k;
-            continue;
+            return;
         }
-        const R e = std::exp(delta * t.pole);
-        const R g = (delta / 2) * t.coefficient;
-        t.end1State = g * (x_l + e * x_e) + e * t.end1State;
-        t.end2State = g * (y_l + e * y_e) + e * t.end2State;
+        t.end1State = w.decay.real() * t.end1State + cn.real() * x_l + co.real() * x_e;
+        t.end2State = w.decay.real() * t.end2State + cn.real() * y_l + co.real() * y_e;
         n += t.end2State;
         f += t.end1State;
-    }
+    });
 }
 
 // The steady state under constant inputs x (end 1) and y (end 2) of `count` terms, of
@@ -196,31 +249,28 @@ template <class T> void Load(TXLmodel<T>& model, TXLinstance<T>& here, CKTcircui
         SteadyState(a);
     }
     const R delta = static_cast<R>(circuit->CKTdelta);
-    *here.b1b1 = -1;
-    *here.b2b2 = -1;
-    *here.posB1 = 1;
-    *here.negB2 = 1;
-    *here.b1Pos = *here.b2Neg = a.admittanceDirect + a.admittanceSum * delta / 2;
     {
         const std::size_t head = w.historyHead;
         w = a;
         w.historyHead = head;
     }
 
-    R n = 0, f = 0;
+    R n = 0, f = 0, own = a.admittanceDirect;
     if (!w.lossless) {
-        R s = 0, n1 = 0, f1 = 0;
         for (int m = 0; m < 3; ++m) {
             const TxlTerm<R>& t = w.admittanceTerms[m];
-            const R e = std::exp(delta * t.pole);
-            w.admittanceFactor[m] = e;
-            s -= e * t.coefficient;
-            n1 -= e * t.end1State;
-            f1 -= e * t.end2State;
+            const RampWeights<R> k = RampWeightsOf(t.pole, delta);
+            w.admittanceFactor[m] = k.decay;
+            own += t.coefficient * k.newest;
+            n -= k.decay * t.end1State + t.coefficient * k.oldest * here.end1->voltage;
+            f -= k.decay * t.end2State + t.coefficient * k.oldest * here.end2->voltage;
         }
-        n = n1 + here.end1->voltage * (delta / 2) * s;
-        f = f1 + here.end2->voltage * (delta / 2) * s;
     }
+    *here.b1b1 = -1;
+    *here.b2b2 = -1;
+    *here.posB1 = 1;
+    *here.negB2 = 1;
+    *here.b1Pos = *here.b2Neg = own;
 
     const std::int64_t nowPs = Picoseconds<T>(circuit->CKTtime);
     const std::int64_t prevPs = Picoseconds<T>(circuit->CKTtime - circuit->CKTdelta);
@@ -234,15 +284,19 @@ template <class T> void Load(TXLmodel<T>& model, TXLinstance<T>& here, CKTcircui
     if (late > 0) {
         std::size_t p = w.historyHead, q = p + 1;
         if (early > 0) {
-            while (q < hist.size() && R(hist[q].time) < early) p = q++;
-            if (q < hist.size()) earlyV = Between(hist[p], hist[q], early);
-            else earlyV = ValuesOf(hist[p]);
+            while (q < hist.size() && R(hist[q].time) < early)
+                p = q++;
+            if (q < hist.size())
+                earlyV = Between(hist[p], hist[q], early);
+            else
+                earlyV = ValuesOf(hist[p]);
             w.historyHead = p;
         }
         if (late > R(prevPs)) {
             ratio = (late - R(prevPs)) / R(nowPs - prevPs);
             std::size_t k = q < hist.size() ? q : p;
-            while (k + 1 < hist.size() && hist[k].time != prevPs) ++k;
+            while (k + 1 < hist.size() && hist[k].time != prevPs)
+                ++k;
             const EndValues<R> v = ValuesOf(hist[k]);
             const R keep = 1 - ratio;
             lateV = {keep * v.v1, keep * v.v2, keep * v.i1, keep * v.i2};
@@ -250,7 +304,8 @@ template <class T> void Load(TXLmodel<T>& model, TXLinstance<T>& here, CKTcircui
         } else if (q >= hist.size()) {
             lateV = {};
         } else {
-            while (q < hist.size() && R(hist[q].time) < late) p = q++;
+            while (q < hist.size() && R(hist[q].time) < late)
+                p = q++;
             lateV = q < hist.size() ? Between(hist[p], hist[q], late) : ValuesOf(hist[p]);
         }
     }
@@ -259,12 +314,12 @@ template <class T> void Load(TXLmodel<T>& model, TXLinstance<T>& here, CKTcircui
         n = w.currentTransferDirect * lateV.i2 + w.voltageTransferDirect * lateV.v2;
         f = w.currentTransferDirect * lateV.i1 + w.voltageTransferDirect * lateV.v1;
     } else {
-        Convolve(w.voltageTransferTerms.data(), 6, w.complexPair ? 4 : -1, delta, lateV.v1, earlyV.v1, lateV.v2,
-                 earlyV.v2, n, f);
+        Convolve(w.voltageTransferTerms.data(), 6, w.complexPair ? 4 : -1, delta, lateV.v1, earlyV.v1,
+                 lateV.v2, earlyV.v2, n, f);
         n += lateV.v2 * w.voltageTransferDirect;
         f += lateV.v1 * w.voltageTransferDirect;
-        Convolve(w.currentTransferTerms.data(), 3, w.complexPair ? 1 : -1, delta, lateV.i1, earlyV.i1, lateV.i2,
-                 earlyV.i2, n, f);
+        Convolve(w.currentTransferTerms.data(), 3, w.complexPair ? 1 : -1, delta, lateV.i1, earlyV.i1,
+                 lateV.i2, earlyV.i2, n, f);
         n += lateV.i2 * w.currentTransferDirect;
         f += lateV.i1 * w.currentTransferDirect;
     }
@@ -283,13 +338,10 @@ template <class T> void Load(TXLmodel<T>& model, TXLinstance<T>& here, CKTcircui
     a.extrapolated = true;
     a.extrapolationRatio = ratio;
     if (!(ratio > 0)) return;
-    R sumV = 0, sumI = 0;
-    for (int k = 0; k < 6; ++k)
-        sumV += (a.complexPair && k == 5) ? R(0) : a.voltageTransferTerms[k].coefficient * (a.complexPair && k == 4 ? 2 : 1);
-    for (int k = 0; k < 3; ++k)
-        sumI += (a.complexPair && k == 2) ? R(0) : a.currentTransferTerms[k].coefficient * (a.complexPair && k == 1 ? 2 : 1);
-    *here.b1Neg = *here.b2Pos = -ratio * (a.voltageTransferDirect + sumV * delta / 2);
-    *here.b1B2 = *here.b2B1 = -ratio * (a.currentTransferDirect + sumI * delta / 2);
+    const R sumV = NewestSum(a.voltageTransferTerms.data(), 6, a.complexPair ? 4 : -1, delta);
+    const R sumI = NewestSum(a.currentTransferTerms.data(), 3, a.complexPair ? 1 : -1, delta);
+    *here.b1Neg = *here.b2Pos = -ratio * (a.voltageTransferDirect + sumV);
+    *here.b1B2 = *here.b2B1 = -ratio * (a.currentTransferDirect + sumI);
 }
 
 } // namespace

@@ -1,61 +1,55 @@
-// The TXL line's parameter tables and setters. The model's txl word is accepted and ignored.
+// The TXL line's parameter rows and setters. The model's txl word is accepted and ignored.
+#include "engine/devices/lines/line_model_params.h"
 #include "engine/devices/lines/txl/txl_device.h"
+#include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
 
-const ParameterRow TXLinstanceParams[3] = {
-    {L"pos_node", 1, kParamInteger},
-    {L"neg_node", 2, kParamInteger},
-    {L"length", 3, kParamReal},
+namespace {
+
+enum TxlInstanceParam : std::uint32_t {
+    kTxlPosNode = 1,
+    kTxlNegNode = 2,
+    kTxlLength = 3,
 };
 
-const ParameterRow TXLmodelParams[7] = {
-    {L"r", 101, kParamReal},   {L"l", 104, kParamReal},      {L"c", 102, kParamReal}, {L"g", 103, kParamReal},
-    {L"len", 105, kParamReal}, {L"length", 105, kParamReal}, {L"txl", 106, kParamFlag},
+template <class T, class I = TXLinstance<T>>
+constexpr ParamRow<T, I, &I::flags> kTxlInstanceRows[] = {
+    {L"pos_node", kTxlPosNode, kParamInteger, At<&I::nodes>(0), kNoGivenBit, L"Node of end 1"},
+    {L"neg_node", kTxlNegNode, kParamInteger, At<&I::nodes>(1), kNoGivenBit, L"Node of end 2"},
+    {L"length", kTxlLength, kParamReal, &I::length, kTxlLengthGiven,
+     L"Length of the line (over the model's)"},
 };
+
+template <class T, class M = TXLmodel<T>>
+constexpr ParamRow<T, M, &M::given> kTxlModelRows[] = {
+    {L"r", kLineModelR, kParamReal, &M::r, kLineGivenR, L"Resistance per length"},
+    {L"l", kLineModelL, kParamReal, &M::l, kLineGivenL, L"Inductance per length"},
+    {L"c", kLineModelC, kParamReal, &M::c, kLineGivenC, L"Capacitance per length"},
+    {L"g", kLineModelG, kParamReal, &M::g, kLineGivenG, L"Conductance per length"},
+    {L"len", kLineModelLength, kParamReal, &M::length, kLineGivenLength, L"Length of the line"},
+    {L"length", kLineModelLength, kParamReal, &M::length, kLineGivenLength, L"Length of the line"},
+    {L"txl", kLineModelKind, kParamFlag, ParamAction::Accept, kNoGivenBit,
+     L"Single lossy line model (ignored)"},
+};
+
+} // namespace
+
+constexpr ParameterRowTable<3> TXLinstanceParamTable =
+    ParameterRowsOf(kTxlInstanceRows<solver_traits::Binary64T>);
+constexpr ParameterRowTable<7> TXLmodelParamTable = ParameterRowsOf(kTxlModelRows<solver_traits::Binary64T>);
 
 template <class T>
-std::uint32_t TXLparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    auto& here = static_cast<TXLinstance<T>&>(*instance);
-    switch (id) {
-    case 1:
-    case 2:
-        here.nodes[id - 1] = static_cast<std::int32_t>(AsInteger(*value));
-        return 0;
-    case 3:
-        here.length = AsReal(*value);
-        here.flags |= kTxlLengthGiven;
-        return 0;
-    default:
-        return 5;
-    }
+std::uint32_t TXLparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                       GENinstance* instance) {
+    return SetParamByRows(settings, static_cast<TXLinstance<T>&>(*instance), kTxlInstanceRows<T>, id, *value);
 }
 
 template <class T>
-std::uint32_t TXLmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* model) {
-    auto& m = static_cast<TXLmodel<T>&>(*model);
-    switch (id) {
-    case 101:
-        m.r = AsReal(*value), m.given |= 0x1;
-        return 0;
-    case 104:
-        m.l = AsReal(*value), m.given |= 0x2;
-        return 0;
-    case 103:
-        m.g = AsReal(*value), m.given |= 0x4;
-        return 0;
-    case 102:
-        m.c = AsReal(*value), m.given |= 0x8;
-        return 0;
-    case 105:
-        m.length = AsReal(*value), m.given |= 0x10;
-        return 0;
-    case 106:
-        return 0;
-    default:
-        return 5;
-    }
+std::uint32_t TXLmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                        GENmodel* model) {
+    return SetParamByRows(settings, static_cast<TXLmodel<T>&>(*model), kTxlModelRows<T>, id, *value);
 }
 
 #define TARVEX_TXL_PARAMS_INSTANTIATE(T)                                                                     \

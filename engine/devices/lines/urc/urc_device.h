@@ -19,8 +19,24 @@ template <class T> URCmodelVector<T>& URCmodels(CKTcircuit<T>* circuit) {
     return ModelsOf<URCmodel<T>>(circuit);
 }
 
-extern const ParameterRow URCinstanceParams[2];
-extern const ParameterRow URCmodelParams[7];
+// The given masks of URCmodel::given and URCinstance::given.
+enum UrcModelGiven : std::uint8_t {
+    kUrcGivenK = 0x1,
+    kUrcGivenFmax = 0x2,
+    kUrcGivenRperl = 0x4,
+    kUrcGivenCperl = 0x8,
+    kUrcGivenIsperl = 0x10,
+    kUrcGivenRsperl = 0x20,
+};
+enum UrcInstanceGiven : std::uint8_t {
+    kUrcGivenLength = 0x1,
+    kUrcGivenLumps = 0x2,
+};
+
+extern const ParameterRowTable<2> URCinstanceParamTable;
+inline constexpr const ParameterRow (&URCinstanceParams)[2] = URCinstanceParamTable.rows;
+extern const ParameterRowTable<7> URCmodelParamTable;
+inline constexpr const ParameterRow (&URCmodelParams)[7] = URCmodelParamTable.rows;
 
 template <class T>
 std::uint32_t URCparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,

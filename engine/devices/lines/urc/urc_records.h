@@ -27,8 +27,7 @@ public:
     Real cperl = 0;
     Real isperl = 0;
     Real rsperl = 0;
-    // 1 k, 2 fmax, 4 rperl, 8 cperl, 16 isperl, 32 rsperl
-    std::uint8_t given = 0;
+    std::uint8_t given = 0; // UrcModelGiven masks
 };
 
 template <class T> class URCinstance : public NodalInstance<URCinstance<T>, URCmodel<T>, 3> {
@@ -38,7 +37,7 @@ public:
     std::array<std::int32_t, 3> nodes{};
     Real length = 0;
     std::int32_t lumps = 0;
-    std::uint8_t given = 0; // 1 l, 2 n
+    std::uint8_t given = 0; // UrcInstanceGiven masks
 };
 
 TARVEX_EXTERN_DEVICE_RECORDS(URC)

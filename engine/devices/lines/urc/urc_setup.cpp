@@ -82,10 +82,10 @@ template <class T> void URCsetup(MatrixFrame<T>*, CKTcircuit<T>* circuit, int*) 
     // Generated elements go into other types' stores; the line's own records stay put.
     for (auto& entry : URCmodels(circuit)) {
         URCmodel<T>& model = entry.model;
-        if (!(model.given & 1)) model.k = R(1.5);
-        if (!(model.given & 2)) model.fmax = R(1e9);
-        if (!(model.given & 4)) model.rperl = R(1000);
-        if (!(model.given & 8)) model.cperl = R(1e-12);
+        if (!(model.given & kUrcGivenK)) model.k = R(1.5);
+        if (!(model.given & kUrcGivenFmax)) model.fmax = R(1e9);
+        if (!(model.given & kUrcGivenRperl)) model.rperl = R(1000);
+        if (!(model.given & kUrcGivenCperl)) model.cperl = R(1e-12);
         std::wstring display;
         if (!(model.rperl > 0) || !(model.k > 1)) {
             HierVarNameCap(display, model.name);
@@ -94,7 +94,7 @@ template <class T> void URCsetup(MatrixFrame<T>*, CKTcircuit<T>* circuit, int*) 
             RaiseTarvexErrorArgs(L"URC model {:s}: K must be greater than 1.", display);
         }
         const R k = model.k;
-        const bool diodes = (model.given & 16) != 0;
+        const bool diodes = (model.given & kUrcGivenIsperl) != 0;
         for (URCinstance<T>& here : entry.instances) {
             if (!here.IsLive()) continue;
             if (!(here.length > 0)) {
@@ -103,7 +103,7 @@ template <class T> void URCsetup(MatrixFrame<T>*, CKTcircuit<T>* circuit, int*) 
             }
             const R r = here.length * model.rperl;
             const R c = here.length * model.cperl;
-            if (!(here.given & 2)) {
+            if (!(here.given & kUrcGivenLumps)) {
                 const R w = 2 * R(kPi) * model.fmax * r * c;
                 std::int32_t n = 3;
                 if (!(w < 35)) {

@@ -55,7 +55,8 @@ enum AsrcInstanceParamId : std::uint32_t {
     kAsrcParamCpar = 30,
 };
 
-extern const ParameterRow ASRCinstanceParams[25];
+extern const ParameterRowTable<25> ASRCinstanceParamTable;
+inline constexpr const ParameterRow (&ASRCinstanceParams)[25] = ASRCinstanceParamTable.rows;
 
 template <class T>
 std::uint32_t ASRCparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);

@@ -4,40 +4,13 @@
 // set-up can refuse contradictory cards.
 #include "engine/devices/passive/asrc/asrc_device.h"
 #include "engine/devices/passive/transfer/impulse_response.h"
+#include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 
 #include <cwchar>
 #include <utility>
 
 namespace tarvex {
-
-const ParameterRow ASRCinstanceParams[25] = {
-    {L"i", kAsrcParamI, kParamExpression},
-    {L"v", kAsrcParamV, kParamExpression},
-    {L"r", kAsrcParamR, kParamExpression},
-    {L"p", kAsrcParamP, kParamExpression},
-    {L"vprxover", kAsrcParamVprxover, kParamReal},
-    {L"rpar", kAsrcParamRpar, kParamReal},
-    {L"ic", kAsrcParamIc, kParamReal},
-    {L"nojacob", kAsrcParamNojacob, kParamFlag},
-    {L"tripdv", kAsrcParamTripdv, kParamReal},
-    {L"tripdt", kAsrcParamTripdt, kParamReal},
-    {L"laplace", kAsrcParamLaplace, kParamLaplace},
-    {L"method", kAsrcParamMethod, kParamInteger},
-    {L"nfft", kAsrcParamNfft, kParamInteger},
-    {L"window", kAsrcParamWindow, kParamReal},
-    {L"impulse", kAsrcParamImpulse, kParamString},
-    {L"mtol", kAsrcParamMtol, kParamReal},
-    {L"cache", kAsrcParamCache, kParamInteger},
-    {L"freq", kAsrcParamFreq, kParamRealList},
-    {L"mag", kAsrcParamMag, kParamFlag},
-    {L"db", kAsrcParamDb, kParamFlag},
-    {L"rad", kAsrcParamRad, kParamFlag},
-    {L"deg", kAsrcParamDeg, kParamFlag},
-    {L"r_i", kAsrcParamReIm, kParamFlag},
-    {L"delay", kAsrcParamDelay, kParamReal},
-    {L"cpar", kAsrcParamCpar, kParamReal},
-};
 
 namespace {
 
@@ -51,104 +24,99 @@ template <class T> void TakeExpression(ExprOwner<T>& slot, ParamVariant<T>& valu
     }
 }
 
-template <class T>
-void SetOutput(ASRCinstance<T>& here, ParamVariant<T>& value, AsrcKind kind, AsrcGivenBit bit) {
+// One of the output forms: its expression and kind, and its given bit.
+template <class T, AsrcKind Kind, AsrcGivenBit Bit>
+std::uint32_t SetOutput(RegistryCommonState&, ASRCinstance<T>& here, ParamVariant<T>& value) {
     TakeExpression(here.expression, value);
-    here.kind = kind;
-    here.given |= bit;
+    here.kind = Kind;
+    here.given |= Bit;
+    return 0;
 }
+
+template <class T>
+std::uint32_t SetLaplace(RegistryCommonState&, ASRCinstance<T>& here, ParamVariant<T>& value) {
+    here.laplace.Reset(HasExpression(value) ? AsExpression(value).release() : nullptr);
+    return 0;
+}
+
+// The count of frequency samples, raised to a power of two.
+template <class T>
+std::uint32_t SetNfft(RegistryCommonState&, ASRCinstance<T>& here, ParamVariant<T>& value) {
+    here.nfft = NextPow2Clamped(AsInteger(value));
+    here.given |= kAsrcGivenNfft;
+    return 0;
+}
+
+template <class T>
+std::uint32_t SetFrequencyTable(RegistryCommonState&, ASRCinstance<T>& here, ParamVariant<T>& value) {
+    const auto& list = AsRealList(value);
+    here.freq.assign(list.begin(), list.end());
+    here.freqCount = static_cast<std::int32_t>(list.size());
+    return 0;
+}
+
+// The four output forms share one expression slot: the last one read supplies
+// the expression and the kind; the table's units are the id of the unit word.
+template <class T, class I = ASRCinstance<T>>
+constexpr ParamRow<T, I, &I::given> kAsrcInstanceRows[] = {
+    {L"i", kAsrcParamI, kParamExpression, &SetOutput<T, kAsrcCurrent, kAsrcGivenI>, kNoGivenBit,
+     L"Output current as an expression"},
+    {L"v", kAsrcParamV, kParamExpression, &SetOutput<T, kAsrcVoltage, kAsrcGivenV>, kNoGivenBit,
+     L"Output voltage as an expression"},
+    {L"r", kAsrcParamR, kParamExpression, &SetOutput<T, kAsrcResistance, kAsrcGivenR>, kNoGivenBit,
+     L"Resistance as an expression"},
+    {L"p", kAsrcParamP, kParamExpression, &SetOutput<T, kAsrcPower, kAsrcGivenP>, kNoGivenBit,
+     L"Power as an expression"},
+    {L"vprxover", kAsrcParamVprxover, kParamReal, &I::vprxover, kNoGivenBit,
+     L"Voltage below which a power source becomes a resistance"},
+    {L"rpar", kAsrcParamRpar, kParamReal, &I::rpar, kAsrcGivenRpar, L"Parallel resistance"},
+    {L"ic", kAsrcParamIc, kParamReal, &I::ic, kAsrcGivenIc, L"Output at the operating point"},
+    {L"nojacob", kAsrcParamNojacob, kParamFlag, Constant(&I::nojacob, 1), kNoGivenBit,
+     L"The source is left out of the Jacobian"},
+    {L"tripdv", kAsrcParamTripdv, kParamReal, &I::tripdv, kAsrcGivenTripdv,
+     L"Output change that limits the time step"},
+    {L"tripdt", kAsrcParamTripdt, kParamReal, &I::tripdt, kAsrcGivenTripdt,
+     L"Time step the tripdv limit allows"},
+    {L"laplace", kAsrcParamLaplace, kParamLaplace, &SetLaplace<T>, kNoGivenBit,
+     L"Transfer function as an expression of s"},
+    {L"method", kAsrcParamMethod, kParamInteger, &I::method, kNoGivenBit,
+     L"Impulse-response method (2 direct integration)"},
+    {L"nfft", kAsrcParamNfft, kParamInteger, &SetNfft<T>, kNoGivenBit,
+     L"Frequency samples of the impulse response (raised to a power of two)"},
+    {L"window", kAsrcParamWindow, kParamReal, &I::window, kAsrcGivenWindow,
+     L"Time span of the impulse response"},
+    {L"impulse", kAsrcParamImpulse, kParamString, &I::impulsePath, kNoGivenBit,
+     L"File that receives the impulse response"},
+    {L"mtol", kAsrcParamMtol, kParamReal, &I::mtol, kAsrcGivenMtol,
+     L"Multiplier of the point-reduction tolerance"},
+    {L"cache", kAsrcParamCache, kParamInteger, &I::cache, kNoGivenBit,
+     L"Caching multiplier of the convolution (0 off)"},
+    {L"freq", kAsrcParamFreq, kParamRealList, &SetFrequencyTable<T>, kNoGivenBit,
+     L"Transfer function as a table of frequency, magnitude, phase"},
+    {L"mag", kAsrcParamMag, kParamFlag, Constant(&I::magUnit, kAsrcParamMag), kNoGivenBit,
+     L"The table's magnitudes are ratios"},
+    {L"db", kAsrcParamDb, kParamFlag, Constant(&I::magUnit, kAsrcParamDb), kNoGivenBit,
+     L"The table's magnitudes are in decibels"},
+    {L"rad", kAsrcParamRad, kParamFlag, Constant(&I::phaseUnit, kAsrcParamRad), kNoGivenBit,
+     L"The table's phases are in radians"},
+    {L"deg", kAsrcParamDeg, kParamFlag, Constant(&I::phaseUnit, kAsrcParamDeg), kNoGivenBit,
+     L"The table's phases are in degrees"},
+    {L"r_i", kAsrcParamReIm, kParamFlag, Constant(&I::magUnit, kAsrcParamReIm), kNoGivenBit,
+     L"The table holds real and imaginary parts"},
+    {L"delay", kAsrcParamDelay, kParamReal, &I::delay, kAsrcGivenDelay, L"Delay of the transfer function"},
+    {L"cpar", kAsrcParamCpar, kParamReal, &I::cpar, kNoGivenBit, L"Parallel capacitance"},
+};
 
 } // namespace
 
+constexpr ParameterRowTable<25> ASRCinstanceParamTable =
+    ParameterRowsOf(kAsrcInstanceRows<solver_traits::Binary64T>);
+
 template <class T>
-std::uint32_t ASRCparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value,
+std::uint32_t ASRCparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                         GENinstance* instance) {
-    auto& here = static_cast<ASRCinstance<T>&>(*instance);
-    const auto real = [&] { return AsReal(*value); };
-    switch (id) {
-    case kAsrcParamV:
-        SetOutput(here, *value, kAsrcVoltage, kAsrcGivenV);
-        return 0;
-    case kAsrcParamI:
-        SetOutput(here, *value, kAsrcCurrent, kAsrcGivenI);
-        return 0;
-    case kAsrcParamR:
-        SetOutput(here, *value, kAsrcResistance, kAsrcGivenR);
-        return 0;
-    case kAsrcParamP:
-        SetOutput(here, *value, kAsrcPower, kAsrcGivenP);
-        return 0;
-    case kAsrcParamVprxover:
-        here.vprxover = real();
-        return 0;
-    case kAsrcParamIc:
-        here.ic = real();
-        here.given |= kAsrcGivenIc;
-        return 0;
-    case kAsrcParamTripdv:
-        here.tripdv = real();
-        here.given |= kAsrcGivenTripdv;
-        return 0;
-    case kAsrcParamTripdt:
-        here.tripdt = real();
-        here.given |= kAsrcGivenTripdt;
-        return 0;
-    case kAsrcParamRpar:
-        here.rpar = real();
-        here.given |= kAsrcGivenRpar;
-        return 0;
-    case kAsrcParamNojacob:
-        here.nojacob = true;
-        return 0;
-    case kAsrcParamLaplace:
-        here.laplace.Reset(HasExpression(*value) ? AsExpression(*value).release() : nullptr);
-        return 0;
-    case kAsrcParamMethod:
-        here.method = static_cast<std::int32_t>(AsInteger(*value));
-        return 0;
-    case kAsrcParamNfft:
-        here.nfft = NextPow2Clamped(AsInteger(*value));
-        here.given |= kAsrcGivenNfft;
-        return 0;
-    case kAsrcParamWindow:
-        here.window = static_cast<double>(real());
-        here.given |= kAsrcGivenWindow;
-        return 0;
-    case kAsrcParamMtol:
-        here.mtol = static_cast<double>(real());
-        here.given |= kAsrcGivenMtol;
-        return 0;
-    case kAsrcParamImpulse:
-        here.impulsePath = AsText(*value);
-        return 0;
-    case kAsrcParamFreq: {
-        const auto& list = AsRealList(*value);
-        here.freq.assign(list.begin(), list.end());
-        here.freqCount = static_cast<std::int32_t>(list.size());
-        return 0;
-    }
-    case kAsrcParamMag:
-    case kAsrcParamDb:
-    case kAsrcParamReIm:
-        here.magUnit = static_cast<std::int32_t>(id);
-        return 0;
-    case kAsrcParamRad:
-    case kAsrcParamDeg:
-        here.phaseUnit = static_cast<std::int32_t>(id);
-        return 0;
-    case kAsrcParamDelay:
-        here.delay = static_cast<double>(real());
-        here.given |= kAsrcGivenDelay;
-        return 0;
-    case kAsrcParamCache:
-        here.cache = AsInteger(*value);
-        return 0;
-    case kAsrcParamCpar:
-        here.cpar = real();
-        return 0;
-    default:
-        return 5;
-    }
+    return SetParamByRows(settings, static_cast<ASRCinstance<T>&>(*instance), kAsrcInstanceRows<T>, id,
+                          *value);
 }
 
 bool ASRCmatchInstanceParam(std::wstring_view word) {

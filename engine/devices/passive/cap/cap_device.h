@@ -68,8 +68,10 @@ enum CapModelParamId : std::uint32_t {
     kCapModelParamScale = 115,
 };
 
-extern const ParameterRow CAPinstanceParams[22];
-extern const ParameterRow CAPmodelParams[17];
+extern const ParameterRowTable<22> CAPinstanceParamTable;
+extern const ParameterRowTable<17> CAPmodelParamTable;
+inline constexpr const ParameterRow (&CAPinstanceParams)[22] = CAPinstanceParamTable.rows;
+inline constexpr const ParameterRow (&CAPmodelParams)[17] = CAPmodelParamTable.rows;
 
 template <class T>
 std::uint32_t CAPparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);

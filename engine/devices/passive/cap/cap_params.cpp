@@ -2,182 +2,116 @@
 // and stored in kelvin; the two offsets are differences and stored as given.
 #include "engine/circuit/constant_loads.h"
 #include "engine/devices/passive/cap/cap_device.h"
-#include "engine/devices/passive/given_param_store.h"
-#include "engine/core/physical_constants.h"
-#include "engine/netlist/elements/param_value_reader.h"
-#include "engine/netlist/solver_globals.h"
-
-#include <variant>
+#include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
 
-const ParameterRow CAPinstanceParams[22] = {
-    {L"capacitance", kCapParamCapacitance, kParamReal},
-    {L"ic", kCapParamIc, kParamReal},
-    {L"w", kCapParamW, kParamReal},
-    {L"l", kCapParamL, kParamReal},
-    {L"rser", kCapParamRser, kParamReal},
-    {L"lser", kCapParamLser, kParamReal},
-    {L"rpar", kCapParamRpar, kParamReal},
-    {L"cpar", kCapParamCpar, kParamReal},
-    {L"rlshunt", kCapParamRlshunt, kParamReal},
-    {L"m", kCapParamM, kParamReal},
-    {L"mfact", kCapParamM, kParamReal},
-    {L"mfactor", kCapParamM, kParamReal},
-    {L"temp", kCapParamTemp, kParamReal},
-    {L"tc", kCapParamTc, kParamRealList},
-    {L"v", kCapParamV, kParamReal},
-    {L"irms", kCapParamIrms, kParamReal},
-    {L"mtbf", kCapParamMtbf, kParamReal},
-    {L"pppkg", kCapParamPppkg, kParamReal},
-    {L"mfg", kCapParamMfg, kParamString},
-    {L"pn", kCapParamPn, kParamString},
-    {L"type", kCapParamType, kParamString},
-    {L"noiseless", kCapParamNoiseless, kParamFlag},
+namespace {
+
+// The capacitance at the nominal temperature, which set-up and the temperature
+// update start from.
+template <class T>
+std::uint32_t SetCapacitance(RegistryCommonState&, CAPinstance<T>& here, ParamVariant<T>& value) {
+    here.nominal = AsReal(value);
+    here.capacitanceGiven = true;
+    here.capacitance = here.nominal;
+    return 0;
+}
+
+// An rlshunt of 0 is no shunt: it takes back an earlier one.
+template <class T>
+std::uint32_t SetRlshunt(RegistryCommonState&, CAPinstance<T>& here, ParamVariant<T>& value) {
+    using R = typename T::Real;
+    const R r = AsReal(value);
+    if (r == R(0)) {
+        here.rlshuntGiven = false;
+    } else {
+        here.rlshunt = r;
+        here.rlshuntGiven = true;
+    }
+    return 0;
+}
+
+// Card temperatures are Celsius and kept in kelvin; the two offsets are differences.
+template <class T, class I = CAPinstance<T>>
+constexpr ParamRow<T, I> kCapInstanceRows[] = {
+    {L"capacitance", kCapParamCapacitance, kParamReal, &SetCapacitance<T>, kNoGivenBit, L"Capacitance"},
+    {L"ic", kCapParamIc, kParamReal, &I::ic, GivenIn(&I::flags, kCapacitorIcGiven), L"Initial voltage"},
+    {L"w", kCapParamW, kParamReal, &I::w, &I::wGiven, L"Width"},
+    {L"l", kCapParamL, kParamReal, &I::l, &I::lGiven, L"Length"},
+    {L"rser", kCapParamRser, kParamReal, &I::rser, &I::rserGiven, L"Series resistance"},
+    {L"lser", kCapParamLser, kParamReal, &I::lser, &I::lserGiven, L"Series inductance"},
+    {L"rpar", kCapParamRpar, kParamReal, &I::rpar, &I::rparGiven, L"Parallel resistance"},
+    {L"cpar", kCapParamCpar, kParamReal, &I::cpar, &I::cparGiven, L"Parallel capacitance"},
+    {L"rlshunt", kCapParamRlshunt, kParamReal, &SetRlshunt<T>, kNoGivenBit,
+     L"Resistance across the series inductance (0 for none)"},
+    {L"m", kCapParamM, kParamReal, &I::m, &I::mGiven, L"Multiplier (parallel capacitors)"},
+    {L"mfact", kCapParamM, kParamReal, &I::m, &I::mGiven, L"Multiplier (parallel capacitors)"},
+    {L"mfactor", kCapParamM, kParamReal, &I::m, &I::mGiven, L"Multiplier (parallel capacitors)"},
+    {L"temp", kCapParamTemp, kParamReal, &I::temperature, &I::temperatureGiven, L"Instance temperature",
+     ParamStore::Celsius},
+    {L"tc", kCapParamTc, kParamRealList, &I::tcList, &I::tcListGiven,
+     L"Temperature coefficients tc1, tc2, ... of the polynomial"},
+    {L"v", kCapParamV, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated voltage (ignored)"},
+    {L"irms", kCapParamIrms, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated rms current (ignored)"},
+    {L"mtbf", kCapParamMtbf, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Mean time between failures (ignored)"},
+    {L"pppkg", kCapParamPppkg, kParamReal, ParamAction::Accept, kNoGivenBit, L"Parts per package (ignored)"},
+    {L"mfg", kCapParamMfg, kParamString, ParamAction::Accept, kNoGivenBit, L"Manufacturer (ignored)"},
+    {L"pn", kCapParamPn, kParamString, ParamAction::Accept, kNoGivenBit, L"Part number (ignored)"},
+    {L"type", kCapParamType, kParamString, ParamAction::Accept, kNoGivenBit, L"Dielectric type (ignored)"},
+    {L"noiseless", kCapParamNoiseless, kParamFlag, &I::noiseless, kNoGivenBit,
+     L"The capacitor's parasitic resistances make no noise"},
 };
 
-const ParameterRow CAPmodelParams[17] = {
-    {L"cj", kCapModelParamCj, kParamReal},
-    {L"cjsw", kCapModelParamCjsw, kParamReal},
-    {L"defw", kCapModelParamDefw, kParamReal},
-    {L"c", kCapModelParamC, kParamReal},
-    {L"cap", kCapModelParamCap, kParamFlag},
-    {L"tnom", kCapModelParamTnom, kParamReal},
-    {L"tref", kCapModelParamTnom, kParamReal},
-    {L"t_measured", kCapModelParamTnom, kParamReal},
-    {L"t_abs", kCapModelParamTAbs, kParamReal},
-    {L"t_rel_local", kCapModelParamTRelLocal, kParamReal},
-    {L"t_rel_gobal", kCapModelParamTRelGobal, kParamReal},
-    {L"tc1", kCapModelParamTc1, kParamReal},
-    {L"tc2", kCapModelParamTc2, kParamReal},
-    {L"narrow", kCapModelParamNarrow, kParamReal},
-    {L"vc1", kCapModelParamVc1, kParamReal},
-    {L"vc2", kCapModelParamVc2, kParamReal},
-    {L"scale", kCapModelParamScale, kParamReal},
+template <class T, class M = CAPmodel<T>>
+constexpr ParamRow<T, M> kCapModelRows[] = {
+    {L"cj", kCapModelParamCj, kParamReal, &M::cj, &M::cjGiven, L"Bottom capacitance per area"},
+    {L"cjsw", kCapModelParamCjsw, kParamReal, &M::cjsw, &M::cjswGiven, L"Sidewall capacitance per length"},
+    {L"defw", kCapModelParamDefw, kParamReal, &M::defw, &M::defwGiven, L"Default width"},
+    {L"c", kCapModelParamC, kParamReal, &M::multiplier, &M::multiplierGiven, L"Capacitance multiplier"},
+    {L"cap", kCapModelParamCap, kParamFlag, ParamAction::Accept, kNoGivenBit,
+     L"The model type word (read and ignored)"},
+    {L"tnom", kCapModelParamTnom, kParamReal, &M::tnom, &M::tnomGiven, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"tref", kCapModelParamTnom, kParamReal, &M::tnom, &M::tnomGiven, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"t_measured", kCapModelParamTnom, kParamReal, &M::tnom, &M::tnomGiven,
+     L"Parameter measurement temperature", ParamStore::Celsius},
+    {L"t_abs", kCapModelParamTAbs, kParamReal, &M::tabs, &M::tabsGiven,
+     L"Absolute temperature of the capacitors", ParamStore::Celsius},
+    {L"t_rel_local", kCapModelParamTRelLocal, kParamReal, &M::trelLocal, &M::trelLocalGiven,
+     L"Temperature offset from the instance's parent"},
+    {L"t_rel_gobal", kCapModelParamTRelGobal, kParamReal, &M::trelGlobal, &M::trelGlobalGiven,
+     L"Temperature offset from the circuit temperature"},
+    {L"tc1", kCapModelParamTc1, kParamReal, &M::tc1, &M::tc1Given, L"First-order temperature coefficient"},
+    {L"tc2", kCapModelParamTc2, kParamReal, &M::tc2, &M::tc2Given, L"Second-order temperature coefficient"},
+    {L"narrow", kCapModelParamNarrow, kParamReal, &M::narrow, &M::narrowGiven,
+     L"Narrowing of the width and length"},
+    {L"vc1", kCapModelParamVc1, kParamReal, &M::vc1, &M::vc1Given, L"First-order voltage coefficient"},
+    {L"vc2", kCapModelParamVc2, kParamReal, &M::vc2, &M::vc2Given, L"Second-order voltage coefficient"},
+    {L"scale", kCapModelParamScale, kParamReal, &M::scale, &M::scaleGiven, L"Capacitance scale factor"},
 };
+
+} // namespace
+
+constexpr ParameterRowTable<22> CAPinstanceParamTable =
+    ParameterRowsOf(kCapInstanceRows<solver_traits::Binary64T>);
+constexpr ParameterRowTable<17> CAPmodelParamTable = ParameterRowsOf(kCapModelRows<solver_traits::Binary64T>);
 
 template <class T>
-std::uint32_t CAPparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    using R = typename T::Real;
+std::uint32_t CAPparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                       GENinstance* instance) {
     ChangeConstantLoads(); // the load's records copy the instance
-    auto& here = static_cast<CAPinstance<T>&>(*instance);
-    auto real = [&]() -> R { return AsReal(*value); };
-    switch (id) {
-    case kCapParamCapacitance:
-        StoreGiven(here.nominal, here.capacitanceGiven, real());
-        here.capacitance = here.nominal;
-        return 0;
-    case kCapParamIc:
-        here.ic = real();
-        here.flags |= kCapacitorIcGiven;
-        return 0;
-    case kCapParamW:
-        StoreGiven(here.w, here.wGiven, real());
-        return 0;
-    case kCapParamL:
-        StoreGiven(here.l, here.lGiven, real());
-        return 0;
-    case kCapParamRser:
-        StoreGiven(here.rser, here.rserGiven, real());
-        return 0;
-    case kCapParamLser:
-        StoreGiven(here.lser, here.lserGiven, real());
-        return 0;
-    case kCapParamRpar:
-        StoreGiven(here.rpar, here.rparGiven, real());
-        return 0;
-    case kCapParamCpar:
-        StoreGiven(here.cpar, here.cparGiven, real());
-        return 0;
-    case kCapParamRlshunt: {
-        const R r = real();
-        if (r == R(0)) {
-            here.rlshuntGiven = false;
-        } else {
-            StoreGiven(here.rlshunt, here.rlshuntGiven, r);
-        }
-        return 0;
-    }
-    case kCapParamM:
-        StoreGiven(here.m, here.mGiven, real());
-        return 0;
-    case kCapParamTemp:
-        StoreGiven(here.temperature, here.temperatureGiven, real() + R(physical::kCelsiusToKelvin));
-        return 0;
-    case kCapParamTc:
-        here.tcList = AsRealList(*value);
-        here.tcListGiven = true;
-        return 0;
-    case kCapParamV:
-    case kCapParamIrms:
-    case kCapParamMtbf:
-    case kCapParamPppkg:
-    case kCapParamMfg:
-    case kCapParamPn:
-    case kCapParamType:
-        return 0;
-    case kCapParamNoiseless:
-        here.noiseless = AsInteger(*value) != 0;
-        return 0;
-    default:
-        return 5;
-    }
+    return SetParamByRows(settings, static_cast<CAPinstance<T>&>(*instance), kCapInstanceRows<T>, id, *value);
 }
 
 template <class T>
-std::uint32_t CAPmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* model) {
-    using R = typename T::Real;
+std::uint32_t CAPmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                        GENmodel* model) {
     ChangeConstantLoads(); // the load's records follow the model
-    auto& m = static_cast<CAPmodel<T>&>(*model);
-    auto real = [&]() -> R { return AsReal(*value); };
-    switch (id) {
-    case kCapModelParamCj:
-        StoreGiven(m.cj, m.cjGiven, real());
-        return 0;
-    case kCapModelParamCjsw:
-        StoreGiven(m.cjsw, m.cjswGiven, real());
-        return 0;
-    case kCapModelParamDefw:
-        StoreGiven(m.defw, m.defwGiven, real());
-        return 0;
-    case kCapModelParamCap:
-        return 0;
-    case kCapModelParamNarrow:
-        StoreGiven(m.narrow, m.narrowGiven, real());
-        return 0;
-    case kCapModelParamC:
-        StoreGiven(m.multiplier, m.multiplierGiven, real());
-        return 0;
-    case kCapModelParamTnom:
-        StoreGiven(m.tnom, m.tnomGiven, real() + R(physical::kCelsiusToKelvin));
-        return 0;
-    case kCapModelParamTAbs:
-        StoreGiven(m.tabs, m.tabsGiven, real() + R(physical::kCelsiusToKelvin));
-        return 0;
-    case kCapModelParamTRelLocal:
-        StoreGiven(m.trelLocal, m.trelLocalGiven, real());
-        return 0;
-    case kCapModelParamTRelGobal:
-        StoreGiven(m.trelGlobal, m.trelGlobalGiven, real());
-        return 0;
-    case kCapModelParamTc1:
-        StoreGiven(m.tc1, m.tc1Given, real());
-        return 0;
-    case kCapModelParamTc2:
-        StoreGiven(m.tc2, m.tc2Given, real());
-        return 0;
-    case kCapModelParamVc1:
-        StoreGiven(m.vc1, m.vc1Given, real());
-        return 0;
-    case kCapModelParamVc2:
-        StoreGiven(m.vc2, m.vc2Given, real());
-        return 0;
-    case kCapModelParamScale:
-        StoreGiven(m.scale, m.scaleGiven, real());
-        return 0;
-    default:
-        return 5;
-    }
+    return SetParamByRows(settings, static_cast<CAPmodel<T>&>(*model), kCapModelRows<T>, id, *value);
 }
 
 #define TARVEX_CAP_PARAMS_INSTANTIATE(T)                                                                     \

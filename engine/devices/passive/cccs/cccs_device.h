@@ -24,7 +24,8 @@ enum CccsInstanceParamId : std::uint32_t {
     kCccsParamControl = 2,
 };
 
-extern const ParameterRow CCCSinstanceParams[2];
+extern const ParameterRowTable<2> CCCSinstanceParamTable;
+inline constexpr const ParameterRow (&CCCSinstanceParams)[2] = CCCSinstanceParamTable.rows;
 
 template <class T> InstanceParamSlot<T> CCCSparam;
 

@@ -24,7 +24,8 @@ enum CcvsInstanceParamId : std::uint32_t {
     kCcvsParamControl = 2,
 };
 
-extern const ParameterRow CCVSinstanceParams[2];
+extern const ParameterRowTable<2> CCVSinstanceParamTable;
+inline constexpr const ParameterRow (&CCVSinstanceParams)[2] = CCVSinstanceParamTable.rows;
 
 template <class T> InstanceParamSlot<T> CCVSparam;
 

@@ -60,7 +60,8 @@ enum IndInstanceParamId : std::uint32_t {
     kIndParamNoiseless = 32,
 };
 
-extern const ParameterRow INDinstanceParams[33];
+extern const ParameterRowTable<33> INDinstanceParamTable;
+inline constexpr const ParameterRow (&INDinstanceParams)[33] = INDinstanceParamTable.rows;
 
 template <class T>
 std::uint32_t INDparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);

@@ -2,124 +2,100 @@
 // stored in kelvin; the two offsets are differences and stored as given. Core
 // parameters are magnitudes, and any of them makes the instance hysteretic.
 #include "engine/devices/passive/ind/ind_device.h"
-#include "engine/core/physical_constants.h"
-#include "engine/netlist/solver_globals.h"
+#include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_value_type.h"
 
 #include <cmath>
 #include <utility>
 
 namespace tarvex {
 
-const ParameterRow INDinstanceParams[33] = {
-    {L"inductance", kIndParamInductance, kParamReal},
-    {L"ic", kIndParamIc, kParamReal},
-    {L"rser", kIndParamRser, kParamReal},
-    {L"rpar", kIndParamRpar, kParamReal},
-    {L"cpar", kIndParamCpar, kParamReal},
-    {L"m", kIndParamM, kParamReal},
-    {L"mfact", kIndParamM, kParamReal},
-    {L"mfactor", kIndParamM, kParamReal},
-    {L"flux", kIndParamFlux, kParamExpression},
-    {L"ipk", kIndParamIpk, kParamReal},
-    {L"mfg", kIndParamMfg, kParamString},
-    {L"pn", kIndParamPn, kParamString},
-    {L"hc", kIndParamHc, kParamReal},
-    {L"bs", kIndParamBs, kParamReal},
-    {L"br", kIndParamBr, kParamReal},
-    {L"a", kIndParamA, kParamReal},
-    {L"lm", kIndParamLm, kParamReal},
-    {L"lg", kIndParamLg, kParamReal},
-    {L"n", kIndParamN, kParamReal},
-    {L"relmusat", kIndParamRelMuSat, kParamReal},
-    {L"temp", kIndParamTemp, kParamReal},
-    {L"t_abs", kIndParamTemp, kParamReal},
-    {L"tnom", kIndParamTnom, kParamReal},
-    {L"tref", kIndParamTnom, kParamReal},
-    {L"t_measured", kIndParamTnom, kParamReal},
-    {L"t_rel_local", kIndParamTRelLocal, kParamReal},
-    {L"t_rel_gobal", kIndParamTRelGobal, kParamReal},
-    {L"tc1", kIndParamTc1, kParamReal},
-    {L"tc2", kIndParamTc2, kParamReal},
-    {L"thc", kIndParamThc, kParamReal},
-    {L"tbs", kIndParamTbs, kParamReal},
-    {L"tbr", kIndParamTbr, kParamReal},
-    {L"noiseless", kIndParamNoiseless, kParamFlag},
+namespace {
+
+// Core parameters are magnitudes, and any of them makes the instance hysteretic.
+template <class T, typename T::Real HysteresisCore<T>::*Field>
+std::uint32_t SetCore(RegistryCommonState&, INDinstance<T>& here, ParamVariant<T>& value) {
+    here.core.*Field = std::fabs(AsReal(value));
+    here.flags |= kIndHysteretic;
+    return 0;
+}
+
+template <class T> std::uint32_t SetFlux(RegistryCommonState&, INDinstance<T>& here, ParamVariant<T>& value) {
+    here.fluxExpr = std::move(AsExpression(value));
+    return 0;
+}
+
+// Card temperatures are Celsius and kept in kelvin; the two offsets are differences.
+template <class T, class I = INDinstance<T>>
+constexpr ParamRow<T, I, &I::flags> kIndInstanceRows[] = {
+    {L"inductance", kIndParamInductance, kParamReal, &I::inductance, kIndInductanceGiven, L"Inductance"},
+    {L"ic", kIndParamIc, kParamReal, &I::ic, kIndIcGiven, L"Initial current"},
+    {L"rser", kIndParamRser, kParamReal, &I::rser, kIndRserGiven, L"Series resistance"},
+    {L"rpar", kIndParamRpar, kParamReal, &I::rpar, kIndRparGiven, L"Parallel resistance"},
+    {L"cpar", kIndParamCpar, kParamReal, &I::cpar, kNoGivenBit, L"Parallel capacitance (0 keeps the default)",
+     ParamStore::NonZero},
+    {L"m", kIndParamM, kParamReal, &I::m, kIndMGiven, L"Multiplier (parallel inductors)"},
+    {L"mfact", kIndParamM, kParamReal, &I::m, kIndMGiven, L"Multiplier (parallel inductors)"},
+    {L"mfactor", kIndParamM, kParamReal, &I::m, kIndMGiven, L"Multiplier (parallel inductors)"},
+    {L"flux", kIndParamFlux, kParamExpression, &SetFlux<T>, kNoGivenBit,
+     L"Flux linkage as an expression of the current x"},
+    {L"ipk", kIndParamIpk, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated peak current (ignored)"},
+    {L"mfg", kIndParamMfg, kParamString, ParamAction::Accept, kNoGivenBit, L"Manufacturer (ignored)"},
+    {L"pn", kIndParamPn, kParamString, ParamAction::Accept, kNoGivenBit, L"Part number (ignored)"},
+    {L"hc", kIndParamHc, kParamReal, &I::hc, kIndHysteretic, L"Coercive force of the core (A/m)",
+     ParamStore::Absolute},
+    {L"bs", kIndParamBs, kParamReal, &I::bs, kIndHysteretic, L"Saturation flux density of the core (T)",
+     ParamStore::Absolute},
+    {L"br", kIndParamBr, kParamReal, &I::br, kIndHysteretic, L"Remanent flux density of the core (T)",
+     ParamStore::Absolute},
+    {L"a", kIndParamA, kParamReal, &SetCore<T, &HysteresisCore<T>::A>, kNoGivenBit,
+     L"Magnetic cross-section of the core"},
+    {L"lm", kIndParamLm, kParamReal, &SetCore<T, &HysteresisCore<T>::Lm>, kNoGivenBit,
+     L"Magnetic length of the core"},
+    {L"lg", kIndParamLg, kParamReal, &SetCore<T, &HysteresisCore<T>::Lg>, kNoGivenBit,
+     L"Length of the core's gap"},
+    {L"n", kIndParamN, kParamReal, &SetCore<T, &HysteresisCore<T>::N>, kNoGivenBit, L"Number of turns"},
+    {L"relmusat", kIndParamRelMuSat, kParamReal, &I::relMuSat, kIndHysteretic,
+     L"Relative permeability of the saturated core", ParamStore::Absolute},
+    {L"temp", kIndParamTemp, kParamReal, &I::temp, kIndTempGiven, L"Instance temperature",
+     ParamStore::Celsius},
+    {L"t_abs", kIndParamTemp, kParamReal, &I::temp, kIndTempGiven, L"Instance temperature",
+     ParamStore::Celsius},
+    {L"tnom", kIndParamTnom, kParamReal, &I::tnom, kIndTnomGiven, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"tref", kIndParamTnom, kParamReal, &I::tnom, kIndTnomGiven, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"t_measured", kIndParamTnom, kParamReal, &I::tnom, kIndTnomGiven, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"t_rel_local", kIndParamTRelLocal, kParamReal, &I::relTempLocal, kNoGivenBit,
+     L"Temperature offset from the instance's parent"},
+    {L"t_rel_gobal", kIndParamTRelGobal, kParamReal, &I::relTempGlobal, kNoGivenBit,
+     L"Temperature offset from the circuit temperature"},
+    {L"tc1", kIndParamTc1, kParamReal, &I::tc1, kNoGivenBit, L"First-order temperature coefficient"},
+    {L"tc2", kIndParamTc2, kParamReal, &I::tc2, kNoGivenBit, L"Second-order temperature coefficient"},
+    {L"thc", kIndParamThc, kParamReal, &I::thc, kNoGivenBit, L"Temperature coefficient of hc"},
+    {L"tbs", kIndParamTbs, kParamReal, &I::tbs, kNoGivenBit, L"Temperature coefficient of bs"},
+    {L"tbr", kIndParamTbr, kParamReal, &I::tbr, kNoGivenBit, L"Temperature coefficient of br"},
+    {L"noiseless", kIndParamNoiseless, kParamFlag, ParamAction::Mark, kIndNoiseless,
+     L"The inductor's parasitic resistances make no noise"},
 };
 
+} // namespace
+
+constexpr ParameterRowTable<33> INDinstanceParamTable =
+    ParameterRowsOf(kIndInstanceRows<solver_traits::Binary64T>);
+
 template <class T>
-std::uint32_t INDparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    using R = typename T::Real;
-    auto& here = static_cast<INDinstance<T>&>(*instance);
-    auto real = [&]() -> R { return AsReal(*value); };
-    auto magnitude = [&](R& field) {
-        field = std::fabs(real());
-        here.flags |= kIndHysteretic;
-    };
-    switch (id) {
-    case kIndParamInductance:
-        here.inductance = real();
-        here.flags |= kIndInductanceGiven;
-        return 0;
-    case kIndParamIc:
-        here.ic = real();
-        here.flags |= kIndIcGiven;
-        return 0;
-    case kIndParamRser:
-        here.rser = real();
-        here.flags |= kIndRserGiven;
-        return 0;
-    case kIndParamRpar:
-        here.rpar = real();
-        here.flags |= kIndRparGiven;
-        return 0;
-    case kIndParamCpar:
-        if (const R c = real(); c != R(0)) here.cpar = c;
-        return 0;
-    case kIndParamM:
-        here.m = real();
-        here.flags |= kIndMGiven;
-        return 0;
-    case kIndParamIpk:
-    case kIndParamMfg:
-    case kIndParamPn:
-        return 0;
-    case kIndParamFlux:
-        here.fluxExpr = std::move(AsExpression(*value));
-        return 0;
-    case kIndParamHc: magnitude(here.hc); return 0;
-    case kIndParamBs: magnitude(here.bs); return 0;
-    case kIndParamBr: magnitude(here.br); return 0;
-    case kIndParamA: magnitude(here.core.A); return 0;
-    case kIndParamLm: magnitude(here.core.Lm); return 0;
-    case kIndParamLg: magnitude(here.core.Lg); return 0;
-    case kIndParamN: magnitude(here.core.N); return 0;
-    case kIndParamRelMuSat: magnitude(here.relMuSat); return 0;
-    case kIndParamTemp:
-        here.temp = real() + R(physical::kCelsiusToKelvin);
-        here.flags |= kIndTempGiven;
-        return 0;
-    case kIndParamTnom:
-        here.tnom = real() + R(physical::kCelsiusToKelvin);
-        here.flags |= kIndTnomGiven;
-        return 0;
-    case kIndParamTRelLocal: here.relTempLocal = real(); return 0;
-    case kIndParamTRelGobal: here.relTempGlobal = real(); return 0;
-    case kIndParamTc1: here.tc1 = real(); return 0;
-    case kIndParamTc2: here.tc2 = real(); return 0;
-    case kIndParamThc: here.thc = real(); return 0;
-    case kIndParamTbs: here.tbs = real(); return 0;
-    case kIndParamTbr: here.tbr = real(); return 0;
-    case kIndParamNoiseless:
-        here.flags |= kIndNoiseless;
-        return 0;
-    default:
-        return 5;
-    }
+std::uint32_t INDparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                       GENinstance* instance) {
+    return SetParamByRows(settings, static_cast<INDinstance<T>&>(*instance), kIndInstanceRows<T>, id, *value);
 }
 
 template std::uint32_t INDparam<solver_traits::Binary64T>(RegistryCommonState&, std::uint32_t,
-                                                          ParamVariant<solver_traits::Binary64T>*, GENinstance*);
+                                                          ParamVariant<solver_traits::Binary64T>*,
+                                                          GENinstance*);
 template std::uint32_t INDparam<solver_traits::Binary80T>(RegistryCommonState&, std::uint32_t,
-                                                          ParamVariant<solver_traits::Binary80T>*, GENinstance*);
+                                                          ParamVariant<solver_traits::Binary80T>*,
+                                                          GENinstance*);
 
 } // namespace tarvex

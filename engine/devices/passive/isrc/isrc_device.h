@@ -43,7 +43,8 @@ enum IsrcInstanceParamId : std::uint32_t {
     kIsrcParamChannel = 24, // channel, chan
 };
 
-extern const ParameterRow ISRCinstanceParams[19];
+extern const ParameterRowTable<19> ISRCinstanceParamTable;
+inline constexpr const ParameterRow (&ISRCinstanceParams)[19] = ISRCinstanceParamTable.rows;
 
 template <class T>
 std::uint32_t ISRCparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);

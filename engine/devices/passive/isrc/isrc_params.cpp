@@ -6,108 +6,93 @@
 #include "engine/devices/passive/isrc/isrc_device.h"
 #include "engine/devices/passive/source_ac_param.h"
 #include "engine/devices/passive/source_waveforms.h"
-#include "engine/netlist/elements/param_value_reader.h"
-#include "engine/netlist/solver_globals.h"
+#include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
 
-const ParameterRow ISRCinstanceParams[19] = {
-    {L"dc", kIsrcParamDc, kParamReal},
-    {L"acmag", kIsrcParamAcmag, kParamReal},
-    {L"acphase", kIsrcParamAcphase, kParamReal},
-    {L"pulse", kIsrcParamPulse, kParamRealList},
-    {L"sine", kIsrcParamSine, kParamRealList},
-    {L"sin", kIsrcParamSine, kParamRealList},
-    {L"exp", kIsrcParamExp, kParamRealList},
-    {L"pwl", kIsrcParamPwl, kParamPwlList},
-    {L"sffm", kIsrcParamSffm, kParamRealList},
-    {L"ac", kIsrcParamAc, kParamRealList},
-    {L"c", kIsrcParamDc, kParamReal},
-    {L"r", kIsrcParamR, kParamReal},
-    {L"step", kIsrcParamStep, kParamRealList},
-    {L"tbl", kIsrcParamTable, kParamRealList},
-    {L"table", kIsrcParamTable, kParamRealList},
-    {L"load", kIsrcParamLoad, kParamFlag},
-    {L"wavefile", kIsrcParamWavefile, kParamString},
-    {L"channel", kIsrcParamChannel, kParamInteger},
-    {L"chan", kIsrcParamChannel, kParamInteger},
-};
-
 namespace {
 
-template <class T> std::uint32_t SetWaveform(ISRCinstance<T>& here, int kind, ParamVariant<T>* value) {
-    const auto& list = AsRealList(*value);
+// A waveform keyword sets the waveform kind and copies its numbers (two at
+// least); a later waveform replaces an earlier one.
+template <class T, int Kind>
+std::uint32_t SetWaveform(RegistryCommonState&, ISRCinstance<T>& here, ParamVariant<T>& value) {
+    const auto& list = AsRealList(value);
     if (list.size() < 2) return 5;
-    here.waveKind = kind;
+    here.waveKind = Kind;
     here.waveGiven = true;
     here.coefficients = list;
     here.coefficientsGiven = true;
     return 0;
 }
 
+template <class T>
+std::uint32_t SetSteps(RegistryCommonState&, ISRCinstance<T>& here, ParamVariant<T>& value) {
+    const auto& list = AsRealList(value);
+    if (list.size() < 2) return 5;
+    here.steps = list;
+    return 0;
+}
+
+// Voltage, current pairs: an odd count misses the last current.
+template <class T>
+std::uint32_t SetLoadTable(RegistryCommonState&, ISRCinstance<T>& here, ParamVariant<T>& value) {
+    const auto& list = AsRealList(value);
+    if (list.size() < 2) return 5;
+    if (list.size() % 2 != 0) {
+        std::wstring display;
+        HierVarNameCap(display, here.name);
+        RaiseTarvexErrorArgs(L"Missing value for final voltage in I(v) table of {:s}", display);
+    }
+    here.loadTable = list;
+    return 0;
+}
+
+template <class T, class I = ISRCinstance<T>>
+constexpr ParamRow<T, I> kIsrcInstanceRows[] = {
+    {L"dc", kIsrcParamDc, kParamReal, &I::dc, &I::dcGiven, L"DC value"},
+    {L"acmag", kIsrcParamAcmag, kParamReal, &SourceAcMagnitude<T, I>, kNoGivenBit, L"Small-signal magnitude"},
+    {L"acphase", kIsrcParamAcphase, kParamReal, &SourceAcPhase<T, I>, kNoGivenBit,
+     L"Small-signal phase (degrees)"},
+    {L"pulse", kIsrcParamPulse, kParamRealList, &SetWaveform<T, kWavePulse>, kNoGivenBit, L"Pulse waveform"},
+    {L"sine", kIsrcParamSine, kParamRealList, &SetWaveform<T, kWaveSine>, kNoGivenBit,
+     L"Sinusoidal waveform"},
+    {L"sin", kIsrcParamSine, kParamRealList, &SetWaveform<T, kWaveSine>, kNoGivenBit, L"Sinusoidal waveform"},
+    {L"exp", kIsrcParamExp, kParamRealList, &SetWaveform<T, kWaveExp>, kNoGivenBit, L"Exponential waveform"},
+    {L"pwl", kIsrcParamPwl, kParamPwlList, &SetWaveform<T, kWavePwl>, kNoGivenBit,
+     L"Piecewise linear waveform"},
+    {L"sffm", kIsrcParamSffm, kParamRealList, &SetWaveform<T, kWaveSffm>, kNoGivenBit,
+     L"Single-frequency FM waveform"},
+    {L"ac", kIsrcParamAc, kParamRealList, &SourceAcList<T, I>, kNoGivenBit,
+     L"Small-signal magnitude and phase"},
+    {L"c", kIsrcParamDc, kParamReal, &I::dc, &I::dcGiven, L"DC value"},
+    {L"r", kIsrcParamR, kParamReal, &I::resistance, &I::resistanceGiven, L"Resistance of a load current"},
+    {L"step", kIsrcParamStep, kParamRealList, &SetSteps<T>, kNoGivenBit,
+     L"Step currents of the step-load mode"},
+    {L"tbl", kIsrcParamTable, kParamRealList, &SetLoadTable<T>, kNoGivenBit,
+     L"Current of the load as a table of voltage, current pairs"},
+    {L"table", kIsrcParamTable, kParamRealList, &SetLoadTable<T>, kNoGivenBit,
+     L"Current of the load as a table of voltage, current pairs"},
+    {L"load", kIsrcParamLoad, kParamFlag, Constant(&I::loadOnly, 1), kNoGivenBit,
+     L"The source is a load (it never delivers power)"},
+    {L"wavefile", kIsrcParamWavefile, kParamString, &SourceWavefile<T, I>, kNoGivenBit,
+     L"Wave file of the waveform"},
+    {L"channel", kIsrcParamChannel, kParamInteger, &I::channel, kNoGivenBit,
+     L"Channel of the wave file (0 the first)"},
+    {L"chan", kIsrcParamChannel, kParamInteger, &I::channel, kNoGivenBit,
+     L"Channel of the wave file (0 the first)"},
+};
+
 } // namespace
 
+constexpr ParameterRowTable<19> ISRCinstanceParamTable =
+    ParameterRowsOf(kIsrcInstanceRows<solver_traits::Binary64T>);
+
 template <class T>
-std::uint32_t ISRCparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    auto& here = static_cast<ISRCinstance<T>&>(*instance);
-    switch (id) {
-    case kIsrcParamDc:
-        here.dc = AsReal(*value);
-        here.dcGiven = true;
-        return 0;
-    case kIsrcParamAcmag:
-        here.acMag = AsReal(*value);
-        here.acGiven = here.acMagGiven = true;
-        return 0;
-    case kIsrcParamAcphase:
-        here.acPhase = AsReal(*value);
-        here.acGiven = here.acPhaseGiven = true;
-        return 0;
-    case kIsrcParamAc:
-        return SetSourceAcList(here, AsRealList(*value));
-    case kIsrcParamPulse:
-        return SetWaveform(here, kWavePulse, value);
-    case kIsrcParamSine:
-        return SetWaveform(here, kWaveSine, value);
-    case kIsrcParamExp:
-        return SetWaveform(here, kWaveExp, value);
-    case kIsrcParamPwl:
-        return SetWaveform(here, kWavePwl, value);
-    case kIsrcParamSffm:
-        return SetWaveform(here, kWaveSffm, value);
-    case kIsrcParamStep: {
-        const auto& list = AsRealList(*value);
-        if (list.size() < 2) return 5;
-        here.steps = list;
-        return 0;
-    }
-    case kIsrcParamTable: {
-        const auto& list = AsRealList(*value);
-        if (list.size() < 2) return 5;
-        if (list.size() % 2 != 0) {
-            std::wstring display;
-            HierVarNameCap(display, here.name);
-            RaiseTarvexErrorArgs(L"Missing value for final voltage in I(v) table of {:s}", display);
-        }
-        here.loadTable = list;
-        return 0;
-    }
-    case kIsrcParamR:
-        here.resistance = AsReal(*value);
-        here.resistanceGiven = true;
-        return 0;
-    case kIsrcParamLoad:
-        here.loadOnly = true;
-        return 0;
-    case kIsrcParamWavefile:
-        here.wavefile = WideToUtf8(AsText(*value));
-        return 0;
-    case kIsrcParamChannel:
-        here.channel = static_cast<std::int32_t>(AsInteger(*value));
-        return 0;
-    default:
-        return 5;
-    }
+std::uint32_t ISRCparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                        GENinstance* instance) {
+    return SetParamByRows(settings, static_cast<ISRCinstance<T>&>(*instance), kIsrcInstanceRows<T>, id,
+                          *value);
 }
 
 template <class T> bool ISRCdcGiven(const ISRCinstance<T>& instance) {
@@ -115,7 +100,8 @@ template <class T> bool ISRCdcGiven(const ISRCinstance<T>& instance) {
 }
 
 #define TARVEX_ISRC_PARAMS_INSTANTIATE(T)                                                                    \
-    template std::uint32_t ISRCparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
+    template std::uint32_t ISRCparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,               \
+                                        GENinstance*);                                                       \
     template bool ISRCdcGiven<T>(const ISRCinstance<T>&);
 
 TARVEX_ISRC_PARAMS_INSTANTIATE(solver_traits::Binary64T)

@@ -31,7 +31,8 @@ enum MutInstanceParamId : std::uint32_t {
     kMutParamInductor2 = 403,
 };
 
-extern const ParameterRow MUTinstanceParams[4];
+extern const ParameterRowTable<4> MUTinstanceParamTable;
+inline constexpr const ParameterRow (&MUTinstanceParams)[4] = MUTinstanceParamTable.rows;
 
 template <class T>
 std::uint32_t MUTparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);

@@ -4,17 +4,11 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/devices/passive/mut/mut_device.h"
+#include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/devices/registry/registry_state.h"
 
 namespace tarvex {
-
-const ParameterRow MUTinstanceParams[4] = {
-    {L"k", kMutParamK, kParamReal},
-    {L"coefficient", kMutParamK, kParamReal},
-    {L"inductor1", kMutParamInductor1, kParamInstanceName},
-    {L"inductor2", kMutParamInductor2, kParamInstanceName},
-};
 
 namespace {
 
@@ -41,25 +35,33 @@ template <class R> R ClampCoefficient(InterfaceVars& g, R k) {
     return k;
 }
 
+// The coefficient, kept strictly inside (-1, 1).
+template <class T>
+std::uint32_t SetCoefficient(RegistryCommonState& g, MUTinstance<T>& here, ParamVariant<T>& value) {
+    here.k = ClampCoefficient(g, AsReal(value));
+    here.flags |= kMutCoefficientGiven;
+    return 0;
+}
+
+template <class T, class I = MUTinstance<T>>
+constexpr ParamRow<T, I> kMutInstanceRows[] = {
+    {L"k", kMutParamK, kParamReal, &SetCoefficient<T>, kNoGivenBit, L"Coupling coefficient"},
+    {L"coefficient", kMutParamK, kParamReal, &SetCoefficient<T>, kNoGivenBit, L"Coupling coefficient"},
+    {L"inductor1", kMutParamInductor1, kParamInstanceName, &I::inductor1, kNoGivenBit,
+     L"First coupled inductor"},
+    {L"inductor2", kMutParamInductor2, kParamInstanceName, &I::inductor2, kNoGivenBit,
+     L"Second coupled inductor"},
+};
+
 } // namespace
 
+constexpr ParameterRowTable<4> MUTinstanceParamTable =
+    ParameterRowsOf(kMutInstanceRows<solver_traits::Binary64T>);
+
 template <class T>
-std::uint32_t MUTparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    auto& here = static_cast<MUTinstance<T>&>(*instance);
-    switch (id) {
-    case kMutParamK:
-        here.k = ClampCoefficient(g, AsReal(*value));
-        here.flags |= kMutCoefficientGiven;
-        return 0;
-    case kMutParamInductor1:
-        here.inductor1 = AsText(*value);
-        return 0;
-    case kMutParamInductor2:
-        here.inductor2 = AsText(*value);
-        return 0;
-    default:
-        return 5;
-    }
+std::uint32_t MUTparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                       GENinstance* instance) {
+    return SetParamByRows(settings, static_cast<MUTinstance<T>&>(*instance), kMutInstanceRows<T>, id, *value);
 }
 
 #define TARVEX_MUT_PARAMS_INSTANTIATE(T)                                                                     \

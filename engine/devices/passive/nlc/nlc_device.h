@@ -52,7 +52,8 @@ enum NlcInstanceParamId : std::uint32_t {
     kNlcParamNoiseless = 21,
 };
 
-extern const ParameterRow NLCinstanceParams[23];
+extern const ParameterRowTable<23> NLCinstanceParamTable;
+inline constexpr const ParameterRow (&NLCinstanceParams)[23] = NLCinstanceParamTable.rows;
 
 template <class T>
 std::uint32_t NLCparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,

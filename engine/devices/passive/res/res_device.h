@@ -74,8 +74,10 @@ enum ResModelParamId : std::uint32_t {
     kResModelParamEf = 123,
 };
 
-extern const ParameterRow RESinstanceParams[18];
-extern const ParameterRow RESmodelParams[30];
+extern const ParameterRowTable<18> RESinstanceParamTable;
+extern const ParameterRowTable<30> RESmodelParamTable;
+inline constexpr const ParameterRow (&RESinstanceParams)[18] = RESinstanceParamTable.rows;
+inline constexpr const ParameterRow (&RESmodelParams)[30] = RESmodelParamTable.rows;
 
 template <class T>
 std::uint32_t RESparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);

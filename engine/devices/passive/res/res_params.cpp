@@ -1,201 +1,102 @@
 // The resistor's parameter tables and setters. Card temperatures are Celsius
 // and stored in kelvin; the two offsets are differences and stored as given.
 #include "engine/circuit/constant_loads.h"
-#include "engine/core/run_log.h"
 #include "engine/devices/passive/res/res_device.h"
-#include "engine/devices/passive/given_param_store.h"
-#include "engine/core/physical_constants.h"
-#include "engine/netlist/elements/param_value_reader.h"
-#include "engine/netlist/solver_globals.h"
-
-#include <variant>
+#include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
 
-const ParameterRow RESinstanceParams[18] = {
-    {L"resistance", kResParamResistance, kParamReal},
-    {L"tc", kResParamTc, kParamRealList},
-    {L"temp", kResParamTemp, kParamReal},
-    {L"l", kResParamL, kParamReal},
-    {L"w", kResParamW, kParamReal},
-    {L"m", kResParamM, kParamReal},
-    {L"mfact", kResParamM, kParamReal},
-    {L"mfactor", kResParamM, kParamReal},
-    {L"tol", kResParamTol, kParamReal},
-    {L"pwr", kResParamPwr, kParamReal},
-    {L"tc1", kResParamTc1, kParamReal},
-    {L"tc2", kResParamTc2, kParamReal},
-    {L"tce", kResParamTce, kParamReal},
-    {L"noiseless", kResParamNoiseless, kParamFlag},
-    {L"mfg", kResParamMfg, kParamString},
-    {L"pn", kResParamPn, kParamString},
-    {L"ac", kResParamAc, kParamReal},
-    {L"noise", kResParamNoise, kParamReal},
+namespace {
+
+// Card temperatures are Celsius and kept in kelvin; the two offsets are differences.
+template <class T, class I = RESinstance<T>>
+constexpr ParamRow<T, I> kResInstanceRows[] = {
+    {L"resistance", kResParamResistance, kParamReal, &I::resistance, &I::resistanceGiven, L"Resistance"},
+    {L"tc", kResParamTc, kParamRealList, &I::tcList, &I::tcListGiven,
+     L"Temperature coefficients tc1, tc2, ... of the polynomial"},
+    {L"temp", kResParamTemp, kParamReal, &I::temperature, &I::temperatureGiven, L"Instance temperature",
+     ParamStore::Celsius},
+    {L"l", kResParamL, kParamReal, &I::l, &I::lGiven, L"Length"},
+    {L"w", kResParamW, kParamReal, &I::w, &I::wGiven, L"Width"},
+    {L"m", kResParamM, kParamReal, &I::m, &I::mGiven, L"Multiplier (parallel resistors)"},
+    {L"mfact", kResParamM, kParamReal, &I::m, &I::mGiven, L"Multiplier (parallel resistors)"},
+    {L"mfactor", kResParamM, kParamReal, &I::m, &I::mGiven, L"Multiplier (parallel resistors)"},
+    {L"tol", kResParamTol, kParamReal, ParamAction::Accept, kNoGivenBit, L"Tolerance (ignored)"},
+    {L"pwr", kResParamPwr, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated power (ignored)"},
+    {L"tc1", kResParamTc1, kParamReal, &I::tc1, &I::tc1Given, L"First-order temperature coefficient"},
+    {L"tc2", kResParamTc2, kParamReal, &I::tc2, &I::tc2Given, L"Second-order temperature coefficient"},
+    {L"tce", kResParamTce, kParamReal, &I::tce, &I::tceGiven, L"Exponential temperature coefficient"},
+    {L"noiseless", kResParamNoiseless, kParamFlag, &I::noiseless, kNoGivenBit,
+     L"The resistor makes no noise"},
+    {L"mfg", kResParamMfg, kParamString, ParamAction::Accept, kNoGivenBit, L"Manufacturer (ignored)"},
+    {L"pn", kResParamPn, kParamString, ParamAction::Accept, kNoGivenBit, L"Part number (ignored)"},
+    {L"ac", kResParamAc, kParamReal, &I::ac, &I::acGiven, L"Resistance in the small-signal analyses"},
+    {L"noise", kResParamNoise, kParamReal, &I::noise, &I::noiseGiven, L"Noise coefficient (0 for none)"},
 };
 
-const ParameterRow RESmodelParams[30] = {
-    {L"rsh", kResModelParamRsh, kParamReal},
-    {L"narrow", kResModelParamNarrow, kParamReal},
-    {L"tc1", kResModelParamTc1, kParamReal},
-    {L"tc2", kResModelParamTc2, kParamReal},
-    {L"tce", kResModelParamTce, kParamReal},
-    {L"defw", kResModelParamDefw, kParamReal},
-    {L"defl", kResModelParamDefl, kParamReal},
-    {L"tnom", kResModelParamTnom, kParamReal},
-    {L"tref", kResModelParamTnom, kParamReal},
-    {L"t_measured", kResModelParamTnom, kParamReal},
-    {L"t_abs", kResModelParamTAbs, kParamReal},
-    {L"t_rel_local", kResModelParamTRelLocal, kParamReal},
-    {L"t_rel_gobal", kResModelParamTRelGobal, kParamReal},
-    {L"r", kResModelParamR, kParamReal},
-    {L"scale", kResModelParamR, kParamReal},
-    {L"res", kResModelParamRes, kParamFlag},
-    {L"dev", kResModelParamDev, kParamReal},
-    {L"dw", kResModelParamDw, kParamReal},
-    {L"tc", kResModelParamTc, kParamReal},
-    {L"tc1r", kResModelParamTc1, kParamReal},
-    {L"tc2r", kResModelParamTc2, kParamReal},
-    {L"dlr", kResModelParamDlr, kParamReal},
-    {L"l", kResModelParamDefl, kParamReal},
-    {L"w", kResModelParamDefw, kParamReal},
-    {L"noise", kResModelParamNoise, kParamReal},
-    {L"kf", kResModelParamKf, kParamReal},
-    {L"af", kResModelParamAf, kParamReal},
-    {L"lf", kResModelParamLf, kParamReal},
-    {L"wf", kResModelParamWf, kParamReal},
-    {L"ef", kResModelParamEf, kParamReal},
+template <class T, class M = RESmodel<T>>
+constexpr ParamRow<T, M> kResModelRows[] = {
+    {L"rsh", kResModelParamRsh, kParamReal, &M::rsh, &M::rshGiven, L"Sheet resistance"},
+    {L"narrow", kResModelParamNarrow, kParamReal, &M::narrow, &M::narrowGiven,
+     L"Narrowing of the width and length"},
+    {L"tc1", kResModelParamTc1, kParamReal, &M::tc1, &M::tc1Given, L"First-order temperature coefficient"},
+    {L"tc2", kResModelParamTc2, kParamReal, &M::tc2, &M::tc2Given, L"Second-order temperature coefficient"},
+    {L"tce", kResModelParamTce, kParamReal, &M::tce, &M::tceGiven, L"Exponential temperature coefficient"},
+    {L"defw", kResModelParamDefw, kParamReal, &M::defw, &M::defwGiven, L"Default width"},
+    {L"defl", kResModelParamDefl, kParamReal, &M::defl, &M::deflGiven, L"Default length"},
+    {L"tnom", kResModelParamTnom, kParamReal, &M::tnom, &M::tnomGiven, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"tref", kResModelParamTnom, kParamReal, &M::tnom, &M::tnomGiven, L"Parameter measurement temperature",
+     ParamStore::Celsius},
+    {L"t_measured", kResModelParamTnom, kParamReal, &M::tnom, &M::tnomGiven,
+     L"Parameter measurement temperature", ParamStore::Celsius},
+    {L"t_abs", kResModelParamTAbs, kParamReal, &M::tabs, &M::tabsGiven,
+     L"Absolute temperature of the resistors", ParamStore::Celsius},
+    {L"t_rel_local", kResModelParamTRelLocal, kParamReal, &M::trelLocal, &M::trelLocalGiven,
+     L"Temperature offset from the instance's parent"},
+    {L"t_rel_gobal", kResModelParamTRelGobal, kParamReal, &M::trelGlobal, &M::trelGlobalGiven,
+     L"Temperature offset from the circuit temperature"},
+    {L"r", kResModelParamR, kParamReal, &M::scale, &M::scaleGiven, L"Resistance scale factor"},
+    {L"scale", kResModelParamR, kParamReal, &M::scale, &M::scaleGiven, L"Resistance scale factor"},
+    {L"res", kResModelParamRes, kParamFlag, ParamAction::Accept, kNoGivenBit,
+     L"The model type word (read and ignored)"},
+    {L"dev", kResModelParamDev, kParamReal, ParamAction::Accept, kNoGivenBit,
+     L"Statistical deviation (ignored)"},
+    {L"dw", kResModelParamDw, kParamReal, &M::dw, &M::dwGiven, L"Width reduction"},
+    {L"tc", kResModelParamTc, kParamReal, Logged(L"Ignoring RES parameter TC\n"), kNoGivenBit,
+     L"Temperature coefficient (ignored with a notice)"},
+    {L"tc1r", kResModelParamTc1, kParamReal, &M::tc1, &M::tc1Given, L"First-order temperature coefficient"},
+    {L"tc2r", kResModelParamTc2, kParamReal, &M::tc2, &M::tc2Given, L"Second-order temperature coefficient"},
+    {L"dlr", kResModelParamDlr, kParamReal, &M::dlr, &M::dlrGiven, L"Length reduction"},
+    {L"l", kResModelParamDefl, kParamReal, &M::defl, &M::deflGiven, L"Default length"},
+    {L"w", kResModelParamDefw, kParamReal, &M::defw, &M::defwGiven, L"Default width"},
+    {L"noise", kResModelParamNoise, kParamReal, &M::noise, &M::noiseGiven, L"Noise coefficient (0 for none)"},
+    {L"kf", kResModelParamKf, kParamReal, &M::kf, &M::kfGiven, L"Flicker noise coefficient"},
+    {L"af", kResModelParamAf, kParamReal, &M::af, &M::afGiven, L"Flicker noise exponent of the current"},
+    {L"lf", kResModelParamLf, kParamReal, &M::lf, &M::lfGiven, L"Flicker noise exponent of the length"},
+    {L"wf", kResModelParamWf, kParamReal, &M::wf, &M::wfGiven, L"Flicker noise exponent of the width"},
+    {L"ef", kResModelParamEf, kParamReal, &M::ef, &M::efGiven, L"Flicker noise exponent of the frequency"},
 };
+
+} // namespace
+
+constexpr ParameterRowTable<18> RESinstanceParamTable =
+    ParameterRowsOf(kResInstanceRows<solver_traits::Binary64T>);
+constexpr ParameterRowTable<30> RESmodelParamTable = ParameterRowsOf(kResModelRows<solver_traits::Binary64T>);
 
 template <class T>
-std::uint32_t RESparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    using R = typename T::Real;
+std::uint32_t RESparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                       GENinstance* instance) {
     ChangeConstantLoads(); // m is read by the load itself
-    auto& here = static_cast<RESinstance<T>&>(*instance);
-    auto real = [&]() -> R { return AsReal(*value); };
-    switch (id) {
-    case kResParamResistance:
-        StoreGiven(here.resistance, here.resistanceGiven, real());
-        return 0;
-    case kResParamTc:
-        here.tcList = AsRealList(*value);
-        here.tcListGiven = true;
-        return 0;
-    case kResParamM:
-        StoreGiven(here.m, here.mGiven, real());
-        return 0;
-    case kResParamW:
-        StoreGiven(here.w, here.wGiven, real());
-        return 0;
-    case kResParamL:
-        StoreGiven(here.l, here.lGiven, real());
-        return 0;
-    case kResParamTemp:
-        StoreGiven(here.temperature, here.temperatureGiven, real() + R(physical::kCelsiusToKelvin));
-        return 0;
-    case kResParamTol:
-    case kResParamPwr:
-    case kResParamMfg:
-    case kResParamPn:
-        return 0;
-    case kResParamTc1:
-        StoreGiven(here.tc1, here.tc1Given, real());
-        return 0;
-    case kResParamTc2:
-        StoreGiven(here.tc2, here.tc2Given, real());
-        return 0;
-    case kResParamTce:
-        StoreGiven(here.tce, here.tceGiven, real());
-        return 0;
-    case kResParamNoiseless:
-        here.noiseless = AsInteger(*value) != 0;
-        return 0;
-    case kResParamAc:
-        StoreGiven(here.ac, here.acGiven, real());
-        return 0;
-    case kResParamNoise:
-        StoreGiven(here.noise, here.noiseGiven, real());
-        return 0;
-    default:
-        return 5;
-    }
+    return SetParamByRows(settings, static_cast<RESinstance<T>&>(*instance), kResInstanceRows<T>, id, *value);
 }
 
 template <class T>
-std::uint32_t RESmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model) {
-    using R = typename T::Real;
+std::uint32_t RESmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                        GENmodel* model) {
     ChangeConstantLoads(); // the conductances follow at the next temperature pass
-    auto& m = static_cast<RESmodel<T>&>(*model);
-    auto real = [&]() -> R { return AsReal(*value); };
-    switch (id) {
-    case kResModelParamTc1:
-        StoreGiven(m.tc1, m.tc1Given, real());
-        return 0;
-    case kResModelParamTc2:
-        StoreGiven(m.tc2, m.tc2Given, real());
-        return 0;
-    case kResModelParamTce:
-        StoreGiven(m.tce, m.tceGiven, real());
-        return 0;
-    case kResModelParamRsh:
-        StoreGiven(m.rsh, m.rshGiven, real());
-        return 0;
-    case kResModelParamDefw:
-        StoreGiven(m.defw, m.defwGiven, real());
-        return 0;
-    case kResModelParamNarrow:
-        StoreGiven(m.narrow, m.narrowGiven, real());
-        return 0;
-    case kResModelParamRes:
-    case kResModelParamDev:
-        return 0;
-    case kResModelParamTnom:
-        StoreGiven(m.tnom, m.tnomGiven, real() + R(physical::kCelsiusToKelvin));
-        return 0;
-    case kResModelParamTAbs:
-        StoreGiven(m.tabs, m.tabsGiven, real() + R(physical::kCelsiusToKelvin));
-        return 0;
-    case kResModelParamTRelLocal:
-        StoreGiven(m.trelLocal, m.trelLocalGiven, real());
-        return 0;
-    case kResModelParamTRelGobal:
-        StoreGiven(m.trelGlobal, m.trelGlobalGiven, real());
-        return 0;
-    case kResModelParamR:
-        StoreGiven(m.scale, m.scaleGiven, real());
-        return 0;
-    case kResModelParamDw:
-        StoreGiven(m.dw, m.dwGiven, real());
-        return 0;
-    case kResModelParamTc:
-        LogWrite(g, L"Ignoring RES parameter TC\n");
-        return 0;
-    case kResModelParamDefl:
-        StoreGiven(m.defl, m.deflGiven, real());
-        return 0;
-    case kResModelParamDlr:
-        StoreGiven(m.dlr, m.dlrGiven, real());
-        return 0;
-    case kResModelParamNoise:
-        StoreGiven(m.noise, m.noiseGiven, real());
-        return 0;
-    case kResModelParamKf:
-        StoreGiven(m.kf, m.kfGiven, real());
-        return 0;
-    case kResModelParamAf:
-        StoreGiven(m.af, m.afGiven, real());
-        return 0;
-    case kResModelParamLf:
-        StoreGiven(m.lf, m.lfGiven, real());
-        return 0;
-    case kResModelParamWf:
-        StoreGiven(m.wf, m.wfGiven, real());
-        return 0;
-    case kResModelParamEf:
-        StoreGiven(m.ef, m.efGiven, real());
-        return 0;
-    default:
-        return 5;
-    }
+    return SetParamByRows(settings, static_cast<RESmodel<T>&>(*model), kResModelRows<T>, id, *value);
 }
 
 #define TARVEX_RES_PARAMS_INSTANTIATE(T)                                                                     \

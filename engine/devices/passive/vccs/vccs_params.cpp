@@ -1,41 +1,52 @@
-// The voltage-controlled current source's parameter table and setter, over the
+// The voltage-controlled current source's parameter rows and setter, over the
 // parameters it shares with the other voltage-controlled source.
 #include "engine/devices/passive/vccs/vccs_device.h"
 #include "engine/devices/passive/vcvs/voltage_controlled_params.h"
+#include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
 
-const ParameterRow VCCSinstanceParams[12] = {
-    {L"gain", kControlledParamGain, kParamReal},
-    {L"laplace", kControlledParamLaplace, kParamLaplace},
-    {L"method", kControlledParamMethod, kParamInteger},
-    {L"nfft", kControlledParamNfft, kParamInteger},
-    {L"window", kControlledParamWindow, kParamReal},
-    {L"impulse", kControlledParamImpulse, kParamString},
-    {L"mtol", kControlledParamMtol, kParamReal},
-    {L"table", kControlledParamTable, kParamRealList},
-    {L"ic", kControlledParamIc, kParamReal},
-    {L"cache", kControlledParamCache, kParamInteger},
-    {L"vto", kControlledParamVto, kParamReal},
-    {L"dir", kControlledParamDir, kParamInteger},
+namespace {
+
+// ic is in the table so that the card reader knows the word, but the source has
+// no initial condition: setting it answers code 5.
+template <class T, class I = VCCSinstance<T>>
+constexpr ParamRow<T, I, &I::given> kVccsInstanceRows[] = {
+    {L"gain", kControlledParamGain, kParamReal, &I::gain, kVccsGainGiven, L"Transconductance"},
+    {L"laplace", kControlledParamLaplace, kParamLaplace, &TransferLaplace<T, I>, kNoGivenBit,
+     L"Transfer function as an expression of s"},
+    {L"method", kControlledParamMethod, kParamInteger, &TransferMethod<T, I>, kNoGivenBit,
+     L"Impulse-response method (2 direct integration)"},
+    {L"nfft", kControlledParamNfft, kParamInteger, &TransferNfft<T, I, kVccsNfftGiven>, kNoGivenBit,
+     L"Frequency samples of the impulse response (raised to a power of two)"},
+    {L"window", kControlledParamWindow, kParamReal, &TransferWindow<T, I, kVccsWindowGiven>, kNoGivenBit,
+     L"Time span of the impulse response"},
+    {L"impulse", kControlledParamImpulse, kParamString, &TransferImpulse<T, I>, kNoGivenBit,
+     L"File that receives the impulse response"},
+    {L"mtol", kControlledParamMtol, kParamReal, &TransferMtol<T, I, kVccsMtolGiven>, kNoGivenBit,
+     L"Multiplier of the point-reduction tolerance"},
+    {L"table", kControlledParamTable, kParamRealList, &ControlledTable<T, I, kVccsTableGiven>, kNoGivenBit,
+     L"Output as a table of control, output pairs"},
+    {L"ic", kControlledParamIc, kParamReal, ParamAction::Refuse, kNoGivenBit,
+     L"Initial condition (the source has none)"},
+    {L"cache", kControlledParamCache, kParamInteger, &TransferCache<T, I>, kNoGivenBit,
+     L"Caching multiplier of the convolution (0 off)"},
+    {L"vto", kControlledParamVto, kParamReal, &I::vto, kNoGivenBit, L"Threshold of the square-law transconductor"},
+    {L"dir", kControlledParamDir, kParamInteger, &I::dir, kNoGivenBit,
+     L"Square-law transconductor: 0 off, the sign picks the side"},
 };
 
+} // namespace
+
+constexpr ParameterRowTable<12> VCCSinstanceParamTable =
+    ParameterRowsOf(kVccsInstanceRows<solver_traits::Binary64T>);
+
 template <class T>
-std::uint32_t VCCSparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value,
+std::uint32_t VCCSparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                         GENinstance* instance) {
-    auto& here = static_cast<VCCSinstance<T>&>(*instance);
-    switch (id) {
-    case kControlledParamVto:
-        here.vto = AsReal(*value);
-        return 0;
-    case kControlledParamDir:
-        here.dir = static_cast<std::int32_t>(AsInteger(*value));
-        return 0;
-    default:
-        return SetVoltageControlledParam<T>(
-            here, id, *value,
-            {kVccsGainGiven, kVccsNfftGiven, kVccsWindowGiven, kVccsMtolGiven, kVccsTableGiven});
-    }
+    return SetParamByRows(settings, static_cast<VCCSinstance<T>&>(*instance), kVccsInstanceRows<T>, id,
+                          *value);
 }
 
 bool VCCSparamName(std::wstring_view word) {

@@ -1,29 +1,49 @@
-// The voltage-controlled voltage source's parameter table and setter, over the
+// The voltage-controlled voltage source's parameter rows and setter, over the
 // parameters it shares with the other voltage-controlled source.
 #include "engine/devices/passive/vcvs/vcvs_device.h"
 #include "engine/devices/passive/vcvs/voltage_controlled_params.h"
+#include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
 
-const ParameterRow VCVSinstanceParams[10] = {
-    {L"gain", kControlledParamGain, kParamReal},
-    {L"laplace", kControlledParamLaplace, kParamLaplace},
-    {L"method", kControlledParamMethod, kParamInteger},
-    {L"nfft", kControlledParamNfft, kParamInteger},
-    {L"window", kControlledParamWindow, kParamReal},
-    {L"mtol", kControlledParamMtol, kParamReal},
-    {L"impulse", kControlledParamImpulse, kParamString},
-    {L"table", kControlledParamTable, kParamRealList},
-    {L"ic", kControlledParamIc, kParamReal},
-    {L"cache", kControlledParamCache, kParamInteger},
+namespace {
+
+// ic is in the table so that the card reader knows the word, but the source has
+// no initial condition: setting it answers code 5.
+template <class T, class I = VCVSinstance<T>>
+constexpr ParamRow<T, I, &I::given> kVcvsInstanceRows[] = {
+    {L"gain", kControlledParamGain, kParamReal, &I::gain, kVcvsGainGiven, L"Voltage gain"},
+    {L"laplace", kControlledParamLaplace, kParamLaplace, &TransferLaplace<T, I>, kNoGivenBit,
+     L"Transfer function as an expression of s"},
+    {L"method", kControlledParamMethod, kParamInteger, &TransferMethod<T, I>, kNoGivenBit,
+     L"Impulse-response method (2 direct integration)"},
+    {L"nfft", kControlledParamNfft, kParamInteger, &TransferNfft<T, I, kVcvsNfftGiven>, kNoGivenBit,
+     L"Frequency samples of the impulse response (raised to a power of two)"},
+    {L"window", kControlledParamWindow, kParamReal, &TransferWindow<T, I, kVcvsWindowGiven>, kNoGivenBit,
+     L"Time span of the impulse response"},
+    {L"mtol", kControlledParamMtol, kParamReal, &TransferMtol<T, I, kVcvsMtolGiven>, kNoGivenBit,
+     L"Multiplier of the point-reduction tolerance"},
+    {L"impulse", kControlledParamImpulse, kParamString, &TransferImpulse<T, I>, kNoGivenBit,
+     L"File that receives the impulse response"},
+    {L"table", kControlledParamTable, kParamRealList, &ControlledTable<T, I, kVcvsTableGiven>, kNoGivenBit,
+     L"Output as a table of control, output pairs"},
+    {L"ic", kControlledParamIc, kParamReal, ParamAction::Refuse, kNoGivenBit,
+     L"Initial condition (the source has none)"},
+    {L"cache", kControlledParamCache, kParamInteger, &TransferCache<T, I>, kNoGivenBit,
+     L"Caching multiplier of the convolution (0 off)"},
 };
 
+} // namespace
+
+constexpr ParameterRowTable<10> VCVSinstanceParamTable =
+    ParameterRowsOf(kVcvsInstanceRows<solver_traits::Binary64T>);
+
 template <class T>
-std::uint32_t VCVSparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value,
+std::uint32_t VCVSparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                         GENinstance* instance) {
-    return SetVoltageControlledParam<T>(
-        static_cast<VCVSinstance<T>&>(*instance), id, *value,
-        {kVcvsGainGiven, kVcvsNfftGiven, kVcvsWindowGiven, kVcvsMtolGiven, kVcvsTableGiven});
+    return SetParamByRows(settings, static_cast<VCVSinstance<T>&>(*instance), kVcvsInstanceRows<T>, id,
+                          *value);
 }
 
 bool VCVSparamName(std::wstring_view word) {

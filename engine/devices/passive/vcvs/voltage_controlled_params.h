@@ -1,8 +1,8 @@
 // The parameters the voltage-controlled sources (E and G) share: their ids (the
-// G source alone has vto and dir), the setter of the gain, the table and the
+// G source alone has vto and dir), the row functions of the table and the
 // Laplace transfer function's settings, and the look-up of a word in a table.
 // `ic` is in both tables so that the card reader knows the word; neither source
-// has an initial condition, and the setter answers code 5 for it.
+// has an initial condition, and its row refuses it (code 5).
 #pragma once
 
 #include "engine/core/string_utils.h"
@@ -10,6 +10,7 @@
 #include "engine/devices/passive/vcvs/controlled_table_check.h"
 #include "engine/devices/passive/vcvs/voltage_controlled_records.h"
 #include "engine/devices/registry/device_descriptor.h"
+#include "engine/devices/registry/registry_state_fwd.h"
 #include "engine/expr/param_variant.h"
 
 #include <cstddef>
@@ -34,54 +35,62 @@ enum VoltageControlledParamId : std::uint32_t {
     kControlledParamDir = 12,
 };
 
-// The bits of the source's given word that the setter marks.
-struct VoltageControlledGivenBits {
-    std::uint8_t gain, nfft, window, mtol, table;
-};
-
-// Sets one of the shared parameters; 5 for any other id (ic among them).
+// The row functions of the transfer function's and the table's parameters,
+// over either source's instance; Given is the instance's own bit.
 template <class T, class I>
-std::uint32_t SetVoltageControlledParam(I& here, std::uint32_t id, ParamVariant<T>& value,
-                                        const VoltageControlledGivenBits& bits) {
-    TransferFunctionFields<T>& f = here.transfer;
-    switch (id) {
-    case kControlledParamGain:
-        here.gain = AsReal(value);
-        here.given |= bits.gain;
-        return 0;
-    case kControlledParamLaplace:
-        f.laplace = std::move(AsExpression(value));
-        return 0;
-    case kControlledParamMethod:
-        f.method = static_cast<std::int32_t>(AsInteger(value));
-        return 0;
-    case kControlledParamNfft:
-        f.nfft = NextPow2Clamped(AsInteger(value));
-        here.given |= bits.nfft;
-        return 0;
-    case kControlledParamWindow:
-        f.window = static_cast<double>(AsReal(value));
-        here.given |= bits.window;
-        return 0;
-    case kControlledParamMtol:
-        f.mtol = static_cast<double>(AsReal(value));
-        here.given |= bits.mtol;
-        return 0;
-    case kControlledParamImpulse:
-        f.impulse = AsText(value);
-        return 0;
-    case kControlledParamTable:
-        here.given |= bits.table;
-        here.table = AsRealList(value);
-        here.tableCursor = 0;
-        CheckSourceTable<T>(here.table, here.name);
-        return 0;
-    case kControlledParamCache:
-        f.cache = AsInteger(value);
-        return 0;
-    default:
-        return 5;
-    }
+std::uint32_t TransferLaplace(RegistryCommonState&, I& here, ParamVariant<T>& value) {
+    here.transfer.laplace = std::move(AsExpression(value));
+    return 0;
+}
+
+template <class T, class I>
+std::uint32_t TransferMethod(RegistryCommonState&, I& here, ParamVariant<T>& value) {
+    here.transfer.method = static_cast<std::int32_t>(AsInteger(value));
+    return 0;
+}
+
+// The count of frequency samples, raised to a power of two.
+template <class T, class I, auto Given>
+std::uint32_t TransferNfft(RegistryCommonState&, I& here, ParamVariant<T>& value) {
+    here.transfer.nfft = NextPow2Clamped(AsInteger(value));
+    here.given |= Given;
+    return 0;
+}
+
+template <class T, class I, auto Given>
+std::uint32_t TransferWindow(RegistryCommonState&, I& here, ParamVariant<T>& value) {
+    here.transfer.window = static_cast<double>(AsReal(value));
+    here.given |= Given;
+    return 0;
+}
+
+template <class T, class I, auto Given>
+std::uint32_t TransferMtol(RegistryCommonState&, I& here, ParamVariant<T>& value) {
+    here.transfer.mtol = static_cast<double>(AsReal(value));
+    here.given |= Given;
+    return 0;
+}
+
+template <class T, class I>
+std::uint32_t TransferImpulse(RegistryCommonState&, I& here, ParamVariant<T>& value) {
+    here.transfer.impulse = AsText(value);
+    return 0;
+}
+
+template <class T, class I>
+std::uint32_t TransferCache(RegistryCommonState&, I& here, ParamVariant<T>& value) {
+    here.transfer.cache = AsInteger(value);
+    return 0;
+}
+
+// The table is checked as it is read; the evaluation starts at its first segment.
+template <class T, class I, auto Given>
+std::uint32_t ControlledTable(RegistryCommonState&, I& here, ParamVariant<T>& value) {
+    here.given |= Given;
+    here.table = AsRealList(value);
+    here.tableCursor = 0;
+    CheckSourceTable<T>(here.table, here.name);
+    return 0;
 }
 
 // True when the word names one of the table's rows.

@@ -46,7 +46,8 @@ enum VsrcInstanceParamId : std::uint32_t {
     kVsrcParamTrigger = 26,
 };
 
-extern const ParameterRow VSRCinstanceParams[20];
+extern const ParameterRowTable<20> VSRCinstanceParamTable;
+inline constexpr const ParameterRow (&VSRCinstanceParams)[20] = VSRCinstanceParamTable.rows;
 
 template <class T>
 std::uint32_t VSRCparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);

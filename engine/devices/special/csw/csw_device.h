@@ -21,8 +21,10 @@ namespace tarvex {
 
 inline constexpr int kCswStateCount = 2;
 
-extern const ParameterRow CSWinstanceParams[3];
-extern const ParameterRow CSWmodelParams[8];
+extern const ParameterRowTable<3> CSWinstanceParamTable;
+extern const ParameterRowTable<8> CSWmodelParamTable;
+inline constexpr const ParameterRow (&CSWinstanceParams)[3] = CSWinstanceParamTable.rows;
+inline constexpr const ParameterRow (&CSWmodelParams)[8] = CSWmodelParamTable.rows;
 
 template <class T> using CSWmodelVector = ModelVectorOf<CSWmodel<T>>;
 template <class T> CSWmodelVector<T>& CSWmodels(CKTcircuit<T>* circuit) {

@@ -22,68 +22,47 @@ enum CswParamId : std::uint32_t {
     kCswIon = 108,
 };
 
-template <class T> using CswRealParam = RealParamField<CSWmodel<T>, typename T::Real>;
+template <class T, class I = CSWinstance<T>>
+constexpr ParamRow<T, I> kCswInstanceRows[] = {
+    {L"control", kCswParamControl, kParamInstanceName, &I::controlName, kNoGivenBit,
+     L"Voltage source whose current controls the switch"},
+    {L"on", kCswParamOn, kParamFlag, Constant(&I::onFlag, 1), kNoGivenBit, L"Switch initially on"},
+    {L"off", kCswParamOff, kParamFlag, Constant(&I::onFlag, 0), kNoGivenBit, L"Switch initially off"},
+};
 
-// The given bits are those of CswModelFlag, counted from bit 1.
-template <class T> const auto& CswModelFields() {
-    using M = CSWmodel<T>;
-    static constexpr CswRealParam<T> kRows[] = {
-        {kCswRon, &M::ron, 1}, {kCswRoff, &M::roff, 2}, {kCswIt, &M::it, 3},
-        {kCswIh, &M::ih, 4},   {kCswIoff, &M::ioff, 5}, {kCswIon, &M::ion, 6},
-    };
-    return kRows;
-}
+// The type words csw and iswitch choose the form.
+template <class T, class M = CSWmodel<T>>
+constexpr ParamRow<T, M, &M::given> kCswModelRows[] = {
+    {L"csw", kCswCsw, kParamFlag, ParamAction::Unmark, kCswIswitchForm, L"Threshold form (it, ih)"},
+    {L"iswitch", kCswIswitch, kParamFlag, ParamAction::Mark, kCswIswitchForm, L"On and off form (ion, ioff)"},
+    {L"it", kCswIt, kParamReal, &M::it, kCswItGiven, L"Threshold current"},
+    {L"ih", kCswIh, kParamReal, &M::ih, kCswIhGiven, L"Hysteresis current"},
+    {L"ioff", kCswIoff, kParamReal, &M::ioff, kCswIoffGiven, L"Control current of the off state"},
+    {L"ion", kCswIon, kParamReal, &M::ion, kCswIonGiven, L"Control current of the on state"},
+    {L"ron", kCswRon, kParamReal, &M::ron, kCswRonGiven, L"On resistance"},
+    {L"roff", kCswRoff, kParamReal, &M::roff, kCswRoffGiven, L"Off resistance"},
+};
 
 } // namespace
 
-const ParameterRow CSWinstanceParams[3] = {
-    {L"control", kCswParamControl, kParamInstanceName},
-    {L"on", kCswParamOn, kParamFlag},
-    {L"off", kCswParamOff, kParamFlag},
-};
-
-const ParameterRow CSWmodelParams[8] = {
-    {L"csw", kCswCsw, kParamFlag}, {L"iswitch", kCswIswitch, kParamFlag}, {L"it", kCswIt, kParamReal},
-    {L"ih", kCswIh, kParamReal},   {L"ioff", kCswIoff, kParamReal},       {L"ion", kCswIon, kParamReal},
-    {L"ron", kCswRon, kParamReal}, {L"roff", kCswRoff, kParamReal},
-};
+constexpr ParameterRowTable<3> CSWinstanceParamTable =
+    ParameterRowsOf(kCswInstanceRows<solver_traits::Binary64T>);
+constexpr ParameterRowTable<8> CSWmodelParamTable = ParameterRowsOf(kCswModelRows<solver_traits::Binary64T>);
 
 template <class T>
-std::uint32_t CSWparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    auto& here = static_cast<CSWinstance<T>&>(*instance);
-    switch (id) {
-    case kCswParamControl:
-        here.controlName = AsText(*value);
-        return 0;
-    case kCswParamOn:
-        here.onFlag = true;
-        return 0;
-    case kCswParamOff:
-        here.onFlag = false;
-        return 0;
-    default:
-        return 5;
-    }
+std::uint32_t CSWparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                       GENinstance* instance) {
+    return SetParamByRows(settings, static_cast<CSWinstance<T>&>(*instance), kCswInstanceRows<T>, id, *value);
 }
 
 template <class T>
-std::uint32_t CSWmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
-    auto& model = static_cast<CSWmodel<T>&>(*generic);
-    if (StoreParamById(model, CswModelFields<T>(), id, *value) == 0) return 0;
-    switch (id) {
-    case kCswCsw:
-        model.given &= static_cast<std::uint8_t>(~kCswIswitchForm);
-        return 0;
-    case kCswIswitch:
-        model.given |= kCswIswitchForm;
-        return 0;
-    default:
-        return 5;
-    }
+std::uint32_t CSWmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                        GENmodel* model) {
+    return SetParamByRows(settings, static_cast<CSWmodel<T>&>(*model), kCswModelRows<T>, id, *value);
 }
 
 #define TARVEX_CSW_PARAMS(T)                                                                                 \
-    template std::uint32_t CSWparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);  \
+    template std::uint32_t CSWparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
     template std::uint32_t CSWmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
 TARVEX_CSW_PARAMS(solver_traits::Binary64T)
 TARVEX_CSW_PARAMS(solver_traits::Binary80T)

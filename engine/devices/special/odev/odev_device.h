@@ -26,7 +26,8 @@ inline constexpr std::int32_t kOdevSourceType = 1;
 
 enum OdevInstanceParamId : std::uint32_t { kOdevParamGm1 = 1, kOdevParamGm2 = 2, kOdevParamIbias = 3 };
 
-extern const ParameterRow ODEVinstanceParams[3];
+extern const ParameterRowTable<3> ODEVinstanceParamTable;
+inline constexpr const ParameterRow (&ODEVinstanceParams)[3] = ODEVinstanceParamTable.rows;
 
 template <class T>
 std::uint32_t ODEVparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,

@@ -32,10 +32,13 @@ std::complex<typename T::Real> SourceAcCurrent(CKTcircuit<T>* circuit, InstanceH
     return source && current ? current(circuit, source) : std::complex<typename T::Real>(0);
 }
 
-template <class T> constexpr InstanceParamRow<&ODEVinstance<T>::given> kOdevInstanceRows[] = {
-    {kOdevParamGm1, &ODEVinstance<T>::gm1, kOdevGivenGm1},
-    {kOdevParamGm2, &ODEVinstance<T>::gm2, kOdevGivenGm2},
-    {kOdevParamIbias, &ODEVinstance<T>::ibias, kOdevGivenIbias},
+template <class T, class I = ODEVinstance<T>>
+constexpr ParamRow<T, I, &I::given> kOdevInstanceRows[] = {
+    {L"gm1", kOdevParamGm1, kParamReal, &I::gm1, kOdevGivenGm1,
+     L"Transconductance of the positive input source"},
+    {L"gm2", kOdevParamGm2, kParamReal, &I::gm2, kOdevGivenGm2,
+     L"Transconductance of the negative input source"},
+    {L"ibias", kOdevParamIbias, kParamReal, &I::ibias, kOdevGivenIbias, L"Bias current of the sources"},
 };
 
 template <class T> const ODEVinstance<T>& Odev(GENinstance* instance) {
@@ -48,16 +51,14 @@ template <class T> typename T::Real Across(CKTcircuit<T>* circuit, std::int32_t 
 
 } // namespace
 
-const ParameterRow ODEVinstanceParams[3] = {
-    {L"gm1", kOdevParamGm1, kParamReal},
-    {L"gm2", kOdevParamGm2, kParamReal},
-    {L"ibias", kOdevParamIbias, kParamReal},
-};
+constexpr ParameterRowTable<3> ODEVinstanceParamTable =
+    ParameterRowsOf(kOdevInstanceRows<solver_traits::Binary64T>);
 
 template <class T>
-std::uint32_t ODEVparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value,
+std::uint32_t ODEVparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                         GENinstance* instance) {
-    return SetParamByRows(static_cast<ODEVinstance<T>&>(*instance), kOdevInstanceRows<T>, id, *value);
+    return SetParamByRows(settings, static_cast<ODEVinstance<T>&>(*instance), kOdevInstanceRows<T>, id,
+                          *value);
 }
 
 template <class T> bool ODEVneedsOperatingPoint(CKTcircuit<T>* circuit) {

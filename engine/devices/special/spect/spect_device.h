@@ -26,7 +26,8 @@ struct FraRun;
 
 inline constexpr std::int32_t kSpectType = 44;
 
-extern const ParameterRow SPECTinstanceParams[23];
+extern const ParameterRowTable<23> SPECTinstanceParamTable;
+inline constexpr const ParameterRow (&SPECTinstanceParams)[23] = SPECTinstanceParamTable.rows;
 
 template <class T> using SPECTmodelVector = ModelVectorOf<SPECTmodel<T>>;
 template <class T> SPECTmodelVector<T>& SPECTmodels(CKTcircuit<T>* circuit) {

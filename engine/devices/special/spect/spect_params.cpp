@@ -39,95 +39,77 @@ enum SpectParamId : std::uint32_t {
     kSpectZm = 22,
 };
 
-template <class T> using SpectRealParam = RealParamField<SPECTinstance<T>, typename T::Real>;
-
-// The given bits are those of SpectGiven; oct, fcoarse and tavgmin leave none.
-template <class T> const auto& SpectInstanceFields() {
-    using I = SPECTinstance<T>;
-    static constexpr SpectRealParam<T> kRows[] = {
-        {kSpectF0, &I::f0, 1},         {kSpectF1, &I::f1, 2},
-        {kSpectPp0, &I::pp0, 3},       {kSpectPp1, &I::pp1, 4},
-        {kSpectRpar, &I::rpar, 6},     {kSpectDelay, &I::delay, 5},
-        {kSpectFstart, &I::fstart, 7}, {kSpectFend, &I::fend, 8},
-        {kSpectOct, &I::oct, kNoGivenBit}, {kSpectFcoarse, &I::fcoarse, kNoGivenBit},
-        {kSpectTavgmin, &I::tavgmin, kNoGivenBit}, {kSpectTsettle, &I::tsettle, 9},
-    };
-    return kRows;
+// 6 (a value of the wrong kind) for a list of more than two values.
+template <class T> std::uint32_t SetAc(RegistryCommonState&, SPECTinstance<T>& here, ParamVariant<T>& value) {
+    const auto& list = AsRealList(value);
+    if (list.size() > 2) return 6;
+    here.given |= kSpectAcMentioned;
+    if (!list.empty()) {
+        here.acMag = list[0];
+        here.given |= kSpectAcMagGiven;
+    }
+    if (list.size() == 2) {
+        here.acPhase = list[1];
+        here.given |= kSpectAcPhaseGiven;
+    }
+    return 0;
 }
+
+// A current amplitude: without an rpar of its own the source's parallel resistance becomes 1e12.
+template <class T>
+std::uint32_t SetCurrentMode(RegistryCommonState&, SPECTinstance<T>& here, ParamVariant<T>&) {
+    here.currentMode = true;
+    if (!here.Has(kSpectRparGiven)) here.rpar = 1e12;
+    return 0;
+}
+
+// oct, fcoarse and tavgmin leave no given bit.
+template <class T, class I = SPECTinstance<T>>
+constexpr ParamRow<T, I, &I::given> kSpectInstanceRows[] = {
+    {L"enabled", kSpectEnabled, kParamInteger, &I::enabled, kNoGivenBit,
+     L"The source plays its stimulus (0 off)"},
+    {L"pp", kSpectPp, kParamPwlList, &I::pp, kSpectPpGiven,
+     L"Peak-to-peak amplitude as frequency, amplitude pairs"},
+    {L"f0", kSpectF0, kParamReal, &I::f0, kSpectF0Given, L"First frequency of the amplitude ramp"},
+    {L"f1", kSpectF1, kParamReal, &I::f1, kSpectF1Given, L"Last frequency of the amplitude ramp"},
+    {L"pp0", kSpectPp0, kParamReal, &I::pp0, kSpectPp0Given, L"Peak-to-peak amplitude at f0"},
+    {L"pp1", kSpectPp1, kParamReal, &I::pp1, kSpectPp1Given, L"Peak-to-peak amplitude at f1"},
+    {L"rpar", kSpectRpar, kParamReal, &I::rpar, kSpectRparGiven, L"Parallel resistance"},
+    {L"delay", kSpectDelay, kParamReal, &I::delay, kSpectDelayGiven, L"Time before the stimulus starts"},
+    {L"fstart", kSpectFstart, kParamReal, &I::fstart, kSpectFstartGiven, L"Lowest frequency of the sweep"},
+    {L"fend", kSpectFend, kParamReal, &I::fend, kSpectFendGiven, L"Highest frequency of the sweep"},
+    {L"oct", kSpectOct, kParamReal, &I::oct, kNoGivenBit, L"Frequency points per octave"},
+    {L"flist", kSpectFlist, kParamRealList, &I::flist, kNoGivenBit, L"Frequencies of the sweep as a list"},
+    {L"fcoarse", kSpectFcoarse, kParamReal, &I::fcoarse, kNoGivenBit,
+     L"Frequency above which the points are coarser"},
+    {L"tavgmin", kSpectTavgmin, kParamReal, &I::tavgmin, kNoGivenBit, L"Shortest averaging time of a point"},
+    {L"nmax", kSpectNmax, kParamPwlList, &I::nmax, kNoGivenBit,
+     L"Largest number of simultaneous frequencies as frequency, count pairs"},
+    {L"tsettle", kSpectTsettle, kParamReal, &I::tsettle, kSpectTsettleGiven,
+     L"Settling time before each group"},
+    {L"name", kSpectName, kParamString, &I::fraName, kNoGivenBit,
+     L"Name of the analysis the source belongs to"},
+    {L"acmag", kSpectAcmag, kParamReal, &I::acMag, kSpectAcMentioned | kSpectAcMagGiven,
+     L"Small-signal magnitude"},
+    {L"acphase", kSpectAcphase, kParamReal, &I::acPhase, kSpectAcMentioned | kSpectAcPhaseGiven,
+     L"Small-signal phase (degrees)"},
+    {L"ac", kSpectAc, kParamRealList, &SetAc<T>, kNoGivenBit, L"Small-signal magnitude and phase"},
+    {L"refnode", kSpectRefnode, kParamString, &I::refNodeName, kNoGivenBit,
+     L"Reference node of the response"},
+    {L"intnode", kSpectIntnode, kParamString, &I::intNodeName, kNoGivenBit, L"Internal node of the response"},
+    {L"zm", kSpectZm, kParamFlag, &SetCurrentMode<T>, kNoGivenBit, L"The amplitude is a current"},
+};
 
 } // namespace
 
-const ParameterRow SPECTinstanceParams[23] = {
-    {L"enabled", kSpectEnabled, kParamInteger}, {L"pp", kSpectPp, kParamPwlList},
-    {L"f0", kSpectF0, kParamReal},               {L"f1", kSpectF1, kParamReal},
-    {L"pp0", kSpectPp0, kParamReal},             {L"pp1", kSpectPp1, kParamReal},
-    {L"rpar", kSpectRpar, kParamReal},           {L"delay", kSpectDelay, kParamReal},
-    {L"fstart", kSpectFstart, kParamReal},       {L"fend", kSpectFend, kParamReal},
-    {L"oct", kSpectOct, kParamReal},             {L"flist", kSpectFlist, kParamRealList},
-    {L"fcoarse", kSpectFcoarse, kParamReal},     {L"tavgmin", kSpectTavgmin, kParamReal},
-    {L"nmax", kSpectNmax, kParamPwlList},        {L"tsettle", kSpectTsettle, kParamReal},
-    {L"name", kSpectName, kParamString},         {L"acmag", kSpectAcmag, kParamReal},
-    {L"acphase", kSpectAcphase, kParamReal},     {L"ac", kSpectAc, kParamRealList},
-    {L"refnode", kSpectRefnode, kParamString},   {L"intnode", kSpectIntnode, kParamString},
-    {L"zm", kSpectZm, kParamFlag},
-};
+constexpr ParameterRowTable<23> SPECTinstanceParamTable =
+    ParameterRowsOf(kSpectInstanceRows<solver_traits::Binary64T>);
 
 template <class T>
-std::uint32_t SPECTparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    auto& here = static_cast<SPECTinstance<T>&>(*instance);
-    if (StoreParamById(here, SpectInstanceFields<T>(), id, *value) == 0) return 0;
-    switch (id) {
-    case kSpectAcmag:
-        here.acMag = AsReal(*value);
-        here.given |= kSpectAcMentioned | kSpectAcMagGiven;
-        return 0;
-    case kSpectAcphase:
-        here.acPhase = AsReal(*value);
-        here.given |= kSpectAcMentioned | kSpectAcPhaseGiven;
-        return 0;
-    case kSpectEnabled:
-        here.enabled = AsInteger(*value) != 0;
-        return 0;
-    case kSpectPp:
-        here.pp = AsRealList(*value);
-        here.given |= kSpectPpGiven;
-        return 0;
-    case kSpectFlist:
-        here.flist = AsRealList(*value);
-        return 0;
-    case kSpectNmax:
-        here.nmax = AsRealList(*value);
-        return 0;
-    case kSpectName:
-        here.fraName = AsText(*value);
-        return 0;
-    case kSpectAc: {
-        const auto& list = AsRealList(*value);
-        if (list.size() > 2) return 6;
-        here.given |= kSpectAcMentioned;
-        if (!list.empty()) {
-            here.acMag = list[0];
-            here.given |= kSpectAcMagGiven;
-        }
-        if (list.size() == 2) {
-            here.acPhase = list[1];
-            here.given |= kSpectAcPhaseGiven;
-        }
-        return 0;
-    }
-    case kSpectRefnode:
-        here.refNodeName = AsText(*value);
-        return 0;
-    case kSpectIntnode:
-        here.intNodeName = AsText(*value);
-        return 0;
-    case kSpectZm:
-        here.currentMode = true;
-        if (!here.Has(kSpectRparGiven)) here.rpar = 1e12;
-        return 0;
-    default:
-        return 5;
-    }
+std::uint32_t SPECTparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                         GENinstance* instance) {
+    return SetParamByRows(settings, static_cast<SPECTinstance<T>&>(*instance), kSpectInstanceRows<T>, id,
+                          *value);
 }
 
 template <class T> void SPECTtemp(CKTcircuit<T>* circuit) {
@@ -144,7 +126,8 @@ template <class T> void SPECTtemp(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_SPECT_PARAMS(T)                                                                               \
-    template std::uint32_t SPECTparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
+    template std::uint32_t SPECTparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,              \
+                                         GENinstance*);                                                      \
     template void SPECTtemp<T>(CKTcircuit<T>*);
 TARVEX_SPECT_PARAMS(solver_traits::Binary64T)
 TARVEX_SPECT_PARAMS(solver_traits::Binary80T)

@@ -21,8 +21,10 @@ namespace tarvex {
 
 inline constexpr int kSwStateCount = 11;
 
-extern const ParameterRow SWinstanceParams[2];
-extern const ParameterRow SWmodelParams[14];
+extern const ParameterRowTable<2> SWinstanceParamTable;
+extern const ParameterRowTable<14> SWmodelParamTable;
+inline constexpr const ParameterRow (&SWinstanceParams)[2] = SWinstanceParamTable.rows;
+inline constexpr const ParameterRow (&SWmodelParams)[14] = SWmodelParamTable.rows;
 
 template <class T> using SWmodelVector = ModelVectorOf<SWmodel<T>>;
 template <class T> SWmodelVector<T>& SWmodels(CKTcircuit<T>* circuit) {

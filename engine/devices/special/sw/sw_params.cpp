@@ -28,82 +28,52 @@ enum SwParamId : std::uint32_t {
     kSwNoiselessId = 114,
 };
 
-template <class T> using SwRealParam = RealParamField<SWmodel<T>, typename T::Real>;
+template <class T, class I = SWinstance<T>>
+constexpr ParamRow<T, I> kSwInstanceRows[] = {
+    {L"on", kSwParamOn, kParamFlag, Constant(&I::onFlag, 1), kNoGivenBit, L"Switch initially on"},
+    {L"off", kSwParamOff, kParamFlag, Constant(&I::onFlag, 0), kNoGivenBit, L"Switch initially off"},
+};
 
-// The given bits are those of SwModelFlag, counted from bit 1.
-template <class T> const auto& SwModelFields() {
-    using M = SWmodel<T>;
-    static constexpr SwRealParam<T> kRows[] = {
-        {kSwRon, &M::ron, 1},   {kSwRoff, &M::roff, 2}, {kSwVt, &M::vt, 3},     {kSwVh, &M::vh, 4},
-        {kSwVon, &M::von, 5},   {kSwVoff, &M::voff, 6}, {kSwLser, &M::lser, 7}, {kSwVser, &M::vser, 8},
-        {kSwVtol, &M::vtol, 9}, {kSwTtol, &M::ttol, 10},
-    };
-    return kRows;
-}
+// The type word sw and vswitch choose the form; a zero ilimit counts as not given.
+template <class T, class M = SWmodel<T>>
+constexpr ParamRow<T, M, &M::given> kSwModelRows[] = {
+    {L"sw", kSwSw, kParamFlag, ParamAction::Unmark, kSwVswitchForm, L"Threshold form (vt, vh)"},
+    {L"vswitch", kSwVswitch, kParamFlag, ParamAction::Mark, kSwVswitchForm, L"On and off form (von, voff)"},
+    {L"vt", kSwVt, kParamReal, &M::vt, kSwVtGiven, L"Threshold voltage"},
+    {L"vh", kSwVh, kParamReal, &M::vh, kSwVhGiven, L"Hysteresis voltage"},
+    {L"von", kSwVon, kParamReal, &M::von, kSwVonGiven, L"Control voltage of the on state"},
+    {L"voff", kSwVoff, kParamReal, &M::voff, kSwVoffGiven, L"Control voltage of the off state"},
+    {L"ron", kSwRon, kParamReal, &M::ron, kSwRonGiven, L"On resistance"},
+    {L"roff", kSwRoff, kParamReal, &M::roff, kSwRoffGiven, L"Off resistance"},
+    {L"lser", kSwLser, kParamReal, &M::lser, kSwLserGiven, L"Series inductance"},
+    {L"vser", kSwVser, kParamReal, &M::vser, kSwVserGiven, L"Series voltage"},
+    {L"vtol", kSwVtol, kParamReal, &M::vtol, kSwVtolGiven, L"Control voltage tolerance of the time step"},
+    {L"ttol", kSwTtol, kParamReal, &M::ttol, kSwTtolGiven, L"Time tolerance of the switching instant"},
+    {L"ilimit", kSwIlimit, kParamReal, &M::ilimit, kSwIlimitGiven, L"Current limit (0 for none)",
+     ParamStore::NonZero},
+    {L"noiseless", kSwNoiselessId, kParamFlag, ParamAction::Flag, kSwNoiseless, L"The switch makes no noise"},
+};
 
 } // namespace
 
-const ParameterRow SWinstanceParams[2] = {
-    {L"on", kSwParamOn, kParamFlag},
-    {L"off", kSwParamOff, kParamFlag},
-};
-
-const ParameterRow SWmodelParams[14] = {
-    {L"sw", kSwSw, kParamFlag},          {L"vswitch", kSwVswitch, kParamFlag}, {L"vt", kSwVt, kParamReal},
-    {L"vh", kSwVh, kParamReal},          {L"von", kSwVon, kParamReal},         {L"voff", kSwVoff, kParamReal},
-    {L"ron", kSwRon, kParamReal},        {L"roff", kSwRoff, kParamReal},       {L"lser", kSwLser, kParamReal},
-    {L"vser", kSwVser, kParamReal},      {L"vtol", kSwVtol, kParamReal},       {L"ttol", kSwTtol, kParamReal},
-    {L"ilimit", kSwIlimit, kParamReal},  {L"noiseless", kSwNoiselessId, kParamFlag},
-};
+constexpr ParameterRowTable<2> SWinstanceParamTable =
+    ParameterRowsOf(kSwInstanceRows<solver_traits::Binary64T>);
+constexpr ParameterRowTable<14> SWmodelParamTable = ParameterRowsOf(kSwModelRows<solver_traits::Binary64T>);
 
 template <class T>
-std::uint32_t SWparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>*, GENinstance* instance) {
-    auto& here = static_cast<SWinstance<T>&>(*instance);
-    switch (id) {
-    case kSwParamOn:
-        here.onFlag = true;
-        return 0;
-    case kSwParamOff:
-        here.onFlag = false;
-        return 0;
-    default:
-        return 5;
-    }
+std::uint32_t SWparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                      GENinstance* instance) {
+    return SetParamByRows(settings, static_cast<SWinstance<T>&>(*instance), kSwInstanceRows<T>, id, *value);
 }
 
 template <class T>
-std::uint32_t SWmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
-    using R = typename T::Real;
-    auto& model = static_cast<SWmodel<T>&>(*generic);
-    if (StoreParamById(model, SwModelFields<T>(), id, *value) == 0) return 0;
-    switch (id) {
-    case kSwSw:
-        model.given &= static_cast<std::uint16_t>(~kSwVswitchForm);
-        return 0;
-    case kSwVswitch:
-        model.given |= kSwVswitchForm;
-        return 0;
-    case kSwIlimit: {
-        const R x = AsReal(*value);
-        if (x != R(0)) {
-            model.ilimit = x;
-            model.given |= kSwIlimitGiven;
-        }
-        return 0;
-    }
-    case kSwNoiselessId:
-        if (AsInteger(*value) != 0)
-            model.given |= kSwNoiseless;
-        else
-            model.given &= static_cast<std::uint16_t>(~kSwNoiseless);
-        return 0;
-    default:
-        return 5;
-    }
+std::uint32_t SWmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                       GENmodel* model) {
+    return SetParamByRows(settings, static_cast<SWmodel<T>&>(*model), kSwModelRows<T>, id, *value);
 }
 
 #define TARVEX_SW_PARAMS(T)                                                                                  \
-    template std::uint32_t SWparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);   \
+    template std::uint32_t SWparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);  \
     template std::uint32_t SWmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
 TARVEX_SW_PARAMS(solver_traits::Binary64T)
 TARVEX_SW_PARAMS(solver_traits::Binary80T)

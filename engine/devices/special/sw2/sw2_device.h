@@ -23,8 +23,10 @@ namespace tarvex {
 
 inline constexpr int kSw2StateCount = 2;
 
-extern const ParameterRow SW2instanceParams[2];
-extern const ParameterRow SW2modelParams[10];
+extern const ParameterRowTable<2> SW2instanceParamTable;
+extern const ParameterRowTable<10> SW2modelParamTable;
+inline constexpr const ParameterRow (&SW2instanceParams)[2] = SW2instanceParamTable.rows;
+inline constexpr const ParameterRow (&SW2modelParams)[10] = SW2modelParamTable.rows;
 
 template <class T> using SW2modelVector = ModelVectorOf<SW2model<T>>;
 template <class T> SW2modelVector<T>& SW2models(CKTcircuit<T>* circuit) {

@@ -23,80 +23,50 @@ enum Sw2ParamId : std::uint32_t {
     kSw2NoiselessId = 110,
 };
 
-template <class T> using Sw2RealParam = RealParamField<SW2model<T>, typename T::Real>;
+template <class T, class I = SW2instance<T>>
+constexpr ParamRow<T, I> kSw2InstanceRows[] = {
+    {L"mtol", kSw2ParamMtol, kParamReal, &I::mtol, kNoGivenBit,
+     L"Relative conductance change per time step (0 no limit)"},
+    {L"off", kSw2ParamOff, kParamFlag, &I::offFlag, kNoGivenBit, L"Switch initially off"},
+};
 
-// The given bits are those of Sw2ModelFlag.
-template <class T> const auto& Sw2ModelFields() {
-    using M = SW2model<T>;
-    static constexpr Sw2RealParam<T> kRows[] = {
-        {kSw2Vt, &M::vt, 0},   {kSw2Vh, &M::vh, 1},     {kSw2Ron, &M::ron, 2},
-        {kSw2Roff, &M::roff, 3}, {kSw2Vser, &M::vser, 4}, {kSw2Epsilon, &M::epsilon, 8},
-    };
-    return kRows;
-}
+// A zero ilimit counts as not given; the type word sw changes nothing.
+template <class T, class M = SW2model<T>>
+constexpr ParamRow<T, M, &M::given> kSw2ModelRows[] = {
+    {L"sw", kSw2Sw, kParamFlag, ParamAction::Accept, kNoGivenBit, L"The model type word (read and ignored)"},
+    {L"vt", kSw2Vt, kParamReal, &M::vt, kSw2VtGiven, L"Threshold voltage"},
+    {L"vh", kSw2Vh, kParamReal, &M::vh, kSw2VhGiven, L"Hysteresis voltage"},
+    {L"ron", kSw2Ron, kParamReal, &M::ron, kSw2RonGiven, L"On resistance"},
+    {L"roff", kSw2Roff, kParamReal, &M::roff, kSw2RoffGiven, L"Off resistance"},
+    {L"vser", kSw2Vser, kParamReal, &M::vser, kSw2VserGiven, L"Series voltage"},
+    {L"ilimit", kSw2Ilimit, kParamReal, &M::ilimit, kSw2IlimitGiven, L"Current limit (0 for none)",
+     ParamStore::NonZero},
+    {L"epsilon", kSw2Epsilon, kParamReal, &M::epsilon, kSw2EpsilonGiven, L"Width of the smooth transition"},
+    {L"oneway", kSw2OnewayId, kParamFlag, ParamAction::Mark, kSw2Oneway, L"The switch conducts one way"},
+    {L"noiseless", kSw2NoiselessId, kParamFlag, ParamAction::Flag, kSw2Noiseless,
+     L"The switch makes no noise"},
+};
 
 } // namespace
 
-const ParameterRow SW2instanceParams[2] = {
-    {L"mtol", kSw2ParamMtol, kParamReal},
-    {L"off", kSw2ParamOff, kParamFlag},
-};
-
-const ParameterRow SW2modelParams[10] = {
-    {L"sw", kSw2Sw, kParamFlag},          {L"vt", kSw2Vt, kParamReal},
-    {L"vh", kSw2Vh, kParamReal},          {L"ron", kSw2Ron, kParamReal},
-    {L"roff", kSw2Roff, kParamReal},      {L"vser", kSw2Vser, kParamReal},
-    {L"ilimit", kSw2Ilimit, kParamReal},  {L"epsilon", kSw2Epsilon, kParamReal},
-    {L"oneway", kSw2OnewayId, kParamFlag}, {L"noiseless", kSw2NoiselessId, kParamFlag},
-};
+constexpr ParameterRowTable<2> SW2instanceParamTable =
+    ParameterRowsOf(kSw2InstanceRows<solver_traits::Binary64T>);
+constexpr ParameterRowTable<10> SW2modelParamTable = ParameterRowsOf(kSw2ModelRows<solver_traits::Binary64T>);
 
 template <class T>
-std::uint32_t SW2param(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    auto& here = static_cast<SW2instance<T>&>(*instance);
-    switch (id) {
-    case kSw2ParamMtol:
-        here.mtol = AsReal(*value);
-        return 0;
-    case kSw2ParamOff:
-        here.offFlag = AsInteger(*value) != 0;
-        return 0;
-    default:
-        return 5;
-    }
+std::uint32_t SW2param(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                       GENinstance* instance) {
+    return SetParamByRows(settings, static_cast<SW2instance<T>&>(*instance), kSw2InstanceRows<T>, id, *value);
 }
 
 template <class T>
-std::uint32_t SW2mParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
-    using R = typename T::Real;
-    auto& model = static_cast<SW2model<T>&>(*generic);
-    if (StoreParamById(model, Sw2ModelFields<T>(), id, *value) == 0) return 0;
-    switch (id) {
-    case kSw2Sw:
-        return 0;
-    case kSw2Ilimit: {
-        const R x = AsReal(*value);
-        if (x != R(0)) {
-            model.ilimit = x;
-            model.given |= kSw2IlimitGiven;
-        }
-        return 0;
-    }
-    case kSw2OnewayId:
-        model.given |= kSw2Oneway;
-        return 0;
-    case kSw2NoiselessId:
-        if (AsInteger(*value) != 0)
-            model.given |= kSw2Noiseless;
-        else
-            model.given &= static_cast<std::uint16_t>(~kSw2Noiseless);
-        return 0;
-    default:
-        return 5;
-    }
+std::uint32_t SW2mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                        GENmodel* model) {
+    return SetParamByRows(settings, static_cast<SW2model<T>&>(*model), kSw2ModelRows<T>, id, *value);
 }
 
 #define TARVEX_SW2_PARAMS(T)                                                                                 \
-    template std::uint32_t SW2param<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);  \
+    template std::uint32_t SW2param<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
     template std::uint32_t SW2mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
 TARVEX_SW2_PARAMS(solver_traits::Binary64T)
 TARVEX_SW2_PARAMS(solver_traits::Binary80T)

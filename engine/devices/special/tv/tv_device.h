@@ -25,7 +25,8 @@ namespace tarvex {
 inline constexpr int kTvStateCount = 17;
 inline constexpr std::uint32_t kTvInstanceParamCount = 75;
 
-extern const ParameterRow TVinstanceParams[kTvInstanceParamCount];
+extern const ParameterRowTable<kTvInstanceParamCount> TVinstanceParamTable;
+inline constexpr const ParameterRow (&TVinstanceParams)[kTvInstanceParamCount] = TVinstanceParamTable.rows;
 
 template <class T> using TVmodelVector = ModelVectorOf<TVmodel<T>>;
 template <class T> TVmodelVector<T>& TVmodels(CKTcircuit<T>* circuit) {

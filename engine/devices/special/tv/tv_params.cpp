@@ -7,6 +7,7 @@
 #include "engine/devices/special/tv/tv_device.h"
 
 #include <cmath>
+#include <utility>
 
 namespace tarvex {
 
@@ -88,82 +89,129 @@ enum TvParamId : std::uint32_t {
     kEpsilon = 71,
 };
 
-template <class T> using TvRow = InstanceParamRow<&TVinstance<T>::flags>;
-
-template <class T> const auto& TvRows() {
-    using I = TVinstance<T>;
-    using Row = TvRow<T>;
-    static const Row kRows[] = {
-        {kRef, &I::ref, TvBit(kTvRefGiven)},
-        {kRout, &I::rout, TvBit(kTvRoutGiven)},
-        {kCout, &I::cout, TvBit(kTvCoutGiven)},
-        {kRlow, &I::rlow, TvBit(kTvRlowGiven)},
-        {kRhigh, &I::rhigh, TvBit(kTvRhighGiven)},
-        {kIout, &I::iout, TvBit(kTvIoutGiven)},
-        {kIsink, &I::isink, TvBit(kTvIsinkGiven)},
-        {kIsource, &I::isource, TvBit(kTvIsourceGiven)},
-        {kG, &I::g, TvBit(kTvGGiven)},
-        {kVlow, &I::vlow, TvBit(kTvVlowGiven)},
-        {kVhigh, &I::vhigh, TvBit(kTvVhighGiven)},
-        {kTau, &I::tau, TvBit(kTvTauGiven)},
-        {kTrise, &I::trise, TvBit(kTvTriseGiven)},
-        {kTfall, &I::tfall, TvBit(kTvTfallGiven)},
-        {kGbw, &I::gbw, TvBit(kTvGbwGiven)},
-        {kAvol, &I::avol, TvBit(kTvAvolGiven)},
-        {kIc, &I::ic, TvBit(kTvIcGiven)},
-        {kMinon, &I::minon, TvBit(kTvMinonGiven)},
-        {kMinoff, &I::minoff, TvBit(kTvMinoffGiven)},
-        {kMaxon, &I::maxon, TvBit(kTvMaxonGiven)},
-        {kTd, &I::td, TvBit(kTvTdGiven)},
-        {kVt, &I::vt, TvBit(kTvVtGiven)},
-        {kVh, &I::vh, TvBit(kTvVhGiven)},
-        {kRclamp, &I::rclamp, TvBit(kTvRclampGiven)},
-        {kVtgo, &I::vtgo, TvBit(kTvVtgoGiven)},
-        {kVhgo, &I::vhgo, TvBit(kTvVhgoGiven)},
-        {kTtol, &I::ttol, TvBit(kTvTtolGiven)},
-        {kReciprocal, &I::reciprocal, TvBit(kTvReciprocalGiven)},
-        {kDuty, &I::duty, TvBit(kTvDutyGiven)},
-        {kVextres, &I::vextres, TvBit(kTvVextresGiven)},
-        {kVtcap, &I::vtcap, TvBit(kTvVtcapGiven)},
-        {kVhcap, &I::vhcap, TvBit(kTvVhcapGiven)},
-        {kTripdt, &I::tripdt, TvBit(kTvTripdtGiven)},
-        {kIoffset, &I::ioffset, TvBit(kTvIoffsetGiven)},
-        {kRmux, &I::rmux, TvBit(kTvRmuxGiven)},
-        {kIerr, &I::ierr, TvBit(kTvIerrGiven)},
-        {kEpsilon, &I::epsilon, 0},
-        {kEnk, &I::enk, 0},
-        {kInk, &I::ink, 0},
-        {kIncmk, &I::incmk, 0},
-        {kInvburst, ParamRowKind::Flag, TvBit(kTvInvBurst)},
-        {kNobreak, ParamRowKind::Flag, TvBit(kTvNoBreak)},
-        {kAreset, ParamRowKind::Flag, TvBit(kTvAReset)},
-        {kInvgo, ParamRowKind::Flag, TvBit(kTvInvGo)},
-        {kLinear, ParamRowKind::Flag, TvBit(kTvLinear)},
-        {kAsym, ParamRowKind::Flag, TvBit(kTvAsym)},
-        {kFullduty, ParamRowKind::Flag, TvBit(kTvFullDuty)},
-        {kForceon, ParamRowKind::Flag, TvBit(kTvForceOn)},
-        {kDiv1clk, ParamRowKind::Flag, TvBit(kTvDiv1Clk)},
-    };
-    return kRows;
+// An expression of the device (cycles, offset, verr ...).
+template <class T, TvExpression Slot>
+std::uint32_t SetExpression(RegistryCommonState&, TVinstance<T>& here, ParamVariant<T>& value) {
+    here.expressions[Slot] = std::move(AsExpression(value));
+    return 0;
 }
 
-// The expression of each expression id.
-constexpr struct {
-    std::uint32_t id;
-    TvExpression slot;
-} kTvExpressionIds[] = {
-    {kCycles, kTvCycles},
-    {kOffset, kTvOffset},
-    {kClkoffset, kTvClkOffset},
-    {kVerr, kTvVerr},
-    {kFreqmult, kTvFreqMult},
-    {kCrowbar, kTvCrowbar},
-    {kFoldback, kTvFoldback},
-    {kPowerup, kTvPowerUp},
-    {kIbuck, kTvIbuck},
-    {kEn, kTvEn},
-    {kIn, kTvIn},
-    {kIncm, kTvIncm},
+// The discharge current flows out whatever sign it is given with.
+template <class T>
+std::uint32_t SetDischarge(RegistryCommonState&, TVinstance<T>& here, ParamVariant<T>& value) {
+    here.idischarge = -std::fabs(AsReal(value));
+    here.Mark(kTvIdischargeGiven);
+    return 0;
+}
+
+template <class T> std::uint32_t SetTable(RegistryCommonState&, TVinstance<T>& here, ParamVariant<T>& value) {
+    here.Mark(kTvTableGiven);
+    const auto& list = AsRealList(value);
+    if (list.empty()) {
+        std::wstring display;
+        HierVarNameCap(display, here.name);
+        RaiseTarvexErrorArgs(L"{:s}: Missing look-up table data.", display);
+    }
+    here.table.assign(list.begin(), list.end());
+    return 0;
+}
+
+// Rows sharing an id are aliases; mark and space arrive in Hz and are kept in
+// radians per second, icharge as its magnitude.
+template <class T, class I = TVinstance<T>>
+constexpr ParamRow<T, I, &I::flags> kTvInstanceRows[] = {
+    {L"ref", kRef, kParamReal, &I::ref, TvBit(kTvRefGiven), L"Reference (threshold) voltage"},
+    {L"rout", kRout, kParamReal, &I::rout, TvBit(kTvRoutGiven), L"Output resistance"},
+    {L"roff", kRout, kParamReal, &I::rout, TvBit(kTvRoutGiven), L"Output resistance"},
+    {L"cout", kCout, kParamReal, &I::cout, TvBit(kTvCoutGiven), L"Output capacitance"},
+    {L"rlow", kRlow, kParamReal, &I::rlow, TvBit(kTvRlowGiven), L"Output resistance of the low state"},
+    {L"rhigh", kRhigh, kParamReal, &I::rhigh, TvBit(kTvRhighGiven), L"Output resistance of the high state"},
+    {L"iout", kIout, kParamReal, &I::iout, TvBit(kTvIoutGiven), L"Output current"},
+    {L"isink", kIsink, kParamReal, &I::isink, TvBit(kTvIsinkGiven), L"Largest sink current"},
+    {L"idischarge", kIdischarge, kParamReal, &SetDischarge<T>, kNoGivenBit,
+     L"Discharge current (kept negative)"},
+    {L"icharge", kIcharge, kParamReal, &I::icharge, TvBit(kTvIchargeGiven), L"Charge current (its magnitude)",
+     ParamStore::Absolute},
+    {L"isource", kIsource, kParamReal, &I::isource, TvBit(kTvIsourceGiven), L"Largest source current"},
+    {L"isrc", kIsource, kParamReal, &I::isource, TvBit(kTvIsourceGiven), L"Largest source current"},
+    {L"g", kG, kParamReal, &I::g, TvBit(kTvGGiven), L"Transconductance"},
+    {L"vlow", kVlow, kParamReal, &I::vlow, TvBit(kTvVlowGiven), L"Output voltage of the low state"},
+    {L"vhigh", kVhigh, kParamReal, &I::vhigh, TvBit(kTvVhighGiven), L"Output voltage of the high state"},
+    {L"tau", kTau, kParamReal, &I::tau, TvBit(kTvTauGiven), L"Output time constant"},
+    {L"trise", kTrise, kParamReal, &I::trise, TvBit(kTvTriseGiven), L"Output rise time"},
+    {L"tfall", kTfall, kParamReal, &I::tfall, TvBit(kTvTfallGiven), L"Output fall time"},
+    {L"gbw", kGbw, kParamReal, &I::gbw, TvBit(kTvGbwGiven), L"Gain-bandwidth product"},
+    {L"avol", kAvol, kParamReal, &I::avol, TvBit(kTvAvolGiven), L"Open-loop gain"},
+    {L"ic", kIc, kParamReal, &I::ic, TvBit(kTvIcGiven), L"Initial output state"},
+    {L"minon", kMinon, kParamReal, &I::minon, TvBit(kTvMinonGiven), L"Shortest on time"},
+    {L"minoff", kMinoff, kParamReal, &I::minoff, TvBit(kTvMinoffGiven), L"Shortest off time"},
+    {L"maxon", kMaxon, kParamReal, &I::maxon, TvBit(kTvMaxonGiven), L"Longest on time"},
+    {L"td", kTd, kParamReal, &I::td, TvBit(kTvTdGiven), L"Delay"},
+    {L"vt", kVt, kParamReal, &I::vt, TvBit(kTvVtGiven), L"Threshold voltage"},
+    {L"vh", kVh, kParamReal, &I::vh, TvBit(kTvVhGiven), L"Hysteresis voltage"},
+    {L"vtcap", kVtcap, kParamReal, &I::vtcap, TvBit(kTvVtcapGiven), L"Threshold of the timing capacitor"},
+    {L"vhcap", kVhcap, kParamReal, &I::vhcap, TvBit(kTvVhcapGiven), L"Hysteresis of the timing capacitor"},
+    {L"rclamp", kRclamp, kParamReal, &I::rclamp, TvBit(kTvRclampGiven), L"Resistance of the output clamp"},
+    {L"epsilon", kEpsilon, kParamReal, &I::epsilon, 0, L"Width of the smooth transitions"},
+    {L"reciprocal", kReciprocal, kParamReal, &I::reciprocal, TvBit(kTvReciprocalGiven),
+     L"Reciprocal of the gain"},
+    {L"invburst", kInvburst, kParamFlag, ParamAction::Flag, TvBit(kTvInvBurst), L"Inverted burst input"},
+    {L"nobreak", kNobreak, kParamFlag, ParamAction::Flag, TvBit(kTvNoBreak),
+     L"The device sets no breakpoints"},
+    {L"areset", kAreset, kParamFlag, ParamAction::Flag, TvBit(kTvAReset), L"Asynchronous reset"},
+    {L"invgo", kInvgo, kParamFlag, ParamAction::Flag, TvBit(kTvInvGo), L"Inverted go input"},
+    {L"linear", kLinear, kParamFlag, ParamAction::Flag, TvBit(kTvLinear), L"Linear transitions"},
+    {L"asym", kAsym, kParamFlag, ParamAction::Flag, TvBit(kTvAsym), L"Asymmetric transitions"},
+    {L"vtgo", kVtgo, kParamReal, &I::vtgo, TvBit(kTvVtgoGiven), L"Threshold of the go input"},
+    {L"vhgo", kVhgo, kParamReal, &I::vhgo, TvBit(kTvVhgoGiven), L"Hysteresis of the go input"},
+    {L"vextres", kVextres, kParamReal, &I::vextres, TvBit(kTvVextresGiven), L"External reset threshold"},
+    {L"ttol", kTtol, kParamReal, &I::ttol, TvBit(kTvTtolGiven), L"Time tolerance of the switching instants"},
+    {L"duty", kDuty, kParamReal, &I::duty, TvBit(kTvDutyGiven), L"Duty cycle (kept below 1)"},
+    {L"table", kTable, kParamRealList, &SetTable<T>, kNoGivenBit, L"Look-up table of the function"},
+    {L"tbl", kTable, kParamRealList, &SetTable<T>, kNoGivenBit, L"Look-up table of the function"},
+    {L"mark", kMark, kParamReal, &I::mark, TvBit(kTvMarkGiven), L"Mark frequency (Hz)", ParamStore::Scaled,
+     kTwoPi},
+    {L"space", kSpace, kParamReal, &I::space, TvBit(kTvSpaceGiven), L"Space frequency (Hz)",
+     ParamStore::Scaled, kTwoPi},
+    {L"tripdt", kTripdt, kParamReal, &I::tripdt, TvBit(kTvTripdtGiven),
+     L"Time step the output change allows"},
+    {L"cycles", kCycles, kParamExpression, &SetExpression<T, kTvCycles>, kNoGivenBit,
+     L"Cycle count expression"},
+    {L"offset", kOffset, kParamExpression, &SetExpression<T, kTvOffset>, kNoGivenBit, L"Offset expression"},
+    {L"clkoffset", kClkoffset, kParamExpression, &SetExpression<T, kTvClkOffset>, kNoGivenBit,
+     L"Clock offset expression"},
+    {L"pseudo", kPseudo, kParamInteger, &I::pseudo, TvBit(kTvPseudoGiven),
+     L"Pseudo-random sequence selector"},
+    {L"slope", kClkoffset, kParamExpression, &SetExpression<T, kTvClkOffset>, kNoGivenBit,
+     L"Clock offset expression"},
+    {L"verr", kVerr, kParamExpression, &SetExpression<T, kTvVerr>, kNoGivenBit, L"Error voltage expression"},
+    {L"freqmult", kFreqmult, kParamExpression, &SetExpression<T, kTvFreqMult>, kNoGivenBit,
+     L"Frequency multiplier expression"},
+    {L"crowbar", kCrowbar, kParamExpression, &SetExpression<T, kTvCrowbar>, kNoGivenBit,
+     L"Crowbar condition expression"},
+    {L"foldback", kFoldback, kParamExpression, &SetExpression<T, kTvFoldback>, kNoGivenBit,
+     L"Current foldback expression"},
+    {L"vtcrow", kVtcrow, kParamReal, &I::vtcrow, GivenIn(&I::givenCrow, 1u), L"Threshold of the crowbar"},
+    {L"vhcrow", kVhcrow, kParamReal, &I::vhcrow, GivenIn(&I::givenCrow, 2u), L"Hysteresis of the crowbar"},
+    {L"ioffset", kIoffset, kParamReal, &I::ioffset, TvBit(kTvIoffsetGiven), L"Offset current"},
+    {L"rmux", kRmux, kParamReal, &I::rmux, TvBit(kTvRmuxGiven), L"Resistance of the multiplexer"},
+    {L"powerup", kPowerup, kParamExpression, &SetExpression<T, kTvPowerUp>, kNoGivenBit,
+     L"Power-up condition expression"},
+    {L"ibuck", kIbuck, kParamExpression, &SetExpression<T, kTvIbuck>, kNoGivenBit,
+     L"Buck current expression"},
+    {L"fullduty", kFullduty, kParamFlag, ParamAction::Flag, TvBit(kTvFullDuty), L"Full duty cycle allowed"},
+    {L"eaclk", kEaclk, kParamString, &I::eaclk, kNoGivenBit, L"Clock of the error amplifier"},
+    {L"burst", kBurst, kParamString, &I::burst, kNoGivenBit, L"Burst input"},
+    {L"ierr", kIerr, kParamReal, &I::ierr, TvBit(kTvIerrGiven), L"Error current"},
+    {L"en", kEn, kParamExpressionAlt, &SetExpression<T, kTvEn>, kNoGivenBit, L"Enable expression"},
+    {L"in", kIn, kParamExpressionAlt, &SetExpression<T, kTvIn>, kNoGivenBit, L"Input expression"},
+    {L"enk", kEnk, kParamReal, &I::enk, 0, L"Gain of the enable input"},
+    {L"ink", kInk, kParamReal, &I::ink, 0, L"Gain of the input"},
+    {L"incm", kIncm, kParamExpressionAlt, &SetExpression<T, kTvIncm>, kNoGivenBit,
+     L"Common-mode input expression"},
+    {L"incmk", kIncmk, kParamReal, &I::incmk, 0, L"Gain of the common-mode input"},
+    {L"forceon", kForceon, kParamFlag, ParamAction::Flag, TvBit(kTvForceOn), L"The output is forced on"},
+    {L"div1clk", kDiv1clk, kParamFlag, ParamAction::Flag, TvBit(kTvDiv1Clk), L"Clock divided by one"},
 };
 
 // The function names in the order they are searched. The three controller
@@ -197,83 +245,8 @@ constexpr struct {
 
 } // namespace
 
-const ParameterRow TVinstanceParams[kTvInstanceParamCount] = {
-    {L"ref", kRef, kParamReal},
-    {L"rout", kRout, kParamReal},
-    {L"roff", kRout, kParamReal},
-    {L"cout", kCout, kParamReal},
-    {L"rlow", kRlow, kParamReal},
-    {L"rhigh", kRhigh, kParamReal},
-    {L"iout", kIout, kParamReal},
-    {L"isink", kIsink, kParamReal},
-    {L"idischarge", kIdischarge, kParamReal},
-    {L"icharge", kIcharge, kParamReal},
-    {L"isource", kIsource, kParamReal},
-    {L"isrc", kIsource, kParamReal},
-    {L"g", kG, kParamReal},
-    {L"vlow", kVlow, kParamReal},
-    {L"vhigh", kVhigh, kParamReal},
-    {L"tau", kTau, kParamReal},
-    {L"trise", kTrise, kParamReal},
-    {L"tfall", kTfall, kParamReal},
-    {L"gbw", kGbw, kParamReal},
-    {L"avol", kAvol, kParamReal},
-    {L"ic", kIc, kParamReal},
-    {L"minon", kMinon, kParamReal},
-    {L"minoff", kMinoff, kParamReal},
-    {L"maxon", kMaxon, kParamReal},
-    {L"td", kTd, kParamReal},
-    {L"vt", kVt, kParamReal},
-    {L"vh", kVh, kParamReal},
-    {L"vtcap", kVtcap, kParamReal},
-    {L"vhcap", kVhcap, kParamReal},
-    {L"rclamp", kRclamp, kParamReal},
-    {L"epsilon", kEpsilon, kParamReal},
-    {L"reciprocal", kReciprocal, kParamReal},
-    {L"invburst", kInvburst, kParamFlag},
-    {L"nobreak", kNobreak, kParamFlag},
-    {L"areset", kAreset, kParamFlag},
-    {L"invgo", kInvgo, kParamFlag},
-    {L"linear", kLinear, kParamFlag},
-    {L"asym", kAsym, kParamFlag},
-    {L"vtgo", kVtgo, kParamReal},
-    {L"vhgo", kVhgo, kParamReal},
-    {L"vextres", kVextres, kParamReal},
-    {L"ttol", kTtol, kParamReal},
-    {L"duty", kDuty, kParamReal},
-    {L"table", kTable, kParamRealList},
-    {L"tbl", kTable, kParamRealList},
-    {L"mark", kMark, kParamReal},
-    {L"space", kSpace, kParamReal},
-    {L"tripdt", kTripdt, kParamReal},
-    {L"cycles", kCycles, kParamExpression},
-    {L"offset", kOffset, kParamExpression},
-    {L"clkoffset", kClkoffset, kParamExpression},
-    {L"pseudo", kPseudo, kParamInteger},
-    {L"slope", kClkoffset, kParamExpression},
-    {L"verr", kVerr, kParamExpression},
-    {L"freqmult", kFreqmult, kParamExpression},
-    {L"crowbar", kCrowbar, kParamExpression},
-    {L"foldback", kFoldback, kParamExpression},
-    {L"vtcrow", kVtcrow, kParamReal},
-    {L"vhcrow", kVhcrow, kParamReal},
-    {L"ioffset", kIoffset, kParamReal},
-    {L"rmux", kRmux, kParamReal},
-    {L"powerup", kPowerup, kParamExpression},
-    {L"ibuck", kIbuck, kParamExpression},
-    {L"fullduty", kFullduty, kParamFlag},
-    {L"eaclk", kEaclk, kParamString},
-    {L"burst", kBurst, kParamString},
-    {L"ierr", kIerr, kParamReal},
-    {L"en", kEn, kParamExpressionAlt},
-    {L"in", kIn, kParamExpressionAlt},
-    {L"enk", kEnk, kParamReal},
-    {L"ink", kInk, kParamReal},
-    {L"incm", kIncm, kParamExpressionAlt},
-    {L"incmk", kIncmk, kParamReal},
-    {L"forceon", kForceon, kParamFlag},
-    {L"div1clk", kDiv1clk, kParamFlag},
-};
+constexpr ParameterRowTable<kTvInstanceParamCount> TVinstanceParamTable =
+    ParameterRowsOf(kTvInstanceRows<solver_traits::Binary64T>);
 
 std::uint32_t TVfunctionCode(std::wstring_view name) {
     for (const auto& row : kTvFunctionNames)
@@ -282,62 +255,9 @@ std::uint32_t TVfunctionCode(std::wstring_view name) {
 }
 
 template <class T>
-std::uint32_t TVparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    using R = typename T::Real;
-    auto& here = static_cast<TVinstance<T>&>(*instance);
-    const std::uint32_t stored = StoreParamById(here, TvRows<T>(), id, *value);
-    if (stored != kNoParamRow) return stored;
-    for (const auto& e : kTvExpressionIds)
-        if (e.id == id) {
-            here.expressions[e.slot] = std::move(AsExpression(*value));
-            return 0;
-        }
-    switch (id) {
-    case kMark:
-    case kSpace:
-        (id == kMark ? here.mark : here.space) = AsReal(*value) * R(kTwoPi);
-        here.Mark(id == kMark ? kTvMarkGiven : kTvSpaceGiven);
-        return 0;
-    case kIdischarge:
-        here.idischarge = -std::fabs(AsReal(*value));
-        here.Mark(kTvIdischargeGiven);
-        return 0;
-    case kIcharge:
-        here.icharge = std::fabs(AsReal(*value));
-        here.Mark(kTvIchargeGiven);
-        return 0;
-    case kVtcrow:
-        here.vtcrow = AsReal(*value);
-        here.givenCrow |= 1u;
-        return 0;
-    case kVhcrow:
-        here.vhcrow = AsReal(*value);
-        here.givenCrow |= 2u;
-        return 0;
-    case kPseudo:
-        here.pseudo = static_cast<int>(AsInteger(*value));
-        here.Mark(kTvPseudoGiven);
-        return 0;
-    case kEaclk:
-        here.eaclk = AsText(*value);
-        return 0;
-    case kBurst:
-        here.burst = AsText(*value);
-        return 0;
-    case kTable: {
-        here.Mark(kTvTableGiven);
-        const auto& list = AsRealList(*value);
-        if (list.empty()) {
-            std::wstring display;
-            HierVarNameCap(display, here.name);
-            RaiseTarvexErrorArgs(L"{:s}: Missing look-up table data.", display);
-        }
-        here.table.assign(list.begin(), list.end());
-        return 0;
-    }
-    default:
-        return 5;
-    }
+std::uint32_t TVparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
+                      GENinstance* instance) {
+    return SetParamByRows(settings, static_cast<TVinstance<T>&>(*instance), kTvInstanceRows<T>, id, *value);
 }
 
 template std::uint32_t TVparam<solver_traits::Binary64T>(RegistryCommonState&, std::uint32_t,

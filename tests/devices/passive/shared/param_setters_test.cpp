@@ -1,6 +1,6 @@
 // Parameter setters of the resistor and the voltage source (Celsius to kelvin,
-// given flags, aliases sharing an id, refused ids), the ordering of their
-// tables, and the quoted-word reader used for strings and file names.
+// given flags, aliases sharing an id, refused ids) and the quoted-word reader
+// used for strings and file names.
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/passive/res/res_device.h"
 #include "engine/devices/passive/source_waveforms.h"
@@ -25,12 +25,6 @@ template <class T> std::uint32_t SetReal(RESinstance<T>& here, std::uint32_t id,
     LoggedState s;
     ParamVariant<T> value = static_cast<RealOf<T>>(v);
     return RESparam<T>(s.common, id, &value, &here);
-}
-
-template <std::size_t N> std::uint32_t IdOf(const ParameterRow (&rows)[N], const wchar_t* name) {
-    for (const ParameterRow& row : rows)
-        if (std::wstring(row.name) == name) return row.id;
-    return 0;
 }
 
 // Ids that no row of the tables uses.
@@ -127,38 +121,6 @@ TEST(PassiveParams, VoltageSourceSetters) {
     EXPECT_TRUE(VSRCdcGiven(v));
     ParamVariant<B64> any = 1.0;
     EXPECT_EQ(VSRCparam<B64>(s.common, kVsrcIdWithoutRow, &any, &v), 5u);
-}
-
-// The keywords the setter tests use reach the setters with these ids.
-TEST(PassiveParams, KeywordsCarryTheirIds) {
-    EXPECT_EQ(IdOf(RESinstanceParams, L"resistance"), kResParamResistance);
-    EXPECT_EQ(IdOf(RESinstanceParams, L"temp"), kResParamTemp);
-    EXPECT_EQ(IdOf(RESinstanceParams, L"mfactor"), kResParamM);
-    EXPECT_EQ(IdOf(RESinstanceParams, L"tol"), kResParamTol);
-    EXPECT_EQ(IdOf(RESinstanceParams, L"noiseless"), kResParamNoiseless);
-    EXPECT_EQ(IdOf(RESinstanceParams, L"tc"), kResParamTc);
-    EXPECT_EQ(IdOf(RESmodelParams, L"t_measured"), kResModelParamTnom);
-    EXPECT_EQ(IdOf(RESmodelParams, L"t_abs"), kResModelParamTAbs);
-    EXPECT_EQ(IdOf(RESmodelParams, L"t_rel_gobal"), kResModelParamTRelGobal);
-    EXPECT_EQ(IdOf(RESmodelParams, L"tc1r"), kResModelParamTc1);
-    EXPECT_EQ(IdOf(RESmodelParams, L"scale"), kResModelParamR);
-    EXPECT_EQ(IdOf(RESmodelParams, L"tc"), kResModelParamTc);
-    EXPECT_EQ(IdOf(VSRCinstanceParams, L"ac"), kVsrcParamAc);
-    EXPECT_EQ(IdOf(VSRCinstanceParams, L"sin"), kVsrcParamSine);
-    EXPECT_EQ(IdOf(VSRCinstanceParams, L"pwl"), kVsrcParamPwl);
-    EXPECT_EQ(IdOf(VSRCinstanceParams, L"sffm"), kVsrcParamSffm);
-    EXPECT_EQ(IdOf(VSRCinstanceParams, L"wavefile"), kVsrcParamWavefile);
-    EXPECT_EQ(IdOf(VSRCinstanceParams, L"chan"), kVsrcParamChannel);
-    EXPECT_EQ(IdOf(VSRCinstanceParams, L"nobrkpnts"), kVsrcParamNobrkpnts);
-    EXPECT_EQ(IdOf(VSRCinstanceParams, L"mfact"), kVsrcParamM);
-    EXPECT_EQ(IdOf(VSRCinstanceParams, L"dc"), kVsrcParamDc);
-    for (std::uint32_t unused : {kResInstanceIdWithoutRow, kResInstanceIdBeyondTable})
-        for (const ParameterRow& row : RESinstanceParams)
-            EXPECT_NE(row.id, unused);
-    for (const ParameterRow& row : RESmodelParams)
-        EXPECT_NE(row.id, kResModelIdWithoutRow);
-    for (const ParameterRow& row : VSRCinstanceParams)
-        EXPECT_NE(row.id, kVsrcIdWithoutRow);
 }
 
 TEST(PassiveParams, QuotedWords) {

@@ -94,9 +94,9 @@ TYPED_TEST(PassiveTopology, HealthyCircuitsPass) {
     }
 }
 
-// Sources and resistors need no operating point, so the small-signal analyses
-// of such a circuit leave the loop of sources unchecked.
-TYPED_TEST(PassiveTopology, SmallSignalAnalysisOfALinearCircuitSkipsTheCheck) {
+// The behavioural and charge-capacitor types ask every circuit for an operating
+// point, so the small-signal analyses refuse the same circuits.
+TYPED_TEST(PassiveTopology, SmallSignalAnalysisRefusesTheSameCircuits) {
     for (const wchar_t* analysis : {L".ac", L".noise"}) {
         PassiveCircuit<TypeParam> c;
         c.ckt->analysisName = analysis;
@@ -104,7 +104,11 @@ TYPED_TEST(PassiveTopology, SmallSignalAnalysisOfALinearCircuitSkipsTheCheck) {
         c.Source(L"v2", L"2", L"3", 1);
         c.Source(L"v3", L"1", L"3", 1);
         c.Resistor(L"r1", L"1", L"0", 1000);
-        EXPECT_EQ(SetUpAndCheck(c), L"(no error)") << analysis;
+        EXPECT_EQ(SetUpAndCheck(c),
+                  L"Voltage source V3 is in a loop involving voltage source V1 and other\n"
+                  L"voltage sources and/or inductors making an over-defined circuit matrix.\n\n" +
+                      kAdvice)
+            << analysis;
     }
 }
 
