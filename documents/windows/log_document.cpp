@@ -20,7 +20,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QString>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QToolBar>
 
@@ -151,11 +150,7 @@ void LogDocument::OnSearchField() {
         if (!needle.empty() && !m_text.empty()) QApplication::beep();
         return;
     }
-    QTextCursor cursor = m_textView->textCursor();
-    cursor.setPosition(NetlistUtf16Offset(m_text, *hit));
-    cursor.setPosition(NetlistUtf16Offset(m_text, *hit + needle.size()), QTextCursor::KeepAnchor);
-    m_textView->setTextCursor(cursor);
-    m_textView->ensureCursorVisible();
+    SelectTextRange(*m_textView, m_text, *hit, needle.size());
 }
 
 void LogDocument::OnPlotLogData() {

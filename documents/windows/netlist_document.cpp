@@ -119,6 +119,14 @@ std::size_t NetlistWideIndex(const std::wstring& text, int utf16Offset) {
     return i;
 }
 
+void SelectTextRange(QPlainTextEdit& view, const std::wstring& text, std::size_t start, std::size_t length) {
+    QTextCursor cursor = view.textCursor();
+    cursor.setPosition(NetlistUtf16Offset(text, start));
+    cursor.setPosition(NetlistUtf16Offset(text, start + length), QTextCursor::KeepAnchor);
+    view.setTextCursor(cursor);
+    view.ensureCursorVisible();
+}
+
 std::wstring NetlistMessageWithPath(const wchar_t* format, const std::wstring& path) {
     std::wstring text = format;
     const std::size_t at = text.find(L"%ls");
@@ -494,11 +502,7 @@ void NetlistDocument::OnSearchField() {
         if (!needle.empty() && !text.empty()) QApplication::beep();
         return;
     }
-    QTextCursor cursor = m_textView->textCursor();
-    cursor.setPosition(NetlistUtf16Offset(text, *hit));
-    cursor.setPosition(NetlistUtf16Offset(text, *hit + needle.size()), QTextCursor::KeepAnchor);
-    m_textView->setTextCursor(cursor);
-    m_textView->ensureCursorVisible();
+    SelectTextRange(*m_textView, text, *hit, needle.size());
 }
 
 void RegisterNetlistDocuments() {
