@@ -147,6 +147,12 @@ MatrixElement<T>* spcCreateElement(MatrixFrame<T>& frame, std::int32_t row, std:
 template <class T> void spcLinkRows(MatrixFrame<T>& frame);
 template <class T> void EnlargeMatrix(MatrixFrame<T>& frame, std::int32_t newSize);
 template <class T> MatrixElement<T>* spFindElement(const MatrixFrame<T>& frame, std::int32_t row, std::int32_t col);
+// Whether some element was placed in the row or column of the external number
+// (an equation that no device stamps has no row of the matrix; ground has none).
+template <class T> bool spHasRow(const MatrixFrame<T>& frame, std::int32_t external) {
+    const auto at = static_cast<std::size_t>(external);
+    return external > 0 && at < frame.ExtToIntRowMap.size() && frame.ExtToIntRowMap[at] != -1;
+}
 template <class T> void spAddToDiagonal(MatrixFrame<T>& frame, typename T::Real g);
 template <class T> void spStripFills(MatrixFrame<T>& frame);
 

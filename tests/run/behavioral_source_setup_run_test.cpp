@@ -71,9 +71,26 @@ TEST_F(BehavioralSourceSetupRun, UnknownParameterNamesTheLine) {
     EXPECT_THAT(error, HasSubstr(L" in line:\n\"b1 a 0 bogus=2 v=1\""));
 }
 
-// Node d has nothing but the current source on it.
+// Node d has nothing but the current source on it. Where the source comes first,
+// d is numbered before the nodes and branches that have matrix rows, so its
+// number lies within the matrix size; the run still stops (it went on with
+// V(a) = 1.998 V on an ideal 2 V source). The independent source is checked alike.
 TEST_F(BehavioralSourceSetupRun, CurrentSourceOnANodeOfItsOwnDangles) {
-    EXPECT_THAT(Failure("r1 a 0 1k\nb1 d 0 i=1m\n"), HasSubstr(L"Dangling arbitrary current source: b1"));
+    struct Case {
+        const char* body;
+        const wchar_t* message;
+    };
+    for (const Case& c : {
+             Case{"r1 a 0 1k\nb1 d 0 i=1m\n", L"Dangling arbitrary current source: b1"},
+             Case{"b1 d 0 i=1m\nr1 a 0 1k\n", L"Dangling arbitrary current source: b1"},
+             Case{"b1 0 d i=1m\nv1 a 0 2\nr1 a 0 1k\nb2 e 0 v=i(r1)*1k\nr2 e 0 1k\n",
+                  L"Dangling arbitrary current source: b1"},
+             Case{"i1 d 0 1m\nv1 a 0 2\nr1 a 0 1k\nb2 e 0 v=i(r1)*1k\nr2 e 0 1k\n",
+                  L"Dangling current source: i1"},
+             Case{"i1 d 0 1m\nr1 a 0 1k\n", L"Dangling current source: i1"},
+         }) {
+        EXPECT_THAT(Failure(c.body), HasSubstr(c.message)) << c.body;
+    }
 }
 
 // V(b) = 2^2 + 1; b2 pushes 1m * 2 from c through itself into ground, so c

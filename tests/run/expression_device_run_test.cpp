@@ -44,14 +44,19 @@ double Charging(double t) { return t <= 1e-9 ? 0.0 : 1.0 - std::exp(-(t - 1e-9) 
 
 // q = 1u*x is a 1 uF capacitor and flux = 1*x a 1 H inductor: with 1 kOhm both
 // have a time constant of 1 ms (compared after the 1 ns edge, which the
-// integration rounds off as it does for the plain devices).
+// integration rounds off as it does for the plain devices). The same values
+// come out of half of them scaled by a current held at 1 mA: the branch current
+// of vs (-1 mA) or the current of rs read from the resistor.
 TEST_F(ExpressionDeviceRun, ChargeAndFluxExpressionsBehaveAsTheirLinearParts) {
     struct Case {
         const char* device;
         double (*exact)(double);
     };
-    for (const Case& c : {Case{"c1 out 0 q=1u*x", &Charging},
-                          Case{"l1 out 0 flux=1*x", [](double t) { return 1.0 - Charging(t); }}}) {
+    const auto decay = [](double t) { return 1.0 - Charging(t); };
+    for (const Case& c : {Case{"c1 out 0 q=1u*x", &Charging}, Case{"l1 out 0 flux=1*x", decay},
+                          Case{"vs s 0 1\nrs s 0 1k\nc1 out 0 q=0.5u*x*(1-1000*i(vs))", &Charging},
+                          Case{"vs s 0 1\nrs s 0 1k\nc1 out 0 q=0.5u*x*(1+1000*i(rs))", &Charging},
+                          Case{"vs s 0 1\nrs s 0 1k\nl1 out 0 flux=0.5*x*(1-1000*i(vs))", decay}}) {
         RunAndRead(std::string("expression device\n"
                                "v1 in 0 pulse(0 1 0 1n 1n 1 2)\n"
                                "r1 in out 1k\n") +

@@ -137,9 +137,7 @@ template <class T> void BuildFloatingNodeStamps(CKTcircuit<T>* ckt, const std::v
     MatrixFrame<T>& matrix = *ckt->matrix;
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const std::int32_t n = groups[i];
-        const auto row = static_cast<std::size_t>(n);
-        const bool hasRow = row < matrix.ExtToIntRowMap.size() && matrix.ExtToIntRowMap[row] != -1;
-        const std::int32_t m = hasRow ? n : 0;
+        const std::int32_t m = spHasRow(matrix, n) ? n : 0;
         stamps[i] = {spGetElement(matrix, m, m), spGetElement(matrix, m, 0), spGetElement(matrix, 0, m)};
     }
 }

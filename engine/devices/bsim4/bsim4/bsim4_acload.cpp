@@ -40,176 +40,226 @@ constexpr std::uint8_t kB4ElementNodes[kB4ElementCount][2] = {
     {kB4NodeGP, kB4NodeQ},  {kB4NodeSP, kB4NodeQ},
 };
 
+// The gate tunnelling conductances of the source and drain sides and of the
+// body, by terminal, with the sides swapped in reverse mode, and their sum
+// into the gate.
+template <class R> struct B4AcGateLeakage {
+    R gIstotg = 0, gIstotd = 0, gIstots = 0, gIstotb = 0, gIdtotg = 0, gIdtotd = 0, gIdtots = 0, gIdtotb = 0;
+    R gIbtotg = 0, gIbtotd = 0, gIbtots = 0, gIbtotb = 0;
+    R gIgtotg = 0, gIgtotd = 0, gIgtots = 0, gIgtotb = 0;
+};
+template <class T>
+B4AcGateLeakage<typename T::Real> B4AcGateTunnelling(const BSIM4model<T>& model, const BSIM4instance<T>& here,
+                                                     bool forward) {
+    B4AcGateLeakage<typename T::Real> g;
+    if (model.igcmod != 0) {
+        if (forward) {
+            g.gIstotg = here.gIgsg + here.gIgcsg;
+            g.gIstotd = here.gIgcsd;
+            g.gIstots = here.gIgss + here.gIgcss;
+            g.gIstotb = here.gIgcsb;
+            g.gIdtotg = here.gIgdg + here.gIgcdg;
+            g.gIdtotd = here.gIgdd + here.gIgcdd;
+            g.gIdtots = here.gIgcds;
+            g.gIdtotb = here.gIgcdb;
+        } else {
+            g.gIstotg = here.gIgsg + here.gIgcdg;
+            g.gIstotd = here.gIgcds;
+            g.gIstots = here.gIgss + here.gIgcdd;
+            g.gIstotb = here.gIgcdb;
+            g.gIdtotg = here.gIgdg + here.gIgcsg;
+            g.gIdtotd = here.gIgdd + here.gIgcss;
+            g.gIdtots = here.gIgcsd;
+            g.gIdtotb = here.gIgcsb;
+        }
+    }
+    if (model.igbmod != 0) {
+        g.gIbtotg = here.gIgbg;
+        g.gIbtotb = here.gIgbb;
+        g.gIbtotd = forward ? here.gIgbd : here.gIgbs;
+        g.gIbtots = forward ? here.gIgbs : here.gIgbd;
+    }
+    if (model.igcmod != 0 || model.igbmod != 0) {
+        g.gIgtotg = g.gIstotg + g.gIdtotg + g.gIbtotg;
+        g.gIgtotd = g.gIstotd + g.gIdtotd + g.gIbtotd;
+        g.gIgtots = g.gIstots + g.gIdtots + g.gIbtots;
+        g.gIgtotb = g.gIstotb + g.gIdtotb + g.gIbtotb;
+    }
+    return g;
+}
+
+// The bias-dependent gate resistance (rgatemod 2 and 3): its conductance and
+// the slopes of its current by terminal, from the voltage across it the load
+// left in the state.
+template <class R> struct B4AcGateResistance { R gcrgd = 0, gcrgg = 0, gcrgs = 0, gcrgb = 0, gcrg = 0; };
+template <class T>
+B4AcGateResistance<typename T::Real> B4AcGateResistor(CKTcircuit<T>* circuit, const BSIM4instance<T>& here,
+                                                      bool forward) {
+    using R = typename T::Real;
+    B4AcGateResistance<R> g;
+    if (here.rgatemod == 2 || here.rgatemod == 3) {
+        const std::vector<R>& s0 = circuit->states[0];
+        const std::size_t st = here.states;
+        const R tg = (here.rgatemod == 2 ? s0[st + kB4Vges] : s0[st + kB4Vgms]) - s0[st + kB4Vgs];
+        g.gcrgd = (forward ? here.gcrgd : here.gcrgs) * tg;
+        g.gcrgs = (forward ? here.gcrgs : here.gcrgd) * tg;
+        g.gcrgg = here.gcrgg * tg - here.gcrg;
+        g.gcrgb = here.gcrgb * tg;
+        g.gcrg = here.gcrg;
+    }
+    return g;
+}
+
+// The susceptances (times omega) of the intrinsic, overlap and junction
+// capacitances, the overlaps on the mid gate with rgatemod 3 and on the
+// internal gate otherwise, the junctions on the body network's nodes when
+// there is one; and the real parts of the non-quasi-static channel, oriented
+// by the mode.
+template <class R> struct B4AcSusceptances {
+    R xcgmgmb = 0, xcgmdb = 0, xcgmsb = 0, xcgmbb = 0, xcdgmb = 0, xcsgmb = 0, xcbgmb = 0;
+    R xcggbr, xcgdbr, xcgsbr, xcdgbr, xcsgbr, xcbgb, xcgbbr;
+    R xcddbr, xcdsbr, xcsdbr, xcssbr;
+    R xcdbbr, xcsbbr, xcbdb, xcbsb, xcdbdb = 0, xcsbsb = 0, xcbbb;
+    R xcdgbi, xcsgbi, xcddbi, xcdsbi, xcsdbi, xcssbi, xcdbbi, xcsbbi, xcggbi, xcgdbi, xcgsbi, xcgbbi;
+};
+template <class T>
+B4AcSusceptances<typename T::Real> B4AcCapacitances(const BSIM4instance<T>& here,
+                                                    const FetAcChannel<typename T::Real>& ch,
+                                                    typename T::Real omega, bool forward) {
+    using R = typename T::Real;
+    const R Cddr = ch.Cddr, Cdgr = ch.Cdgr, Cdsr = ch.Cdsr, Cdbr = ch.Cdbr, Csdr = ch.Csdr, Csgr = ch.Csgr;
+    const R Cssr = ch.Cssr, Cggr = ch.Cggr, Cgdr = ch.Cgdr, Cgsr = ch.Cgsr;
+    const R cgdo = here.cgdo, cgso = here.cgso, cgbo = here.pParam->cgbo;
+    const R Cgds = forward ? Cgdr : Cgsr, Cgss = forward ? Cgsr : Cgdr;
+    const R Cdgs = forward ? Cdgr : Csgr, Csgs = forward ? Csgr : Cdgr;
+    B4AcSusceptances<R> x;
+    if (here.rgatemod == 3) {
+        x.xcgmgmb = (cgdo + cgso + cgbo) * omega;
+        x.xcgmdb = -cgdo * omega;
+        x.xcgmsb = -cgso * omega;
+        x.xcgmbb = -cgbo * omega;
+        x.xcdgmb = x.xcgmdb;
+        x.xcsgmb = x.xcgmsb;
+        x.xcbgmb = x.xcgmbb;
+        x.xcggbr = Cggr * omega;
+        x.xcgdbr = Cgds * omega;
+        x.xcgsbr = Cgss * omega;
+        x.xcdgbr = Cdgs * omega;
+        x.xcsgbr = Csgs * omega;
+        x.xcbgb = here.cbgb * omega;
+    } else {
+        x.xcggbr = (Cggr + cgdo + cgso + cgbo) * omega;
+        x.xcgdbr = (Cgds - cgdo) * omega;
+        x.xcgsbr = (Cgss - cgso) * omega;
+        x.xcdgbr = (Cdgs - cgdo) * omega;
+        x.xcsgbr = (Csgs - cgso) * omega;
+        x.xcbgb = (here.cbgb - cgbo) * omega;
+    }
+    x.xcgbbr = -(x.xcggbr + x.xcgdbr + x.xcgsbr);
+    if (forward) {
+        x.xcddbr = (Cddr + here.capbd + cgdo) * omega;
+        x.xcdsbr = Cdsr * omega;
+        x.xcsdbr = Csdr * omega;
+        x.xcssbr = (here.capbs + cgso + Cssr) * omega;
+    } else {
+        x.xcddbr = (here.capbd + cgdo + Cssr) * omega;
+        x.xcdsbr = Csdr * omega;
+        x.xcsdbr = Cdsr * omega;
+        x.xcssbr = (Cddr + here.capbs + cgso) * omega;
+    }
+    if (here.rbodymod == 0) {
+        x.xcdbbr = -(x.xcdgbr + x.xcddbr + x.xcdsbr + x.xcdgmb);
+        x.xcsbbr = -(x.xcsgbr + x.xcsdbr + x.xcssbr + x.xcsgmb);
+        x.xcbdb = ((forward ? here.cbdb : here.cbsb) - here.capbd) * omega;
+        x.xcbsb = ((forward ? here.cbsb : here.cbdb) - here.capbs) * omega;
+    } else {
+        if (forward) {
+            x.xcdbbr = Cdbr * omega;
+            x.xcsbbr = -(x.xcsdbr + x.xcsgbr + x.xcssbr + x.xcsgmb) + here.capbs * omega;
+            x.xcbdb = here.cbdb * omega;
+            x.xcbsb = here.cbsb * omega;
+        } else {
+            x.xcdbbr = -(x.xcdgbr + x.xcddbr + x.xcdsbr + x.xcdgmb) + here.capbd * omega;
+            x.xcsbbr = Cdbr * omega;
+            x.xcbdb = here.cbsb * omega;
+            x.xcbsb = here.cbdb * omega;
+        }
+        x.xcdbdb = -here.capbd * omega;
+        x.xcsbsb = -here.capbs * omega;
+    }
+    x.xcbbb = -(x.xcbdb + x.xcbgb + x.xcbsb + x.xcbgmb);
+    x.xcggbi = ch.Cggi;
+    x.xcgbbi = ch.Cgbi;
+    if (forward) {
+        x.xcdgbi = ch.Cdgi;
+        x.xcsgbi = ch.Csgi;
+        x.xcddbi = ch.Cddi;
+        x.xcdsbi = ch.Cdsi;
+        x.xcsdbi = ch.Csdi;
+        x.xcssbi = ch.Cssi;
+        x.xcdbbi = ch.Cdbi;
+        x.xcsbbi = ch.Csbi;
+        x.xcgdbi = ch.Cgdi;
+        x.xcgsbi = ch.Cgsi;
+    } else {
+        x.xcdgbi = ch.Csgi;
+        x.xcsgbi = ch.Cdgi;
+        x.xcddbi = ch.Cssi;
+        x.xcdsbi = ch.Csdi;
+        x.xcsdbi = ch.Cdsi;
+        x.xcssbi = ch.Cddi;
+        x.xcdbbi = ch.Csbi;
+        x.xcsbbi = ch.Cdbi;
+        x.xcgdbi = ch.Cgsi;
+        x.xcgsbi = ch.Cgdi;
+    }
+    return x;
+}
+
+// The bias-dependent source and drain resistances (rdsmod 1): each one's
+// conductance and the slopes of its current by terminal, the own terminal's
+// less the conductance.
+template <class R> struct B4AcSeriesResistance {
+    R gstot = 0, gstotd = 0, gstotg = 0, gstots = 0, gstotb = 0, gdtot = 0, gdtotd = 0, gdtotg = 0,
+      gdtots = 0;
+    R gdtotb = 0;
+};
+template <class T>
+B4AcSeriesResistance<typename T::Real> B4AcSeriesResistances(const BSIM4model<T>& model,
+                                                             const BSIM4instance<T>& here) {
+    B4AcSeriesResistance<typename T::Real> r;
+    if (model.rdsmod == 1) {
+        r.gstot = here.gstot;
+        r.gstotd = here.gstotd;
+        r.gstotg = here.gstotg;
+        r.gstots = here.gstots - r.gstot;
+        r.gstotb = here.gstotb;
+        r.gdtot = here.gdtot;
+        r.gdtotd = here.gdtotd - r.gdtot;
+        r.gdtotg = here.gdtotg;
+        r.gdtots = here.gdtots;
+        r.gdtotb = here.gdtotb;
+    }
+    return r;
+}
+
 // Calls add(element, real, imaginary) for every contribution of the instance
 // (before m).
 template <class T, class F>
 void B4AcAdmittance(CKTcircuit<T>* circuit, const BSIM4model<T>& model, const BSIM4instance<T>& here, F add) {
     using R = typename T::Real;
-    const bsim4SizeDependParam<T>& p = *here.pParam;
     const R omega = static_cast<R>(circuit->CKTomega);
     const bool forward = here.mode >= 0;
     const FetAcChannel<R> ch = FetAcScaleChannel<R>(here, omega, here.acnqsmod != 0);
     const R gdsr = ch.gdsr, gdsi = ch.gdsi;
-    const R Cddr = ch.Cddr, Cdgr = ch.Cdgr, Cdsr = ch.Cdsr, Cdbr = ch.Cdbr, Csdr = ch.Csdr, Csgr = ch.Csgr;
-    const R Cssr = ch.Cssr, Cggr = ch.Cggr, Cgdr = ch.Cgdr, Cgsr = ch.Cgsr;
-    const R Cddi = ch.Cddi, Cdgi = ch.Cdgi, Cdsi = ch.Cdsi, Cdbi = ch.Cdbi, Csdi = ch.Csdi, Csgi = ch.Csgi;
-    const R Cssi = ch.Cssi, Csbi = ch.Csbi, Cgdi = ch.Cgdi, Cggi = ch.Cggi, Cgsi = ch.Cgsi, Cgbi = ch.Cgbi;
     const auto [Gmr, Gmbsr, FwdSumr, RevSumr] = FetOrientChannel(forward, ch.gmr, ch.gmbsr);
     const auto [Gmi, Gmbsi, FwdSumi, RevSumi] = FetOrientChannel(forward, ch.gmi, ch.gmbsi);
     const FetBodyCurrentTerms<R> gb = FetOrientBodyCurrent(forward, here.gbds, here.gbgs, here.gbbs);
-    R gIstotg = 0, gIstotd = 0, gIstots = 0, gIstotb = 0, gIdtotg = 0, gIdtotd = 0, gIdtots = 0, gIdtotb = 0;
-    R gIbtotg = 0, gIbtotd = 0, gIbtots = 0, gIbtotb = 0;
-    if (model.igcmod != 0) {
-        if (forward) {
-            gIstotg = here.gIgsg + here.gIgcsg;
-            gIstotd = here.gIgcsd;
-            gIstots = here.gIgss + here.gIgcss;
-            gIstotb = here.gIgcsb;
-            gIdtotg = here.gIgdg + here.gIgcdg;
-            gIdtotd = here.gIgdd + here.gIgcdd;
-            gIdtots = here.gIgcds;
-            gIdtotb = here.gIgcdb;
-        } else {
-            gIstotg = here.gIgsg + here.gIgcdg;
-            gIstotd = here.gIgcds;
-            gIstots = here.gIgss + here.gIgcdd;
-            gIstotb = here.gIgcdb;
-            gIdtotg = here.gIgdg + here.gIgcsg;
-            gIdtotd = here.gIgdd + here.gIgcss;
-            gIdtots = here.gIgcsd;
-            gIdtotb = here.gIgcsb;
-        }
-    }
-    if (model.igbmod != 0) {
-        gIbtotg = here.gIgbg;
-        gIbtotb = here.gIgbb;
-        gIbtotd = forward ? here.gIgbd : here.gIgbs;
-        gIbtots = forward ? here.gIgbs : here.gIgbd;
-    }
-    R gIgtotg = 0, gIgtotd = 0, gIgtots = 0, gIgtotb = 0;
-    if (model.igcmod != 0 || model.igbmod != 0) {
-        gIgtotg = gIstotg + gIdtotg + gIbtotg;
-        gIgtotd = gIstotd + gIdtotd + gIbtotd;
-        gIgtots = gIstots + gIdtots + gIbtots;
-        gIgtotb = gIstotb + gIdtotb + gIbtotb;
-    }
-    R gcrgd = 0, gcrgg = 0, gcrgs = 0, gcrgb = 0, gcrg = 0;
-    if (here.rgatemod == 2 || here.rgatemod == 3) {
-        const std::vector<R>& s0 = circuit->states[0];
-        const std::size_t st = here.states;
-        const R tg = (here.rgatemod == 2 ? s0[st + kB4Vges] : s0[st + kB4Vgms]) - s0[st + kB4Vgs];
-        gcrgd = (forward ? here.gcrgd : here.gcrgs) * tg;
-        gcrgs = (forward ? here.gcrgs : here.gcrgd) * tg;
-        gcrgg = here.gcrgg * tg - here.gcrg;
-        gcrgb = here.gcrgb * tg;
-        gcrg = here.gcrg;
-    }
-    const R cgdo = here.cgdo, cgso = here.cgso, cgbo = p.cgbo;
-    const R Cgds = forward ? Cgdr : Cgsr, Cgss = forward ? Cgsr : Cgdr;
-    const R Cdgs = forward ? Cdgr : Csgr, Csgs = forward ? Csgr : Cdgr;
-    R xcgmgmb = 0, xcgmdb = 0, xcgmsb = 0, xcgmbb = 0, xcdgmb = 0, xcsgmb = 0, xcbgmb = 0;
-    R xcggbr, xcgdbr, xcgsbr, xcdgbr, xcsgbr, xcbgb;
-    if (here.rgatemod == 3) {
-        xcgmgmb = (cgdo + cgso + cgbo) * omega;
-        xcgmdb = -cgdo * omega;
-        xcgmsb = -cgso * omega;
-        xcgmbb = -cgbo * omega;
-        xcdgmb = xcgmdb;
-        xcsgmb = xcgmsb;
-        xcbgmb = xcgmbb;
-        xcggbr = Cggr * omega;
-        xcgdbr = Cgds * omega;
-        xcgsbr = Cgss * omega;
-        xcdgbr = Cdgs * omega;
-        xcsgbr = Csgs * omega;
-        xcbgb = here.cbgb * omega;
-    } else {
-        xcggbr = (Cggr + cgdo + cgso + cgbo) * omega;
-        xcgdbr = (Cgds - cgdo) * omega;
-        xcgsbr = (Cgss - cgso) * omega;
-        xcdgbr = (Cdgs - cgdo) * omega;
-        xcsgbr = (Csgs - cgso) * omega;
-        xcbgb = (here.cbgb - cgbo) * omega;
-    }
-    const R xcgbbr = -(xcggbr + xcgdbr + xcgsbr);
-    R xcddbr, xcdsbr, xcsdbr, xcssbr;
-    if (forward) {
-        xcddbr = (Cddr + here.capbd + cgdo) * omega;
-        xcdsbr = Cdsr * omega;
-        xcsdbr = Csdr * omega;
-        xcssbr = (here.capbs + cgso + Cssr) * omega;
-    } else {
-        xcddbr = (here.capbd + cgdo + Cssr) * omega;
-        xcdsbr = Csdr * omega;
-        xcsdbr = Cdsr * omega;
-        xcssbr = (Cddr + here.capbs + cgso) * omega;
-    }
+    const B4AcGateLeakage<R> ig = B4AcGateTunnelling(model, here, forward);
+    const B4AcGateResistance<R> rg = B4AcGateResistor(circuit, here, forward);
+    const B4AcSusceptances<R> x = B4AcCapacitances(here, ch, omega, forward);
+    const B4AcSeriesResistance<R> rs = B4AcSeriesResistances(model, here);
     const bool body = here.rbodymod != 0;
-    R xcdbbr, xcsbbr, xcbdb, xcbsb, xcdbdb = 0, xcsbsb = 0;
-    if (!body) {
-        xcdbbr = -(xcdgbr + xcddbr + xcdsbr + xcdgmb);
-        xcsbbr = -(xcsgbr + xcsdbr + xcssbr + xcsgmb);
-        xcbdb = ((forward ? here.cbdb : here.cbsb) - here.capbd) * omega;
-        xcbsb = ((forward ? here.cbsb : here.cbdb) - here.capbs) * omega;
-    } else {
-        if (forward) {
-            xcdbbr = Cdbr * omega;
-            xcsbbr = -(xcsdbr + xcsgbr + xcssbr + xcsgmb) + here.capbs * omega;
-            xcbdb = here.cbdb * omega;
-            xcbsb = here.cbsb * omega;
-        } else {
-            xcdbbr = -(xcdgbr + xcddbr + xcdsbr + xcdgmb) + here.capbd * omega;
-            xcsbbr = Cdbr * omega;
-            xcbdb = here.cbsb * omega;
-            xcbsb = here.cbdb * omega;
-        }
-        xcdbdb = -here.capbd * omega;
-        xcsbsb = -here.capbs * omega;
-    }
-    const R xcbbb = -(xcbdb + xcbgb + xcbsb + xcbgmb);
-    R xcdgbi, xcsgbi, xcddbi, xcdsbi, xcsdbi, xcssbi, xcdbbi, xcsbbi, xcggbi, xcgdbi, xcgsbi, xcgbbi;
-    if (forward) {
-        xcdgbi = Cdgi;
-        xcsgbi = Csgi;
-        xcddbi = Cddi;
-        xcdsbi = Cdsi;
-        xcsdbi = Csdi;
-        xcssbi = Cssi;
-        xcdbbi = Cdbi;
-        xcsbbi = Csbi;
-        xcggbi = Cggi;
-        xcgdbi = Cgdi;
-        xcgsbi = Cgsi;
-        xcgbbi = Cgbi;
-    } else {
-        xcdgbi = Csgi;
-        xcsgbi = Cdgi;
-        xcddbi = Cssi;
-        xcdsbi = Csdi;
-        xcsdbi = Cdsi;
-        xcssbi = Cddi;
-        xcdbbi = Csbi;
-        xcsbbi = Cdbi;
-        xcggbi = Cggi;
-        xcgdbi = Cgsi;
-        xcgsbi = Cgdi;
-        xcgbbi = Cgbi;
-    }
-    R gstot = 0, gstotd = 0, gstotg = 0, gstots = 0, gstotb = 0, gdtot = 0, gdtotd = 0, gdtotg = 0,
-      gdtots = 0;
-    R gdtotb = 0;
-    if (model.rdsmod == 1) {
-        gstot = here.gstot;
-        gstotd = here.gstotd;
-        gstotg = here.gstotg;
-        gstots = here.gstots - gstot;
-        gstotb = here.gstotb;
-        gdtot = here.gdtot;
-        gdtotd = here.gdtotd - gdtot;
-        gdtotg = here.gdtotg;
-        gdtots = here.gdtots;
-        gdtotb = here.gdtotb;
-    }
     const R gdpr = model.rdsmod == 0 ? here.drainConductance : R(0);
     const R gspr = model.rdsmod == 0 ? here.sourceConductance : R(0);
     const R gjbd = body ? R(0) : here.gbd, gjbs = body ? R(0) : here.gbs;
@@ -220,80 +270,86 @@ void B4AcAdmittance(CKTcircuit<T>* circuit, const BSIM4model<T>& model, const BS
         add(kB4Gg, geltd, R(0));
         add(kB4GPg, -geltd, R(0));
         add(kB4Ggp, -geltd, R(0));
-        add(kB4GPgp, geltd + xcggbi + gIgtotg, xcggbr);
-        add(kB4GPdp, xcgdbi + gIgtotd, xcgdbr);
-        add(kB4GPsp, xcgsbi + gIgtots, xcgsbr);
-        add(kB4GPbp, xcgbbi + gIgtotb, xcgbbr);
+        add(kB4GPgp, geltd + x.xcggbi + ig.gIgtotg, x.xcggbr);
+        add(kB4GPdp, x.xcgdbi + ig.gIgtotd, x.xcgdbr);
+        add(kB4GPsp, x.xcgsbi + ig.gIgtots, x.xcgsbr);
+        add(kB4GPbp, x.xcgbbi + ig.gIgtotb, x.xcgbbr);
         break;
     case 0:
-        add(kB4GPgp, xcggbi + gIgtotg, xcggbr);
-        add(kB4GPdp, xcgdbi + gIgtotd, xcgdbr);
-        add(kB4GPsp, xcgsbi + gIgtots, xcgsbr);
-        add(kB4GPbp, xcgbbi + gIgtotb, xcgbbr);
+        add(kB4GPgp, x.xcggbi + ig.gIgtotg, x.xcggbr);
+        add(kB4GPdp, x.xcgdbi + ig.gIgtotd, x.xcgdbr);
+        add(kB4GPsp, x.xcgsbi + ig.gIgtots, x.xcgsbr);
+        add(kB4GPbp, x.xcgbbi + ig.gIgtotb, x.xcgbbr);
         break;
     default:
         if (here.rgatemod == 2) {
-            add(kB4Gg, gcrg, R(0));
-            add(kB4Ggp, gcrgg, R(0));
-            add(kB4Gdp, gcrgd, R(0));
-            add(kB4Gsp, gcrgs, R(0));
-            add(kB4Gbp, gcrgb, R(0));
-            add(kB4GPg, -gcrg, R(0));
+            add(kB4Gg, rg.gcrg, R(0));
+            add(kB4Ggp, rg.gcrgg, R(0));
+            add(kB4Gdp, rg.gcrgd, R(0));
+            add(kB4Gsp, rg.gcrgs, R(0));
+            add(kB4Gbp, rg.gcrgb, R(0));
+            add(kB4GPg, -rg.gcrg, R(0));
         } else {
             add(kB4Gg, geltd, R(0));
             add(kB4Ggm, -geltd, R(0));
             add(kB4GMg, -geltd, R(0));
-            add(kB4GMgm, geltd + gcrg, xcgmgmb);
-            add(kB4GMdp, gcrgd, xcgmdb);
-            add(kB4GMgp, gcrgg, R(0));
-            add(kB4GMsp, gcrgs, xcgmsb);
-            add(kB4GMbp, gcrgb, xcgmbb);
-            add(kB4GPgm, -gcrg, R(0));
-            add(kB4DPgm, R(0), xcdgmb);
-            add(kB4SPgm, R(0), xcsgmb);
-            add(kB4BPgm, R(0), xcbgmb);
+            add(kB4GMgm, geltd + rg.gcrg, x.xcgmgmb);
+            add(kB4GMdp, rg.gcrgd, x.xcgmdb);
+            add(kB4GMgp, rg.gcrgg, R(0));
+            add(kB4GMsp, rg.gcrgs, x.xcgmsb);
+            add(kB4GMbp, rg.gcrgb, x.xcgmbb);
+            add(kB4GPgm, -rg.gcrg, R(0));
+            add(kB4DPgm, R(0), x.xcdgmb);
+            add(kB4SPgm, R(0), x.xcsgmb);
+            add(kB4BPgm, R(0), x.xcbgmb);
         }
-        add(kB4GPgp, -(gcrgg - xcggbi - gIgtotg), xcggbr);
-        add(kB4GPdp, -(gcrgd - xcgdbi - gIgtotd), xcgdbr);
-        add(kB4GPsp, -(gcrgs - xcgsbi - gIgtots), xcgsbr);
-        add(kB4GPbp, -(gcrgb - xcgbbi - gIgtotb), xcgbbr);
+        add(kB4GPgp, -(rg.gcrgg - x.xcggbi - ig.gIgtotg), x.xcggbr);
+        add(kB4GPdp, -(rg.gcrgd - x.xcgdbi - ig.gIgtotd), x.xcgdbr);
+        add(kB4GPsp, -(rg.gcrgs - x.xcgsbi - ig.gIgtots), x.xcgsbr);
+        add(kB4GPbp, -(rg.gcrgb - x.xcgbbi - ig.gIgtotb), x.xcgbbr);
         break;
     }
     if (model.rdsmod == 1) {
-        add(kB4Dgp, gdtotg, R(0));
-        add(kB4Dsp, gdtots, R(0));
-        add(kB4Dbp, gdtotb, R(0));
-        add(kB4Sdp, gstotd, R(0));
-        add(kB4Sgp, gstotg, R(0));
-        add(kB4Sbp, gstotb, R(0));
+        add(kB4Dgp, rs.gdtotg, R(0));
+        add(kB4Dsp, rs.gdtots, R(0));
+        add(kB4Dbp, rs.gdtotb, R(0));
+        add(kB4Sdp, rs.gstotd, R(0));
+        add(kB4Sgp, rs.gstotg, R(0));
+        add(kB4Sbp, rs.gstotb, R(0));
     }
     const R ggidl = here.ggidlg + here.ggidld + here.ggidlb, ggisl = here.ggisls + here.ggislg + here.ggislb;
-    add(kB4DPdp, gdpr + xcddbi + gdsr + here.gbd - gdtotd + RevSumr + gb.gbdpdp - gIdtotd + here.ggidld,
-        xcddbr + gdsi + RevSumi);
-    add(kB4DPd, -(gdpr + gdtot), R(0));
-    add(kB4DPgp, Gmr + xcdgbi - gdtotg + gb.gbdpg - gIdtotg + here.ggidlg, xcdgbr + Gmi);
-    add(kB4DPsp, -(gdsr - xcdsbi + FwdSumr + gdtots - gb.gbdpsp + gIdtots) - ggidl, xcdsbr - gdsi - FwdSumi);
-    add(kB4DPbp, -(gjbd + gdtotb - xcdbbi - Gmbsr - gb.gbdpb + gIdtotb) + here.ggidlb, xcdbbr + Gmbsi);
-    add(kB4Ddp, -(gdpr - gdtotd), R(0));
-    add(kB4Dd, gdpr + gdtot, R(0));
-    add(kB4SPdp, -(gdsr - xcsdbi + gstotd + RevSumr - gb.gbspdp + gIstotd) - ggisl, xcsdbr - gdsi - RevSumi);
-    add(kB4SPgp, -(Gmr - xcsgbi + gstotg - gb.gbspg + gIstotg) + here.ggislg, xcsgbr - Gmi);
-    add(kB4SPsp, gspr + xcssbi + gdsr + here.gbs - gstots + FwdSumr + gb.gbspsp - gIstots + here.ggisls,
-        xcssbr + gdsi + FwdSumi);
-    add(kB4SPs, -(gspr + gstot), R(0));
-    add(kB4SPbp, -(gjbs + gstotb - xcsbbi + Gmbsr - gb.gbspb + gIstotb) + here.ggislb, xcsbbr - Gmbsi);
-    add(kB4Ssp, -(gspr - gstots), R(0));
-    add(kB4Ss, gspr + gstot, R(0));
-    add(kB4BPdp, -(gjbd - gb.gbbdp + gIbtotd) - here.ggidld + ggisl, xcbdb);
-    add(kB4BPgp, -(here.gbgs + gIbtotg) - here.ggidlg - here.ggislg, xcbgb);
-    add(kB4BPsp, -(gjbs - gb.gbbsp + gIbtots) + ggidl - here.ggisls, xcbsb);
-    add(kB4BPbp, gjbd + gjbs - here.gbbs - gIbtotb - here.ggidlb - here.ggislb, xcbbb);
+    add(kB4DPdp,
+        gdpr + x.xcddbi + gdsr + here.gbd - rs.gdtotd + RevSumr + gb.gbdpdp - ig.gIdtotd + here.ggidld,
+        x.xcddbr + gdsi + RevSumi);
+    add(kB4DPd, -(gdpr + rs.gdtot), R(0));
+    add(kB4DPgp, Gmr + x.xcdgbi - rs.gdtotg + gb.gbdpg - ig.gIdtotg + here.ggidlg, x.xcdgbr + Gmi);
+    add(kB4DPsp, -(gdsr - x.xcdsbi + FwdSumr + rs.gdtots - gb.gbdpsp + ig.gIdtots) - ggidl,
+        x.xcdsbr - gdsi - FwdSumi);
+    add(kB4DPbp, -(gjbd + rs.gdtotb - x.xcdbbi - Gmbsr - gb.gbdpb + ig.gIdtotb) + here.ggidlb,
+        x.xcdbbr + Gmbsi);
+    add(kB4Ddp, -(gdpr - rs.gdtotd), R(0));
+    add(kB4Dd, gdpr + rs.gdtot, R(0));
+    add(kB4SPdp, -(gdsr - x.xcsdbi + rs.gstotd + RevSumr - gb.gbspdp + ig.gIstotd) - ggisl,
+        x.xcsdbr - gdsi - RevSumi);
+    add(kB4SPgp, -(Gmr - x.xcsgbi + rs.gstotg - gb.gbspg + ig.gIstotg) + here.ggislg, x.xcsgbr - Gmi);
+    add(kB4SPsp,
+        gspr + x.xcssbi + gdsr + here.gbs - rs.gstots + FwdSumr + gb.gbspsp - ig.gIstots + here.ggisls,
+        x.xcssbr + gdsi + FwdSumi);
+    add(kB4SPs, -(gspr + rs.gstot), R(0));
+    add(kB4SPbp, -(gjbs + rs.gstotb - x.xcsbbi + Gmbsr - gb.gbspb + ig.gIstotb) + here.ggislb,
+        x.xcsbbr - Gmbsi);
+    add(kB4Ssp, -(gspr - rs.gstots), R(0));
+    add(kB4Ss, gspr + rs.gstot, R(0));
+    add(kB4BPdp, -(gjbd - gb.gbbdp + ig.gIbtotd) - here.ggidld + ggisl, x.xcbdb);
+    add(kB4BPgp, -(here.gbgs + ig.gIbtotg) - here.ggidlg - here.ggislg, x.xcbgb);
+    add(kB4BPsp, -(gjbs - gb.gbbsp + ig.gIbtots) + ggidl - here.ggisls, x.xcbsb);
+    add(kB4BPbp, gjbd + gjbs - here.gbbs - ig.gIbtotb - here.ggidlb - here.ggislb, x.xcbbb);
     if (body) {
-        add(kB4DPdb, -here.gbd, xcdbdb);
-        add(kB4DBdp, -here.gbd, xcdbdb);
-        add(kB4SPsb, -here.gbs, xcsbsb);
-        add(kB4SBsp, -here.gbs, xcsbsb);
-        add(kB4DBdb, here.gbd + here.grbpd + here.grbdb, -xcdbdb);
+        add(kB4DPdb, -here.gbd, x.xcdbdb);
+        add(kB4DBdp, -here.gbd, x.xcdbdb);
+        add(kB4SPsb, -here.gbs, x.xcsbsb);
+        add(kB4SBsp, -here.gbs, x.xcsbsb);
+        add(kB4DBdb, here.gbd + here.grbpd + here.grbdb, -x.xcdbdb);
         add(kB4DBbp, -here.grbpd, R(0));
         add(kB4DBb, -here.grbdb, R(0));
         add(kB4BPdb, -here.grbpd, R(0));
@@ -302,7 +358,7 @@ void B4AcAdmittance(CKTcircuit<T>* circuit, const BSIM4model<T>& model, const BS
         add(kB4BPbp, here.grbpd + here.grbps + here.grbpb, R(0));
         add(kB4SBbp, -here.grbps, R(0));
         add(kB4SBb, -here.grbsb, R(0));
-        add(kB4SBsb, here.gbs + here.grbps + here.grbsb, -xcsbsb);
+        add(kB4SBsb, here.gbs + here.grbps + here.grbsb, -x.xcsbsb);
         add(kB4Bdb, -here.grbdb, R(0));
         add(kB4Bbp, -here.grbpb, R(0));
         add(kB4Bsb, -here.grbsb, R(0));

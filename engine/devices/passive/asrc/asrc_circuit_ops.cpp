@@ -71,10 +71,16 @@ template <class T> bool ASRChasOffset(CKTcircuit<T>* circuit) {
     return offset;
 }
 
+// A terminal node that nothing gave a matrix row (the source's own current only
+// reaches the right-hand side there). The row map is asked rather than the
+// matrix size: such a node keeps its equation number, which can lie below the
+// size when the nodes numbered after it have rows.
 template <class T> void ASRCcheckDangling(CKTcircuit<T>* circuit) {
-    const std::int32_t size = circuit->matrix ? circuit->matrix->Size : 0;
+    if (!circuit->matrix) return;
+    const MatrixFrame<T>& matrix = *circuit->matrix;
+    const auto rowless = [&](std::int32_t node) { return node > 0 && !spHasRow(matrix, node); };
     ForEachLive(circuit, [&](ASRCinstance<T>& here) {
-        if (here.kind == kAsrcCurrent && (here.nodes[0] > size || here.nodes[1] > size))
+        if (here.kind == kAsrcCurrent && (rowless(here.nodes[0]) || rowless(here.nodes[1])))
             RaiseTarvexErrorStr(L"Dangling arbitrary current source: {:s}\n", AsrcDisplayName(here.name));
     });
 }

@@ -152,11 +152,16 @@ template <class T> void ISRCstepRamp(CKTcircuit<T>* circuit, void*, typename T::
     }
 }
 
+// A terminal node that nothing gave a matrix row: the source's current would
+// reach only the right-hand side there. The row map is asked rather than the
+// matrix size, since such a node can be numbered below nodes that have rows.
 template <class T> void ISRCcheckDangling(CKTcircuit<T>* circuit) {
-    const std::int32_t size = circuit->matrix ? circuit->matrix->Size : 0;
+    if (!circuit->matrix) return;
+    const MatrixFrame<T>& matrix = *circuit->matrix;
+    const auto rowless = [&](std::int32_t node) { return node > 0 && !spHasRow(matrix, node); };
     for (auto& entry : ISRCmodels(circuit))
         for (ISRCinstance<T>& here : entry.instances)
-            if (here.IsLive() && (here.nodes[0] > size || here.nodes[1] > size))
+            if (here.IsLive() && (rowless(here.nodes[0]) || rowless(here.nodes[1])))
                 RaiseTarvexErrorArgs(L"Dangling current source: {:s}\n", Display(here));
 }
 

@@ -68,8 +68,9 @@ void FillVariables(const NLCinstance<T>& here, CKTcircuit<T>* circuit, typename 
         const ParamVariant<T>& v = e.vars[k];
         if (kind == VAR_NODE && HasNode(v)) {
             values[k] = circuit->CKTrhsOld[AsNode(v)];
-        } else if (kind == VAR_CURRENT && HasNode(v)) {
-            values[k] = circuit->CKTrhsOld[AsNode(v)];
+        } else if (kind == VAR_CURRENT && HasInteger(v)) {
+            // The set-up bound the reference to its branch equation.
+            values[k] = circuit->CKTrhsOld[static_cast<std::size_t>(AsInteger(v))];
         } else if (kind == kTermDeviceQuantity) {
             values[k] = DevQuantityValue(v, circuit);
         } else if (kind == VAR_NAME && HasText(v)) {
