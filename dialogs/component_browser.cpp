@@ -468,6 +468,11 @@ void SelectComponent::UpdateGUIfromData() {
 }
 
 void SelectComponent::OnComboBox() {
+    // The symbol chosen last stays chosen when the same folder is listed again.
+    const long previous = SelectedEntry();
+    const std::wstring kept =
+        previous >= 0 && static_cast<std::size_t>(previous) < m_list.size() ? m_list[static_cast<std::size_t>(previous)] : L"";
+    const std::wstring keptFolder = m_lastTopDir;
     m_list.clear();
     const int item = m_combo->currentIndex();
     const bool library = item == 0 && m_combo->currentText() == m_combo->itemText(0);
@@ -483,7 +488,15 @@ void SelectComponent::OnComboBox() {
     SortBrowserEntries(m_list);
     m_tree = BuildBrowserTree(m_list);
     m_model->Reset();
-    UpdateJigButton(-1);
+    const auto found = std::find(m_list.begin(), m_list.end(), kept);
+    if (!kept.empty() && m_lastTopDir == keptFolder && found != m_list.end()) {
+        const long entry = static_cast<long>(found - m_list.begin());
+        for (long folder = m_tree.parent[static_cast<std::size_t>(entry)]; folder >= 0;
+             folder = m_tree.parent[static_cast<std::size_t>(folder)])
+            m_outline->expand(m_model->IndexOfEntry(folder));
+        SelectEntry(entry);
+    }
+    UpdateJigButton(SelectedEntry());
 }
 
 std::wstring SelectComponent::ComputeSymbolPath(const std::wstring& entry) const {

@@ -32,11 +32,14 @@ namespace {
 
 QString EditorText(const std::wstring& text) { return QString::fromStdWString(text); }
 
+// The button of the sheet that refuses an instance name.
+const QString kRefusalButton = QStringLiteral("Bummer");
+
 // Shows an alert sheet of the editor (made on first use and kept).
 void ShowEditorAlert(QPointer<EditorAlert>& alert, QWidget* editor, const std::wstring& message,
-                     const std::wstring& info) {
+                     const std::wstring& info, const QString& button = QStringLiteral("OK")) {
     const bool isNew = !alert;
-    if (isNew) alert = new EditorAlert(editor);
+    if (isNew) alert = new EditorAlert(editor, button);
     alert->m_message = message;
     alert->m_info = info;
     alert->m_mouseAutoPositioned = false;
@@ -59,11 +62,11 @@ constexpr std::size_t kPreviewNameChars = 31;
 
 // ---- EditorAlert ----
 
-EditorAlert::EditorAlert(QWidget* parent) : SmallSheet(parent, "EditorAlert") {
+EditorAlert::EditorAlert(QWidget* parent, const QString& button) : SmallSheet(parent, "EditorAlert") {
     setWindowTitle(QStringLiteral("Alert"));
     m_text = AddText(QString(), "alertText");
     m_infoText = AddText(QString(), "alertInfo");
-    AddButton(QStringLiteral("OK"), "okButton", 0)->setDefault(true);
+    AddButton(button, "okButton", 0)->setDefault(true);
 }
 
 void EditorAlert::UpdateGUIfromData() {
@@ -340,7 +343,7 @@ void GenericComponentEditor::OnOK() {
         if (row.id != kAttrInstName) continue;
         NameProblem problem;
         if (InstanceNameProblem(row.newValue, problem)) {
-            ShowEditorAlert(m_alert, this, problem.message, problem.info);
+            ShowEditorAlert(m_alert, this, problem.message, problem.info, kRefusalButton);
             return;
         }
     }
@@ -466,7 +469,7 @@ void SchAttributeEditor::OnOK() {
     if (m_IsRefDesig && !m_userVerified) {
         NameProblem problem;
         if (InstanceNameProblem(m_text, problem)) {
-            ShowEditorAlert(m_alert, this, problem.message, problem.info);
+            ShowEditorAlert(m_alert, this, problem.message, problem.info, kRefusalButton);
             return;
         }
         if (IsBusNetName(m_text.c_str()) && QString::fromStdWString(m_text).compare(

@@ -10,6 +10,7 @@
 #include "documents/data/sheet_editor_rules.h"
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <string>
@@ -28,10 +29,10 @@ namespace tarvex {
 struct sComp;
 struct sFlag;
 
-// A one-message sheet on an editor: OK (or any key) dismisses it.
+// A one-message sheet on an editor: its one button (or any key) dismisses it.
 class EditorAlert : public SmallSheet {
 public:
-    explicit EditorAlert(QWidget* parent = nullptr);
+    explicit EditorAlert(QWidget* parent = nullptr, const QString& button = QStringLiteral("OK"));
     void UpdateGUIfromData() override;
     std::wstring m_message, m_info;
     QLabel *m_text = nullptr, *m_infoText = nullptr;

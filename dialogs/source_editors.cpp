@@ -3,6 +3,7 @@
 #include "documents/data/command_text.h"
 #include "documents/data/file_name_quoting.h"
 #include "platform/file_panels.h"
+#include "platform/path_text.h"
 #include "schematic/model/attribute_table.h"
 #include "schematic/model/schematic_records.h"
 
@@ -427,12 +428,17 @@ void AdvancedIndepSourceEditor::UpdateDataFromGUI() {
 
 void AdvancedIndepSourceEditor::OnBrowse() {
     std::filesystem::path folder = m_owner ? std::filesystem::path(m_owner->m_topHierarchyDir) : std::filesystem::path();
+    // The panel offers the file the field names, by its name alone.
+    std::wstring current = W(path);
+    current.erase(std::remove(current.begin(), current.end(), L'"'), current.end());
+    const std::size_t slash = current.find_last_of(L'/');
+    if (slash != std::wstring::npos) current.erase(0, slash + 1);
     platform::BeginOpenPanel(this, L"Specifiy File containing PWL points", {}, [this](const std::filesystem::path& p) {
         // A path with a blank is quoted, so that the netlist reads it whole.
-        const std::wstring name = QuoteFileName(p.wstring());
+        const std::wstring name = QuoteFileName(platform::PathText(p));
         path->setText(Q(name));
         if (m_owner) m_owner->m_data.pwlFile = name;
-    }, folder);
+    }, folder, TrimmedBoth(current));
 }
 
 } // namespace tarvex

@@ -62,12 +62,14 @@ bool OpenPanelOffers(const std::filesystem::path& path, const std::vector<std::s
 }
 
 void BeginOpenPanel(QWidget* window, const std::wstring& message, const std::vector<std::string>& extensions,
-                    std::function<void(const std::filesystem::path& path)> chosen, const std::filesystem::path& folder) {
+                    std::function<void(const std::filesystem::path& path)> chosen, const std::filesystem::path& folder,
+                    const std::wstring& name) {
     QFileDialog* panel = NewFilePanel(
         window, message, folder.empty() ? QDir::currentPath() : QString::fromStdWString(PathText(folder)), kOpenPanelName);
     panel->setFileMode(QFileDialog::ExistingFile);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     if (!extensions.empty()) panel->setProxyModel(new OpenPanelTypeFilter(extensions, panel));
+    if (!name.empty()) panel->selectFile(QString::fromStdWString(name));
     QObject::connect(panel, &QFileDialog::fileSelected, panel, [chosen = std::move(chosen)](const QString& file) {
         if (chosen && !file.isEmpty()) chosen(std::filesystem::path(file.toStdString()));
     });

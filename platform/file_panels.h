@@ -21,11 +21,11 @@ inline constexpr const char* kSavePanelName = "tarvexSavePanel";
 bool OpenPanelOffers(const std::filesystem::path& path, const std::vector<std::string>& extensions);
 
 // Shows an open panel for one existing file, starting in `folder` (the current
-// folder when empty), and returns at once; `chosen` gets the path when the user
-// picks one (nothing when the panel is cancelled).
+// folder when empty), with `name` in its name field when given, and returns at
+// once; `chosen` gets the path when the user picks one (nothing when cancelled).
 void BeginOpenPanel(QWidget* window, const std::wstring& message, const std::vector<std::string>& extensions,
                     std::function<void(const std::filesystem::path& path)> chosen,
-                    const std::filesystem::path& folder = {});
+                    const std::filesystem::path& folder = {}, const std::wstring& name = {});
 
 // Shows a save panel offering `suggested`, for files of `typeName` ending in
 // `extension` (added when the name typed has none), and returns at once;

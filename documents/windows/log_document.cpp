@@ -3,6 +3,7 @@
 #include "dialogs/dialog_alerts.h"
 #include "dialogs/small_questions.h"
 #include "dialogs/text_views.h"
+#include "documents/windows/netlist_window_parts.h"
 #include "frontend/base/file_layer.h"
 #include "platform/alerts.h"
 #include "platform/document_controller.h"
@@ -13,12 +14,12 @@
 #include "shell/shell_documents.h"
 #include "shell/shell_waveform.h"
 
+#include <QApplication>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QString>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QToolBar>
 
@@ -42,7 +43,7 @@ LogDocument::~LogDocument() = default;
 
 bool LogDocument::ReadLogText(const std::filesystem::path& path, std::wstring& error) {
     m_text.clear();
-    m_searchLocation = 0;
+    m_search.Restart();
     std::error_code failed;
     const std::uintmax_t size = std::filesystem::file_size(path, failed);
     if (failed || size == 0) {
@@ -103,6 +104,8 @@ void LogDocument::MakeWindowControllers() {
     m_searchField->setClearButtonEnabled(true);
     m_searchField->setMaximumWidth(240);
     bar->addWidget(m_searchField);
+    // As in the netlist window: each edit searches, Return finds the next hit.
+    QObject::connect(m_searchField, &QLineEdit::textEdited, window, [this] { OnSearchField(); });
     QObject::connect(m_searchField, &QLineEdit::returnPressed, window, [this] { OnSearchField(); });
 
     m_contextMenu = m_commands.MakeContextMenu(window, "logContextMenu",
@@ -137,21 +140,17 @@ void LogDocument::OnFind() {
     if (!m_searchField) return;
     m_searchField->setFocus();
     m_searchField->selectAll();
-    if (!m_searchField->text().isEmpty()) OnSearchField();
 }
 
 void LogDocument::OnSearchField() {
     if (!m_textView || !m_searchField) return;
-    const QString needle = m_searchField->text();
-    if (needle.isEmpty()) return;
-    if (needle.toStdWString() != m_lastSearch) m_searchLocation = 0;
-    m_lastSearch = needle.toStdWString();
-    QTextDocument* text = m_textView->document();
-    QTextCursor found = text->find(needle, m_searchLocation);
-    if (found.isNull()) found = text->find(needle, 0);  // past the last one: from the top again
-    if (found.isNull()) return;
-    m_textView->setTextCursor(found);
-    m_searchLocation = found.selectionEnd();
+    const std::wstring needle = m_searchField->text().toStdWString();
+    const std::optional<std::size_t> hit = m_search.Find(m_text, needle);
+    if (!hit) {
+        if (!needle.empty() && !m_text.empty()) QApplication::beep();
+        return;
+    }
+    SelectTextRange(*m_textView, m_text, *hit, needle.size());
 }
 
 void LogDocument::OnPlotLogData() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "documents/data/log_data.h"
+#include "documents/data/netlist_search.h"
 #include "platform/document.h"
 #include "shell/command_table.h"
 
@@ -61,8 +62,7 @@ private:
     QLineEdit* m_searchField = nullptr;
     QMenu* m_contextMenu = nullptr;
     AskIfCombineComplexData* m_theAskIfCombineComplexData = nullptr;  // a child of the window
-    int m_searchLocation = 0;
-    std::wstring m_lastSearch;
+    NetlistSearch m_search;
     CommandSet m_commands;
 };
 

@@ -5,6 +5,7 @@
 #include "documents/data/netlist_colours.h"
 #include "documents/data/netlist_line_kinds.h"
 #include "documents/data/netlist_text.h"
+#include "documents/windows/log_document.h"
 #include "documents/windows/netlist_window_parts.h"
 #include "frontend/base/file_layer.h"
 #include "frontend/base/start_up_state.h"
@@ -118,6 +119,14 @@ std::size_t NetlistWideIndex(const std::wstring& text, int utf16Offset) {
     return i;
 }
 
+void SelectTextRange(QPlainTextEdit& view, const std::wstring& text, std::size_t start, std::size_t length) {
+    QTextCursor cursor = view.textCursor();
+    cursor.setPosition(NetlistUtf16Offset(text, start));
+    cursor.setPosition(NetlistUtf16Offset(text, start + length), QTextCursor::KeepAnchor);
+    view.setTextCursor(cursor);
+    view.ensureCursorVisible();
+}
+
 std::wstring NetlistMessageWithPath(const wchar_t* format, const std::wstring& path) {
     std::wstring text = format;
     const std::size_t at = text.find(L"%ls");
@@ -144,14 +153,19 @@ NetlistDocument::~NetlistDocument() {
     m_run.Halt();
     m_run.Detach();
     ShellWaveform* waveform = m_runLink.Document();
-    if (waveform && waveform->Circuit() == this) waveform->SetCircuit(nullptr);
+    const bool ownWaveform = waveform && waveform->Circuit() == this;
+    if (ownWaveform) waveform->SetCircuit(nullptr);
     if (m_listing) {
         QObject::disconnect(m_listing, nullptr, nullptr, nullptr);
         delete m_listing;
     }
+    // The waveform and log windows of this deck's runs close with it.
+    if (LogDocument* log = OpenLogDocument(false))
+        if (log->MainWindow()) log->MainWindow()->close();
+    if (ownWaveform && waveform->MainWindow()) waveform->MainWindow()->close();
     if (m_ranHere && g_autoDotRawDeletion) {
         // The waveform window shows the file about to go: it closes first.
-        if (waveform && waveform->MainWindow()) waveform->MainWindow()->close();
+        if ((waveform = m_runLink.Document()) && waveform->MainWindow()) waveform->MainWindow()->close();
         DeleteRunFiles();
     }
     m_activeLine.Set(nullptr);
@@ -488,11 +502,7 @@ void NetlistDocument::OnSearchField() {
         if (!needle.empty() && !text.empty()) QApplication::beep();
         return;
     }
-    QTextCursor cursor = m_textView->textCursor();
-    cursor.setPosition(NetlistUtf16Offset(text, *hit));
-    cursor.setPosition(NetlistUtf16Offset(text, *hit + needle.size()), QTextCursor::KeepAnchor);
-    m_textView->setTextCursor(cursor);
-    m_textView->ensureCursorVisible();
+    SelectTextRange(*m_textView, text, *hit, needle.size());
 }
 
 void RegisterNetlistDocuments() {

@@ -113,6 +113,22 @@ TEST_F(ComponentBrowserTest, SearchSelectsShowsAndOkPlaces) {
     EXPECT_EQ(browser->m_SymPath, library.path().wstring() + L"/PowerProducts/QRC7001");
 }
 
+// Shown again, the browser keeps the symbol chosen last selected, so OK places it at once.
+TEST_F(ComponentBrowserTest, TheLastChoiceStaysSelectedForTheNextShowing) {
+    Show();
+    Type(QStringLiteral("QRC7001"));
+    QTest::mouseClick(browser->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    EXPECT_EQ(code, 0);
+    ShowSmallSheet(*browser, &window, false, [this](int c) { code = c; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Selected(), L"PowerProducts/QRC7001");
+    EXPECT_TRUE(browser->m_outline->isExpanded(browser->m_outline->currentIndex().parent()));
+    EXPECT_TRUE(browser->m_buttonOpenJig->isEnabled());
+    QTest::mouseClick(browser->m_buttonOK, Qt::LeftButton);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(browser->m_SymPath, library.path().wstring() + L"/PowerProducts/QRC7001");
+}
+
 TEST_F(ComponentBrowserTest, DemonstrationAndNothingSelected) {
     Show();
     QTest::mouseClick(browser->m_buttonOK, Qt::LeftButton);

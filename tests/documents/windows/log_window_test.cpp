@@ -28,8 +28,10 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QScreen>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -154,6 +156,24 @@ TEST_F(LogWindowTest, SteppedLogOpensReadOnlyAndItsMeasurementsPlot) {
     EXPECT_EQ(readout->FieldText("m_freq0").find(L"Hz"), std::wstring::npos);
     EXPECT_FALSE(readout->FieldShown("m_delay0"));
     EXPECT_FALSE(readout->FieldShown("m_delayButton0"));
+}
+
+// The search field finds as the user types, ignoring case; Return moves on to the
+// next hit and wraps to the first once past the last.
+TEST_F(LogWindowTest, SearchFindsWhileTypingAndReturnMovesOn) {
+    LogDocument* log = OpenLog(WriteLog("search.log", "alpha\nBeta beta\nbeta\n"));
+    ASSERT_NE(log, nullptr);
+    auto* field = log->MainWindow()->findChild<QLineEdit*>(QStringLiteral("logSearchField"));
+    auto* view = log->MainWindow()->findChild<QPlainTextEdit*>(QStringLiteral("logText"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(view, nullptr);
+    QTest::keyClicks(field, QStringLiteral("BETA"));
+    EXPECT_EQ(view->textCursor().selectionStart(), 6);
+    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("Beta"));
+    for (int expected : {11, 16, 6}) {
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(view->textCursor().selectionStart(), expected);
+    }
 }
 
 TEST_F(LogWindowTest, TheLogMenuStandsBetweenFileAndTools) {

@@ -99,6 +99,25 @@ TEST_F(NetlistRunLinksTest, OpenLogWindowShowsTheNewLogAtTheEndOfARun) {
     EXPECT_NE(log->Text().find(L"Date: "), std::wstring::npos) << QString::fromStdWString(log->Text()).toStdString();
 }
 
+// Closing the netlist window closes the log and waveform windows of its runs.
+TEST_F(NetlistRunLinksTest, ClosingTheNetlistClosesItsLogAndWaveformWindows) {
+    documents->RegisterDocumentClass(kLogDocument, [] { return std::make_unique<LogDocument>(); });
+    NetlistDocument* document = OpenDeck("closing.cir", "closing\nV1 a 0 1\nR1 a 0 1k\n.op\n.end\n");
+    ASSERT_NE(document, nullptr);
+    document->ShowWindows();
+    document->RunSimulation();
+    ASSERT_TRUE(IsSpiceRunningFor(document));
+    ASSERT_TRUE(SpinEventsUntilRunEnds(30));
+    ASSERT_NE(document->RunLink().Document(), nullptr);
+    ASSERT_NE(documents->OpenOrShowDocument(folder.path() / "closing.log", false), nullptr);
+    const std::filesystem::path raw = document->RunLink().Document()->FilePath();
+    const std::filesystem::path log = documents->DocumentForPath(folder.path() / "closing.log", false)->FilePath();
+    document->MainWindow()->close();
+    EXPECT_TRUE(SpinUntil([&] { return documents->DocumentForPath(folder.path() / "closing.cir", false) == nullptr &&
+                                       documents->DocumentForPath(raw, false) == nullptr &&
+                                       documents->DocumentForPath(log, false) == nullptr; }, 10));
+}
+
 // A link or a FIFO at the log's name leaves the run without a log: the link's
 // target keeps its bytes and the run never waits on the FIFO.
 TEST_F(NetlistRunLinksTest, ARunNeverFollowsALinkOrWaitsOnAFifoAtItsLogsName) {

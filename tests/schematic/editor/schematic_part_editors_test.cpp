@@ -439,6 +439,7 @@ TEST_F(PartEditorsScreenshot, InstanceNameTextEditedWithItsChecksAndTheArrayQues
     QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
     ASSERT_NE(editor->m_alert.data(), nullptr);
     EXPECT_EQ(editor->m_alert->m_text->text(), QStringLiteral("Parenthesis characters are not allowed in an instance name."));
+    EXPECT_EQ(editor->m_alert->findChild<QPushButton*>(QStringLiteral("okButton"))->text(), QStringLiteral("Bummer"));
     editor->m_alert->done(0);
     editor->attribute->setText(QStringLiteral("X[0:3]"));
     QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);

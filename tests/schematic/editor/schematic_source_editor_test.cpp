@@ -6,10 +6,13 @@
 #include "dialogs/mos4_editor.h"
 #include "dialogs/source_editors.h"
 #include "documents/data/part_attributes.h"
+#include "platform/file_panels.h"
+#include "platform/path_text.h"
 #include "schematic/model/attribute_table.h"
 #include "tests/schematic/editor/schematic_window_fixture.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -132,6 +135,35 @@ TEST_F(SourceEditorScreenshot, PwlPointTableDeletesCancelsAndAppends) {
     QTest::mouseClick(table->m_OKbutton, Qt::LeftButton);
     QTest::mouseClick(advanced->m_OKbutton, Qt::LeftButton);
     EXPECT_EQ(Attr(document->Sheet()->comp[0], kAttrValue), L"PWL(0 0 1 1 2 2 3 3 4 4 5 5 6 6 7 7 8 8 0 9)");
+}
+
+// A PWL file source shows its quoted name; Browse offers that file by name in the
+// schematic's folder, and a file chosen there is written back quoted whole.
+TEST_F(SourceEditorScreenshot, PwlFileBrowseOffersTheNamedFileAndQuotesTheChosenOne) {
+    const std::filesystem::path path = folder.path() / "pwlfile.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nSYMBOL voltage 0 0 R0\nSYMATTR InstName V1\n"
+                           "SYMATTR Value PWL file=\"old points.txt\"\n";
+    std::ofstream(folder.path() / "old points.txt") << "0 0\n1 1\n";
+    std::ofstream(folder.path() / "new points.txt") << "0 1\n1 0\n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    auto* editor = RightClick<IndepSourceEditor>(document, 0);
+    ASSERT_NE(editor, nullptr);
+    AdvancedIndepSourceEditor* advanced = AdvancedShown(editor);
+    ASSERT_NE(advanced, nullptr);
+    EXPECT_EQ(advanced->path->text(), QStringLiteral("\"old points.txt\""));
+    QTest::mouseClick(advanced->browse, Qt::LeftButton);
+    auto* panel = advanced->findChild<QFileDialog*>(QString::fromLatin1(platform::kOpenPanelName));
+    ASSERT_NE(panel, nullptr);
+    auto* nameField = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nameField, nullptr);
+    EXPECT_EQ(nameField->text(), QStringLiteral("old points.txt"));
+    const std::wstring chosen = platform::PathText(folder.path() / "new points.txt");
+    panel->selectFile(QString::fromStdWString(chosen));
+    QMetaObject::invokeMethod(panel, "accept");
+    EXPECT_EQ(advanced->path->text().toStdWString(), L"\"" + chosen + L"\"");
+    QTest::mouseClick(advanced->m_OKbutton, Qt::LeftButton);
+    EXPECT_EQ(Attr(document->Sheet()->comp[0], kAttrValue), L"PWL file=\"" + chosen + L"\"");
 }
 
 TEST_F(SourceEditorScreenshot, FourPinMosfetStatementAndFieldsKeepInStep) {
