@@ -53,6 +53,15 @@ template <class R> R StoredParamValue(ParamStore store, double factor, R v) {
     }
 }
 
+// A number that names the member A, which constant evaluation can compare: in a
+// build with address sanitizing the addresses of functions and variables are no
+// constants there. It is a hash of the name the compiler gives this instantiation.
+template <auto A> constexpr std::uint64_t ArrayMemberName() {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char* c = __PRETTY_FUNCTION__; *c; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
+    return hash;
+}
+
 template <class R> bool KeptParamValue(ParamStore store, R v) {
     if (store == ParamStore::NonZero) return v != R(0);
     if (store == ParamStore::Positive) return v > R(0);
@@ -214,6 +223,9 @@ template <class T, class Record, auto Word = nullptr> struct ParamField {
     ParamAction action = ParamAction::Accept;
     ParamFieldType type = ParamFieldType::None;
     std::uint32_t index = 0;
+    // Which array an element row names, as a number constant evaluation can
+    // compare (ArrayMemberName).
+    std::uint64_t elementName = 0;
     std::int64_t constant = 0;
     union {
         std::nullptr_t none;
@@ -236,7 +248,9 @@ template <class T, class Record, auto Word = nullptr> struct ParamField {
     template <class C, class F> constexpr ParamField(F C::*field) : action(ParamAction::Store), none(nullptr) {
         SetField(static_cast<F Record::*>(field));
     }
-    template <auto Array> constexpr ParamField(ParamAt<Array> at) : action(ParamAction::Element), index(at.index) {
+    template <auto Array>
+    constexpr ParamField(ParamAt<Array> at)
+        : action(ParamAction::Element), index(at.index), elementName(ArrayMemberName<Array>()) {
         using Element = std::remove_cvref_t<decltype(*std::data(std::declval<Record&>().*Array))>;
         if constexpr (std::is_same_v<Element, R>) {
             type = ParamFieldType::Real;
@@ -264,11 +278,11 @@ template <class T, class Record, auto Word = nullptr> struct ParamField {
         if (action != ParamAction::Element) return false;
         using Element = std::remove_cvref_t<decltype(*std::data(std::declval<Record&>().*Array))>;
         if constexpr (std::is_same_v<Element, R>)
-            return type == ParamFieldType::Real && elements == &ElementsOf<Array>;
+            return type == ParamFieldType::Real && elementName == ArrayMemberName<Array>();
         else if constexpr (std::is_same_v<Element, double>)
-            return type == ParamFieldType::Double && elements64 == &ElementsOf<Array>;
+            return type == ParamFieldType::Double && elementName == ArrayMemberName<Array>();
         else
-            return type == ParamFieldType::Int32 && elements32 == &ElementsOf<Array>;
+            return type == ParamFieldType::Int32 && elementName == ArrayMemberName<Array>();
     }
 
 private:
