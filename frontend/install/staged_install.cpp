@@ -272,6 +272,17 @@ bool RecoverLocked(const fs::path& root, std::vector<std::string>& messages) {
     return true;
 }
 
+// Takes the exclusive lock of the open folder `fd`, trying again while another
+// process holds it until `wait` has passed; 0 when taken, else flock's errno.
+int LockWithin(int fd, std::chrono::duration<double> wait) {
+    const auto end = std::chrono::steady_clock::now() + wait;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= end) return errno;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return 0;
+}
+
 // An exclusive lock on the data folder itself, -1 when it cannot be had.
 int LockDataFolder(const fs::path& root, std::string& trouble, bool* busy) {
     const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -281,15 +292,10 @@ int LockDataFolder(const fs::path& root, std::string& trouble, bool* busy) {
     }
     // A start that only waits for an install to end holds the lock for a moment:
     // that is no install going, so a held lock is tried again for a while.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-    bool held = false;
-    int locked;
-    while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && (held = errno == EWOULDBLOCK) &&
-           std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (locked != 0) {
+    if (const int failure = LockWithin(fd, std::chrono::milliseconds(200)); failure != 0) {
+        const bool held = failure == EWOULDBLOCK;
         trouble = held ? "Another Tarvex is installing into " + root.string() + " right now."
-                       : "Could not lock " + root.string() + ": " + SystemError();
+                       : "Could not lock " + root.string() + ": " + std::strerror(failure);
         if (busy) *busy = held;
         ::close(fd);
         return -1;
@@ -457,11 +463,7 @@ bool WaitWhileAnotherInstalls(const fs::path& root, double seconds) {
     if (fd < 0) return true;
     // A lock is held only while files are staged and switched, and a killed
     // holder drops it, so the wait is short; polling keeps it bounded.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    bool free = false;
-    while (!(free = ::flock(fd, LOCK_EX | LOCK_NB) == 0) && errno == EWOULDBLOCK &&
-           std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool free = LockWithin(fd, std::chrono::duration<double>(seconds)) == 0;
     ::close(fd);
     return free;
 }
