@@ -86,6 +86,24 @@ TEST_F(BjtRun, TerminalCurrentsSumToZeroWithResistances) {
     EXPECT_NEAR(v[0] + v[1] + v[2] + v[3], 0, 1e-6 * v[0]);
 }
 
+// A junction is no DC path: a substrate node that only the transistor touches
+// (Gummel-Poon or Mextram) is floating, as a MOSFET's bulk is; one tied
+// to ground through a resistor is not.
+TEST_F(BjtRun, SubstrateTerminalIsNoDcPathForTheFloatingCheck) {
+    struct Case {
+        const char* cards;
+        bool floating;
+    };
+    for (const Case& k : {Case{"Q1 c b 0 sub QN\n.model QN npn(cjs=1p)\n", true},
+                          Case{"Q1 c b 0 sub QN\nRs sub 0 1k\n.model QN npn(cjs=1p)\n", false},
+                          Case{"Q1 c b 0 sub QM\n.model QM npn(level=504)\n", true}}) {
+        SCOPED_TRACE(k.cards);
+        ASSERT_EQ(RunText(std::string("terminals\nV1 c 0 5\nV2 b 0 0.7\n") + k.cards + ".op\n.end\n"), 0)
+            << common.errorText;
+        EXPECT_EQ(TakeLog().find(L"Node sub is floating") != std::wstring::npos, k.floating);
+    }
+}
+
 TEST_F(BjtRun, ListingOfTheOperatingPoint) {
     ASSERT_EQ(RunText(CommonEmitter(1)), 0) << common.errorText;
     const std::wstring log = LogText();

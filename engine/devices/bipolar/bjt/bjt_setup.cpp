@@ -157,7 +157,7 @@ void SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const BJTmode
     CKTconnectNodes(g, b, c);
     CKTconnectNodes(g, b, e);
     CKTconnectNodes(g, e, c);
-    CKTconnectNodes(g, s, 0);
+    NoteNoDcTerminal(g, s);
 
     if (model.rc != R(0)) {
         if (here.colPrimeNode == 0) here.colPrimeNode = InternalNode(circuit, here, L"collector");
