@@ -184,4 +184,28 @@ TEST_F(BjtRun, AvalancheMultipliesTheCollectorCurrent) {
     EXPECT_NEAR(v[1], ib, 1e-6 * std::fabs(ib));
 }
 
+// The multiplication's slope goes with it into the Newton iteration: a sweep of the
+// supply from 0 V into avalanche converges at every point, and its point at 28 V is
+// the operating point of the stage above.
+TEST_F(BjtRun, AvalancheSweepConvergesAtEveryPoint) {
+    const std::string deck = "avalanche sweep\nVCC vcc 0 28\nVB b 0 0.72\nRC vcc c 100\nQ1 c b 0 QN\n"
+                             ".model QN NPN(is=1e-16 bf=100 bvcbo=30 nbvcbo=4 vaf=80 ikf=20m)\n";
+    const std::vector<double> op = OperatingPoint(deck + ".op\n.end\n", {L"Ic(q1)"});
+    ASSERT_EQ(op.size(), 1u);
+    TakeLog();
+    ASSERT_EQ(RunText(deck + ".dc VCC 0 32 0.25\n.end\n"), 0) << common.errorText;
+    EXPECT_EQ(TakeLog().find(L"failed"), std::wstring::npos);
+    RawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    const std::vector<double>* vcc = plot.Column(plot.names[0]);
+    const std::vector<double>* ic = plot.Column(L"Ic(q1)");
+    ASSERT_TRUE(vcc && ic);
+    ASSERT_EQ(vcc->size(), 129u);
+    EXPECT_NEAR((*vcc)[112], 28, 1e-12);
+    EXPECT_NEAR((*ic)[112], op[0], 1e-6 * op[0]);
+    // Past 28 V the multiplication keeps rising.
+    EXPECT_GT((*ic)[128], (*ic)[112]);
+}
+
 } // namespace

@@ -410,7 +410,11 @@ TARVEX_FORCE_INLINE inline void StampAvalanche(PairedStamps<T>& p, std::vector<R
     const R x = -vbc / here.tBvcbo;
     const R xc = std::min(x, R(kCap));
     const R mult = R(1) / (R(1) - std::pow(xc, model.nbvcbo));
-    const R g2 = x <= R(kCap) ? cc * model.nbvcbo * std::pow(xc, model.nbvcbo - R(1)) / (mult * mult) : R(0);
+    // g2 = -d(cc (M - 1))/dvbc = cc n x^(n-1) M^2 / BVcbo below the cap, where M
+    // still moves with vbc; a slope short of that leaves Newton without the steep
+    // rise of M near breakdown, and a sweep towards it fails at every point.
+    const R g2 = x <= R(kCap) ? cc * model.nbvcbo * std::pow(xc, model.nbvcbo - R(1)) * mult * mult / here.tBvcbo
+                              : R(0);
     const R g1 = gm * (mult - R(1));
     const R iav = type * (cc * (mult - R(1)) + g2 * vbc - g1 * vbe);
     here.gmav = m * g1;

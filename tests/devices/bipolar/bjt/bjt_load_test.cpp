@@ -179,7 +179,11 @@ TYPED_TEST(BjtLoadTest, AvalancheMultiplication) {
         }
         const double x = -vbc / 10, mult = 1 / (1 - std::pow(x, 5));
         const double cc = static_cast<double>(q.cc), gm = static_cast<double>(q.gm) / 2;
-        const double g2 = cc * 5 * std::pow(x, 4) / (mult * mult), g1 = gm * (mult - 1);
+        // g2 is minus the slope of cc (M - 1) in vbc: here against a central difference of M.
+        const auto multAt = [](double v) { return 1 / (1 - std::pow(-v / 10, 5)); };
+        const double slope = (multAt(vbc + 1e-6) - multAt(vbc - 1e-6)) / 2e-6;
+        const double g2 = cc * 5 * std::pow(x, 4) * mult * mult / 10, g1 = gm * (mult - 1);
+        EXPECT_NEAR(g2, -cc * slope, 1e-6 * g2);
         EXPECT_NEAR(static_cast<double>(q.gmav), 2 * g1, 1e-12 * g1);
         EXPECT_NEAR(static_cast<double>(q.gbcav), 2 * g2, 1e-12 * g2);
         const double iav = cc * (mult - 1) + g2 * vbc - g1 * 0.7;
