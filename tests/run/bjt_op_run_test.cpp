@@ -208,4 +208,31 @@ TEST_F(BjtRun, AvalancheSweepConvergesAtEveryPoint) {
     EXPECT_GT((*ic)[128], (*ic)[112]);
 }
 
+// In AC the stage sees the same slope: at a low frequency the collector's
+// small-signal current per volt of supply is the difference quotient of two
+// operating points in avalanche.
+TEST_F(BjtRun, AvalancheSlopeReachesTheSmallSignalLoad) {
+    const auto deck = [](const std::string& supply, const std::string& analysis) {
+        return "avalanche\nVCC vcc 0 " + supply + "\nVB b 0 0.72\nQ1 vcc b 0 QN\n"
+               ".model QN NPN(is=1e-16 bf=100 bvcbo=30 nbvcbo=4 vaf=80 ikf=20m)\n"
+               ".options reltol=1e-10 abstol=1e-18 vntol=1e-12\n" + analysis + "\n.end\n";
+    };
+    // The waveform file keeps single precision: h is wide enough for that, narrow
+    // enough for the curvature.
+    const double h = 1e-2;
+    const std::vector<double> up = OperatingPoint(deck(std::to_string(25 + h), ".op"), {L"Ic(q1)"});
+    const std::vector<double> down = OperatingPoint(deck(std::to_string(25 - h), ".op"), {L"Ic(q1)"});
+    ASSERT_EQ(up.size(), 1u);
+    ASSERT_EQ(down.size(), 1u);
+    const double slope = (up[0] - down[0]) / (2 * h);
+    ASSERT_EQ(RunText(deck("25 ac 1", ".ac list 10")), 0) << common.errorText;
+    ComplexRawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadComplexRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    const auto* ic = plot.Column(L"Ic(q1)");
+    ASSERT_NE(ic, nullptr);
+    EXPECT_GT(slope, 0);
+    EXPECT_NEAR((*ic)[0].real(), slope, 1e-3 * slope);
+}
+
 } // namespace
