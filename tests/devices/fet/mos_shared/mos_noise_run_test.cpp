@@ -37,12 +37,12 @@ std::string Stage(const std::string& transistor, int nlev) {
 
 template <class T> class MosNoiseRun : public DeckRunFixture {
 protected:
-    std::vector<double> OutputNoise(const std::string& deck) {
+    std::vector<double> OutputNoise(const std::string& deck, const wchar_t* column = L"V(onoise)") {
         EXPECT_EQ(this->template RunText<T>(deck), 0) << this->common.errorText;
         RawPlot plot;
         std::string error;
         EXPECT_TRUE(ReadRawFile(this->folder.path() / "deck.raw", plot, &error)) << error;
-        const std::vector<double>* v = plot.Column(L"V(onoise)");
+        const std::vector<double>* v = plot.Column(column);
         return v ? *v : std::vector<double>{};
     }
 };
@@ -88,12 +88,8 @@ TYPED_TEST(MosNoiseRun, GdsnoiChannelNoiseOfAPChannelDeviceIsItsMirrors) {
         {"level=3 kp=2e-5 tox=2e-8 nsub=1e16 theta=0.05 nlev=3 gdsnoi=1.5", 2, "10k"},
     };
     const auto sid = [&](const std::string& deck) {
-        EXPECT_EQ(this->template RunText<TypeParam>(deck), 0) << this->common.errorText;
-        RawPlot plot;
-        std::string error;
-        EXPECT_TRUE(ReadRawFile(this->folder.path() / "deck.raw", plot, &error)) << error;
-        const std::vector<double>* v = plot.Column(L"V(m1.sid)");
-        return v && v->size() == 1 ? v->front() : -1.0;
+        const std::vector<double> v = this->OutputNoise(deck, L"V(m1.sid)");
+        return v.size() == 1 ? v.front() : -1.0;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.model << " gate " << c.gate);
