@@ -69,8 +69,9 @@ void EkvSetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const EKVm
     // zeroed. Any other value, and no value (1), is taken as it is.
     if (!here.Has(kEkvGivenM)) here.m = 1;
     if (here.m == R(0))
-        RaiseTarvexError(L"EKV mfactor can not be specified as zero.  Please delete the device if you don't want "
-                         L"it in the simulation.");
+        RaiseTarvexError(
+            L"EKV mfactor can not be specified as zero.  Please delete the device if you don't want "
+            L"it in the simulation.");
     if (!here.Has(kEkvGivenNrd)) here.nrd = 1;
     if (!here.Has(kEkvGivenNrs)) here.nrs = 1;
     here.von = 0;

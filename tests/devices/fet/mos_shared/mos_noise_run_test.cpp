@@ -71,7 +71,8 @@ std::string MirroredStage(const std::string& modelCard, bool pChannel, double ga
     const std::string sign = pChannel ? "-" : "";
     return "nlev 3 stage\n.options numdgt=7\nvdd vdd 0 " + sign + "5\nvg g 0 dc " + sign +
            std::to_string(gate) + " ac 1\nrl vdd d " + load + "\nm1 d g 0 0 nm l=10u w=20u\n.model nm " +
-           (pChannel ? "pmos" : "nmos") + "(" + modelCard + " vto=" + sign + "1)\n.noise v(d) vg lin 1 1k 1k\n.end\n";
+           (pChannel ? "pmos" : "nmos") + "(" + modelCard + " vto=" + sign +
+           "1)\n.noise v(d) vg lin 1 1k 1k\n.end\n";
 }
 
 TYPED_TEST(MosNoiseRun, GdsnoiChannelNoiseOfAPChannelDeviceIsItsMirrors) {
