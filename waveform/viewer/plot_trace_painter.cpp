@@ -936,6 +936,10 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
         if (delay) {
             phaseOf(z(0));
             bool start = true;
+            // The first point of a run, and every starting point of an
+            // expression's curve, carries no data-point dot.
+            bool runFirst = true;
+            const bool expressionTrace = !trace.expression.empty();
             for (std::uint64_t r = 1; r < n; ++r) {
                 const double f0 = freq(r - 1), f1 = freq(r);
                 const double p0 = pane.m_phaseLast;
@@ -943,7 +947,7 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
                     RunStart(pane, colourByRun, c);
                     pane.m_phaseLast = pane.m_phaseOffset = 0.0;
                     phaseOf(z(r));
-                    start = true;
+                    start = runFirst = true;
                     continue;
                 }
                 phaseOf(z(r));
@@ -953,9 +957,9 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
                 }
                 const PlotPoint p{(f0 + f1) / 2.0, GroupDelayFromPhase(p0, pane.m_phaseLast, f0, f1)};
                 if (!m_runShown) continue;
-                if (start) StartPolyline(pane, p, true);
+                if (start) StartPolyline(pane, p, runFirst || expressionTrace);
                 else AddPolylinePoint(pane, p);
-                start = false;
+                start = runFirst = false;
             }
             FlushPolyline();
             continue;
@@ -1040,10 +1044,14 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
                 // The previous point is row r - 1 here: a new run set it from row r and went on.
                 const double xa = columns.At(r - 1), xb = columns.At(r);
                 const int count = std::min(static_cast<int>(std::trunc(std::fabs(xb - xa) * 0.25)), 10);
+                // The bend's points are no data: they carry no data-point dot.
+                const bool large = m_largePixels;
+                m_largePixels = false;
                 if (count > 0 && xb > pane.m_plotRect.Left() && xa < pane.m_plotRect.Right())
                     for (int j = 1; j < count; ++j)
                         AddPolylinePoint(pane, {previous.x + j * (p.x - previous.x) / count,
                                                 previous.y + j * (p.y - previous.y) / count});
+                m_largePixels = large;
             }
             if (m_runShown) {
                 if (representation == 1) {

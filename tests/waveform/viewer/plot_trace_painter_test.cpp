@@ -302,6 +302,33 @@ sPane SweepPane(double f0, double f1, double y0, double y1, bool logY) {
     return pane;
 }
 
+// Rows a decade apart on a logarithmic frequency axis: the magnitude curve
+// bends through points between the rows, which carry no data-point dot; the
+// rows do.
+TEST(ComplexTracePainter, TheMagnitudesBendHasNoDataPointDots) {
+    InterfaceVars vars;
+    CRawSimDataSet set(&vars);
+    FillComplex(set, {{L"frequency", L"frequency"}, {L"V(out)", L"voltage"}},
+                {{{1.0, 0.0}, {0.5, 0.0}}, {{10.0, 0.0}, {0.5, 0.0}}, {{100.0, 0.0}, {0.5, 0.0}}});
+    sPane pane = SweepPane(1.0, 100.0, 0.1, 1.0, true);
+    pane.m_representation = 0;
+    pane.m_pltMag = true;
+    pane.m_largePixels = true;
+    AddCanvasTrace(pane, 1, L"");
+    const QImage image = PaintCanvas(pane, set);
+    const QColor trace = PaletteColor(kCanvasTraceColor);
+    // Two pixels above the line: inside a dot of radius 3, off the line.
+    const auto dotAt = [&](double f) {
+        const int px = static_cast<int>(std::floor(XValueToPixel(pane, f)));
+        const int py = static_cast<int>(std::floor(kCanvasHeight - YValueToPixel(pane, 0.5))) - 2;
+        return QColor(image.pixel(px, py)).rgb() == trace.rgb();
+    };
+    EXPECT_TRUE(StrokedNear(image, pane, 30.0, 0.5));
+    EXPECT_TRUE(dotAt(10.0));
+    for (double between : {1.9, 3.7, 19.0, 55.0})
+        EXPECT_FALSE(dotAt(between)) << between;
+}
+
 // A dense sweep of an RC low-pass, 150 rows a pixel column, drawn as the
 // magnitude of its Bode plot and as its real part, is the picture its values
 // give as a real trace over the same frequencies, which the plotter walks row
