@@ -357,12 +357,7 @@ double CursorScreenY(const sPane& pane, int i, CRawSimDataSet* set, double value
 }
 
 double AbscissaToScreenX(const sPane& pane, double x) {
-    if (pane.m_eyeDiagram) {
-        x = std::fabs(x) - pane.m_eyeDelay;
-        const double window = pane.m_nEyePeriods * pane.m_eyePeriod;
-        for (int k = 0; window > 0.0 && x > pane.m_xHigh && k < 1000000; ++k)
-            x -= window;
-    }
+    if (pane.m_eyeDiagram) x = FoldEyeTime(pane, x);
     return XValueToPixel(pane, x);
 }
 

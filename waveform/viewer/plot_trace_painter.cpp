@@ -785,14 +785,7 @@ void TracePlotter::PlotEye(sPane& pane, CRawSimDataSet* set, const sTrace& trace
     };
     if (pane.m_nEyePeriods < 1) pane.m_nEyePeriods = 1;
     const double window = pane.m_eyePeriod * pane.m_nEyePeriods;
-    auto fold = [&](double t) {
-        double r = std::fabs(t) - pane.m_eyeDelay;
-        if (!(window > 0.0) || !(r > pane.m_xHigh)) return r;
-        r -= std::floor((r - pane.m_xHigh) / window) * window;
-        while (r > pane.m_xHigh)
-            r -= window;
-        return r;
-    };
+    auto fold = [&](double t) { return FoldEyeTime(pane, t); };
     const double tEnd = pane.m_eyeEnd > pane.m_eyeStart ? pane.m_eyeEnd : 1e308;
     auto beforeStart = [&](std::uint64_t k) {
         return std::fabs(x[k]) < std::fabs(x[k + 1]) && std::fabs(x[k + 1]) < pane.m_eyeStart;

@@ -185,16 +185,8 @@ void PlotView::DragTo(PlotPoint q) {
                 const sCursor& c = R.m_cursors[n];
                 if (!(c.m_state & kCursorEnabled) || (c.m_state & kCursorMirror)) continue;
                 double t = XPixelToValue(Q, q.x);
-                if (R.m_eyeDiagram != Q.m_eyeDiagram) {
-                    auto fold = [](double v, const sPane& E) {
-                        double f = std::fabs(v) - E.m_eyeDelay;
-                        const double window = E.m_nEyePeriods * E.m_eyePeriod;
-                        for (int k = 0; window > 0.0 && f > E.m_xHigh && k < 1000000; ++k)
-                            f -= window;
-                        return f;
-                    };
-                    t = R.m_eyeDiagram ? fold(t, R) : c.m_ordinate + (t - fold(c.m_ordinate, Q));
-                }
+                if (R.m_eyeDiagram != Q.m_eyeDiagram)
+                    t = R.m_eyeDiagram ? FoldEyeTime(R, t) : c.m_ordinate + (t - FoldEyeTime(Q, c.m_ordinate));
                 SetCursorByInverseSearch(R, n, set, true, R.m_xScale * (R.m_xLog ? std::log10(t) : t) + R.m_xOffset,
                                          q.y);
                 break;

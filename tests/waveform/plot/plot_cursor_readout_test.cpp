@@ -145,6 +145,34 @@ protected:
     }
 };
 
+// An eye of two 1 ns unit intervals over a run of milliseconds: the time of a
+// cursor folds into the window as the trace's does, however many windows lie
+// before it.
+TEST(EyeDiagramFold, ACursorFoldsIntoTheWindowLikeTheTrace) {
+    sPane pane;
+    pane.m_eyeDiagram = true;
+    pane.m_eyePeriod = 1e-9;
+    pane.m_nEyePeriods = 2;
+    pane.m_eyeDelay = 0.1e-9;
+    pane.m_xLow = 0.0;
+    pane.m_xHigh = 2e-9;
+    pane.m_xScale = 1e11;
+    const struct {
+        double t, folded;
+    } cases[] = {
+        {1.5e-9, 1.4e-9},          // inside the window: only the delay
+        {2.6e-9, 0.5e-9},          // one window back
+        {-2.6e-9, 0.5e-9},         // a marked sample's negative time by its magnitude
+        {5e-3 + 0.6e-9, 0.5e-9},   // 2.5 million windows back
+        {0.05e-9, -0.05e-9},       // before the delay: not moved up
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t);
+        EXPECT_NEAR(FoldEyeTime(pane, c.t), c.folded, 1e-17 + 1e-12 * std::fabs(c.t));
+        EXPECT_NEAR(AbscissaToScreenX(pane, c.t), XValueToPixel(pane, c.folded), 1e-2);
+    }
+}
+
 TEST_F(CursorPaneFixture, AttachedCursorStandsAtThePlotCentreOnTheCurve) {
     Ramp();
     sPane& pane = Pane({L"V(a)"});
