@@ -41,8 +41,10 @@ constexpr std::uint32_t kPlotStateModeBits = 0xFFF8 & ~kPlotStateZoomBox;
 QPen CursorPen() {
     const double thickness = g_plotLineThickness > 0.0 ? g_plotLineThickness : 1.0;
     QPen pen(ColorFromRGB(static_cast<std::int32_t>(g_waveColor[1])));
-    pen.setWidthF(g_projectorMode ? std::max(thickness, 2.0) : std::max(thickness / 2.0, 1.0));
-    pen.setDashPattern({1.5, 1.5});
+    const double width = g_projectorMode ? std::max(thickness, 2.0) : std::max(thickness / 2.0, 1.0);
+    pen.setWidthF(width);
+    // Dashes of 1.5 pixels whatever the width: Qt counts them in pen widths.
+    pen.setDashPattern({1.5 / width, 1.5 / width});
     return pen;
 }
 
