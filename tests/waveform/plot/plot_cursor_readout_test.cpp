@@ -589,6 +589,31 @@ TEST_F(CursorPaneFixture, ParametricAxisCursorSearchesItsValueAndMarksItsPositio
     EXPECT_EQ(pane.m_annoArrows[0].m_pt[1], (PlotPoint{0.02, 40.0}));
 }
 
+// In an eye diagram the position mark stands where the cursor is drawn: at
+// the time folded into the window, which its text shows too.
+TEST_F(CursorPaneFixture, AnEyeDiagramsPositionMarkPointsAtTheFoldedCursor) {
+    Ramp();
+    sPane& pane = Pane({L"V(a)"});
+    pane.m_eyeDiagram = true;
+    pane.m_eyePeriod = 2e-3;
+    pane.m_nEyePeriods = 2;
+    pane.m_eyeDelay = 0.0;
+    pane.m_xLow = 0.0;
+    pane.m_xHigh = 4e-3;
+    SetPaneMapping(pane, &set, {{100, 50}, {400, 200}});
+    AttachCursor(pane, 0, 0, &set);
+    sCursor& c = pane.m_cursors[0];
+    c.m_ordinate = 13e-3;
+    c.m_coordinate = 26.0;
+    const ShippedFontPlotMeasurer measurer;
+    AddCursorPositionAnnotation(pane, 0, &set, measurer);
+    ASSERT_EQ(pane.m_annoArrows.size(), 1u);
+    EXPECT_NEAR(pane.m_annoArrows[0].m_pt[1].x, 1e-3, 1e-12);
+    EXPECT_NEAR(AbscissaToScreenX(pane, c.m_ordinate), XValueToPixel(pane, pane.m_annoArrows[0].m_pt[1].x), 1e-6);
+    const std::wstring time = EngText(L"s", FoldEyeTime(pane, c.m_ordinate));
+    EXPECT_EQ(pane.m_annoTexts[0].m_text.substr(0, time.size() + 1), time + L",");
+}
+
 TEST_F(CursorPaneFixture, GroupDelayInterpolatesTheTwoIntervalsNearestTheCursor) {
     std::vector<std::vector<std::complex<double>>> rows;
     const double phases[] = {0.0, -0.1, -0.3, -0.4, -0.9};
