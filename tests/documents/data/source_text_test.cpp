@@ -16,6 +16,14 @@ std::wstring Joined(const wchar_t* value, const wchar_t* value2, const wchar_t* 
     return std::wstring(L" ") + value + L" " + value2 + L" " + spiceLine + L" ";
 }
 
+// The three attribute texts an OK writes.
+void ExpectWritten(const SourceAttributeTexts& out, const wchar_t* value, const wchar_t* value2,
+                   const wchar_t* spiceLine) {
+    EXPECT_EQ(out.value, value);
+    EXPECT_EQ(out.value2, value2);
+    EXPECT_EQ(out.spiceLine, spiceLine);
+}
+
 TEST(SourceText, CanonicalLinesRoundTripUnchanged) {
     const struct {
         const wchar_t* value;
@@ -63,10 +71,7 @@ TEST(SourceText, CanonicalLinesRoundTripUnchanged) {
         const SourceData orig = d;
         TrimSourceData(d);
         EXPECT_FALSE(SourceDataChanged(d, orig));
-        const SourceAttributeTexts out = BuildSourceAttributes(d, c.voltage);
-        EXPECT_EQ(out.value, c.value);
-        EXPECT_EQ(out.value2, c.value2);
-        EXPECT_EQ(out.spiceLine, c.spiceLine);
+        ExpectWritten(BuildSourceAttributes(d, c.voltage), c.value, c.value2, c.spiceLine);
     }
 }
 
@@ -235,10 +240,7 @@ TEST(SourceText, WhatTheEditorShowsNowhereIsWrittenBackAsItWas) {
         c.edit(d);
         TrimSourceData(d);
         EXPECT_TRUE(SourceDataChanged(d, orig));
-        const SourceAttributeTexts out = BuildSourceAttributes(d, c.voltage);
-        EXPECT_EQ(out.value, c.value);
-        EXPECT_EQ(out.value2, c.value2);
-        EXPECT_EQ(out.spiceLine, c.spiceLine);
+        ExpectWritten(BuildSourceAttributes(d, c.voltage), c.value, c.value2, c.spiceLine);
     }
 }
 
