@@ -213,9 +213,11 @@ TEST_F(BjtRun, AvalancheSweepConvergesAtEveryPoint) {
 // operating points in avalanche.
 TEST_F(BjtRun, AvalancheSlopeReachesTheSmallSignalLoad) {
     const auto deck = [](const std::string& supply, const std::string& analysis) {
-        return "avalanche\nVCC vcc 0 " + supply + "\nVB b 0 0.72\nQ1 vcc b 0 QN\n"
+        return "avalanche\nVCC vcc 0 " + supply +
+               "\nVB b 0 0.72\nQ1 vcc b 0 QN\n"
                ".model QN NPN(is=1e-16 bf=100 bvcbo=30 nbvcbo=4 vaf=80 ikf=20m)\n"
-               ".options reltol=1e-10 abstol=1e-18 vntol=1e-12\n" + analysis + "\n.end\n";
+               ".options reltol=1e-10 abstol=1e-18 vntol=1e-12\n" +
+               analysis + "\n.end\n";
     };
     // The waveform file keeps single precision: h is wide enough for that, narrow
     // enough for the curvature.

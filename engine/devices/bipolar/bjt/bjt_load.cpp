@@ -415,8 +415,8 @@ TARVEX_FORCE_INLINE inline void StampAvalanche(PairedStamps<T>& p, std::vector<R
     // dM/dvbc = -n x^(n-1) M^2 / BVcbo. Without the steep rise of M near breakdown
     // the Newton iteration loses its way (a sweep into avalanche failed at every
     // point), and the small-signal load, which stamps these slopes, is off.
-    const R dmult = x <= R(kCap) ? model.nbvcbo * std::pow(xc, model.nbvcbo - R(1)) * mult * mult / here.tBvcbo
-                                 : R(0);
+    const R dmult =
+        x <= R(kCap) ? model.nbvcbo * std::pow(xc, model.nbvcbo - R(1)) * mult * mult / here.tBvcbo : R(0);
     const R g2 = (mult - R(1)) * (go + gmu) + cc * dmult;
     const R g1 = (gm + go) * (mult - R(1));
     const R iav = type * (cc * (mult - R(1)) + g2 * vbc - g1 * vbe);

@@ -32,8 +32,8 @@ void IGBTnoise(int mode, GENmodel* generic, GENinstance* instance, CKTcircuit<T>
     const std::int32_t c = here.Node(kIgbtNodeC), e = here.Node(kIgbtNodeE);
     const R i = std::fabs(here.Icol);
     const R shot = here.m * NoiseShotDensity(circuit, c, e, i);
-    const R flicker = here.m * model.p[kIgbtKfn] * std::pow(i, model.p[kIgbtAfn]) / static_cast<R>(data->freq) *
-                      NoiseGainSquared(circuit, c, e);
+    const R flicker = here.m * model.p[kIgbtKfn] * std::pow(i, model.p[kIgbtAfn]) /
+                      static_cast<R>(data->freq) * NoiseGainSquared(circuit, c, e);
     const R sum = shot + flicker;
     *total += sum;
     AppendNoiseOutput(data, static_cast<double>(std::sqrt(shot)));
