@@ -348,9 +348,9 @@ void SoiBuildSet(SolverGlobals<T>& g, CKTcircuit<T>* circuit, B3SOImodel<T>& mod
     p.Aechvb = a * (p.weff / here.nseg * p.leff * p.ToxRatio);
     p.Bechvb = -b * model.toxqm;
 
-    const FetBodyEffectGiven given{model.Given(kSoiK1),    model.Given(kSoiK2),  false,
-                                   model.Given(kSoiXt),    model.Given(kSoiVbx), model.Given(kSoiGamma1),
-                                   model.Given(kSoiGamma2)};
+    const FetBodyEffectGiven given{model.Given(kSoiK1),     model.Given(kSoiK2),    false,
+                                   model.Given(kSoiXt),     model.Given(kSoiVbx),   model.Given(kSoiVbm),
+                                   model.Given(kSoiGamma1), model.Given(kSoiGamma2)};
     FetBodyEffect(g, p, given, p.nch, model.cox);
     p.vbsc = FetBodyBiasLimit(p.k1, p.k2, p.phi, p.vbm);
     p.k1eff = p.k1 * (R(1) + p.k1w1 / std::max(p.weff + p.k1w2, R(1e-8)));
