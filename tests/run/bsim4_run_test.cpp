@@ -1,8 +1,8 @@
 // The BSIM4 model through whole decks: the log lines and run stops of set-up,
 // temperature and the parameter check, the "BSIM4 MOSFETS" listing, the noise
 // of an instance that stands for m devices and the holistic thermal noise of
-// a source resistance, the terminal currents adding
-// up to zero, and the points of a temperature sweep.
+// a source resistance, the material model's oxide thickness of each instance,
+// the terminal currents adding up to zero, and the points of a temperature sweep.
 #include "tests/support/deck_run_fixture.h"
 
 #include <gmock/gmock.h>
@@ -167,6 +167,25 @@ TEST_F(Bsim4DeckRun, HolisticThermalNoiseOfTheSourceResistance) {
     EXPECT_LT(holistic[0], plain[0]);
     const std::vector<double> none = noise(1, "", "");
     EXPECT_LT(none[0], 1e-3 * none[1]);
+}
+
+// With a material model (mtrlmod 1) each instance takes the electrical oxide
+// thickness of its own size: a device's current is the same whether or not a
+// device of another size shares its model, before it or after it.
+TEST_F(Bsim4DeckRun, MaterialModelOxideThicknessIsEachInstancesOwn) {
+    // The drain current of m1 with the cards `before` and `after` it.
+    const auto current = [&](const std::string& before, const std::string& after) {
+        const std::string deck = "eot\nvd d 0 1\nvd2 d2 0 1\nvg g 0 0.9\n" + before +
+                                 "m1 d g 0 0 n4 l=0.1u w=1u\n" + after +
+                                 "rd2 d2 0 1k\n.model n4 nmos(level=54 mtrlmod=1)\n.op\n.end\n";
+        EXPECT_EQ(RunText(deck), 0) << common.errorText;
+        return Column(L"I(vd)").at(0);
+    };
+    const std::string other = "m2 d2 g 0 0 n4 l=2u w=10u\n";
+    const double alone = current("", "");
+    ASSERT_NE(alone, 0);
+    EXPECT_EQ(current("", other), alone);
+    EXPECT_EQ(current(other, ""), alone);
 }
 
 } // namespace
