@@ -133,6 +133,32 @@ TYPED_TEST(B3soiTempTest, BodyEffectParametersIgnoredBesideK1K2) {
     EXPECT_EQ(p.vbx, R(-1));
 }
 
+// The minimum plate capacitance that a new set derives from its own binned
+// substrate doping is the one its instances take, also an instance that comes
+// back to the set after another size's set was made.
+TYPED_TEST(B3soiTempTest, MinimumPlateCapacitanceFollowsTheInstancesOwnSet) {
+    auto& d = this->deck;
+    d.Parse({L"t", L".model a nmos level=9 nsub=1e16 lnsub=1e16", L"m1 d g s e a l=1u as=1e-12 pd=1 ps=1",
+             L"m2 d g s e a l=2u as=1e-12 pd=1 ps=1", L"m3 d g s e a l=1u as=1e-12 pd=1 ps=1", L".end"});
+    d.SetupAndTemp();
+    EXPECT_EQ(d.Soi(L"m3").pParam, d.Soi(L"m1").pParam);
+    EXPECT_NE(d.Soi(L"m2").csmin, d.Soi(L"m1").csmin); // nsub 2e16 against 1.5e16
+    EXPECT_EQ(d.Soi(L"m3").csmin, d.Soi(L"m1").csmin);
+    EXPECT_EQ(d.Soi(L"m3").st4, d.Soi(L"m1").st4);
+    // The set's own value: cbox cdep / (cbox + cdep), cdep = EPSSI / the depletion width of 2 vtm ln(nsub /
+    // ni).
+    const auto& p = *d.Soi(L"m1").pParam;
+    const auto& model = d.ModelOf(L"m1");
+    const double ni = 1.45e10 * std::exp(21.5565981 - (1.16 - 7.02e-4 * 300.15 * 300.15 / (300.15 + 1108)) /
+                                                          (2 * 8.617087e-5 * 300.15));
+    const double sdPhi = 2 * 8.617087e-5 * 300.15 * std::log(static_cast<double>(p.nsub) / ni);
+    const double cdep =
+        1.03594e-10 / std::sqrt(2.07188e-10 * sdPhi / (1.60219e-19 * static_cast<double>(p.nsub) * 1e6));
+    const double cbox = static_cast<double>(model.cbox);
+    EXPECT_NEAR(static_cast<double>(d.Soi(L"m3").csmin), cbox * cdep / (cbox + cdep) * 1e-12,
+                1e-9 * 1e-12 * cbox);
+}
+
 TYPED_TEST(B3soiTempTest, GateConductanceFloor) {
     using R = RealOf<TypeParam>;
     auto& d = this->deck;

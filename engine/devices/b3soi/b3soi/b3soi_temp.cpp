@@ -325,6 +325,7 @@ void SoiBuildSet(SolverGlobals<T>& g, CKTcircuit<T>* circuit, B3SOImodel<T>& mod
         const R cdep = R(kSoiEpsSi) / depletion;
         model.csdmin = model.cbox * cdep / (model.cbox + cdep);
     }
+    p.csdmin = model.csdmin;
 
     p.phi = R(2) * vtm * std::log(p.nch / ni);
     p.sqrtPhi = std::sqrt(p.phi);
@@ -379,9 +380,9 @@ void SoiInstanceValues(SolverGlobals<T>& g, B3SOImodel<T>& model, B3SOIinstance<
     b3soiSizeDependParam<T>& p = *here.pParam;
     const R asd = model.asd;
     here.csbox = model.cbox * here.as;
-    here.csmin = model.csdmin * here.as;
+    here.csmin = p.csdmin * here.as;
     here.cdbox = model.cbox * here.ad;
-    here.cdmin = model.csdmin * here.ad;
+    here.cdmin = p.csdmin * here.ad;
     // The source/drain-substrate capacitance between its flat-band and threshold voltages.
     const bool sameType = (p.nsub > R(0) && model.type > 0) || (p.nsub < R(0) && model.type < 0);
     const R t0 = sameType ? p.vsdth - p.vsdfb : p.vsdfb - p.vsdth;
