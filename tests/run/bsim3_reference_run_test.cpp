@@ -3,7 +3,8 @@
 // which keeps its results in reference.txt beside the decks), on model cards
 // of a 0.35 um and a 0.18 um process written for these decks: output and
 // transfer curves of n and p devices through both length bins, the
-// small-signal response of common-source stages (the charge models 3 and 2),
+// small-signal response of common-source stages (the charge models 3 and 2,
+// and 0 and 1 with each partition),
 // their output noise (the noise models 1 and 2) and the period of a 21-stage
 // ring oscillator.
 #include "tests/run/reference_data.h"
@@ -49,6 +50,18 @@ TYPED_TEST(Bsim3ReferenceRun, SmallSignalResponseOfTheStages) {
     ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_stages", plot));
     ExpectComplexMatches(this->Data(), "ac_stages", plot,
                          {L"V(d)", L"V(dp)", L"V(d18)", L"V(dp18)", L"I(vin)", L"I(vin18)"}, kBsim3AcRel);
+}
+
+// The charge models 0 and 1 with each partition: the gate currents of a
+// saturated and a triode n device and of a p stage carry their capacitances.
+TYPED_TEST(Bsim3ReferenceRun, GateCurrentsOfTheChargeModelsZeroAndOne) {
+    ComplexRawPlot plot;
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_capmods", plot));
+    ExpectComplexMatches(this->Data(), "ac_capmods", plot,
+                         {L"I(vin1)", L"I(vin2)", L"I(vin3)", L"I(vin4)", L"I(vin5)", L"I(vin6)",
+                          L"I(vt1)", L"I(vt2)", L"I(vt3)", L"I(vt4)", L"I(vt5)", L"I(vt6)",
+                          L"I(vp1)", L"I(vp2)", L"I(vp3)", L"I(vp4)", L"I(vp5)", L"I(vp6)"},
+                         kBsim3AcRel);
 }
 
 TYPED_TEST(Bsim3ReferenceRun, OutputNoiseOfTheStages) {
