@@ -2,11 +2,11 @@
 // 3.3.0 (run as a black box by tests/run/data/bsim3_reference/make_reference.py,
 // which keeps its results in reference.txt beside the decks), on model cards
 // of a 0.35 um and a 0.18 um process written for these decks: output and
-// transfer curves of n and p devices through both length bins, the
-// small-signal response of common-source stages (the charge models 3 and 2,
-// and 0 and 1 with each partition),
-// their output noise (the noise models 1 and 2) and the period of a 21-stage
-// ring oscillator.
+// transfer curves of n and p devices through both length bins and of the
+// mobility models 2 and 3, the small-signal response of common-source stages
+// (the charge models 3 and 2, and 0 and 1 with each partition), their output
+// noise (the noise models 1 to 4) and the period of a 21-stage ring
+// oscillator.
 #include "tests/run/reference_data.h"
 #include "tests/support/reference_run.h"
 
@@ -45,6 +45,12 @@ TYPED_TEST(Bsim3ReferenceRun, OutputAndTransferCurvesThroughTheBins) {
     }
 }
 
+// The mobility models 2 and 3 (the curves above use 1), n and mirrored p.
+TYPED_TEST(Bsim3ReferenceRun, TransferCurvesOfTheMobilityModelsTwoAndThree) {
+    this->CompareReal(this->Data(), "mobility_035", {L"I(vm2)", L"I(vm3)", L"I(vmp2)", L"I(vmp3)"},
+                      kBsim3Curves);
+}
+
 TYPED_TEST(Bsim3ReferenceRun, SmallSignalResponseOfTheStages) {
     ComplexRawPlot plot;
     ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_stages", plot));
@@ -68,6 +74,13 @@ TYPED_TEST(Bsim3ReferenceRun, OutputNoiseOfTheStages) {
     RawPlot plot;
     ASSERT_TRUE(this->RunDeck(this->Data(), "noise_stage", plot));
     ExpectRelativeMatches(this->Data(), "noise_stage", "onoise", plot, L"V(onoise)", kBsim3NoiseRel);
+}
+
+// The other two combinations of the thermal and flicker forms (noimod 3 and 4).
+TYPED_TEST(Bsim3ReferenceRun, OutputNoiseOfTheNoiseModelsThreeAndFour) {
+    RawPlot plot;
+    ASSERT_TRUE(this->RunDeck(this->Data(), "noise_stage_34", plot));
+    ExpectRelativeMatches(this->Data(), "noise_stage_34", "onoise", plot, L"V(onoise)", kBsim3NoiseRel);
 }
 
 TYPED_TEST(Bsim3ReferenceRun, RingOscillatorPeriod) {
