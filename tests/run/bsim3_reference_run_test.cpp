@@ -64,9 +64,9 @@ TYPED_TEST(Bsim3ReferenceRun, GateCurrentsOfTheChargeModelsZeroAndOne) {
     ComplexRawPlot plot;
     ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_capmods", plot));
     ExpectComplexMatches(this->Data(), "ac_capmods", plot,
-                         {L"I(vin1)", L"I(vin2)", L"I(vin3)", L"I(vin4)", L"I(vin5)", L"I(vin6)",
-                          L"I(vt1)", L"I(vt2)", L"I(vt3)", L"I(vt4)", L"I(vt5)", L"I(vt6)",
-                          L"I(vp1)", L"I(vp2)", L"I(vp3)", L"I(vp4)", L"I(vp5)", L"I(vp6)"},
+                         {L"I(vin1)", L"I(vin2)", L"I(vin3)", L"I(vin4)", L"I(vin5)", L"I(vin6)", L"I(vt1)",
+                          L"I(vt2)", L"I(vt3)", L"I(vt4)", L"I(vt5)", L"I(vt6)", L"I(vp1)", L"I(vp2)",
+                          L"I(vp3)", L"I(vp4)", L"I(vp5)", L"I(vp6)"},
                          kBsim3AcRel);
 }
 
