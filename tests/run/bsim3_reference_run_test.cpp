@@ -3,10 +3,10 @@
 // which keeps its results in reference.txt beside the decks), on model cards
 // of a 0.35 um and a 0.18 um process written for these decks: output and
 // transfer curves of n and p devices through both length bins and of the
-// mobility models 2 and 3, the small-signal response of common-source stages
-// (the charge models 3 and 2, and 0 and 1 with each partition), their output
-// noise (the noise models 1 to 4) and the period of a 21-stage ring
-// oscillator.
+// mobility models 2 and 3, junction currents over temperature, the
+// small-signal response of common-source stages (the charge models 3 and 2,
+// and 0 and 1 with each partition), their output noise (the noise models 1 to
+// 4) and the period of a 21-stage ring oscillator.
 #include "tests/run/reference_data.h"
 #include "tests/support/reference_run.h"
 
@@ -49,6 +49,11 @@ TYPED_TEST(Bsim3ReferenceRun, OutputAndTransferCurvesThroughTheBins) {
 TYPED_TEST(Bsim3ReferenceRun, TransferCurvesOfTheMobilityModelsTwoAndThree) {
     this->CompareReal(this->Data(), "mobility_035", {L"I(vm2)", L"I(vm3)", L"I(vmp2)", L"I(vmp3)"},
                       kBsim3Curves);
+}
+
+// Forward-biased junctions swept over temperature, one past its ijth limit.
+TYPED_TEST(Bsim3ReferenceRun, JunctionCurrentsOverTemperature) {
+    this->CompareReal(this->Data(), "junctions_temp", {L"I(vb1)", L"I(vb2)"}, kBsim3Curves);
 }
 
 TYPED_TEST(Bsim3ReferenceRun, SmallSignalResponseOfTheStages) {
