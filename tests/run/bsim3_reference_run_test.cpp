@@ -3,10 +3,10 @@
 // which keeps its results in reference.txt beside the decks), on model cards
 // of a 0.35 um and a 0.18 um process written for these decks: output and
 // transfer curves of n and p devices through both length bins and of the
-// mobility models 2 and 3, junction currents over temperature, the
-// small-signal response of common-source stages (the charge models 3 and 2,
-// and 0 and 1 with each partition), their output noise (the noise models 1 to
-// 4) and the period of a 21-stage ring oscillator.
+// mobility models 2 and 3, junction currents and capacitances at temperature,
+// the small-signal response of common-source stages (the charge models 3 and
+// 2, and 0 and 1 with each partition), their output noise (the noise models 1
+// to 4) and the period of a 21-stage ring oscillator.
 #include "tests/run/reference_data.h"
 #include "tests/support/reference_run.h"
 
@@ -61,6 +61,14 @@ TYPED_TEST(Bsim3ReferenceRun, SmallSignalResponseOfTheStages) {
     ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_stages", plot));
     ExpectComplexMatches(this->Data(), "ac_stages", plot,
                          {L"V(d)", L"V(dp)", L"V(d18)", L"V(dp18)", L"I(vin)", L"I(vin18)"}, kBsim3AcRel);
+}
+
+// Reverse-biased junctions at 85 C with the temperature coefficients of their
+// capacitances and potentials (one perimeter shorter than the width).
+TYPED_TEST(Bsim3ReferenceRun, JunctionCapacitancesAtTemperature) {
+    ComplexRawPlot plot;
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "junction_caps_85", plot));
+    ExpectComplexMatches(this->Data(), "junction_caps_85", plot, {L"I(vb1)", L"I(vb2)"}, kBsim3AcRel);
 }
 
 // The charge models 0 and 1 with each partition: the gate currents of a
