@@ -2,7 +2,8 @@
 // the lossless line against the T line, the DC series resistance and leaky two-port, a line
 // started from a bias, a distortionless line, a resistive line that settles and stays, a leaky line with a
 // complex pair,
-// the RC network of a very resistive line, a run past 2^31 picoseconds and the cards it refuses. CPL: the kernels of
+// the RC network of a very resistive line, a run past 2^31 picoseconds, gshunt beside its branch currents and the
+// cards it refuses. CPL: the kernels of
 // its modal analysis, a single conductor against the T line, the DC resistance matrix, the Y
 // card handing over, and the lines and cards it refuses.
 #include "engine/devices/lines/cpl/cpl_device.h"
@@ -300,6 +301,29 @@ TYPED_TEST(TxlLineRun, InDcEachConductorIsItsSeriesResistance) {
     EXPECT_NEAR(op[0], 100 * (190.0 - 2.0) / det, 1e-7);
     EXPECT_NEAR(op[1], 100 * (170.0 - 2.0) / det, 1e-7);
     EXPECT_NEAR(op[2], 100.0 / 150.0, 1e-7);
+}
+
+// The branch currents of the fitted lines are current unknowns: gshunt ties the circuit's
+// voltage nodes to ground and leaves the lines' branch equations alone, so a TXL line and a
+// coupled line between 50 Ohm ends with gshunt = 10 mS hold the DC levels of their series
+// resistance with 100 Ohm from each end node to ground (a shunted branch row made the TXL line
+// lose 1 % of its current between its ends).
+using TxlLineRun64 = TxlLineRun<B64>;
+TEST_F(TxlLineRun64, GshuntLeavesTheBranchCurrentsAlone) {
+    const std::vector<double> op = OperatingPoint<B64>(
+        "gshunt\n.options numdgt=10 gshunt=1e-2\nvin in 0 1\nrs in a 50\ny1 a 0 b 0 lossy\nrl b 0 50\n"
+        "rs2 in c 50\np1 c 0 d 0 one\nrl2 d 0 50\n"
+        ".model lossy txl r=0.1 l=250n c=100p length=1\n.model one cpl r=0.1 l=250n c=100p length=1\n"
+        ".op\n.end\n",
+        {L"V(a)", L"V(b)", L"V(c)", L"V(d)"});
+    const double far = 1 / (1 / 50.0 + 1 / 100.0); // rl with its shunt
+    const double near = 1 / (1 / 100.0 + 1 / (0.1 + far));
+    const double va = near / (50 + near);
+    const double vb = va * far / (0.1 + far);
+    EXPECT_NEAR(op[0], va, 1e-9);
+    EXPECT_NEAR(op[1], vb, 1e-9);
+    EXPECT_NEAR(op[2], va, 1e-9);
+    EXPECT_NEAR(op[3], vb, 1e-9);
 }
 
 TYPED_TEST(TxlLineRun, CoupledLinesItCannotBuildAreRefused) {
