@@ -2,8 +2,8 @@
 // the lossless line against the T line, the DC series resistance and leaky two-port, a line
 // started from a bias, a distortionless line, a resistive line that settles and stays, a leaky line with a
 // complex pair,
-// the RC network of a very resistive line, a run past 2^31 picoseconds, gshunt beside its branch currents and the
-// cards it refuses. CPL: the kernels of
+// the RC network of a very resistive line, a very lossy line, a run past 2^31 picoseconds, gshunt beside its
+// branch currents and the cards it refuses. CPL: the kernels of
 // its modal analysis, a single conductor against the T line, the DC resistance matrix, the Y
 // card handing over, and the lines and cards it refuses.
 #include "engine/devices/lines/cpl/cpl_device.h"
@@ -221,6 +221,19 @@ TYPED_TEST(TxlLineRun, ALeakyLineWithAComplexPairSettlesToItsDcTwoPort) {
     const double ib = 1 / ((a * 50 + b) + 50 * (c * 50 + a));
     for (const double t : {0.9e-6, 0.99e-6}) EXPECT_NEAR(plot.At(L"V(b)", t), 50 * ib, 1e-6) << t;
     EXPECT_THAT(this->LogText(), ::testing::HasSubstr(L"WARNING: KSPICE device has two Imaginary Roots."));
+}
+
+// A line of 500 Ohm/m (loss factor len sqrt(LC) R/L / 2 = 5) is past what the fit of its
+// propagation factor holds: the fit had a pole at +3.4e9 /s, V(b) ran away and the step fell
+// below its minimum at 0.22 us. It runs as a coupled line of one conductor, which settles at
+// the DC divider 50 / (100 + 500) and never grows past it.
+TYPED_TEST(TxlLineRun, AVeryLossyLineSettlesAtItsDcDivider) {
+    const RawPlot plot = this->Transient(
+        "very lossy\n.options numdgt=7 plotwinsize=0\nvin in 0 pulse(0 1 0 1n 1n 1 2)\nrs in a 50\n"
+        "y1 a 0 b 0 lossy\nrl b 0 50\n.model lossy txl r=500 l=250n c=100p length=1\n.tran 1n 2u\n.end\n");
+    ASSERT_GT(plot.columns[0].back(), 1.99e-6);
+    for (const double t : {0.5e-6, 1e-6, 1.99e-6}) EXPECT_NEAR(plot.At(L"V(b)", t), 50.0 / 600, 1e-3) << t;
+    for (const double v : *plot.Column(L"V(b)")) EXPECT_LT(std::fabs(v), 0.085);
 }
 
 TYPED_TEST(TxlLineRun, CardsItCannotRunAreRefused) {
