@@ -264,8 +264,11 @@ TYPED_TEST(TlineReferenceRun, NodeShuntsLeaveThePortCurrentsAlone) {
 
     const RawPlot lossless = run("cshuntintern=1f", "t1 a 0 b 0 z0=50 td=5n");
     ASSERT_GT(lossless.columns[0].back(), 99e-9);
-    for (const double t : lossless.columns[0])
-        if (t > 20e-9) EXPECT_NEAR(lossless.At(L"V(b)", t), 0.5, 2e-5) << t;
+    for (const double t : lossless.columns[0]) {
+        if (t > 20e-9) {
+            EXPECT_NEAR(lossless.At(L"V(b)", t), 0.5, 2e-5) << t;
+        }
+    }
 }
 
 } // namespace
