@@ -99,12 +99,12 @@ template <class T> bool FitGrows(const TXLmodel<T>& m, RealOf<T> len) {
 }
 
 // The line as a coupled line of one conductor, whose fit keeps the line's DC two-port for any
-// loss, under a coupled-line model made from the TXL model (one per TXL model).
+// loss, under a coupled-line model made from the TXL model record (one per record, so that the
+// models of two subcircuit calls stay apart).
 template <class T>
-void MakeCoupledLine(CKTcircuit<T>* ckt, Card* card, const std::wstring& name, const std::wstring& modelName,
-                     const TXLmodel<T>& m, const std::array<CardTerminal<T>, 4>& t, bool lengthGiven,
-                     RealOf<T> length) {
-    std::wstring coupledName = LookupHierName(OwnerOf(ckt), modelName, L"cpl");
+void MakeCoupledLine(CKTcircuit<T>* ckt, Card* card, const std::wstring& name, const TXLmodel<T>& m,
+                     const std::array<CardTerminal<T>, 4>& t, bool lengthGiven, RealOf<T> length) {
+    std::wstring coupledName = LookupHierName(OwnerOf(ckt), m.name, L"cpl");
     const ModelHandle handle = CKTmodCrt(ckt, kCplType, coupledName, kNoModel);
     auto& coupled = static_cast<CPLmodel<T>&>(*CircuitDevices(ckt).ModelAt(handle));
     coupled.r = {m.r};
@@ -168,7 +168,7 @@ template <class T> void ParseTxlCard(CKTcircuit<T>* ckt, ParseTables<T>& tables,
             return;
         }
         if (FitGrows(m, lengthGiven ? length : (m.length > 0 ? m.length : R(1)))) {
-            MakeCoupledLine(ckt, card, name, modelName, m, terminals, lengthGiven, length);
+            MakeCoupledLine(ckt, card, name, m, terminals, lengthGiven, length);
             return;
         }
     }
