@@ -3,7 +3,7 @@
 // started from a bias, a distortionless line, a resistive line that settles and stays, a leaky line with a
 // complex pair,
 // the RC network of a very resistive line, a very lossy line, a run past 2^31 picoseconds, gshunt beside its
-// branch currents and the cards it refuses. CPL: the kernels of
+// branch currents, lines in a subcircuit and the cards it refuses. CPL: the kernels of
 // its modal analysis, a single conductor against the T line, the DC resistance matrix, the Y
 // card handing over, and the lines and cards it refuses.
 #include "engine/devices/lines/cpl/cpl_device.h"
@@ -234,6 +234,22 @@ TYPED_TEST(TxlLineRun, AVeryLossyLineSettlesAtItsDcDivider) {
     ASSERT_GT(plot.columns[0].back(), 1.99e-6);
     for (const double t : {0.5e-6, 1e-6, 1.99e-6}) EXPECT_NEAR(plot.At(L"V(b)", t), 50.0 / 600, 1e-3) << t;
     for (const double v : *plot.Column(L"V(b)")) EXPECT_LT(std::fabs(v), 0.085);
+}
+
+// A TXL line and a coupled line inside a subcircuit find the model the subcircuit defines
+// (they stopped with "Unable to find definition of model"), in each of two calls; a very
+// lossy one too, in its coupled-line form. Each end is its series resistance in DC: two
+// calls of 5 Ohm + 50 Ohm in parallel behind 50 Ohm give V(b) = (27.5 / 77.5) (50 / 55).
+TYPED_TEST(TxlLineRun, LinesInASubcircuitFindItsModels) {
+    for (const char* line : {"y1 a 0 b 0 lossy\n.model lossy txl r=5 l=250n c=100p length=1",
+                             "p1 a 0 b 0 lossy\n.model lossy cpl r=5 l=250n c=100p length=1",
+                             "y1 a 0 b 0 lossy\n.model lossy txl r=5 l=2.5n c=10n length=1"}) {
+        const std::vector<double> op = this->template OperatingPoint<TypeParam>(
+            std::string("subcircuit lines\n.options numdgt=10\n.subckt seg a b\n") + line +
+                "\n.ends\nvin in 0 1\nrs in a 50\nx1 a b1 seg\nrl1 b1 0 50\nx2 a b2 seg\nrl2 b2 0 50\n.op\n.end\n",
+            {L"V(b1)", L"V(b2)"});
+        for (const double v : op) EXPECT_NEAR(v, 27.5 / 77.5 * 50 / 55, 1e-9) << line;
+    }
 }
 
 TYPED_TEST(TxlLineRun, CardsItCannotRunAreRefused) {
