@@ -51,6 +51,7 @@ CASES = [
     ("mobility_90", "dc", DC_TRACES),
     ("junctions_diomod", "dc", ["I(vm0)", "I(vm1)", "I(vm2)"]),
     ("ac_stages", "ac", STAGES),
+    ("zero_drain_bias", "ac", [f"I(v{k})" for k in range(7)]),
     ("noise_stage", "noise", ["onoise_spectrum"]),
     ("ring_oscillator", "period", ["V(n0)"]),
     ("ring_9", "op", [f"V(n{k})" for k in range(9)]),
