@@ -9,8 +9,9 @@
 // three diode models from breakdown to forward conduction; the small-signal
 // response of common-source stages (the charge models 0, 1 and 2, the gate
 // resistance models, AC non-quasi-static) and of devices at zero drain bias;
-// their output noise (both flicker models), the period of a 21-stage ring
-// oscillator and the operating point of closed rings of inverters.
+// gate-induced drain and source leakage; their output noise (both flicker
+// models), the period of a 21-stage ring oscillator and the operating point of
+// closed rings of inverters.
 #include "tests/run/reference_data.h"
 #include "tests/support/reference_run.h"
 
@@ -76,6 +77,19 @@ TYPED_TEST(Bsim4ReferenceRun, ChannelConductanceAtZeroDrainBias) {
     ASSERT_TRUE(this->RunAcDeck(this->Data(), "zero_drain_bias", plot));
     ExpectComplexMatches(this->Data(), "zero_drain_bias", plot,
                          {L"I(v0)", L"I(v1)", L"I(v2)", L"I(v3)", L"I(v4)", L"I(v5)", L"I(v6)"}, kBsim4AcRel);
+}
+
+// Gate-induced leakage of n and mirrored p devices turned hard off, the drain
+// swept through zero at a reverse-biased body: GIDL at the drain and GISL at
+// the source (which follows the source junction's voltage) in both modes, and
+// their slopes in the admittance into the drain and the body.
+TYPED_TEST(Bsim4ReferenceRun, GateInducedDrainAndSourceLeakage) {
+    this->CompareReal(this->Data(), "gate_induced_leakage",
+                      {L"I(vs)", L"I(vb)", L"I(vd)", L"I(vsp)", L"I(vbp)"}, kBsim4Curves);
+    ComplexRawPlot plot;
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "gate_induced_leakage_ac", plot));
+    ExpectComplexMatches(this->Data(), "gate_induced_leakage_ac", plot,
+                         {L"I(vd0)", L"I(vd1)", L"I(vd2)", L"I(vd3)", L"I(vb)", L"I(vbp)"}, kBsim4AcRel);
 }
 
 TYPED_TEST(Bsim4ReferenceRun, OutputNoiseOfTheStages) {

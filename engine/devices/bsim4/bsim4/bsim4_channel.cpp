@@ -747,8 +747,9 @@ TARVEX_FORCE_INLINE inline void B4GateInducedLeakage(const BSIM4model<T>& model,
         here.ggidlg = gidl.d[kB4dG];
         here.ggidld = gidl.d[kB4dD];
         here.ggidlb = gidl.d[kB4dB];
+        // The source side's junction voltage in this frame: vbs = vbd - vsd.
         const V<R> vsdL(-v.vds, 0, 1, 0), vbdL(v.vbd, 0, 0, 1);
-        const V<R> gisl = leakage(vsdL, V<R>(here.vgd_eff, here.dvgd_eff_dvg, 0, 0), vbdL + vsdL, p.agisl,
+        const V<R> gisl = leakage(vsdL, V<R>(here.vgd_eff, here.dvgd_eff_dvg, 0, 0), vbdL - vsdL, p.agisl,
                                   p.bgisl, p.cgisl, p.egisl);
         here.Igisl = gisl.v;
         here.ggislg = gisl.d[kB4dG];

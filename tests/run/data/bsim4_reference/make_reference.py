@@ -52,6 +52,8 @@ CASES = [
     ("junctions_diomod", "dc", ["I(vm0)", "I(vm1)", "I(vm2)"]),
     ("ac_stages", "ac", STAGES),
     ("zero_drain_bias", "ac", [f"I(v{k})" for k in range(7)]),
+    ("gate_induced_leakage", "dc", ["I(vs)", "I(vb)", "I(vd)", "I(vsp)", "I(vbp)"]),
+    ("gate_induced_leakage_ac", "ac", [f"I(vd{k})" for k in range(4)] + ["I(vb)", "I(vbp)"]),
     ("noise_stage", "noise", ["onoise_spectrum"]),
     ("ring_oscillator", "period", ["V(n0)"]),
     ("ring_9", "op", [f"V(n{k})" for k in range(9)]),
