@@ -27,7 +27,6 @@ namespace {
 
 class BjtAcRun : public DeckRunFixture {
 protected:
-    std::filesystem::path RawPath() const { return folder.path() / "deck.raw"; }
 };
 
 const std::string kStage = "common emitter\n"

@@ -26,10 +26,7 @@ using cplx = std::complex<double>;
 
 namespace {
 
-class ControlledSourceRun : public DeckRunFixture {
-protected:
-    std::filesystem::path RawPath() const { return folder.path() / "deck.raw"; }
-};
+class ControlledSourceRun : public DeckRunFixture {};
 
 // E1 and E2 double V(in) (leading gain and gain=), G1 pushes 1 mS * V(in) into c.
 constexpr const char* kGains = "gains\n"

@@ -29,8 +29,6 @@ namespace {
 
 class DiodeRun : public DeckRunFixture {
 protected:
-    std::filesystem::path RawPath() const { return folder.path() / "deck.raw"; }
-
     // The anode current of D1 biased by V1 at `volts`: minus the source's current.
     template <class T = B64> double DiodeCurrent(const std::string& model, double volts, const std::string& extra = "") {
         const std::string deck = "diode\nv1 a 0 " + std::to_string(volts) + "\nd1 a 0 dx" + extra + "\n.model dx d(" +

@@ -52,8 +52,6 @@ double OperatingVoltage() {
 
 class FndRun : public DeckRunFixture {
 protected:
-    std::filesystem::path RawPath() const { return folder.path() / "deck.raw"; }
-
     template <class T = B64> RawPlot Run(const std::string& deck) {
         RawPlot plot;
         EXPECT_EQ(RunText<T>(deck), 0) << common.errorText;
