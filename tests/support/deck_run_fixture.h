@@ -22,6 +22,13 @@
 
 namespace tarvex::test_support {
 
+inline bool ReadPlotFile(const std::filesystem::path& path, RawPlot& plot, std::string* error) {
+    return ReadRawFile(path, plot, error);
+}
+inline bool ReadPlotFile(const std::filesystem::path& path, ComplexRawPlot& plot, std::string* error) {
+    return ReadComplexRawFile(path, plot, error);
+}
+
 class DeckRunFixture : public ::testing::Test, public LoggedState {
 protected:
     SolverGlobals<B64>& g = g64;
@@ -52,6 +59,13 @@ protected:
         return SpiceMain<T>(deck, RawPath().string(), Of<T>());
     }
     template <class T = B64> int RunText(const std::string& text) { return Run<T>(Write("deck.cir", text)); }
+    // Runs the deck text and reads its waveform file into `plot`, a RawPlot or a
+    // ComplexRawPlot (failures for a run or a file that fails).
+    template <class T = B64, class Plot> void RunAndReadInto(const std::string& text, Plot& plot) {
+        ASSERT_EQ(RunText<T>(text), 0) << common.errorText;
+        std::string error;
+        ASSERT_TRUE(ReadPlotFile(RawPath(), plot, &error)) << error;
+    }
 
     // Runs the deck and reads the operating point's value of each named trace
     // from its waveform file (NaN, with a failure, for a trace it lacks).
@@ -72,13 +86,6 @@ protected:
     }
 };
 
-inline bool ReadPlotFile(const std::filesystem::path& path, RawPlot& plot, std::string* error) {
-    return ReadRawFile(path, plot, error);
-}
-inline bool ReadPlotFile(const std::filesystem::path& path, ComplexRawPlot& plot, std::string* error) {
-    return ReadComplexRawFile(path, plot, error);
-}
-
 // The fixture of tests that read each run's waveform file back into `plot`, of real
 // values (RawPlot) or of complex ones (ComplexRawPlot); the accessors below `RunAndRead`
 // are those of real plots.
@@ -87,11 +94,7 @@ protected:
     Plot plot;
 
     // Runs the deck text and reads its waveform file (failures for a run or a file that fails).
-    template <class T = B64> void RunAndRead(const std::string& text) {
-        ASSERT_EQ(RunText<T>(text), 0) << common.errorText;
-        std::string error;
-        ASSERT_TRUE(ReadPlotFile(RawPath(), plot, &error)) << error;
-    }
+    template <class T = B64> void RunAndRead(const std::string& text) { RunAndReadInto<T>(text, plot); }
     // The same for an operating point's deck: its file holds one point.
     template <class T = B64> void RunOperatingPoint(const std::string& deck) {
         RunAndRead<T>(deck);
