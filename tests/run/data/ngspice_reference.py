@@ -166,6 +166,17 @@ def reference_main(argv, doc, folder, title, cases, run_case):
     return 0
 
 
+def deck_case_runner(folder, tran_times=()):
+    """The run_case of a script whose case <case> is the deck <case>.cir in `folder` and
+    whose rows are its traces' (trace_rows, the transients at `tran_times`)."""
+
+    def run_case(ngspice, workdir, case, kind, traces):
+        names, _, columns = run_ngspice(ngspice, workdir, os.path.join(folder, case + ".cir"), case)
+        return trace_rows(case, kind, traces, names, columns, tran_times)
+
+    return run_case
+
+
 def trace_rows(case, kind, traces, names, columns, tran_times=()):
     """The reference rows of one run's traces (names as this program writes them):
     "op" the operating point's value at abscissa 0, "dc" every sweep point, "ac"
