@@ -141,6 +141,10 @@ TEST_F(SchematicToolbarTest, DeletingAndProbingShowTheirOwnPointers) {
     ClickToolbarButton(bar, WindowCommand(*document->MainWindow(), "deleteAction"));
     EXPECT_EQ(view->Mode(), SchematicMode::Delete);
     EXPECT_TRUE(shows(CursorScissors(g_cursorSize)));
+    // F10 is the window's shortcut: it reaches the view once the window has the keyboard,
+    // which a busy X server hands over in its own time.
+    document->MainWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(document->MainWindow()));
     QTest::keyClick(view, Qt::Key_F10);
     EXPECT_EQ(view->Mode(), SchematicMode::Probe);
     EXPECT_TRUE(shows(CursorXprobe(g_cursorSize)));
