@@ -3,16 +3,22 @@
 // evaluates afresh instead of keeping the last evaluation's conductances; the
 // emission coefficient, which sets level 2's weak-inversion slope; both
 // levels' long channels, which reduce to the square law; and level 3's
-// conductances with a drift velocity limit, which are the slopes of its current.
+// conductances with a drift velocity limit, which are the slopes of its current;
+// and what an off flag given the value 0 leaves at each level.
 #include "engine/devices/fet/mos1/mos1_device.h"
 #include "engine/devices/fet/mos2/mos2_device.h"
 #include "engine/devices/fet/mos3/mos3_device.h"
+#include "engine/devices/registry/circuit_store.h"
 #include "tests/devices/fet/mos1/mos1_test_deck.h"
 #include "tests/devices/fet/mos_shared/mos_test_deck.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -155,6 +161,28 @@ TYPED_TEST(Mos23LoadTest, Level3ConductancesAreTheSlopesOfItsCurrent) {
         EXPECT_NEAR(static_cast<double>(m1.gds), dd, 1e-6 * std::fabs(dd) + 1e-12 * id);
         EXPECT_NEAR(static_cast<double>(m1.gmbs), db, 1e-6 * std::fabs(db) + 1e-12 * id);
     }
+}
+
+// The off flags of m1 and m2 (both off on the card) after the setter is given
+// off = 0 for m1, at one level.
+template <class Deck> std::vector<bool> OffFlagsAfterZero(const wchar_t* model) {
+    using I = std::remove_reference_t<decltype(std::declval<Deck&>().Mos(L""))>;
+    Deck deck;
+    deck.Parse({L"t", model, L"m1 d g 0 0 nm off", L"m2 d g 0 0 nm off", L".end"});
+    ParamVariant<MosNumber<I>> zero = std::int64_t{0};
+    EXPECT_EQ(MOSparam<I>(CircuitSolverState(deck.Ckt()), kMosParamOff, &zero, &deck.Mos(L"m1")), 0u);
+    return {deck.Mos(L"m1").Off(), deck.Mos(L"m2").Off()};
+}
+
+// The off flag of levels 1 and 3 holds whatever value it is given; at level 2
+// a zero value clears it again.
+TYPED_TEST(Mos23LoadTest, OffFlagGivenZero) {
+    EXPECT_EQ(OffFlagsAfterZero<Mos1Deck<TypeParam>>(L".model nm nmos(level=1)"),
+              (std::vector<bool>{true, true}));
+    EXPECT_EQ(OffFlagsAfterZero<Mos2Deck<TypeParam>>(L".model nm nmos(level=2)"),
+              (std::vector<bool>{false, true}));
+    EXPECT_EQ(OffFlagsAfterZero<Mos3Deck<TypeParam>>(L".model nm nmos(level=3)"),
+              (std::vector<bool>{true, true}));
 }
 
 } // namespace
