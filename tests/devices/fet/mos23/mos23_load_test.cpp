@@ -4,7 +4,8 @@
 // emission coefficient, which sets level 2's weak-inversion slope; both
 // levels' long channels, which reduce to the square law; and level 3's
 // conductances with a drift velocity limit, which are the slopes of its current;
-// and what an off flag given the value 0 leaves at each level.
+// what an off flag given the value 0 leaves at each level; and level 3's drain
+// junction limited in reverse operation as its mirror's source junction.
 #include "engine/devices/fet/mos1/mos1_device.h"
 #include "engine/devices/fet/mos2/mos2_device.h"
 #include "engine/devices/fet/mos3/mos3_device.h"
@@ -16,6 +17,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -183,6 +186,31 @@ TYPED_TEST(Mos23LoadTest, OffFlagGivenZero) {
               (std::vector<bool>{false, true}));
     EXPECT_EQ(OffFlagsAfterZero<Mos3Deck<TypeParam>>(L".model nm nmos(level=3)"),
               (std::vector<bool>{true, true}));
+}
+
+// A level-3 device limits its drain junction in reverse operation as the
+// mirrored device limits its source junction in forward operation: from the
+// junction voltage as read, whatever the drain voltage's own limiting makes of
+// vds. Both start from a zero state with the junction 2 V forward.
+TYPED_TEST(Mos23LoadTest, Level3DrainJunctionIsLimitedAsTheMirroredSourceJunction) {
+    const wchar_t* const model = L".model n3 nmos(level=3 vto=0.8 kp=4e-5 gamma=0.5 phi=0.65 tox=4e-8)";
+    const auto firstIterate = [&](const wchar_t* card, const std::map<std::wstring, double>& volts,
+                                  std::size_t slot) {
+        Mos3Deck<TypeParam> d;
+        d.Parse({L"t", model, card, L".end"});
+        d.Prepare();
+        auto& m1 = d.Mos(L"m1");
+        d.SetVoltages(volts);
+        d.Load();
+        return static_cast<double>(d.Ckt()->states[0][static_cast<std::size_t>(m1.states) + slot]);
+    };
+    const double forward =
+        firstIterate(L"m1 d g 0 b n3 l=4u w=20u", {{L"d", 5}, {L"g", 3}, {L"b", 2}}, kMosVbs);
+    const double reverse =
+        firstIterate(L"m1 0 g s b n3 l=4u w=20u", {{L"s", 5}, {L"g", 3}, {L"b", 2}}, kMosVbd);
+    EXPECT_GT(forward, 0.5);
+    EXPECT_LT(forward, 2);
+    EXPECT_EQ(reverse, forward);
 }
 
 } // namespace
