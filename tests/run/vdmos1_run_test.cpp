@@ -1,6 +1,6 @@
 // Vertical DMOS transistors run end to end: the square law at a hand-calculated
 // point with the three terminal currents adding up to zero and its listing, the
-// body diode of the n- and p-channel device, m = 2 against two devices in
+// body diode of the n- and p-channel device and its breakdown, m = 2 against two devices in
 // parallel (also in AC, where the body diode's admittance holds m once), flicker
 // noise in reverse operation, and the electro-thermal network of SOA accounting:
 // its steady state, a step of power into the ladder against the closed form,
@@ -62,6 +62,22 @@ TEST_F(VdmosRun, BodyDiodeConductsInEachPolarity) {
         ASSERT_EQ(v.size(), 2u);
         const double expected = vd < 0 ? -diode : diode;
         EXPECT_NEAR(v[0], expected, 1e-6 * diode);
+        EXPECT_NEAR(v[0] + v[1], 0, 1e-12);
+    }
+}
+
+// At the breakdown voltage the body diode carries ibv against its forward sense:
+// into the drain of an n-channel device with its drain bv above the source, out
+// of the drain of a p-channel one with its drain bv below (the mirror image).
+TEST_F(VdmosRun, BodyDiodeBreaksDownInEachPolarity) {
+    for (const auto& [type, vd] : {std::pair{"nchan", 50.0}, {"pchan", -50.0}}) {
+        SCOPED_TRACE(type);
+        const std::string deck = std::string("breakdown\n.options numdgt=7\n.model VB VDMOS(") + type +
+                                 " vto=" + (vd > 0 ? "2" : "-2") + " is=1e-14 bv=50 ibv=1e-4 nbv=1)\nM1 d g 0 VB\n" +
+                                 "Vg g 0 0\nVd d 0 " + std::to_string(vd) + "\n.op\n.end\n";
+        const std::vector<double> v = OperatingPoint(deck, {L"Id(m1)", L"Is(m1)"});
+        ASSERT_EQ(v.size(), 2u);
+        EXPECT_NEAR(v[0], vd > 0 ? 1e-4 : -1e-4, 1e-9);
         EXPECT_NEAR(v[0] + v[1], 0, 1e-12);
     }
 }

@@ -60,7 +60,7 @@ constexpr ParamRow<T, I, &I::flags> kJfetInstanceRows[] = {
      L"Initial gate-source voltage"},
     {L"temp", kJfetParamTemp, kParamReal, &JFETinstance<T>::temp, kJfetTempGiven, L"Instance temperature",
      ParamStore::Celsius},
-    {L"m", kJfetParamM, kParamReal, &JFETinstance<T>::m, kJfetMGiven, L"Gate junction grading coefficient"},
+    {L"m", kJfetParamM, kParamReal, &JFETinstance<T>::m, kJfetMGiven, L"Multiplier (parallel devices)"},
 };
 
 // Rows that share an id are aliases; njf and pjf choose the polarity without

@@ -14,6 +14,7 @@ namespace tarvex {
 struct Mos1Channel {
     static constexpr bool kJunctionsAtNvt = true;
     static constexpr bool kClamped = false;
+    static constexpr bool kDrainJunctionFromReadVds = false;
     template <class T>
     TARVEX_FORCE_INLINE static RealOf<T> Current(const MOS1model<T>& model, MOS1instance<T>& here,
                                                  RealOf<T> lvbs, RealOf<T> lvgs, RealOf<T> lvds, RealOf<T> vt,

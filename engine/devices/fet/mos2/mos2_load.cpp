@@ -273,6 +273,7 @@ Mos2LengthModulation(const MOS2model<T>& model, const MOS2instance<T>& here, Rea
 struct Mos2Channel {
     static constexpr bool kJunctionsAtNvt = true;
     static constexpr bool kClamped = true;
+    static constexpr bool kDrainJunctionFromReadVds = false;
     template <class T>
     static RealOf<T> Current(const MOS2model<T>& model, MOS2instance<T>& here, RealOf<T> lvbs, RealOf<T> lvgs,
                              RealOf<T> lvds, RealOf<T> vt, RealOf<T> nvt);

@@ -18,6 +18,7 @@ namespace tarvex {
 struct Mos3Channel {
     static constexpr bool kJunctionsAtNvt = false;
     static constexpr bool kClamped = false;
+    static constexpr bool kDrainJunctionFromReadVds = true;
     template <class T>
     static RealOf<T> Current(const MOS3model<T>& model, MOS3instance<T>& here, RealOf<T> lvbs, RealOf<T> lvgs,
                              RealOf<T> lvds, RealOf<T> vt, RealOf<T> nvt);

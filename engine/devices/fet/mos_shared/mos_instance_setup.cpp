@@ -23,6 +23,7 @@
 #include "engine/sparse/sparse_matrix.h"
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace tarvex {
@@ -33,9 +34,14 @@ template <class I, class T = MosNumber<I>>
 constexpr ParamList<T, I, &I::flags> kMosInitialConditions = {
     3, {{{&I::icVDS, kMosIcVdsGivenFlag}, {&I::icVGS, kMosIcVgsGivenFlag}, {&I::icVBS, kMosIcVbsGivenFlag}}}};
 
+// Level 2's off flag takes its value (off=0 leaves the device on); at levels 1
+// and 3 its presence on the card turns the device off, whatever value it carries.
+template <class I>
+constexpr ParamAction kMosOffAction =
+    std::is_same_v<I, MOS2instance<MosNumber<I>>> ? ParamAction::Flag : ParamAction::Mark;
+
 // The instance parameters of every level: the reals with their given bits, the
-// off flag (its presence on the card turns the device off, whatever value it
-// carries), the temperature in Celsius and the ic list vds, vgs, vbs.
+// off flag, the temperature in Celsius and the ic list vds, vgs, vbs.
 template <class I>
 constexpr ParamRow<MosNumber<I>, I, &I::flags> kMosInstanceRows[] = {
     {L"l", kMosParamL, kParamReal, &I::l, kMosLGivenFlag, L"Channel length"},
@@ -51,8 +57,7 @@ constexpr ParamRow<MosNumber<I>, I, &I::flags> kMosInstanceRows[] = {
     {L"nrg", kMosParamNrg, kParamReal, &I::nrg, kMosNrgGivenFlag, L"Number of squares of the gate"},
     {L"nrb", kMosParamNrb, kParamReal, &I::nrb, kMosNrbGivenFlag, L"Number of squares of the bulk"},
     {L"m", kMosParamM, kParamReal, &I::m, kMosMGivenFlag, L"Multiplier (parallel devices)"},
-    {L"off", kMosParamOff, kParamFlag, ParamAction::Mark, kMosOff,
-     L"Device initially off (whatever value it carries)"},
+    {L"off", kMosParamOff, kParamFlag, kMosOffAction<I>, kMosOff, L"Device initially off"},
     {L"icvds", kMosParamIcVds, kParamReal, &I::icVDS, kMosIcVdsGivenFlag, L"Initial drain-source voltage"},
     {L"icvgs", kMosParamIcVgs, kParamReal, &I::icVGS, kMosIcVgsGivenFlag, L"Initial gate-source voltage"},
     {L"icvbs", kMosParamIcVbs, kParamReal, &I::icVBS, kMosIcVbsGivenFlag, L"Initial bulk-source voltage"},

@@ -8,7 +8,10 @@
 //   kJunctionsAtNvt: the bulk junctions' thermal voltage carries the emission
 //     coefficient n (else only their limiting does);
 //   kClamped: the drain current and the equivalent channel current are held
-//     within +-1e300 so that a runaway iterate stamps finite values.
+//     within +-1e300 so that a runaway iterate stamps finite values;
+//   kDrainJunctionFromReadVds: in reverse operation the bulk-drain voltage the
+//     junction limiting starts from is vbs less vds as it was read, before vds
+//     itself was limited (else less the limited vds).
 //
 // Each worker evaluates its share of the instances at the present iterate:
 // terminal voltages by mode (limited on ordinary iterations), bulk junction
@@ -71,7 +74,7 @@ template <class R> struct Voltages { R vbs = 0, vgs = 0, vds = 0; };
 
 // The controlling voltages of the mode; on ordinary iterations and predictions
 // they are limited against the last iterate's (state 0) values.
-template <class I, class T = typename I::Number>
+template <bool kDrainJunctionFromReadVds, class I, class T = typename I::Number>
 TARVEX_FORCE_INLINE inline Voltages<RealOf<T>> ChooseVoltages(CKTcircuit<T>* circuit,
                                                               const typename I::Model& model, I& here,
                                                               std::uint8_t* limited, RealOf<T> nvt) {
@@ -123,6 +126,7 @@ TARVEX_FORCE_INLINE inline Voltages<RealOf<T>> ChooseVoltages(CKTcircuit<T>* cir
     const R vgsOld = s0[st + kMosVgs];
     const R vdsOld = s0[st + kMosVds];
     const R von = type * here.von;
+    const R vdsRead = v.vds;
     R vgd = v.vgs - v.vds;
     if (vdsOld >= R(0)) {
         v.vgs = DEVfetlim<T>(limited, v.vgs, vgsOld, von);
@@ -135,7 +139,8 @@ TARVEX_FORCE_INLINE inline Voltages<RealOf<T>> ChooseVoltages(CKTcircuit<T>* cir
     if (v.vds >= R(0)) {
         v.vbs = DEVpnjlim<T>(limited, v.vbs, s0[st + kMosVbs], nvt, here.sourceVcrit);
     } else {
-        const R vbd = DEVpnjlim<T>(limited, v.vbs - v.vds, s0[st + kMosVbd], nvt, here.drainVcrit);
+        const R vbdRead = v.vbs - (kDrainJunctionFromReadVds ? vdsRead : v.vds);
+        const R vbd = DEVpnjlim<T>(limited, vbdRead, s0[st + kMosVbd], nvt, here.drainVcrit);
         v.vbs = vbd + v.vds;
     }
     return v;
@@ -559,7 +564,8 @@ LoadInstance(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model,
 
     // 1. Voltages.
     std::uint8_t limited = 0;
-    const Voltages<R> v = ChooseVoltages(circuit, model, here, &limited, nvt);
+    const Voltages<R> v =
+        ChooseVoltages<Channel::kDrainJunctionFromReadVds>(circuit, model, here, &limited, nvt);
     const R vbs = v.vbs, vgs = v.vgs, vds = v.vds;
     const R vbd = vbs - vds;
     const R vgd = vgs - vds;

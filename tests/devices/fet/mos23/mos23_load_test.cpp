@@ -3,16 +3,25 @@
 // evaluates afresh instead of keeping the last evaluation's conductances; the
 // emission coefficient, which sets level 2's weak-inversion slope; both
 // levels' long channels, which reduce to the square law; and level 3's
-// conductances with a drift velocity limit, which are the slopes of its current.
+// conductances with a drift velocity limit, which are the slopes of its current;
+// what an off flag given the value 0 leaves at each level; and level 3's drain
+// junction limited in reverse operation as its mirror's source junction.
 #include "engine/devices/fet/mos1/mos1_device.h"
 #include "engine/devices/fet/mos2/mos2_device.h"
 #include "engine/devices/fet/mos3/mos3_device.h"
+#include "engine/devices/registry/circuit_store.h"
 #include "tests/devices/fet/mos1/mos1_test_deck.h"
 #include "tests/devices/fet/mos_shared/mos_test_deck.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -155,6 +164,53 @@ TYPED_TEST(Mos23LoadTest, Level3ConductancesAreTheSlopesOfItsCurrent) {
         EXPECT_NEAR(static_cast<double>(m1.gds), dd, 1e-6 * std::fabs(dd) + 1e-12 * id);
         EXPECT_NEAR(static_cast<double>(m1.gmbs), db, 1e-6 * std::fabs(db) + 1e-12 * id);
     }
+}
+
+// The off flags of m1 and m2 (both off on the card) after the setter is given
+// off = 0 for m1, at one level.
+template <class Deck> std::vector<bool> OffFlagsAfterZero(const wchar_t* model) {
+    using I = std::remove_reference_t<decltype(std::declval<Deck&>().Mos(L""))>;
+    Deck deck;
+    deck.Parse({L"t", model, L"m1 d g 0 0 nm off", L"m2 d g 0 0 nm off", L".end"});
+    ParamVariant<MosNumber<I>> zero = std::int64_t{0};
+    EXPECT_EQ(MOSparam<I>(CircuitSolverState(deck.Ckt()), kMosParamOff, &zero, &deck.Mos(L"m1")), 0u);
+    return {deck.Mos(L"m1").Off(), deck.Mos(L"m2").Off()};
+}
+
+// The off flag of levels 1 and 3 holds whatever value it is given; at level 2
+// a zero value clears it again.
+TYPED_TEST(Mos23LoadTest, OffFlagGivenZero) {
+    EXPECT_EQ(OffFlagsAfterZero<Mos1Deck<TypeParam>>(L".model nm nmos(level=1)"),
+              (std::vector<bool>{true, true}));
+    EXPECT_EQ(OffFlagsAfterZero<Mos2Deck<TypeParam>>(L".model nm nmos(level=2)"),
+              (std::vector<bool>{false, true}));
+    EXPECT_EQ(OffFlagsAfterZero<Mos3Deck<TypeParam>>(L".model nm nmos(level=3)"),
+              (std::vector<bool>{true, true}));
+}
+
+// A level-3 device limits its drain junction in reverse operation as the
+// mirrored device limits its source junction in forward operation: from the
+// junction voltage as read, whatever the drain voltage's own limiting makes of
+// vds. Both start from a zero state with the junction 2 V forward.
+TYPED_TEST(Mos23LoadTest, Level3DrainJunctionIsLimitedAsTheMirroredSourceJunction) {
+    const wchar_t* const model = L".model n3 nmos(level=3 vto=0.8 kp=4e-5 gamma=0.5 phi=0.65 tox=4e-8)";
+    const auto firstIterate = [&](const wchar_t* card, const std::map<std::wstring, double>& volts,
+                                  std::size_t slot) {
+        Mos3Deck<TypeParam> d;
+        d.Parse({L"t", model, card, L".end"});
+        d.Prepare();
+        auto& m1 = d.Mos(L"m1");
+        d.SetVoltages(volts);
+        d.Load();
+        return static_cast<double>(d.Ckt()->states[0][static_cast<std::size_t>(m1.states) + slot]);
+    };
+    const double forward =
+        firstIterate(L"m1 d g 0 b n3 l=4u w=20u", {{L"d", 5}, {L"g", 3}, {L"b", 2}}, kMosVbs);
+    const double reverse =
+        firstIterate(L"m1 0 g s b n3 l=4u w=20u", {{L"s", 5}, {L"g", 3}, {L"b", 2}}, kMosVbd);
+    EXPECT_GT(forward, 0.5);
+    EXPECT_LT(forward, 2);
+    EXPECT_EQ(reverse, forward);
 }
 
 } // namespace

@@ -150,6 +150,7 @@ TYPED_TEST(MosGroundPatternsTest, EveryPatternStampsTheBitsOfTheFullCheck) {
 struct PlainChannel {
     static constexpr bool kJunctionsAtNvt = true;
     static constexpr bool kClamped = false;
+    static constexpr bool kDrainJunctionFromReadVds = false;
     template <class T>
     static RealOf<T> Current(const MOS1model<T>&, MOS1instance<T>& here, RealOf<T> vbs, RealOf<T> vgs, RealOf<T> vds,
                              RealOf<T>, RealOf<T>) {
