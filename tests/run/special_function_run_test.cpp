@@ -114,7 +114,6 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"a1 in 0 0 0 0 0 out 0 buf table=(1 2)\n",
                 L"a1: a table needs to be followed by at least two pairs of numbers"},
         Refusal{"a1 in 0 0 0 0 0 out\n", L"a1: Missing node(s)."},
-        Refusal{"a1 in 0 0 0 0 0 out 0 counter cycles=0.2\n", L"a1: The counter's cycles must be at least 1"},
         Refusal{"a1 in 0 0 0 0 0 out 0 buf wide=1\n", L"Unknown parameter \"wide\""}));
 
 } // namespace

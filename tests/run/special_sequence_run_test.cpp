@@ -62,6 +62,26 @@ TEST_F(SpecialFunctionRun, CounterDividesItsClockAndRestartsOnReset) {
     }
 }
 
+// A cycles expression below one half until 3 us: the counter drives both
+// outputs low and no pulse current into T5 (1 mA into 1 kOhm while it counts)
+// and the run goes on; from 3 us it divides by four from a count of 0.
+TEST_F(SpecialFunctionRun, CounterOfNoCyclesStaysLowUntilItHasSome) {
+    RunAndRead("counter\nv1 clk 0 pulse(0 5 0.5u 1n 1n 0.5u 1u)\n"
+               "a1 clk 0 0 0 p5 inv out 0 counter cycles=if(time>3u,4,0.2) vlow=0 vhigh=5\n"
+               "r1 out 0 1meg\nr2 inv 0 1meg\nr5 p5 0 1k\n"
+               ".options plotwinsize=0 numdgt=7\n.tran 10n 8u 0 10n\n.end\n");
+    struct Sample {
+        double time, out, inv, pulse;
+    };
+    for (const Sample& s :
+         {Sample{1e-6, 0, 0, 0}, Sample{2.8e-6, 0, 0, 0}, Sample{3.2e-6, 1, 0, 1}, Sample{4e-6, 1, 0, 1},
+          Sample{5e-6, 0, 1, 0}, Sample{6e-6, 0, 1, 0}, Sample{7e-6, 1, 0, 1}}) {
+        EXPECT_NEAR(plot.At(L"V(out)", s.time), 5 * s.out * kLoad, 1e-6) << s.time;
+        EXPECT_NEAR(plot.At(L"V(inv)", s.time), 5 * s.inv * kLoad, 1e-6) << s.time;
+        EXPECT_NEAR(plot.At(L"V(p5)", s.time), s.pulse, 1e-6) << s.time;
+    }
+}
+
 // A 1 V/us ramp sampled at the S/H edges at 2 and 6 us; behind 1 kOhm into
 // 1 MOhm. With tau = 5 us the held value decays from its sampling instant.
 TEST_F(SpecialFunctionRun, SampleHoldTakesTheInputAtItsEdgeAndDroops) {
