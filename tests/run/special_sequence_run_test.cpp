@@ -47,6 +47,21 @@ TEST_F(SpecialFunctionRun, ModulatorGivesSineAndCosineAtItsMarkFrequency) {
     }
 }
 
+// An enable input low from 5 to 7.5 us: the modulator's levels are 0 (-1 V)
+// and its phase stands still, so after it the sine resumes a quarter period
+// late: sin(w (t - 2.5 us)), not sin(w t).
+TEST_F(SpecialFunctionRun, ModulatorResumesItsPhaseAfterADisabledSpell) {
+    RunAndRead("modulator\nv1 en 0 pwl(0 5 5u 5 5.001u 0 7.5u 0 7.501u 5)\n"
+               "a1 0 0 en 0 0 0 out 0 modulator mark=100k space=300k\n"
+               "r1 out 0 1meg\n.options plotwinsize=0 numdgt=7\n.tran 10n 16u 0 10n\n.end\n");
+    const double w = 2 * 3.141592653589793 * 1e5;
+    for (const TimedValue& s :
+         {TimedValue{2.5e-6, std::sin(w * 2.5e-6)}, TimedValue{4e-6, std::sin(w * 4e-6)},
+          TimedValue{6e-6, -1}, TimedValue{10e-6, std::sin(w * 7.5e-6)},
+          TimedValue{13.7e-6, std::sin(w * 11.2e-6)}})
+        EXPECT_NEAR(plot.At(L"V(out)", s.time), s.value, 2e-2) << s.time;
+}
+
 // cycles = 4: T7 is high for the counts 0 and 1 of every four rising clock
 // edges (0.5, 1.5, ... us) and T6 is its inverse (offset 2); a reset between
 // 6.2 and 6.4 us restarts the count.
