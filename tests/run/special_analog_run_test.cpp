@@ -145,15 +145,21 @@ TEST_F(SpecialFunctionRun, OtaWithoutNoiseSourcesAddsNoOutputs) {
 
 // A varistor's clamp voltage is g times its control voltage: a 10 V source
 // behind 1 kOhm is held at +-g*vd (1 Ohm clamp), and left alone below it.
+// A control voltage below vt makes both clamp voltages 0: the output is held
+// at the common terminal through the clamp.
 TEST_F(SpecialFunctionRun, VaristorClampsAtItsControlSetVoltage) {
     struct Case {
-        double vd, source, expected;
+        double vd, source;
+        const char* extra;
+        double expected;
     };
-    for (const Case& c : {Case{2, 10, 2 + (10 - 2.0) / 1001}, Case{2, -10, -2 - (10 - 2.0) / 1001},
-                          Case{20, 10, 10.0}}) {
+    for (const Case& c : {Case{2, 10, "", 2 + (10 - 2.0) / 1001}, Case{2, -10, "", -2 - (10 - 2.0) / 1001},
+                          Case{20, 10, "", 10.0}, Case{2, 10, " vt=3", 10.0 / 1001},
+                          Case{4, 10, " vt=3", 4 + (10 - 4.0) / 1001}}) {
         RunAndRead("varistor\nvd c 0 " + std::to_string(c.vd) + "\nvs s 0 " + std::to_string(c.source) +
-                   "\nrs s out 1k\na1 0 c 0 0 0 0 out 0 varistor\n.options numdgt=7\n.op\n.end\n");
-        EXPECT_NEAR(Trace(L"V(out)").at(0), c.expected, 1e-6) << c.vd << " " << c.source;
+                   "\nrs s out 1k\na1 0 c 0 0 0 0 out 0 varistor" + c.extra +
+                   "\n.options numdgt=7\n.op\n.end\n");
+        EXPECT_NEAR(Trace(L"V(out)").at(0), c.expected, 1e-6) << c.vd << " " << c.source << c.extra;
     }
 }
 

@@ -3,7 +3,8 @@
 // controller starting a pulse at each clock edge only while its error is not
 // positive, and a transient with steady-state detection ending once a burst
 // controller has risen often enough or an error amplifier has settled, with
-// the devices' figures averaged over the settled stretch.
+// the devices' figures averaged over the settled stretch; the on-time
+// controller forced off after its longest on time, with its ramp.
 #include "engine/netlist/solver_globals.h"
 #include "engine/devices/registry/device_record_bases.h"
 #include "engine/output/power_averaging.h"
@@ -46,6 +47,24 @@ TEST_F(SpecialFunctionRun, ExternalOscillatorDrawsATriangleBetweenItsThresholds)
     EXPECT_NEAR(bottom, 1.0, 9e-3 + 1e-9);
     EXPECT_NEAR(plot.At(L"V(chg)", first), 5 * 1e6 / (1e6 + 1), 1e-5);
     EXPECT_NEAR(plot.At(L"V(dis)", first), 0, 1e-5);
+}
+
+// An on-time controller with nothing on its inputs (go, no error, burst high):
+// on for maxon = 3 us, forced off, off for minoff = 2 us, on again, so a 5 us
+// period. The ramp on T6 climbs from -1 to 1 over the on time and falls back
+// over the off time (0 at their middles).
+TEST_F(SpecialFunctionRun, OnTimeControllerIsForcedOffAfterItsLongestOnTime) {
+    RunAndRead("on-time controller\na1 0 0 0 0 0 ramp out 0 ontime minon=1u maxon=3u minoff=2u\n"
+               "r1 out 0 1meg\nr2 ramp 0 1meg\n.options plotwinsize=0 numdgt=7\n.tran 10n 12u 0 10n\n.end\n");
+    const double high = 1e6 / (1e6 + 1);
+    for (const TimedValue& s :
+         {TimedValue{0.2e-6, high}, TimedValue{2.9e-6, high}, TimedValue{3.1e-6, 0}, TimedValue{4.9e-6, 0},
+          TimedValue{5.2e-6, high}, TimedValue{7.9e-6, high}, TimedValue{8.2e-6, 0}, TimedValue{9.9e-6, 0}})
+        EXPECT_NEAR(plot.At(L"V(out)", s.time), s.value, 1e-6) << s.time;
+    // Each switching instant is the middle of its step (a few ns late).
+    for (const double t : {1.5e-6, 4e-6, 6.5e-6})
+        EXPECT_NEAR(plot.At(L"V(ramp)", t), 0, 0.02) << t;
+    EXPECT_NEAR(plot.At(L"V(ramp)", 2.8e-6), 2 * 2.8 / 3 - 1, 0.01);
 }
 
 // A 1 MHz clock with the error at -vt: with vt = 1 every rising edge starts a

@@ -1,13 +1,15 @@
 // The DAC functions of the A element in transients: the five-bit resistive
 // DAC through a code sequence, the serial DAC's power-on code and an
 // eight-bit frame with its data-out bit (also through rejected time points),
-// and the bus DAC's power-on current
-// chosen by its address input.
+// and the bus DAC's power-on current chosen by its address input and the
+// write frames it takes or ignores by their address.
 #include "tests/run/special_function_run_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 using namespace tarvex::test_support;
 
@@ -75,6 +77,51 @@ TEST_F(SpecialFunctionRun, SmbusDacPowersOnByItsAddressInput) {
                    ".options plotwinsize=0 numdgt=7\n.tran 0.1u 4u 0 0.1u\n.end\n");
         EXPECT_NEAR(plot.At(L"V(i5)", 3e-6), high ? 128 * 3.96825396825397e-07 * 1e3 : 0.0, 1e-9) << high;
         EXPECT_NEAR(plot.At(L"V(on)", 3e-6), 1e6 / (1e6 + 1), 1e-6) << high;
+    }
+}
+
+// A bus write frame: start (data falls while the clock is high) at 6 us, then
+// 27 bits on the rising clocks from 7.5 us: the 7-bit address, write, ack,
+// the command byte, ack, the data byte 252, ack. A frame to the address its
+// address input selects (0x5A high, 0x58 low) sets the current (252 * 0.397 uA
+// = 100 uA); one to the other address leaves the power-on 128; a command with
+// bit 7 set turns the current and the main output off.
+TEST_F(SpecialFunctionRun, SmbusDacTakesAFrameToItsOwnAddress) {
+    struct Case {
+        bool addressHigh;
+        unsigned address, command;
+        double amperes, on;
+    };
+    const double perCode = 3.96825396825397e-07;
+    for (const Case& c : {Case{true, 0x5A, 0x00, 252 * perCode, 1}, Case{true, 0x58, 0x00, 128 * perCode, 1},
+                          Case{false, 0x58, 0x80, 0, 0}}) {
+        std::vector<unsigned> bits;
+        for (int k = 6; k >= 0; --k)
+            bits.push_back((c.address >> k) & 1u);
+        bits.insert(bits.end(), {0, 0});
+        for (int k = 7; k >= 0; --k)
+            bits.push_back((c.command >> k) & 1u);
+        bits.push_back(0);
+        for (int k = 7; k >= 0; --k)
+            bits.push_back((252u >> k) & 1u);
+        bits.push_back(0);
+        std::string data = "pwl(0 1 6u 1 6.001u 0";
+        unsigned level = 0;
+        for (std::size_t k = 0; k < bits.size(); ++k) {
+            const double t = 7.25 + static_cast<double>(k);
+            data += " " + std::to_string(t) + "u " + std::to_string(level) + " " + std::to_string(t + 0.001) +
+                    "u " + std::to_string(bits[k]);
+            level = bits[k];
+        }
+        RunAndRead("smbus dac frame\nvd sda 0 " + data +
+                   ")\nvc scl 0 pulse(1 0 7u 1n 1n 0.5u 1u)\nva addr 0 " + (c.addressHigh ? "1" : "0") +
+                   "\na1 sda scl addr 0 i5 0 on 0 smbusdac vlow=0 vhigh=1\nr5 i5 0 1k\nr7 on 0 1meg\n"
+                   ".options plotwinsize=0 numdgt=7\n.tran 10n 35u 0 10n\n.end\n");
+        ASSERT_EQ(bits.size(), 27u);
+        const double powerOn = c.addressHigh ? 128 * perCode : 0.0;
+        EXPECT_NEAR(plot.At(L"V(i5)", 20e-6), powerOn * 1e3, 1e-9) << c.address;
+        EXPECT_NEAR(plot.At(L"V(i5)", 34.5e-6), c.amperes * 1e3, 1e-9) << c.address;
+        EXPECT_NEAR(plot.At(L"V(on)", 34.5e-6), c.on * 1e6 / (1e6 + 1), 1e-6) << c.address;
     }
 }
 

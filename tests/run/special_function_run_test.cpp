@@ -64,6 +64,24 @@ TEST_F(SpecialFunctionRun, OutputCapacitanceGivesAnRcEdge) {
     EXPECT_NEAR(v.back(), 1 - std::exp(-(5e-6 - 1.0005e-6) / 1e-6), 2e-3);
 }
 
+// Started with uic on 0..5 V levels (1 kOhm, 1 nF, 1 MOhm load): the output
+// capacitor starts at the voltage of the initial state, 5 V for ic=5 (set-up
+// keeps ic as the state 1), and then relaxes to the divider 5 MOhm/1.001 MOhm
+// with tau = 1 nF times 1 kOhm || 1 MOhm.
+TEST_F(SpecialFunctionRun, UicStartsTheOutputCapacitorAtItsInitialLevel) {
+    const double final = 5 * 1e6 / (1e6 + 1e3), tau = 1e-9 * 1e3 * 1e6 / (1e6 + 1e3);
+    for (const double ic : {5.0, 0.0}) {
+        RunAndRead("buffer started from ic\nv1 in 0 5\n"
+                   "a1 in 0 0 0 0 0 out 0 buf vlow=0 vhigh=5 rout=1k cout=1n ic=" +
+                   std::to_string(ic) +
+                   "\nr1 out 0 1meg\n.options plotwinsize=0 numdgt=7\n.tran 10n 3u 0 10n uic\n.end\n");
+        EXPECT_NEAR(plot.At(L"V(out)", 0), ic, 1e-6) << ic;
+        for (const double t : {0.1e-6, 1e-6, 3e-6})
+            EXPECT_NEAR(plot.At(L"V(out)", t), final + (ic - final) * std::exp(-t / tau), 2e-3)
+                << ic << " " << t;
+    }
+}
+
 // trise = 10 ns alone: cout 100 nF charged by 10 A, so the output slews at
 // 1e8 V/s and reaches 0.5 V 5 ns after the input edge; the clamp (0.005 Ohm at
 // 0.95 V) holds it at 1 V.
@@ -114,7 +132,6 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"a1 in 0 0 0 0 0 out 0 buf table=(1 2)\n",
                 L"a1: a table needs to be followed by at least two pairs of numbers"},
         Refusal{"a1 in 0 0 0 0 0 out\n", L"a1: Missing node(s)."},
-        Refusal{"a1 in 0 0 0 0 0 out 0 counter cycles=0.2\n", L"a1: The counter's cycles must be at least 1"},
         Refusal{"a1 in 0 0 0 0 0 out 0 buf wide=1\n", L"Unknown parameter \"wide\""}));
 
 } // namespace

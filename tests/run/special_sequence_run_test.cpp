@@ -47,6 +47,21 @@ TEST_F(SpecialFunctionRun, ModulatorGivesSineAndCosineAtItsMarkFrequency) {
     }
 }
 
+// An enable input low from 5 to 7.5 us: the modulator's levels are 0 (-1 V)
+// and its phase stands still, so after it the sine resumes a quarter period
+// late: sin(w (t - 2.5 us)), not sin(w t).
+TEST_F(SpecialFunctionRun, ModulatorResumesItsPhaseAfterADisabledSpell) {
+    RunAndRead("modulator\nv1 en 0 pwl(0 5 5u 5 5.001u 0 7.5u 0 7.501u 5)\n"
+               "a1 0 0 en 0 0 0 out 0 modulator mark=100k space=300k\n"
+               "r1 out 0 1meg\n.options plotwinsize=0 numdgt=7\n.tran 10n 16u 0 10n\n.end\n");
+    const double w = 2 * 3.141592653589793 * 1e5;
+    for (const TimedValue& s :
+         {TimedValue{2.5e-6, std::sin(w * 2.5e-6)}, TimedValue{4e-6, std::sin(w * 4e-6)},
+          TimedValue{6e-6, -1}, TimedValue{10e-6, std::sin(w * 7.5e-6)},
+          TimedValue{13.7e-6, std::sin(w * 11.2e-6)}})
+        EXPECT_NEAR(plot.At(L"V(out)", s.time), s.value, 2e-2) << s.time;
+}
+
 // cycles = 4: T7 is high for the counts 0 and 1 of every four rising clock
 // edges (0.5, 1.5, ... us) and T6 is its inverse (offset 2); a reset between
 // 6.2 and 6.4 us restarts the count.
@@ -59,6 +74,26 @@ TEST_F(SpecialFunctionRun, CounterDividesItsClockAndRestartsOnReset) {
                             TimedValue{8e-6, 0}}) {
         EXPECT_NEAR(plot.At(L"V(out)", s.time), 5 * s.value * kLoad, 1e-6) << s.time;
         EXPECT_NEAR(plot.At(L"V(inv)", s.time), 5 * (1 - s.value) * kLoad, 1e-6) << s.time;
+    }
+}
+
+// A cycles expression below one half until 3 us: the counter drives both
+// outputs low and no pulse current into T5 (1 mA into 1 kOhm while it counts)
+// and the run goes on; from 3 us it divides by four from a count of 0.
+TEST_F(SpecialFunctionRun, CounterOfNoCyclesStaysLowUntilItHasSome) {
+    RunAndRead("counter\nv1 clk 0 pulse(0 5 0.5u 1n 1n 0.5u 1u)\n"
+               "a1 clk 0 0 0 p5 inv out 0 counter cycles=if(time>3u,4,0.2) vlow=0 vhigh=5\n"
+               "r1 out 0 1meg\nr2 inv 0 1meg\nr5 p5 0 1k\n"
+               ".options plotwinsize=0 numdgt=7\n.tran 10n 8u 0 10n\n.end\n");
+    struct Sample {
+        double time, out, inv, pulse;
+    };
+    for (const Sample& s :
+         {Sample{1e-6, 0, 0, 0}, Sample{2.8e-6, 0, 0, 0}, Sample{3.2e-6, 1, 0, 1}, Sample{4e-6, 1, 0, 1},
+          Sample{5e-6, 0, 1, 0}, Sample{6e-6, 0, 1, 0}, Sample{7e-6, 1, 0, 1}}) {
+        EXPECT_NEAR(plot.At(L"V(out)", s.time), 5 * s.out * kLoad, 1e-6) << s.time;
+        EXPECT_NEAR(plot.At(L"V(inv)", s.time), 5 * s.inv * kLoad, 1e-6) << s.time;
+        EXPECT_NEAR(plot.At(L"V(p5)", s.time), s.pulse, 1e-6) << s.time;
     }
 }
 

@@ -107,15 +107,19 @@ template <class T> typename T::Real TvOutputStage(const TvOutputContext<T>& c, i
         const std::size_t q = st + (o == 7 ? 2 : 0);
         const bool fromIc =
             ((mode & MODEDC) && (mode & MODEINITJCT)) || ((mode & MODEUIC) && (mode & MODEINITTRAN));
+        // Set-up made ic a level of the output (0 low, 1 high): the capacitor starts at the
+        // voltage the output stage gives at that level without a load.
+        const R gIc = here.gLow + here.gSwing * here.ic;
+        const R vIc = gIc > R(0) ? (here.iLow + here.iSwing * here.ic) / gIc : here.ic;
         if (!(mode & (MODETRAN | MODEAC))) {
-            s0[q] = here.cout * (fromIc ? here.ic : v);
+            s0[q] = here.cout * (fromIc ? vIc : v);
             if (o == 7) here.capGeq7 = here.capCeq7 = 0;
             return total;
         }
         if (mode & MODEINITPRED)
             s0[q] = s1[q];
         else
-            s0[q] = here.cout * (fromIc ? here.ic : v);
+            s0[q] = here.cout * (fromIc ? vIc : v);
         if (mode & MODEINITTRAN) s1[q] = s0[q];
         R geq = 0;
         R ceq = 0;

@@ -5,7 +5,6 @@
 // the last accepted time point and writes only the working record, so a
 // rejected time point leaves no trace; the counters move at accept.
 #include "engine/circuit/analysis_modes.h"
-#include "engine/core/raise_format.h"
 #include "engine/devices/scaffold/expression_values.h"
 #include "engine/devices/special/tv/tv_device.h"
 #include "engine/devices/special/tv/tv_functions.h"
@@ -104,8 +103,9 @@ template <class T> TvLevels<typename T::Real> Counter(const SequenceIo<T>& io) {
                                                    : here.cyclesN / 2;
     here.slopeValue = here.expressions[kTvClkOffset] ? NearestInt(io.Expression(kTvClkOffset, kSlopeError)) : 0;
     const int n = here.cyclesN;
-    // A divider by nothing has no levels to give; refused rather than guessed.
-    if (n < 1) RaiseTarvexErrorArgs(L"{:s}: The counter's cycles must be at least 1", TVdisplayName(here));
+    // A divider by nothing (cycles below one half, perhaps only for a while) drives
+    // both outputs low and no pulse current.
+    if (n < 1) return {};
     const int c = here.cycleCount;
     const int h = here.Has(kTvDutyGiven) ? static_cast<int>(R(n) * here.duty + R(0.5)) : n / 2;
     if (n == 1 && here.Has(kTvDiv1Clk)) {

@@ -242,6 +242,7 @@ TEST(TvSetup, RefusalsNameTheInstance) {
          L"a1: only one of S/H and CLK inputs must be connected, not both"},
         {L"a1 0 0 0 0 0 0 out 0 extosc",
          L"a1: Missing connection on the Ct pin on the external oscillator device"},
+        {L"a1 in 0 0 0 0 0 out 0 buf table=()", L"a1: Missing look-up table data."},
     };
     for (const Case& c : cases) {
         TvDeck<B64> d;
