@@ -443,7 +443,7 @@ void InductorEditor::ReadFields() {
 void InductorEditor::OnOK() {
     ReadFields();
     if (showPhasing) m_isCoupled = showPhasing->isChecked();
-    const int code = InductorEditCode(m_values, m_orig, m_isCoupled, m_origIsCoupled);
+    const int code = InductorEditCode(m_values, m_orig, m_isCoupled, m_origIsCoupled, !m_load.winding);
     ClearFields();
     done(code);
 }

@@ -422,7 +422,7 @@ void AdvancedIndepSourceEditor::UpdateDataFromGUI() {
     std::vector<std::wstring> shown;
     for (std::size_t i = 0; i < 8; ++i)
         if (!textParam[i]->isHidden()) shown.push_back(W(textParam[i]));
-    TakeSourceFields(d.parameters, d.kind, shown);
+    TakeSourceFields(d.parameters, d.kind, shown, o.m_orig.kind);
     o.m_visible = {makeFunctionVis->isChecked(), makeACvalueSVis->isChecked(), makeParasiticVis->isChecked()};
 }
 

@@ -101,9 +101,11 @@ std::wstring DiodeSymbolFor(const sComp* comp, const std::wstring& type) {
 }
 
 int InductorEditCode(const InductorAttributes& edited, const InductorAttributes& orig, bool coupled,
-                     bool origCoupled) {
+                     bool origCoupled, bool identityEditable) {
+    const bool identity = identityEditable && (edited.mfg != orig.mfg || edited.pn != orig.pn);
     const bool changed = coupled != origCoupled || edited.L != orig.L || edited.Ipk != orig.Ipk ||
-                         edited.Rser != orig.Rser || edited.Rpar != orig.Rpar || edited.Cpar != orig.Cpar;
+                         edited.Rser != orig.Rser || edited.Rpar != orig.Rpar || edited.Cpar != orig.Cpar ||
+                         identity;
     return changed ? 1 : 0;
 }
 

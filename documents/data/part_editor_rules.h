@@ -43,9 +43,11 @@ std::wstring InductorSymbolFor(const sComp* comp, bool coupled);
 std::wstring DiodeSymbolFor(const sComp* comp, const std::wstring& type);
 
 // 1 when an electrical value (or, for the inductor, the phase dot) changed; the
-// capacitor also counts its identity and type.
+// capacitor also counts its identity and type, the inductor and the bead their
+// identity where its fields can be edited (not on a transformer winding), so
+// that a manufacturer or part number typed alone is written and not lost.
 int InductorEditCode(const InductorAttributes& edited, const InductorAttributes& orig, bool coupled,
-                     bool origCoupled);
+                     bool origCoupled, bool identityEditable);
 int CapacitorEditCode(const CapacitorAttributes& edited, const CapacitorAttributes& orig);
 int TextEditCode(const std::wstring& edited, const std::wstring& orig);
 

@@ -2,6 +2,7 @@
 
 #include "documents/data/symbol_browser_rules.h"
 #include "frontend/base/file_layer.h"
+#include "frontend/base/text_helpers.h"
 #include "schematic/model/attribute_table.h"
 #include "schematic/model/netlist_writer.h"
 #include "schematic/model/sheet_connectivity.h"
@@ -28,20 +29,9 @@ bool AllDigits(const std::wstring& text, std::size_t from, std::size_t to) {
 
 wchar_t Upper(wchar_t c) { return static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c))); }
 
-// The engine's own node names after '#': a label must not take one.
-bool IsInternalNodeSuffix(const std::wstring& tail) {
-    if (tail == L"#branch") return true;
-    static const wchar_t* const names[] = {L"collector", L"base",  L"emitter", L"quasi",    L"drain",
-                                           L"gate",      L"source", L"bulk",   L"body",     L"i1",
-                                           L"i2",        L"int1",  L"int2",    L"internal", L"charge",
-                                           L"b1",        L"b2",    L"c1",      L"c2",       L"c3",
-                                           L"c4",        L"e1"};
-    for (const wchar_t* name : names)
-        if (tail == std::wstring(L"#") + name) return true;
-    if (tail.size() > 3 && (tail.compare(1, 2, L"hi") == 0 || tail.compare(1, 2, L"lo") == 0))
-        return AllDigits(tail, 3, tail.size());
-    return false;
-}
+// The engine's own node names after '#' (its device nodes, and a source's
+// branch): a label must not take one.
+bool IsInternalNodeSuffix(const std::wstring& tail) { return tail == L"#branch" || IsReservedNodeName(tail.c_str()); }
 
 wchar_t ClosingOf(wchar_t open) {
     switch (open) {

@@ -189,12 +189,24 @@ SourceData ParseSourceText(const std::wstring& source) {
         ReadParameters(after, d.parameters);
         break;
     }
+    const wchar_t* dcWord = FindWord(text, text, L"dc");
     if (d.kind == kSourceDC) {
         d.parameters.SetSize(1);
         const wchar_t* p = text;
-        d.parameters.entries[0] = FindWord(text, text, L"dc") ? FindKeywordValue(text, L"dc") : NextNumericToken(&p);
+        d.parameters.entries[0] = dcWord ? FindKeywordValue(text, L"dc") : NextNumericToken(&p);
+    } else {
+        const wchar_t* p = text;
+        const std::wstring leading = NextNumericToken(&p);
+        if (!leading.empty()) d.dcPart = leading;
+        if (dcWord) {
+            const wchar_t* end = dcWord + 2;
+            NextSourceToken(&end);
+            if (!d.dcPart.empty()) d.dcPart += L' ';
+            d.dcPart.append(dcWord, end);
+        }
     }
     d.load = ContainsOutsideBraces(text, L"load");
+    d.loadWord = FindWord(text, text, L"load") != nullptr;
     return d;
 }
 
@@ -257,17 +269,21 @@ SourceAttributeTexts BuildSourceAttributes(const SourceData& d, bool isVoltage) 
         } else {
             out.value += d.pwlFile;
         }
+        if (!d.dcPart.empty()) out.value = d.dcPart + L' ' + out.value;
     }
     if (!d.acAmp.empty()) {
         out.value2 = L"AC " + d.acAmp;
         if (!d.acPhase.empty()) out.value2 += L" " + d.acPhase;
     }
-    if (isVoltage) {
-        if (!d.rser.empty()) out.spiceLine = L"Rser=" + d.rser;
-        if (!d.cpar.empty()) out.spiceLine += (out.spiceLine.empty() ? L"Cpar=" : L" Cpar=") + d.cpar;
-    } else if (d.load && d.kind != kSourceTable) {
-        out.spiceLine = L"load";
-    }
+    // A current source shows no parasitics and a voltage source no load box:
+    // what of them the text held is written back as it was.
+    const auto append = [&out](const std::wstring& word) {
+        if (!out.spiceLine.empty()) out.spiceLine += L' ';
+        out.spiceLine += word;
+    };
+    if (!d.rser.empty()) append(L"Rser=" + d.rser);
+    if (!d.cpar.empty()) append(L"Cpar=" + d.cpar);
+    if (isVoltage ? d.loadWord : d.load && d.kind != kSourceTable) append(L"load");
     return out;
 }
 
@@ -284,7 +300,12 @@ bool SourceDataChanged(const SourceData& a, const SourceData& b) {
     return false;
 }
 
-void TakeSourceFields(SourceParameters& list, int kind, const std::vector<std::wstring>& shownFields) {
+void TakeSourceFields(SourceParameters& list, int kind, const std::vector<std::wstring>& shownFields,
+                      int loadedKind) {
+    if (kind == loadedKind && kind != kSourcePwl && list.count > shownFields.size()) {
+        for (std::size_t i = 0; i < shownFields.size(); ++i) list.entries[i] = shownFields[i];
+        return;
+    }
     std::size_t n = 0;
     for (std::size_t i = 0; i < shownFields.size(); ++i)
         if (!TrimmedRight(shownFields[i]).empty()) n = i + 1;

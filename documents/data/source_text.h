@@ -41,6 +41,11 @@ struct SourceData {
     std::wstring acAmp, acPhase, rser, cpar;
     std::wstring pwlFile; // with its double quotes when it had them
     bool load = false;
+    // Text the editor shows nowhere, written back as it was read: the DC part
+    // beside a waveform ("DC 2" or a leading "2", in text order), and whether
+    // "load" stood as a word (kept for a voltage source, which has no load box).
+    std::wstring dcPart;
+    bool loadWord = false;
 };
 
 // A token as the source reader cuts it: separators "()=," and white space; a
@@ -70,8 +75,12 @@ void TrimSourceData(SourceData& data);
 bool SourceDataChanged(const SourceData& edited, const SourceData& orig);
 
 // The advanced sheet's write-back of its shown fields (texts of fields 1 to n,
-// n the last shown field not blank at its end) into the list; a PWL list is never shortened.
-void TakeSourceFields(SourceParameters& list, int kind, const std::vector<std::wstring>& shownFields);
+// n the last shown field not blank at its end) into the list; a PWL list is never
+// shortened. While the kind is the one loaded, parameters beyond the kind's
+// fields (a table of more than four points, a ninth pulse value) have no field
+// to be edited in and stay; each shown field then takes its slot, empty or not.
+void TakeSourceFields(SourceParameters& list, int kind, const std::vector<std::wstring>& shownFields,
+                      int loadedKind = -1);
 // The point table: row r is entries 2r and 2r+1; rows = count / 2 + 1.
 std::size_t PointTableRows(const SourceParameters& list);
 void SetPointCell(SourceParameters& list, std::size_t row, int column, const std::wstring& text);

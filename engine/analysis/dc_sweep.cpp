@@ -459,6 +459,7 @@ template <class T> std::uint32_t DCtrCurv(CKTcircuit<T>* ckt) {
     const std::wstring scaleName = LookupHierName(g, L"", L"sweep");
     const unsigned direction = job.TRCVvStop[0] - job.TRCVvStart[0] >= 0 ? kPlotForward : kPlotReverse;
     RunDesc<T>* plot = BeginPlot(ckt, job.name, scaleName, names, kPlotReal | direction | axis, true);
+    std::vector<std::wstring>().swap(names); // the plot holds its own copies: a large circuit's list goes now
     RemoveStaleOpRaw(g.rawPath);
     const AnalysisDeviceHooks<T>& hooks = DeviceHooks<T>();
     auto finish = [&] {

@@ -241,6 +241,7 @@ template <class T> std::uint32_t OPan(CKTcircuit<T>* ckt) {
     const bool debugop = g.debugOp != 0;
     const std::wstring sweepName = debugop ? LookupHierName(g, L"", kIterationVectorName) : std::wstring();
     RunDesc<T>* plot = BeginPlot(ckt, ckt->analysisName, sweepName, names, debugop ? 1u + 4u : 1u, true);
+    std::vector<std::wstring>().swap(names); // the plot holds its own copies: a large circuit's list goes now
     RemoveStaleOpRaw(g.rawPath);
     g.debugPlot = debugop ? plot : nullptr;
 
@@ -278,9 +279,9 @@ template <class T> std::uint32_t OPan(CKTcircuit<T>* ckt) {
         // A .step run lists the operating point of every pass, under its step.
         const LogEveryPass everyPass(g);
         PrintOperatingPoint(ckt);
-        std::vector<OpListingRow> rows;
-        PlotListingRows(*plot, rows);
-        WriteOpListing(g, rows);
+        OpListingWriter listing(g);
+        WritePlotListing(*plot, listing);
+        listing.Finish();
     }
 
     if (!debugop) {

@@ -409,6 +409,7 @@ template <class T> int DCtran(CKTcircuit<T>* ckt, DCTranState<T>& s, double stop
     g.passThreads[1] = 0;
     g.passThreadCount[2] = 0;
     RunDesc<T>* plot = BeginPlot(ckt, job.name, scaleName, names, kPlotReal | kPlotForward, true);
+    std::vector<std::wstring>().swap(names); // the plot holds its own copies: a large circuit's list goes now
     job.TRANplot = plot;
     plot->stopTimeOverride = stopTime > 0;
     {

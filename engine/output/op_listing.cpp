@@ -23,24 +23,40 @@
 
 namespace tarvex {
 
+// The rows go out in blocks: one string per row cost a tenth of a large
+// circuit's operating point.
+constexpr std::size_t kListingBlock = 1u << 16;
+
+OpListingWriter::OpListingWriter(InterfaceVars& g) : m_g(g) {
+    LogWrite(m_g, L"Operating Bias Point Solution:\n");
+    m_block.reserve(kListingBlock + 256);
+}
+
+OpListingWriter::~OpListingWriter() = default;
+
+void OpListingWriter::Row(std::wstring_view name, double value, std::wstring_view type) {
+    fmt::format_to(std::back_inserter(m_block), L"{:15s} {:18g}   {:s}\n", name, value, type);
+    if (m_block.size() >= kListingBlock) Flush();
+}
+
+void OpListingWriter::Finish() {
+    if (m_finished) return;
+    m_finished = true;
+    m_block.push_back(L'\n');
+    Flush();
+}
+
+void OpListingWriter::Flush() {
+    m_text.swap(m_block);
+    LogWrite(m_g, m_text);
+    m_text.clear();
+    m_block.swap(m_text);
+}
+
 void WriteOpListing(InterfaceVars& g, const std::vector<OpListingRow>& rows) {
-    LogWrite(g, L"Operating Bias Point Solution:\n");
-    // The rows go out in blocks: one string per row cost a tenth of a large
-    // circuit's operating point.
-    constexpr std::size_t kBlock = 1u << 16;
-    fmt::wmemory_buffer block;
-    std::wstring text;
-    const auto flush = [&] {
-        text.assign(block.data(), block.size());
-        LogWrite(g, text);
-        block.clear();
-    };
-    for (const OpListingRow& row : rows) {
-        fmt::format_to(std::back_inserter(block), L"{:15s} {:18g}   {:s}\n", row.name, row.value, row.type);
-        if (block.size() >= kBlock) flush();
-    }
-    block.push_back(L'\n');
-    flush();
+    OpListingWriter out(g);
+    for (const OpListingRow& row : rows) out.Row(row.name, row.value, row.type);
+    out.Finish();
 }
 
 bool RemoveStaleOpRaw(const std::filesystem::path& rawPath) {
@@ -68,6 +84,7 @@ template <class T> void WriteOperatingPointRaw(CKTcircuit<T>* ckt) {
     const std::size_t n = std::min(ckt->rhs.size(), ckt->CKTrhsOld.size());
     std::copy_n(ckt->CKTrhsOld.begin(), n, ckt->rhs.begin());
     RunDesc<T>* plot = BeginPlot(ckt, L"Operating Point", L"", names, 1u, false);
+    std::vector<std::wstring>().swap(names); // the plot holds its own copies
     CKTdump(ckt, plot, 0.0);
     EndPlot(plot);
     CloseRawFile(g);

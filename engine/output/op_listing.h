@@ -27,14 +27,36 @@ struct OpListingRow {
 
 template <class T> struct RunDesc;
 
-// The rows of a real plot at the circuit's present solution: every vector the
-// variable list shows, under its name and type there, with the value the point
-// would hold (names escaped as the list escapes them in an ASCII file).
-template <class T> void PlotListingRows(RunDesc<T>& plot, std::vector<OpListingRow>& rows);
+// Writes the listing to the run log as its rows come: the heading at once, the
+// rows in blocks, and at Finish the last block and an empty line. (The
+// operating point writes it inside a LogEveryPass scope, so that every .step
+// pass lists its own.)
+class OpListingWriter {
+public:
+    explicit OpListingWriter(InterfaceVars& g);
+    OpListingWriter(const OpListingWriter&) = delete;
+    OpListingWriter& operator=(const OpListingWriter&) = delete;
+    ~OpListingWriter();
 
-// Writes the listing to the run log: the heading, one line per row, an empty line.
-// (The operating point writes it inside a LogEveryPass scope, so that every
-// .step pass lists its own.)
+    void Row(std::wstring_view name, double value, std::wstring_view type);
+    void Finish();
+
+private:
+    void Flush();
+    InterfaceVars& m_g;
+    std::wstring m_block;
+    std::wstring m_text;
+    bool m_finished = false;
+};
+
+// The rows of a real plot at the circuit's present solution, one by one into
+// `out`: every vector the variable list shows, under its name and type there,
+// with the value the point would hold (names escaped as the list escapes them
+// in an ASCII file). No row is held beyond its line, so that a circuit of a
+// million nodes lists them without keeping a copy of every name.
+template <class T> void WritePlotListing(RunDesc<T>& plot, OpListingWriter& out);
+
+// The listing of the given rows, heading to empty line.
 void WriteOpListing(InterfaceVars& g, const std::vector<OpListingRow>& rows);
 
 // Removes the `.op.raw` file beside the waveform file `rawPath` (its extension

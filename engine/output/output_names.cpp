@@ -113,24 +113,27 @@ bool DeviceCurrentNameIs(std::wstring_view name, std::wstring_view displayName, 
     return EqualsNoCaseSV(FormatWide(d->legs[static_cast<std::size_t>(leg)].currentLabel, displayName), name);
 }
 
-template <class T> std::vector<InstanceWithCurrents> InstancesWithCurrents(CKTcircuit<T>* circuit) {
-    std::vector<InstanceWithCurrents> out;
+template <class T>
+void ForEachInstanceWithCurrents(CKTcircuit<T>* circuit, bool withNames,
+                                 const std::function<void(const InstanceWithCurrents&)>& visit) {
     const auto& table = DeviceDescriptorTable<T>();
-    std::vector<DeviceGather<T>> groups = CircuitDevices(circuit).GatherByType(nullptr, 0);
-    std::size_t total = 0;
-    for (const DeviceGather<T>& gather : groups) total += gather.pairs.size();
-    out.reserve(total);
+    const std::vector<DeviceGather<T>> groups = CircuitDevices(circuit).GatherByType(nullptr, 0);
+    InstanceWithCurrents entry;
     for (const DeviceGather<T>& gather : groups) {
         const DeviceDescriptor<T>* d = table[static_cast<std::size_t>(gather.type)];
         if (!d || !d->legs[0].current) continue;
         for (const DevicePair& pair : gather.pairs) {
-            InstanceWithCurrents entry;
-            HierVarName(entry.displayName, pair.instance->name);
+            if (withNames) HierVarName(entry.displayName, pair.instance->name);
             entry.instance = pair.instance;
             entry.type = gather.type;
-            out.push_back(std::move(entry));
+            visit(entry);
         }
     }
+}
+
+template <class T> std::vector<InstanceWithCurrents> InstancesWithCurrents(CKTcircuit<T>* circuit) {
+    std::vector<InstanceWithCurrents> out;
+    ForEachInstanceWithCurrents<T>(circuit, true, [&out](const InstanceWithCurrents& entry) { out.push_back(entry); });
     return out;
 }
 
@@ -178,6 +181,8 @@ template <class T> bool IsCurrentVectorName(const PlotVector<T>& v) {
 #define TARVEX_OUTPUT_NAMES(T)                                                                               \
     template bool DeviceCurrentNameIs<T>(std::wstring_view, std::wstring_view, std::int32_t, std::int32_t);  \
     template std::vector<InstanceWithCurrents> InstancesWithCurrents(CKTcircuit<T>*);                        \
+    template void ForEachInstanceWithCurrents(CKTcircuit<T>*, bool,                                          \
+                                              const std::function<void(const InstanceWithCurrents&)>&);  \
     template bool IsCurrentVectorName(const PlotVector<T>&);                                                 \
     template class NodeNumbersByName<T>;
 TARVEX_OUTPUT_NAMES(solver_traits::Binary64T)

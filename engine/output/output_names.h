@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,12 @@ struct InstanceWithCurrents {
 // Every live instance whose device type has a current on its first leg, in the
 // dispatcher's order, with its hierarchical display name.
 template <class T> std::vector<InstanceWithCurrents> InstancesWithCurrents(CKTcircuit<T>* circuit);
+// The same instances one at a time, in the same order, without a list of them
+// all (a plot of a large circuit walks them twice at its set-up); the display
+// name is left empty unless `withNames`.
+template <class T>
+void ForEachInstanceWithCurrents(CKTcircuit<T>* circuit, bool withNames,
+                                 const std::function<void(const InstanceWithCurrents&)>& visit);
 
 // The circuit's node numbers by name, answering as CKTnodeNumberByName does (the
 // first record of the exact name, "gnd" read as "0") without walking the table

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,16 @@ template <class T> struct PortCurrentTerm {
     DeviceComplexFn<T> complexValue = nullptr; // complex plots
 };
 
+// A port current: (sum of `added` - sum of `subtracted`) x multiplier, and the
+// efficiency statistics of the pin (current into the pin, voltage at its node).
+template <class T> struct PortCurrentData {
+    std::vector<PortCurrentTerm<T>> added;
+    std::vector<PortCurrentTerm<T>> subtracted;
+    double multiplier = 1.0;
+    std::int32_t efficiencyRecord = -1; // named efficiency record of a top-level instance, -1 none
+    PowerLegStats portStats{};
+};
+
 template <class T> struct PlotVector {
     std::wstring name;
     std::uint32_t kind = 0;
@@ -73,13 +84,10 @@ template <class T> struct PlotVector {
     // Subcircuit voltages; the pin's node of a port current.
     std::uint32_t node = 0;
     double tolerance = 1e-6;
-    // Port currents: (sum of `added` - sum of `subtracted`) x multiplier, and the
-    // efficiency statistics of the pin (current into the pin, voltage at its node).
-    std::vector<PortCurrentTerm<T>> added;
-    std::vector<PortCurrentTerm<T>> subtracted;
-    double multiplier = 1.0;
-    std::int32_t efficiencyRecord = -1; // named efficiency record of a top-level instance, -1 none
-    PowerLegStats portStats{};
+    // Port currents only; every other vector leaves it empty, so that a plot of a
+    // million node voltages and device currents does not carry a port's terms
+    // and statistics in each record.
+    std::unique_ptr<PortCurrentData<T>> port;
 };
 
 // Where one written value of a real point comes from. The point writer builds

@@ -136,7 +136,6 @@ void AddNodeVectors(RunDesc<T>& plot, const std::vector<std::wstring>& names, co
                     const std::vector<std::wstring>& vetoes, bool saveAll, const InterfaceVars& settings) {
     const std::uint32_t kind = (plot.flags & kPlotComplex) ? kVecComplex : kVecReal;
     const NodeNumbersByName<T> numbers(plot.circuit);
-    if (saveAll) plot.vectors.reserve(plot.vectors.size() + names.size()); // nearly every node is kept
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::wstring& name = names[i];
         if (EndsWithBranch(name)) continue;
@@ -157,26 +156,28 @@ void AddNodeVectors(RunDesc<T>& plot, const std::vector<std::wstring>& names, co
     }
 }
 
+// The device currents a plot can list: every leg with a current of every
+// instance that has one.
+template <class T> std::size_t CurrentLegCount(const RunDesc<T>& plot) {
+    const bool complex = (plot.flags & kPlotComplex) != 0;
+    const auto& table = DeviceDescriptorTable<T>();
+    std::size_t legs = 0;
+    ForEachInstanceWithCurrents<T>(plot.circuit, false, [&](const InstanceWithCurrents& device) {
+        const DeviceDescriptor<T>* d = table[static_cast<std::size_t>(device.type)];
+        for (std::size_t leg = 0; leg < 4; ++leg)
+            if (complex ? d->legs[leg].acCurrent != nullptr : d->legs[leg].current != nullptr) ++legs;
+    });
+    return legs;
+}
+
 template <class T>
 void AddDeviceCurrents(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<std::wstring>& saved,
                        const std::vector<std::wstring>& vetoes, bool saveAll) {
     const bool complex = (plot.flags & kPlotComplex) != 0;
     const auto& table = DeviceDescriptorTable<T>();
     const std::uint32_t kind = (complex ? kVecComplex : kVecReal) | kVecDevice | kVecDeviceCurrent;
-    const std::vector<InstanceWithCurrents> devices = InstancesWithCurrents(plot.circuit);
-    if (saveAll) {
-        // Nearly every leg is kept: room for all of them at once, so that a large
-        // circuit's list is not moved and grown through several doublings.
-        std::size_t legs = 0;
-        for (const InstanceWithCurrents& device : devices) {
-            const DeviceDescriptor<T>* d = table[static_cast<std::size_t>(device.type)];
-            for (std::size_t leg = 0; leg < 4; ++leg)
-                if (complex ? d->legs[leg].acCurrent != nullptr : d->legs[leg].current != nullptr) ++legs;
-        }
-        plot.vectors.reserve(plot.vectors.size() + legs);
-    }
-    for (const InstanceWithCurrents& device : devices) {
-        if (IsInHiddenList(g, device.instance->name)) continue;
+    ForEachInstanceWithCurrents<T>(plot.circuit, true, [&](const InstanceWithCurrents& device) {
+        if (IsInHiddenList(g, device.instance->name)) return;
         const DeviceDescriptor<T>* d = table[static_cast<std::size_t>(device.type)];
         for (std::int32_t leg = 0; leg < 4; ++leg) {
             const LegEntry<T>& entry = d->legs[static_cast<std::size_t>(leg)];
@@ -200,7 +201,7 @@ void AddDeviceCurrents(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<
             }
             AddPlotVector(plot, std::wstring(), kind, 0, &device, leg);
         }
-    }
+    });
 }
 
 // The named efficiency records of a transient with steady-state detection:
@@ -402,8 +403,14 @@ RunDesc<T>* BeginPlot(CKTcircuit<T>* ckt, std::wstring_view plotName, std::wstri
     if (!sweepName.empty()) AddPlotVector(*plot, std::wstring(sweepName), kVecReal, kSweepValueIndex);
     if (g.logInternals)
         for (std::uint32_t i = 0; i < 9; ++i) AddPlotVector(*plot, kInternalNames[i], kVecInternal, i);
+    const bool withCurrents = !plot->isTransfer && !plot->isNoise;
+    // Saving everything keeps nearly every node and leg: room for all of them
+    // at once, so that a large circuit's list is neither moved nor grown through
+    // doublings (each leaving a freed copy of the list behind).
+    if (saveAll)
+        plot->vectors.reserve(plot->vectors.size() + names.size() + (withCurrents ? CurrentLegCount(*plot) : 0));
     AddNodeVectors(*plot, names, saved, vetoes, saveAll, g);
-    if (!plot->isTransfer && !plot->isNoise) {
+    if (withCurrents) {
         AddDeviceCurrents(*plot, g, saved, vetoes, saveAll);
         if (PlotAveragesPower(*plot)) RebuildEfficiencyRecords(*plot, g);
         CompilePortCurrents(*plot, g, saved, vetoes, saveAll);
@@ -437,9 +444,15 @@ RunDesc<T>* BeginPlot(CKTcircuit<T>* ckt, std::wstring_view plotName, std::wstri
         ckt->CKTrecordPassedBreaks = plot->compressionMode != 0 || plot->smoothedOutput ? 1u : 0u;
 
     // Room for the widest point (ASCII: index, then up to two 23-character numbers
-    // per value), so that writing points never allocates.
-    plot->text.reserve(64 + 64 * plot->vectors.size());
-    plot->pointBytes.reserve(2 * plot->text.capacity());
+    // per value, as UTF-16 bytes too; binary: two doubles per value), so that
+    // writing points never allocates. A binary plot keeps no text room: of a
+    // million vectors it would be a quarter of a gigabyte never written to.
+    if (!plot->binary) {
+        plot->text.reserve(64 + 64 * plot->vectors.size());
+        plot->pointBytes.reserve(2 * plot->text.capacity());
+    } else {
+        plot->pointBytes.reserve(16 * (plot->vectors.size() + 1));
+    }
     plot->valueSizes.reserve(2 * plot->vectors.size() + 2);
 
     if (laterStep) {

@@ -174,7 +174,10 @@ void AppendDecimal(std::wstring& out, int value) {
 }
 
 template <class T> void WriteVariableList(RunDesc<T>& plot, SolverGlobals<T>& g) {
-    std::wstring list; // the whole list, written at once
+    // The list goes out in pieces of some thousand lines: a plot of a million
+    // vectors would otherwise hold its whole text, and its bytes, at once.
+    constexpr std::size_t kPieceUnits = 1 << 15;
+    std::wstring list;
     std::wstring name;
     std::wstring type;
     std::wstring escaped;
@@ -190,6 +193,10 @@ template <class T> void WriteVariableList(RunDesc<T>& plot, SolverGlobals<T>& g)
         list += L'\t';
         list += t;
         list += L'\n';
+        if (list.size() >= kPieceUnits) {
+            RawWriteText(plot.file, list, plot.pointBytes, plot.unflushedBytes);
+            list.clear();
+        }
     };
     int index = 0;
     if (IsSteppedSingle(plot)) {
@@ -342,6 +349,7 @@ template <class T> void PreparePointSources(RunDesc<T>& plot, bool doubles) {
     std::vector<Source>& sources = plot.pointSources;
     std::vector<std::uint8_t>& sizes = plot.valueSizes;
     sources.clear();
+    sources.reserve(plot.vectors.size()); // at most one source per vector
     sizes.clear();
     plot.conductanceTerms.clear();
     plot.legRuns.clear();
@@ -778,8 +786,7 @@ template <class T> void CKTdump(CKTcircuit<T>* ckt, RunDesc<T>* plot, double swe
     WritePlotPoint(plot, values, sweep);
 }
 
-template <class T> void PlotListingRows(RunDesc<T>& plot, std::vector<OpListingRow>& rows) {
-    rows.clear();
+template <class T> void WritePlotListing(RunDesc<T>& plot, OpListingWriter& out) {
     CKTcircuit<T>* ckt = plot.circuit;
     SolverGlobals<T>& g = OwnerOf(ckt);
     const std::size_t n = std::min(ckt->CKTnodes.size(), ckt->CKTrhsOld.size());
@@ -789,19 +796,16 @@ template <class T> void PlotListingRows(RunDesc<T>& plot, std::vector<OpListingR
     StoreReferenceValue(&plot, values);
     std::wstring name;
     std::wstring type;
+    std::wstring escaped;
     bool first = true;
     for (std::size_t i = 0; i < plot.vectors.size(); ++i) {
         if (!ListedName(plot, i, first, name, type)) continue;
         first = false;
-        OpListingRow row;
-        if (plot.binary)
-            row.name = name;
-        else
-            RawEscapeAsciiName(row.name, name);
-        row.type = type;
-        row.value = static_cast<std::int32_t>(i) == plot.sweepVector ? plot.sweep
-                                                                       : RealValue(plot, g, plot.vectors[i], values);
-        rows.push_back(std::move(row));
+        if (!plot.binary) RawEscapeAsciiName(escaped, name);
+        const double value = static_cast<std::int32_t>(i) == plot.sweepVector
+                                 ? plot.sweep
+                                 : RealValue(plot, g, plot.vectors[i], values);
+        out.Row(plot.binary ? std::wstring_view(name) : std::wstring_view(escaped), value, type);
     }
 }
 
@@ -831,7 +835,7 @@ template <class T> void CKTacDump(JOB*, CKTcircuit<T>* ckt, RunDesc<T>* plot, do
     template void WritePlotPoint(RunDesc<T>*, const std::vector<std::complex<double>>&, double);             \
     template void CKTdump(CKTcircuit<T>*, RunDesc<T>*, double);                                              \
     template void CKTacDump(JOB*, CKTcircuit<T>*, RunDesc<T>*, double);                                      \
-    template void PlotListingRows(RunDesc<T>&, std::vector<OpListingRow>&);                                  \
+    template void WritePlotListing(RunDesc<T>&, OpListingWriter&);                                  \
     template void CompleteRawHeader(RunDesc<T>&, SolverGlobals<T>&);
 TARVEX_POINT_OUTPUT(solver_traits::Binary64T)
 TARVEX_POINT_OUTPUT(solver_traits::Binary80T)

@@ -188,9 +188,10 @@ void AddPortVector(RunDesc<T>& plot, std::wstring name, std::uint32_t kind, std:
     v.name = std::move(name);
     v.kind = kind;
     v.node = node;
-    v.added = std::move(added);
-    v.subtracted = std::move(subtracted);
-    v.multiplier = multiplier;
+    v.port = std::make_unique<PortCurrentData<T>>();
+    v.port->added = std::move(added);
+    v.port->subtracted = std::move(subtracted);
+    v.port->multiplier = multiplier;
     if (plot.circuit) v.tolerance = plot.circuit->CKTplotAbstol;
     if (!(kind & kVecHidden)) ++plot.variableCount;
     plot.vectors.push_back(std::move(v));
@@ -282,7 +283,7 @@ void CompilePortCurrents(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vecto
             if (steady && topLevel) {
                 const auto record = efficiencyRecords.find(FoldedName(path));
                 if (record != efficiencyRecords.end())
-                    plot.vectors.back().efficiencyRecord = static_cast<std::int32_t>(record->second);
+                    plot.vectors.back().port->efficiencyRecord = static_cast<std::int32_t>(record->second);
             }
         }
     }
@@ -292,10 +293,10 @@ void CompilePortCurrents(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vecto
 
 template <class T> double PortCurrentValue(const RunDesc<T>& plot, const PlotVector<T>& v) {
     double sum = 0.0;
-    for (const PortCurrentTerm<T>& term : v.added) sum += static_cast<double>(term.value(plot.circuit, term.instance));
-    for (const PortCurrentTerm<T>& term : v.subtracted)
+    for (const PortCurrentTerm<T>& term : v.port->added) sum += static_cast<double>(term.value(plot.circuit, term.instance));
+    for (const PortCurrentTerm<T>& term : v.port->subtracted)
         sum -= static_cast<double>(term.value(plot.circuit, term.instance));
-    return sum * v.multiplier;
+    return sum * v.port->multiplier;
 }
 
 template <class T> std::complex<double> PortCurrentComplexValue(const RunDesc<T>& plot, const PlotVector<T>& v) {
@@ -304,9 +305,9 @@ template <class T> std::complex<double> PortCurrentComplexValue(const RunDesc<T>
         const auto c = term.complexValue(plot.circuit, term.instance);
         return std::complex<double>(static_cast<double>(c.real()), static_cast<double>(c.imag()));
     };
-    for (const PortCurrentTerm<T>& term : v.added) sum += value(term);
-    for (const PortCurrentTerm<T>& term : v.subtracted) sum -= value(term);
-    return sum * v.multiplier;
+    for (const PortCurrentTerm<T>& term : v.port->added) sum += value(term);
+    for (const PortCurrentTerm<T>& term : v.port->subtracted) sum -= value(term);
+    return sum * v.port->multiplier;
 }
 
 #define TARVEX_PORT_CURRENTS(T)                                                                              \

@@ -125,9 +125,9 @@ template <class T> void BindNamedRecords(RunDesc<T>& plot, EfficiencyTables& tab
         }
         // A subcircuit instance shows its pin currents.
         for (PlotVector<T>& v : plot.vectors) {
-            if (!(v.kind & kVecPortCurrent) || v.efficiencyRecord != static_cast<std::int32_t>(r)) continue;
+            if (!(v.kind & kVecPortCurrent) || v.port->efficiencyRecord != static_cast<std::int32_t>(r)) continue;
             if (record.legCount >= record.legs.size()) break;
-            record.legs[record.legCount++].entry = &v.portStats;
+            record.legs[record.legCount++].entry = &v.port->portStats;
         }
     }
 }
@@ -195,10 +195,10 @@ template <class T> void ResetEfficiencyAccumulators(RunDesc<T>& plot, std::uint3
     }
     for (PlotVector<T>& v : plot.vectors) {
         if (!(v.kind & kVecPortCurrent)) continue;
-        v.portStats.lastCurrent = PortCurrentValue(plot, v);
-        v.portStats.lastVoltage = static_cast<double>(ckt->CKTrhsOld[v.node]);
+        v.port->portStats.lastCurrent = PortCurrentValue(plot, v);
+        v.port->portStats.lastVoltage = static_cast<double>(ckt->CKTrhsOld[v.node]);
         for (int set = 0; set < 2; ++set)
-            if (mask & (1u << set)) ClearLegSet(v.portStats, set);
+            if (mask & (1u << set)) ClearLegSet(v.port->portStats, set);
     }
     BindNamedRecords(plot, tables);
 }
@@ -252,7 +252,7 @@ template <class T> void AccumulatePower(RunDesc<T>& plot, double dt) {
     for (std::size_t i = 0; i < plot.vectors.size(); ++i) {
         PlotVector<T>& v = plot.vectors[i];
         if (!(v.kind & kVecPortCurrent) || static_cast<std::int32_t>(i) == plot.sweepVector) continue;
-        AccumulateLeg(v.portStats, PortCurrentValue(plot, v), static_cast<double>(ckt->CKTrhsOld[v.node]), dt,
+        AccumulateLeg(v.port->portStats, PortCurrentValue(plot, v), static_cast<double>(ckt->CKTrhsOld[v.node]), dt,
                       running);
     }
 }
@@ -288,7 +288,7 @@ template <class T> void AveragePower(RunDesc<T>& plot, std::uint32_t resultMask)
         }
     }
     for (PlotVector<T>& v : plot.vectors)
-        if (v.kind & kVecPortCurrent) FinishLeg(v.portStats, set, window);
+        if (v.kind & kVecPortCurrent) FinishLeg(v.port->portStats, set, window);
 
     for (NamedEfficiencyRecord& record : tables.records) {
         for (std::uint32_t k = 0; k < record.legCount; ++k) {

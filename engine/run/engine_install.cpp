@@ -180,7 +180,7 @@ template <class T> void InstallHooks() {
     h.ASRCresolveQuantities = &ASRCcheckDangling<T>;
     h.ASRCnodeUnreferenced = &ASRCnodeUnreferenced<T>;
     h.ASRCdropInstanceRefs = &ASRCdetachDevice<T>;
-    h.VDMOSexpandSoaNetwork = &VDMOS1expandThermalNetworks<T>;
+    h.VDMOSexpandSoaNetwork = &ExpandVdmosThermalNetworks<T>;
     h.IGBTexpand = &IGBTsetup<T>;
     h.MachineSetup = &MachineResolveAtSetup<T>;
     h.MachineNodesUnreferenced = &MachineNodesFree<T>;

@@ -181,17 +181,17 @@ private:
         for (int k = 0; k < n; ++k) m_canvas.DrawAnchor(points[k], kAnchorRed);
     }
 
-    // A 0.4-point square at every multiple of 16 units strictly inside the frame,
-    // once the grid is at least half a point apart per unit.
+    // A 0.4-point square stroked with the default one-point line at every
+    // multiple of 16 units strictly inside the frame, once the grid is at least
+    // half a point apart per unit.
     void Grid(const QRectF& frame) {
         const SymbolMapping& map = m_canvas.Mapping();
         if (map.mx < 0.5) return;
         QPainter& painter = m_canvas.Painter();
         painter.save();
-        // A dot smaller than a pixel shows as a faint one.
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(Qt::NoPen);
         const QColor colour = Palette(kGridColour);
+        painter.setPen(QPen(colour, 1.0));
+        painter.setBrush(Qt::NoBrush);
         // The frame in symbol units: pixel x = mx·x + bx, pixel y = frameHeight − (my·y + by).
         auto symX = [&](double px) { return (px - map.bx) / map.mx; };
         auto symY = [&](double py) { return (map.frameHeight - py - map.by) / map.my; };
@@ -203,7 +203,7 @@ private:
                 const QPointF p = map.ToPixel(gx * kGridStep, gy * kGridStep);
                 if (p.x() <= frame.left() || p.x() >= frame.right() || p.y() <= frame.top() || p.y() >= frame.bottom())
                     continue;
-                painter.fillRect(QRectF(p.x() - 0.2, p.y() - 0.2, 0.4, 0.4), colour);
+                painter.drawRect(QRectF(p.x() - 0.2, p.y() - 0.2, 0.4, 0.4));
             }
         painter.restore();
     }

@@ -141,7 +141,7 @@ struct PortCircuit : test_support::PassiveCircuit<solver_traits::Binary64T> {
             best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             EXPECT_EQ(plot.vectors.size(), g.InstanceNames.size());
             EXPECT_EQ(plot.vectors.back().name, L"Ix(" + g.InstanceNames.back() + L":in)");
-            EXPECT_EQ(plot.vectors.back().added.size(), 1u);
+            EXPECT_EQ(plot.vectors.back().port->added.size(), 1u);
         }
         return best;
     }

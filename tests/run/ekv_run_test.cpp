@@ -69,12 +69,13 @@ std::string EkvDeck(const std::string& polarity, const std::string& instance, co
 
 constexpr const char* kEkvInstance = "M1 d g s b E l=1u w=10u ad=10p as=10p pd=22u ps=22u";
 
-TEST_F(EkvRun, MultiplierOfZeroRemovesTheDevice) {
-    ASSERT_EQ(RunText(EkvDeck("nmos", std::string(kEkvInstance) + " m=0", ".op")), 0) << common.errorText;
-    EXPECT_THAT(TakeLog(), HasSubstr(L"EKV mfactor can not be specified as zero.  Please delete the device if you "
-                                     L"don't want it in the simulation."));
-    EXPECT_NE(RunText(EkvDeck("nmos", std::string(kEkvInstance) + " m=-2", ".op")), 0);
-    EXPECT_THAT(common.errorText, HasSubstr(L"m1: m=-2 mfactor must be positive definite."));
+// A multiplier given as 0 stops the run with the device's own text (the
+// device is to be deleted instead); any other multiplier runs.
+TEST_F(EkvRun, MultiplierOfZeroStopsTheRun) {
+    EXPECT_NE(RunText(EkvDeck("nmos", std::string(kEkvInstance) + " m=0", ".op")), 0);
+    EXPECT_THAT(common.errorText, HasSubstr(L"EKV mfactor can not be specified as zero.  Please delete the device "
+                                            L"if you don't want it in the simulation."));
+    ASSERT_EQ(RunText(EkvDeck("nmos", std::string(kEkvInstance) + " m=2", ".op")), 0) << common.errorText;
 }
 
 // The operating point and a transient with the gate's charging currents: the

@@ -154,24 +154,30 @@ double LastListed(const std::wstring& log, const std::wstring& name) {
 // current the device evaluates there (plus junction leakage of 1e-12 A) and
 // the drain terminal the channel's and the substrate's current, also with the
 // source off ground and with drift resistances, where the outer and the
-// intrinsic drain voltages differ.
+// intrinsic drain voltages differ. With the card's drain and source exchanged
+// (the instance runs reversed) the card's source carries them.
 TEST_F(HsmhvRun, TerminalsCarryTheEvaluatedSubstrateCurrent) {
     struct Case {
         const char* card;
         double vd, lift;
+        bool reversed;
     };
-    const Case cases[] = {{"corsrd=0", 2, 0}, {"corsrd=0", 20, 0}, {"corsrd=0", 20, 1.5},
-                          {"", 2, 0},         {"", 20, 0},         {"", 20, -3}};
+    const Case cases[] = {{"corsrd=0", 2, 0, false}, {"corsrd=0", 20, 0, false}, {"corsrd=0", 20, 1.5, false},
+                          {"", 2, 0, false},         {"", 20, 0, false},         {"", 20, -3, false},
+                          {"corsrd=0", 20, 0, true}, {"cosym=1", 20, 0, true},   {"cosym=1", 20, -3, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.card << " vd " << c.vd << " lift " << c.lift);
+        SCOPED_TRACE(testing::Message() << c.card << " vd " << c.vd << " lift " << c.lift << " reversed "
+                                        << c.reversed);
         const auto v = [&](double value) { return std::to_string(value + c.lift); };
+        const std::string terminals = c.reversed ? "m1 s g d b h1" : "m1 d g s b h1";
         const std::string deck =
             "hisim-hv substrate\nvd d 0 " + v(c.vd) + "\nvg g 0 " + v(5) + "\nvs s 0 " + v(0) + "\nvb b 0 " +
-            v(0) + "\nm1 d g s b h1 l=2u w=10u\n" +
-            ".model h1 nmos level=73 version=1.2 nsubc=1e17 coisub=1 sub1=0 subld1=0.1 info=4 " + c.card +
+            v(0) + "\n" + terminals + " l=2u w=10u\n" +
+            ".model h1 nmos level=73 version=1.2 nsubc=1e17 coisub=1 sub1=0 subld1=0.1 info=5 " + c.card +
             "\n.op\n.end\n";
         const std::vector<double> i = OperatingPoint(deck, {L"I(vd)", L"I(vb)"});
         const std::wstring log = TakeLog();
+        if (c.reversed) EXPECT_THAT(log, HasSubstr(L"mode   = REVERSE")) << "the run did not reverse";
         const double isub = LastListed(log, L"isub   "), ids = LastListed(log, L"ids    ");
         ASSERT_GT(isub, 1e-6);
         EXPECT_NEAR(i[1], isub, 1e-5 * isub + 2e-12);

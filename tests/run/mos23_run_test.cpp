@@ -51,13 +51,16 @@ TEST_F(Mos23Run, NoticesOfTheModelCardsAndSetUp) {
 }
 
 // A doping below the intrinsic density leaves nothing to derive phi, gamma
-// and the threshold from: the run stops, at level 1 as at levels 2 and 3.
+// and the threshold from: at levels 2 and 3 the run stops; at level 1 the
+// notice says so and the model's own values stand.
 TEST_F(Mos23Run, SubstrateBelowTheIntrinsicDensityStopsTheRun) {
-    for (const char* level : {"1", "2", "3"}) {
+    for (const char* level : {"2", "3"}) {
         SCOPED_TRACE(level);
         EXPECT_NE(RunText(Mos23Deck("M1 d g 0 0 NM", std::string("level=") + level + " tox=1e-7 nsub=1e10")), 0);
         EXPECT_THAT(common.errorText, HasSubstr(L"nm: Nsub < Ni"));
     }
+    ASSERT_EQ(RunText(Mos23Deck("M1 d g 0 0 NM", "level=1 tox=1e-7 nsub=1e10")), 0) << common.errorText;
+    EXPECT_THAT(TakeLog(), HasSubstr(L"nm: Nsub < Ni"));
 }
 
 TEST_F(Mos23Run, TerminalCurrentsSumToZero) {

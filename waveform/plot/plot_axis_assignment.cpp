@@ -208,6 +208,7 @@ sTrace* AppendTraceToPane(sPane& pane, CRawSimDataSet* set, const wchar_t* text)
     if (set->IsComplex()) {
         WaveCplxExpr record;
         if (!CompileCplxWaveExpr(&record, text, set, true).empty()) return nullptr;
+        trace.flags = colour;
     } else {
         WaveRealExpr record;
         if (!CompileRealWaveExpr(&record, text, set, IsUnsteppedTransient(set), IsNoisePlot(set), true).empty())

@@ -407,6 +407,18 @@ double XPixelToValue(const sPane& pane, double px) {
     return pane.m_xLog ? std::pow(10.0, v) : v;
 }
 
+double FoldEyeTime(const sPane& pane, double t) {
+    double r = std::fabs(t) - pane.m_eyeDelay;
+    const double window = pane.m_eyePeriod * pane.m_nEyePeriods;
+    if (!(window > 0.0) || !(r > pane.m_xHigh)) return r;
+    // Whole windows at once, then the last one or two by the rule itself: a
+    // long run holds millions of windows.
+    r -= std::floor((r - pane.m_xHigh) / window) * window;
+    while (r > pane.m_xHigh)
+        r -= window;
+    return r;
+}
+
 double YValueToPixel(const sPane& pane, double y) { return YValueToPixelOnAxis(pane, pane.m_curYaxis, y); }
 
 double YValueToPixelOnAxis(const sPane& pane, int a, double y) {

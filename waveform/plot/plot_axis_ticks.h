@@ -63,5 +63,9 @@ double YValueToPixel(const sPane& pane, double y); // on m_curYaxis
 double YValueToPixelOnAxis(const sPane& pane, int axis, double y);
 double YPixelToValue(const sPane& pane, double py);
 double YPixelToValueOnAxis(const sPane& pane, int axis, double py);
+// An eye diagram's abscissa of time t: |t| less the delay, moved back by whole
+// windows (periods times their count) while beyond the right limit; the traces,
+// the cursors and the mouse fold time through this one rule.
+double FoldEyeTime(const sPane& pane, double t);
 
 } // namespace tarvex

@@ -357,12 +357,7 @@ double CursorScreenY(const sPane& pane, int i, CRawSimDataSet* set, double value
 }
 
 double AbscissaToScreenX(const sPane& pane, double x) {
-    if (pane.m_eyeDiagram) {
-        x = std::fabs(x) - pane.m_eyeDelay;
-        const double window = pane.m_nEyePeriods * pane.m_eyePeriod;
-        for (int k = 0; window > 0.0 && x > pane.m_xHigh && k < 1000000; ++k)
-            x -= window;
-    }
+    if (pane.m_eyeDiagram) x = FoldEyeTime(pane, x);
     return XValueToPixel(pane, x);
 }
 
@@ -977,6 +972,9 @@ void AddCursorPositionAnnotation(sPane& pane, int i, CRawSimDataSet* set, const 
     const int rep = pane.m_representation;
     if (!complex) {
         if (!pane.m_parametric.empty()) h = c->m_paramOrdinate;
+        // An eye diagram shows time folded into its window, and annotations
+        // stand at the abscissas they hold: the one the cursor is drawn at.
+        else if (pane.m_eyeDiagram) h = FoldEyeTime(pane, h);
         hUnit = pane.m_xUnits;
         int traceAxis = pane.m_nYaxes >= 2 ? trace.axis : 0;
         vUnit = pane.m_yUnits[static_cast<std::size_t>(std::clamp(traceAxis, 0, kPlotMaxYAxes - 1))];

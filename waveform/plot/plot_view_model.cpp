@@ -131,7 +131,7 @@ void PlotViewModel::Autorange(CRawSimDataSet* set) {
     if (!set || !ReadMissingTraces()) return;
     bool changed = false;
     const std::wstring plotname = set->m_plotname ? set->m_plotname : L"";
-    if (m_LastPlotname.empty() || m_LastPlotname != plotname) {
+    if (!m_LastPlotname || *m_LastPlotname != plotname) {
         m_LastPlotname = plotname;
         changed = true;
     }
@@ -343,7 +343,7 @@ void PlotViewModel::RestoreValidScaling(sPane& pane) { m_former.RestoreValid(pan
 void PlotViewModel::AutorangePane(sPane& pane) {
     if (!m_set || !ReadMissingTraces()) return;
     const std::wstring plotname = m_set->m_plotname ? m_set->m_plotname : L"";
-    if (!m_LastPlotname.empty() && m_LastPlotname == plotname) {
+    if (m_LastPlotname && *m_LastPlotname == plotname) {
         AssignVariablesToAxes(m_set);
         RangePane(pane, m_set, pane.m_representation == 1 ? kRangeHorizontal : 0);
     } else {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,7 +108,9 @@ public:
 
     std::uint32_t m_state = 0;
     bool m_lockHorzAxis = true;
-    std::wstring m_LastPlotname;
+    // The plot name at the last first set-up; none until one ran (a data set
+    // may have an empty name, which must not set it up again at every pass).
+    std::optional<std::wstring> m_LastPlotname;
 
 private:
     PlotViewHost* m_host;

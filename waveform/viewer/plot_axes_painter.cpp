@@ -284,10 +284,12 @@ void DrawPaneAxes(QPainter& painter, double viewHeight, PlotTextPainter& text, s
         for (int a = 0; a < pane.m_nYaxes && a < kPlotMaxYAxes; ++a) {
             pane.m_curYaxis = a;
             if (!IsAxisDisplayed(pane, complex) || pane.m_yScale[static_cast<std::size_t>(a)] == 0.0) continue;
+            // The axes inside this one push it out; an axis drawn with linear
+            // ticks stands on whole pixels, one with decades not.
             double L = P.Left(), R = P.Right();
             for (int k = 0; k < a; ++k) {
                 double w = pane.m_yLabelSize[static_cast<std::size_t>(k)].width + 1.5 * t;
-                if (LinearTicks(pane, k)) w = std::trunc(w);
+                if (LinearTicks(pane, a)) w = std::trunc(w);
                 if (k % 2 == 0) L -= w;
                 else R += w;
             }

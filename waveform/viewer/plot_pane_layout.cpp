@@ -20,8 +20,11 @@ bool ParametricDiffers(const sPane& a, const sPane& b) {
 
 PlotSize SideAxisLabelExtent(const sPane& pane, int side) {
     PlotSize size = pane.m_yLabelSize[static_cast<std::size_t>(side)];
+    // An axis outside another takes its labels' width and, for the 1.5 ticks
+    // it stands out and the tick its labels stand off, a label height.
     for (int a = side + 2; a < pane.m_nYaxes && a < kPlotMaxYAxes; a += 2) {
-        size.width += pane.m_yLabelSize[static_cast<std::size_t>(a)].width;
+        size.width += pane.m_yLabelSize[static_cast<std::size_t>(a)].width +
+                      pane.m_yLabelSize[static_cast<std::size_t>(a)].height;
         size.height = std::max(size.height, pane.m_yLabelSize[static_cast<std::size_t>(a)].height);
     }
     return size;

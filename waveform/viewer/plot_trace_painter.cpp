@@ -36,6 +36,19 @@ bool ValidPoint(const QPointF& p) {
 
 int NextColor(int c) { return c >= 13 ? 2 : c + 1; }
 
+// The pen of a trace's strokes: width t from 0.5 up (else the thinnest line),
+// dashes of 3 pixels whatever the width (Qt counts dashes in pen widths).
+QPen TracePen(const QColor& color, double t, bool dashed) {
+    QPen pen(color);
+    pen.setWidthF(t > 0.5 ? t : 0.0);
+    if (dashed) {
+        const double unit = t > 0.5 ? t : 1.0;
+        pen.setDashPattern({3.0 / unit, 3.0 / unit});
+    }
+    pen.setMiterLimit(t);
+    return pen;
+}
+
 bool RunShown(const sPane& pane, int run) {
     return pane.m_stepMask.empty() || run >= static_cast<int>(pane.m_stepMask.size()) ||
            pane.m_stepMask[static_cast<std::size_t>(run)] != 0;
@@ -280,14 +293,7 @@ void TracePlotter::SetColor(int index) {
 void TracePlotter::Stroke() {
     if (m_points.empty()) return;
     const double t = m_style.lineThickness;
-    QPen pen(m_color);
-    pen.setWidthF(t > 0.5 ? t : 0.0);
-    if (m_dashed) {
-        const double unit = t > 0.5 ? t : 1.0;
-        pen.setDashPattern({3.0 / unit, 3.0 / unit});
-    }
-    pen.setMiterLimit(t);
-    m_painter.setPen(pen);
+    m_painter.setPen(TracePen(m_color, t, m_dashed));
     QVector<QPointF> screen;
     screen.reserve(static_cast<int>(m_points.size()));
     bool dots = false;
@@ -335,7 +341,7 @@ void TracePlotter::Buffer(QPointF p, bool dot) {
         m_points.push_back(keep);
         m_dots.push_back(0);
     }
-    if (!dot && !m_points.empty() && !(m_style.streaming && m_points.size() < 3)) {
+    if (!m_points.empty() && !(m_style.streaming && m_points.size() < 3)) {
         const double t = m_style.lineThickness;
         const double threshold = t < 0.15 ? t * 0.1 : t / 3.0;
         const QPointF& last = m_points.back();
@@ -413,11 +419,8 @@ std::uint64_t TracePlotter::ThinLinearRun(const double* x, const Y* y, std::uint
 }
 
 void TracePlotter::FullWidthLine(const sPane& pane, double y) {
-    QPen pen(m_color);
     const double t = m_style.lineThickness;
-    pen.setWidthF(t > 0.5 ? t : 0.0);
-    if (m_dashed) pen.setDashPattern({3.0, 3.0});
-    m_painter.setPen(pen);
+    m_painter.setPen(TracePen(m_color, t, m_dashed));
     const double sy = m_height - YValueToPixel(pane, y);
     m_painter.drawLine(QPointF(pane.m_plotRect.Left(), sy), QPointF(pane.m_plotRect.Right(), sy));
     const double m = std::max(t, 1.0) * 2.0 + 1.0;
@@ -591,11 +594,15 @@ void TracePlotter::PlotPlain(sPane& pane, CRawSimDataSet* set, std::uint32_t var
         if (b < pane.m_xLow) continue;
         const int m = Pieces(pane.m_xScale * (b - a));
         const double h = (b - a) / m;
+        // Only the interval's sample carries a data-point dot, not the points of its curve.
+        const bool large = m_largePixels;
         for (int j = 0; j < m; ++j) {
             const double t = a + j * h;
             const double v = y.Between(x, i, n, t);
+            m_largePixels = large && j == 0;
             step(t, v, walk.log && (v <= 0.0 || v < yLow));
         }
+        m_largePixels = large;
     }
     const double last = y[i];
     if (!walk.log || last > 0.0) AddPolylinePoint(pane, {std::fabs(x[i]), last});
@@ -778,14 +785,7 @@ void TracePlotter::PlotEye(sPane& pane, CRawSimDataSet* set, const sTrace& trace
     };
     if (pane.m_nEyePeriods < 1) pane.m_nEyePeriods = 1;
     const double window = pane.m_eyePeriod * pane.m_nEyePeriods;
-    auto fold = [&](double t) {
-        double r = std::fabs(t) - pane.m_eyeDelay;
-        if (!(window > 0.0) || !(r > pane.m_xHigh)) return r;
-        r -= std::floor((r - pane.m_xHigh) / window) * window;
-        while (r > pane.m_xHigh)
-            r -= window;
-        return r;
-    };
+    auto fold = [&](double t) { return FoldEyeTime(pane, t); };
     const double tEnd = pane.m_eyeEnd > pane.m_eyeStart ? pane.m_eyeEnd : 1e308;
     auto beforeStart = [&](std::uint64_t k) {
         return std::fabs(x[k]) < std::fabs(x[k + 1]) && std::fabs(x[k + 1]) < pane.m_eyeStart;
@@ -929,6 +929,10 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
         if (delay) {
             phaseOf(z(0));
             bool start = true;
+            // The first point of a run, and every starting point of an
+            // expression's curve, carries no data-point dot.
+            bool runFirst = true;
+            const bool expressionTrace = !trace.expression.empty();
             for (std::uint64_t r = 1; r < n; ++r) {
                 const double f0 = freq(r - 1), f1 = freq(r);
                 const double p0 = pane.m_phaseLast;
@@ -936,7 +940,7 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
                     RunStart(pane, colourByRun, c);
                     pane.m_phaseLast = pane.m_phaseOffset = 0.0;
                     phaseOf(z(r));
-                    start = true;
+                    start = runFirst = true;
                     continue;
                 }
                 phaseOf(z(r));
@@ -946,9 +950,9 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
                 }
                 const PlotPoint p{(f0 + f1) / 2.0, GroupDelayFromPhase(p0, pane.m_phaseLast, f0, f1)};
                 if (!m_runShown) continue;
-                if (start) StartPolyline(pane, p, true);
+                if (start) StartPolyline(pane, p, runFirst || expressionTrace);
                 else AddPolylinePoint(pane, p);
-                start = false;
+                start = runFirst = false;
             }
             FlushPolyline();
             continue;
@@ -1033,10 +1037,14 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
                 // The previous point is row r - 1 here: a new run set it from row r and went on.
                 const double xa = columns.At(r - 1), xb = columns.At(r);
                 const int count = std::min(static_cast<int>(std::trunc(std::fabs(xb - xa) * 0.25)), 10);
+                // The bend's points are no data: they carry no data-point dot.
+                const bool large = m_largePixels;
+                m_largePixels = false;
                 if (count > 0 && xb > pane.m_plotRect.Left() && xa < pane.m_plotRect.Right())
                     for (int j = 1; j < count; ++j)
                         AddPolylinePoint(pane, {previous.x + j * (p.x - previous.x) / count,
                                                 previous.y + j * (p.y - previous.y) / count});
+                m_largePixels = large;
             }
             if (m_runShown) {
                 if (representation == 1) {

@@ -123,7 +123,7 @@ void PlotView::FirstSetUp(CRawSimDataSet* set) {
         m_model.ZoomToFit();
         return;
     }
-    if (!m_model.m_LastPlotname.empty()) return;
+    if (m_model.m_LastPlotname) return;
     if (set->IsComplex()) {
         first.m_xLog = true;
         first.m_yLog[0] = 2;

@@ -41,8 +41,10 @@ constexpr std::uint32_t kPlotStateModeBits = 0xFFF8 & ~kPlotStateZoomBox;
 QPen CursorPen() {
     const double thickness = g_plotLineThickness > 0.0 ? g_plotLineThickness : 1.0;
     QPen pen(ColorFromRGB(static_cast<std::int32_t>(g_waveColor[1])));
-    pen.setWidthF(g_projectorMode ? std::max(thickness, 2.0) : std::max(thickness / 2.0, 1.0));
-    pen.setDashPattern({1.5, 1.5});
+    const double width = g_projectorMode ? std::max(thickness, 2.0) : std::max(thickness / 2.0, 1.0);
+    pen.setWidthF(width);
+    // Dashes of 1.5 pixels whatever the width: Qt counts them in pen widths.
+    pen.setDashPattern({1.5 / width, 1.5 / width});
     return pen;
 }
 
@@ -185,16 +187,8 @@ void PlotView::DragTo(PlotPoint q) {
                 const sCursor& c = R.m_cursors[n];
                 if (!(c.m_state & kCursorEnabled) || (c.m_state & kCursorMirror)) continue;
                 double t = XPixelToValue(Q, q.x);
-                if (R.m_eyeDiagram != Q.m_eyeDiagram) {
-                    auto fold = [](double v, const sPane& E) {
-                        double f = std::fabs(v) - E.m_eyeDelay;
-                        const double window = E.m_nEyePeriods * E.m_eyePeriod;
-                        for (int k = 0; window > 0.0 && f > E.m_xHigh && k < 1000000; ++k)
-                            f -= window;
-                        return f;
-                    };
-                    t = R.m_eyeDiagram ? fold(t, R) : c.m_ordinate + (t - fold(c.m_ordinate, Q));
-                }
+                if (R.m_eyeDiagram != Q.m_eyeDiagram)
+                    t = R.m_eyeDiagram ? FoldEyeTime(R, t) : c.m_ordinate + (t - FoldEyeTime(Q, c.m_ordinate));
                 SetCursorByInverseSearch(R, n, set, true, R.m_xScale * (R.m_xLog ? std::log10(t) : t) + R.m_xOffset,
                                          q.y);
                 break;

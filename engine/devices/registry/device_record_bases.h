@@ -19,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace tarvex {
 
@@ -110,6 +111,8 @@ public:
     // the subcircuit levels; Leg2 designates the same string.
     virtual std::wstring& Leg(std::int32_t i) = 0;
     virtual std::wstring& Leg2(std::int32_t i) = 0;
+    // Sets leg text i (as Leg(i).assign does, without making room for an empty one).
+    virtual void AssignLeg(std::int32_t i, std::wstring_view text) { Leg(i).assign(text); }
     // The node-number cell behind terminal i (1-based); the first indices are the
     // descriptor's terminals in order, further ones the record's internal nodes.
     virtual std::int32_t* Terminal(std::int32_t i) = 0;
@@ -130,12 +133,38 @@ public:
 
 template <class M> class InstanceParent : public GENinstance {};
 
+// The leg texts of an instance, made on the first one that is not empty: most
+// terminals carry none, and a circuit of a million elements would otherwise
+// hold a million sets of empty strings.
+template <int N> class LegNameSlot {
+public:
+    LegNameSlot() = default;
+    LegNameSlot(const LegNameSlot& other)
+        : m_names(other.m_names ? std::make_unique<std::array<std::wstring, N>>(*other.m_names) : nullptr) {}
+    LegNameSlot(LegNameSlot&&) noexcept = default;
+    LegNameSlot& operator=(const LegNameSlot&) = delete;
+    LegNameSlot& operator=(LegNameSlot&&) = delete;
+
+    std::wstring& At(std::int32_t i) {
+        if (!m_names) m_names = std::make_unique<std::array<std::wstring, N>>();
+        return (*m_names)[static_cast<std::size_t>(i - 1)];
+    }
+    void Assign(std::int32_t i, std::wstring_view text) {
+        if (text.empty() && !m_names) return; // the text every leg starts with
+        At(i).assign(text);
+    }
+
+private:
+    std::unique_ptr<std::array<std::wstring, N>> m_names;
+};
+
 template <class M, int N> class PowerLegs : public InstanceParent<M> {
 public:
-    std::wstring& Leg(std::int32_t i) override { return legNames[static_cast<std::size_t>(i - 1)]; }
-    std::wstring& Leg2(std::int32_t i) override { return legNames[static_cast<std::size_t>(i - 1)]; }
+    std::wstring& Leg(std::int32_t i) override { return legNames.At(i); }
+    std::wstring& Leg2(std::int32_t i) override { return legNames.At(i); }
+    void AssignLeg(std::int32_t i, std::wstring_view text) override { legNames.Assign(i, text); }
 
-    std::array<std::wstring, N> legNames;
+    LegNameSlot<N> legNames;
 };
 
 // Types without leg texts answer Leg and Leg2 in their instance class.

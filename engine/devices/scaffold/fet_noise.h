@@ -56,10 +56,14 @@ void FetFillMosNoise(In& in, const I& here, const M& model, R vgs, R vds) {
     in.gm = here.gm;
     in.beta = here.beta;
     in.region = here.region;
+    // vgs and vds of the state are in the n-channel sense; the stored threshold
+    // and saturation voltage are in the circuit's, so a p-channel device takes
+    // them turned, as its mirrored n-channel device would have them.
+    const auto type = static_cast<R>(model.type);
     in.vgs = vgs;
     in.vds = vds;
-    in.vto = here.tVto;
-    in.vdsat = here.vdsat;
+    in.vto = type * here.tVto;
+    in.vdsat = type * here.vdsat;
     in.id = here.cd;
     in.kf = model.kf;
     in.af = model.af;

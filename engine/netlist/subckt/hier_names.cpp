@@ -65,7 +65,7 @@ void SetRecordStringParm(SolverGlobals<T>& g, GENinstance* instance, std::int32_
                          const CKTnode<T>* node, const wchar_t* nodeName, std::size_t nameLength) {
     if (node->number == 0 && !g.groundConnected) g.groundConnected = 1;
     *instance->Terminal(index) = static_cast<std::int32_t>(node->number);
-    instance->Leg(index).assign(nodeName, nameLength);
+    instance->AssignLeg(index, std::wstring_view(nodeName, nameLength));
 }
 
 #define TARVEX_HIER_NAMES(T)                                                                                 \

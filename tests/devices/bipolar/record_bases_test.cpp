@@ -67,7 +67,7 @@ TYPED_TEST(RecordBases, OnlyTheDiodeIsCopied) {
     diode.Leg(1) = L"anode";
     const DIOinstance<T> copy(diode);
     EXPECT_EQ(copy.nodes, diode.nodes);
-    EXPECT_EQ(copy.legNames[0], L"anode");
+    EXPECT_EQ(const_cast<DIOinstance<T>&>(copy).Leg(1), L"anode");
     EXPECT_EQ(*const_cast<DIOinstance<T>&>(copy).Terminal(1), 3);
 }
 

@@ -56,7 +56,8 @@ struct FakeMos {
     std::int32_t region = 2;
 };
 struct FakeModel {
-    std::wstring name = L"nch";
+    std::wstring name = L"pch";
+    std::int32_t type = -1;
     double kf = 1e-25, af = 1.2, gdsnoi = 1.5;
     std::int32_t nlev = 3;
 };
@@ -67,14 +68,16 @@ TEST(FetFillMosNoise, TakesWhatEveryMosfetGivesAlike) {
     const FakeModel model;
     FetFillMosNoise(in, here, model, 1.1, 2.2);
     EXPECT_EQ(in.instanceName, L"m7");
-    EXPECT_EQ(in.modelName, L"nch");
+    EXPECT_EQ(in.modelName, L"pch");
     const std::array<std::int32_t, 7> nodes{in.dPrime, in.d, in.sPrime, in.s, in.gExt, in.g, in.b};
     const std::array<std::int32_t, 7> expected{11, 1, 12, 2, 3, 13, 4};
     EXPECT_EQ(nodes, expected);
     EXPECT_EQ(in.gG, 0.3);
     EXPECT_EQ(in.vgs, 1.1);
     EXPECT_EQ(in.vds, 2.2);
-    EXPECT_EQ(in.vto, 0.7);
+    // The threshold and saturation voltage in the n-channel sense of vgs and vds.
+    EXPECT_EQ(in.vto, -0.7);
+    EXPECT_EQ(in.vdsat, -0.4);
     EXPECT_EQ(in.id, -5e-5);
     EXPECT_EQ(in.nlev, 3);
     EXPECT_EQ(in.m, 3);

@@ -535,8 +535,11 @@ TYPED_TEST(HsmhvLoadPassTest, SmallSignalPassKeepsTheJacobian) {
         }
 }
 
-// The convergence test predicts the currents at the new solution: the same
-// solution passes, a step of the gate fails, an instance held off at the
+// The convergence test predicts the currents at the new solution, which the
+// Newton iteration leaves in `rhs` when it runs the test (the vectors are
+// exchanged afterwards; `CKTrhsOld` still holds the solution the instance was
+// loaded at): the same solution passes, a step of the gate in the new solution
+// fails, a step in the old one alone passes, and an instance held off at the
 // fixed-point stage always passes.
 TYPED_TEST(HsmhvLoadPassTest, ConvergenceTest) {
     HsmhvLoadDeck<TypeParam> d;
@@ -551,18 +554,23 @@ TYPED_TEST(HsmhvLoadPassTest, ConvergenceTest) {
     const std::vector<DevicePair> pairs = d.Store().GatherPairs(&type, 1);
     SolverWorker<TypeParam> worker;
     worker.stride = 1;
-    const auto moved = [&](const wchar_t* name, double dv, std::uint32_t mode) {
-        auto& x = d.Ckt()->CKTrhsOld[static_cast<std::size_t>(d.Mos(name).nodes[kHnG])];
-        const auto old = x;
-        x += RealOf<TypeParam>(dv);
+    const auto loadedAt = d.Ckt()->CKTrhsOld;
+    // The gate of the instance stepped by dv in the new solution and by dvOld in the old one.
+    const auto moved = [&](const wchar_t* name, double dv, std::uint32_t mode, double dvOld = 0) {
+        const auto g = static_cast<std::size_t>(d.Mos(name).nodes[kHnG]);
+        d.Ckt()->rhs = loadedAt;
+        d.Ckt()->rhs[g] += RealOf<TypeParam>(dv);
+        d.Ckt()->CKTrhsOld = loadedAt;
+        d.Ckt()->CKTrhsOld[g] += RealOf<TypeParam>(dvOld);
         d.Ckt()->mode = mode;
         d.Ckt()->nonConvergence = 0;
         HSMHVconvTest<TypeParam>(&pairs, d.Ckt(), &worker);
-        x = old;
+        d.Ckt()->CKTrhsOld = loadedAt;
         return d.Ckt()->nonConvergence.load();
     };
     EXPECT_EQ(moved(L"m1", 0, MODEDCOP | MODEINITFLOAT), 0u);
     EXPECT_EQ(moved(L"m1", 0.1, MODEDCOP | MODEINITFLOAT), 1u);
+    EXPECT_EQ(moved(L"m1", 0, MODEDCOP | MODEINITFLOAT, 0.1), 0u) << "the old solution is not the one tested";
     EXPECT_EQ(moved(L"m2", 0.1, MODEDCOP | MODEINITFIX), 0u);
     EXPECT_EQ(moved(L"m2", 0.1, MODEDCOP | MODEINITFLOAT), 1u);
 }

@@ -142,8 +142,10 @@ TYPED_TEST(HsmhvSetup, ChecksWarnAndKeepTheValue) {
         {L"cgdo=1.2e-6", L"",
          L"warning(HiSIMHV): The model/instance parameter CGDO (= 1.200000e-06) must be in the range "
          L"[0.000000e+00 , 1.151044e-06].\n"},
-        // Zero coefficients over a zero length: every binned value is NaN, which no check lets pass.
-        {L"xl=-2u", L"", L"nan) must be in the range [1.000000e+06 , 2.000000e+07].\n"},
+        // Zero coefficients over a zero length: every binned value is NaN, which passes every check
+        // silently (NaN is neither below nor above a bound).
+        {L"xl=-2u", L"", nullptr},
+        {L"xl=-2u cgbo=-1e-12", L"", nullptr},
     };
     for (const LogCase& c : cases) {
         SCOPED_TRACE(std::wstring(c.model) + L" / " + c.instance);

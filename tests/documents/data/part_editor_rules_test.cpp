@@ -245,9 +245,14 @@ TEST(PartEditorRules, IdentityAndEndCodes) {
     InductorAttributes orig;
     orig.L = L"10\u00B5";
     InductorAttributes sameValues = orig;
-    sameValues.mfg = L"Other"; // identity alone is no inductor change
-    EXPECT_EQ(InductorEditCode(sameValues, orig, false, false), 0);
-    EXPECT_EQ(InductorEditCode(orig, orig, true, false), 1);
+    sameValues.mfg = L"Other"; // an identity typed alone is written, but not on a winding
+    EXPECT_EQ(InductorEditCode(sameValues, orig, false, false, true), 1);
+    EXPECT_EQ(InductorEditCode(sameValues, orig, false, false, false), 0);
+    InductorAttributes samePart = orig;
+    samePart.pn = L"PL-4040";
+    EXPECT_EQ(InductorEditCode(samePart, orig, false, false, true), 1);
+    EXPECT_EQ(InductorEditCode(orig, orig, false, false, true), 0);
+    EXPECT_EQ(InductorEditCode(orig, orig, true, false, false), 1);
     CapacitorAttributes capOrig, capType;
     capType.type = L"X5R"; // the capacitor counts its type
     EXPECT_EQ(CapacitorEditCode(capType, capOrig), 1);

@@ -16,6 +16,14 @@ std::wstring Joined(const wchar_t* value, const wchar_t* value2, const wchar_t* 
     return std::wstring(L" ") + value + L" " + value2 + L" " + spiceLine + L" ";
 }
 
+// The three attribute texts an OK writes.
+void ExpectWritten(const SourceAttributeTexts& out, const wchar_t* value, const wchar_t* value2,
+                   const wchar_t* spiceLine) {
+    EXPECT_EQ(out.value, value);
+    EXPECT_EQ(out.value2, value2);
+    EXPECT_EQ(out.spiceLine, spiceLine);
+}
+
 TEST(SourceText, CanonicalLinesRoundTripUnchanged) {
     const struct {
         const wchar_t* value;
@@ -63,10 +71,7 @@ TEST(SourceText, CanonicalLinesRoundTripUnchanged) {
         const SourceData orig = d;
         TrimSourceData(d);
         EXPECT_FALSE(SourceDataChanged(d, orig));
-        const SourceAttributeTexts out = BuildSourceAttributes(d, c.voltage);
-        EXPECT_EQ(out.value, c.value);
-        EXPECT_EQ(out.value2, c.value2);
-        EXPECT_EQ(out.spiceLine, c.spiceLine);
+        ExpectWritten(BuildSourceAttributes(d, c.voltage), c.value, c.value2, c.spiceLine);
     }
 }
 
@@ -81,7 +86,7 @@ TEST(SourceText, ReadsLooseTextIntoFields) {
         bool load;
         const wchar_t* written; // Value after a commit as a voltage source
     } cases[] = {
-        {L"DC 2 SINE(0 1 1k)", kSourceSine, {L"0", L"1", L"1k"}, L"", L"", L"", false, L"SINE(0 1 1k)"},
+        {L"DC 2 SINE(0 1 1k)", kSourceSine, {L"0", L"1", L"1k"}, L"", L"", L"", false, L"DC 2 SINE(0 1 1k)"},
         {L"SIN(0 1 {f}) AC 1", kSourceSine, {L"0", L"1", L"{f}"}, L"1", L"", L"", false, L"SINE(0 1 {f})"},
         {L"dc 3 acmag=2 acphase=30", kSourceDC, {L"3"}, L"2", L"30", L"", false, L"3"},
         {L"1 ac 1 x", kSourceDC, {L"1"}, L"1", L"", L"", false, L"1"},
@@ -126,7 +131,6 @@ TEST(SourceText, WritesEmptyInnerParametersAsZeroAndDropsTrailingOnes) {
                                                             L"", std::nullopt};
     for (std::size_t i = 0; i < entries.size(); ++i) d.parameters.entries[i] = entries[i];
     d.acPhase = L"90"; // a phase without an amplitude is not written
-    d.rser = L"1";     // a current source drops its parasitics
     d.load = true;
     const SourceAttributeTexts out = BuildSourceAttributes(d, false);
     EXPECT_EQ(out.value, L"PULSE(0 5 1u 1n 0 5u)");
@@ -171,6 +175,73 @@ TEST(SourceText, AdvancedSheetFieldsIntoTheList) {
     EXPECT_EQ(p.parameters.count, 12u);
     EXPECT_EQ(p.parameters.Text(2), L"9");
     EXPECT_EQ(p.parameters.Text(4), L"2");
+}
+
+// An OK after an edit writes what the user changed and, unchanged, what the
+// editor shows nowhere: the DC part beside a waveform, a current source's
+// parasitics, a voltage source's "load", parameters beyond the kind's fields.
+TEST(SourceText, WhatTheEditorShowsNowhereIsWrittenBackAsItWas) {
+    using Fields = std::vector<std::wstring>;
+    const struct {
+        const wchar_t* text;
+        bool voltage;
+        void (*edit)(SourceData&);
+        const wchar_t *value, *value2, *spiceLine;
+    } cases[] = {
+        {L"DC 2 SINE(0 1 1k)", true, [](SourceData& d) { d.parameters.entries[1] = L"2"; }, L"DC 2 SINE(0 2 1k)",
+         L"", L""},
+        {L" 2 SINE(0 1 1k)  ", true, [](SourceData& d) { d.acAmp = L"1"; }, L"2 SINE(0 1 1k)", L"AC 1", L""},
+        {L"SINE(0 1 1k) dc=2 Rser=1", true, [](SourceData& d) { d.parameters.entries[2] = L"2k"; },
+         L"dc=2 SINE(0 1 2k)", L"", L"Rser=1"},
+        {L"{v0} dc 3 PULSE(0 1 0 1n 1n 1u 2u)", true, [](SourceData& d) { d.parameters.entries[1] = L"5"; },
+         L"{v0} dc 3 PULSE(0 5 0 1n 1n 1u 2u)", L"", L""},
+        {L"DC 2 PWL file=ramp.txt", true, [](SourceData& d) { d.pwlFile = L"other.txt"; }, L"DC 2 PWL file=other.txt",
+         L"", L""},
+        // Turned into a plain DC source, the value typed is the DC part.
+        {L"DC 2 SINE(0 1 1k)", true,
+         [](SourceData& d) {
+             d.kind = kSourceDC;
+             TakeSourceFields(d.parameters, d.kind, {L"5"}, kSourceSine);
+         },
+         L"5", L"", L""},
+        {L"1m Rser=10", false, [](SourceData& d) { d.parameters.entries[0] = L"2m"; }, L"2m", L"", L"Rser=10"},
+        {L"PULSE(0 1m 0 1n 1n 1u 2u) load Cpar=1p", false, [](SourceData& d) { d.acAmp = L"1"; },
+         L"PULSE(0 1m 0 1n 1n 1u 2u)", L"AC 1", L"Cpar=1p load"},
+        {L"5 load", true, [](SourceData& d) { d.parameters.entries[0] = L"6"; }, L"6", L"", L"load"},
+        // "load" inside a file name is no word of a voltage source.
+        {L"PWL file=download.txt", true, [](SourceData& d) { d.acAmp = L"1"; }, L"PWL file=download.txt", L"AC 1",
+         L""},
+        // The advanced sheet's OK: eight fields of a ten-value table, one edited.
+        {L"TBL(0 0 1 1m 2 3m 3 4m 4 5m)", false,
+         [](SourceData& d) {
+             TakeSourceFields(d.parameters, d.kind, Fields{L"0", L"0", L"1", L"2m", L"2", L"3m", L"3", L"4m"},
+                              kSourceTable);
+         },
+         L"TBL(0 0 1 2m 2 3m 3 4m 4 5m)", L"", L""},
+        {L"SINE(0 1 1k 0 0 0 5 7)", true,
+         [](SourceData& d) {
+             TakeSourceFields(d.parameters, d.kind, Fields{L"0", L"1", L"2k", L"0", L"0", L"0", L"5"}, kSourceSine);
+         },
+         L"SINE(0 1 2k 0 0 0 5 7)", L"", L""},
+        // Another kind chosen: the fields are all its parameters.
+        {L"TBL(0 0 1 1m 2 3m 3 4m 4 5m)", false,
+         [](SourceData& d) {
+             d.kind = kSourcePulse;
+             TakeSourceFields(d.parameters, d.kind, Fields{L"0", L"0", L"1", L"1m", L"2", L"3m", L"3", L"4m"},
+                              kSourceTable);
+         },
+         L"PULSE(0 0 1 1m 2 3m 3 4m)", L"", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.text, c.text + std::wcslen(c.text)));
+        ASSERT_TRUE(SourceTextUnderstood(c.text));
+        SourceData d = ParseSourceText(c.text);
+        const SourceData orig = d;
+        c.edit(d);
+        TrimSourceData(d);
+        EXPECT_TRUE(SourceDataChanged(d, orig));
+        ExpectWritten(BuildSourceAttributes(d, c.voltage), c.value, c.value2, c.spiceLine);
+    }
 }
 
 std::vector<std::wstring> Texts(const SourceParameters& list) {

@@ -143,6 +143,21 @@ TEST_F(PartEditorsScreenshot, PassivePartsPickedFromTheirBrowsersReachTheNetlist
     QTest::mouseClick(inductor->m_OKbutton, Qt::LeftButton);
     EXPECT_EQ(std::wstring(sheet->comp[2].symbolName), L"ind2");
 
+    // A part number typed alone is an edit of the part: written, and undone in one step.
+    inductor = RightClick<InductorEditor>(document, 2);
+    ASSERT_NE(inductor, nullptr);
+    inductor->textPN->selectAll();
+    QTest::keyClicks(inductor->textPN, QStringLiteral("PL-5050"));
+    QTest::mouseClick(inductor->m_OKbutton, Qt::LeftButton);
+    EXPECT_EQ(Attr(sheet->comp[2], kAttrSpiceLine),
+              L"Ipk=2 Rser=50m Rpar=5K Cpar=3p mfg=\"Pellam\" pn=\"PL-5050\"");
+    ASSERT_TRUE(document->History().CanUndo());
+    Trigger(document, "undoAction");
+    EXPECT_EQ(Attr(document->Sheet()->comp[2], kAttrSpiceLine),
+              L"Ipk=2 Rser=50m Rpar=5K Cpar=3p mfg=\"Pellam\" pn=\"PL-4040\"");
+    Trigger(document, "redoAction");
+    sheet = document->Sheet();
+
     // A resistor pick changes the value and keeps the pairs it does not set.
     resistor = RightClick<ResistorEditor>(document, 3);
     ASSERT_NE(resistor, nullptr);

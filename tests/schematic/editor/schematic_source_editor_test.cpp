@@ -102,6 +102,41 @@ TEST_F(SourceEditorScreenshot, PulseSourceOpensTheAdvancedSheetAndTurnsIntoSine)
     Screenshot(document, "source_editor_sheet");
 }
 
+// An edit in the advanced sheet writes what was edited and keeps what the sheet
+// shows nowhere: the DC part beside a sine, the points of a table past its
+// eight fields, a current source's series resistance.
+TEST_F(SourceEditorScreenshot, AnEditKeepsWhatTheSheetDoesNotShow) {
+    const std::filesystem::path path = folder.path() / "kept.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\n"
+                           "SYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value DC 2 SINE(0 1 1k)\n"
+                           "SYMBOL current 192 0 R0\nSYMATTR InstName I1\nSYMATTR Value TBL(0 0 1 1m 2 3m 3 4m 4 5m)\n"
+                           "SYMATTR SpiceLine Rser=10\n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->Sheet()->nComps, 2u);
+    const struct {
+        std::uint32_t index;
+        int field;
+        const char* typed;
+        const wchar_t *value, *spiceLine;
+    } cases[] = {
+        {0, 1, "2", L"DC 2 SINE(0 2 1k)", L""},
+        {1, 3, "2m", L"TBL(0 0 1 2m 2 3m 3 4m 4 5m)", L"Rser=10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        IndepSourceEditor* editor = RightClick<IndepSourceEditor>(document, c.index);
+        ASSERT_NE(editor, nullptr);
+        AdvancedIndepSourceEditor* advanced = AdvancedShown(editor);
+        ASSERT_NE(advanced, nullptr);
+        advanced->textParam[c.field]->selectAll();
+        QTest::keyClicks(advanced->textParam[c.field], QString::fromLatin1(c.typed));
+        QTest::mouseClick(advanced->m_OKbutton, Qt::LeftButton);
+        EXPECT_EQ(Attr(document->Sheet()->comp[c.index], kAttrValue), c.value);
+        EXPECT_EQ(Attr(document->Sheet()->comp[c.index], kAttrSpiceLine), c.spiceLine);
+    }
+}
+
 TEST_F(SourceEditorScreenshot, PwlPointTableDeletesCancelsAndAppends) {
     const std::filesystem::path path = folder.path() / "pwl.asc";
     std::ofstream(path) << "Version 4\nSHEET 1 880 680\nSYMBOL voltage 0 0 R0\nSYMATTR InstName V1\n"

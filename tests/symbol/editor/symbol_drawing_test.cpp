@@ -6,6 +6,8 @@
 
 #include "tests/support/logo_picture_check.h"
 #include "tests/support/print_panel.h"
+#include "platform/platform_painting.h"
+#include "shell/colour_palette.h"
 
 #include <QRect>
 
@@ -132,6 +134,9 @@ TEST_F(SymbolDrawingTest, VerticalCodesTurnTheTextAQuarterTurn) {
         const char* shot;
         bool vertical;
     } cases[] = {{"VLeft", "symbol_vertical_text", true}, {"Left", nullptr, false}};
+    // The grid's dots in the background's colour: only the text is ink.
+    const std::uint32_t grid = g_schColor[11];
+    g_schColor[11] = g_schColor[12];
     for (const auto& c : cases) {
         SymbolDocument* document = OpenSymbol(std::string(c.justify) + ".asy",
                                               std::string("Version 4\r\nSymbolType CELL\r\nTEXT -120 0 ") + c.justify +
@@ -148,6 +153,29 @@ TEST_F(SymbolDrawingTest, VerticalCodesTurnTheTextAQuarterTurn) {
         else EXPECT_GT(ink.width(), 2 * ink.height()) << c.justify;
         document->MainWindow()->close();
     }
+    g_schColor[11] = grid;
+}
+
+// The grid: a dot stroked with the one-point line at every 16 units inside the
+// view, in the grid colour; none once a unit is under half a point.
+TEST_F(SymbolDrawingTest, GridDotsStandEverySixteenUnits) {
+    SymbolDocument* document = OpenSymbol("grid.asy", "Version 4\r\nSymbolType CELL\r\nLINE Normal -64 -64 64 64\r\n");
+    ASSERT_NE(document, nullptr);
+    SymbolView* view = document->View();
+    Paint(view);
+    const QImage image = view->grab().toImage();
+    const QColor grid = ColorFromRGB(static_cast<std::int32_t>(g_schColor[11]));
+    // A grid point away from the line and the origin mark, and the middle between two.
+    const QPoint dot = Pixel(view, {48, -48}), between = Pixel(view, {56, -48});
+    auto gridNear = [&](QPoint p) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (QColor(image.pixel(p.x() + dx, p.y() + dy)) == grid) return true;
+        return false;
+    };
+    EXPECT_TRUE(gridNear(dot));
+    EXPECT_FALSE(gridNear(between));
+    document->MainWindow()->close();
 }
 
 // A text "VLM" is the logo picture, upright, around the text's anchor.

@@ -125,6 +125,33 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{"the axis colour is no colour", {1}, {2}},
                       ColourCase{"the user's colours stay", {2 | 0x10000, 2 | 0x10000}, {2, 2}}));
 
+// A label dropped into another pane becomes a trace there in the colour the
+// same text already has, a variable's or an expression's, of real or complex data.
+TEST(PlotTraceColourMemory, ADroppedLabelKeepsTheColourOfItsText) {
+    InterfaceVars vars;
+    CRawSimDataSet real{&vars}, complexSet{&vars};
+    test_support::FillReal(real, {{L"time", L"time"}, {L"V(a)", L"voltage"}}, {{0, 1, 2}, {1, 2, 3}});
+    test_support::FillComplex(complexSet, {{L"frequency", L"frequency"}, {L"V(out)", L"voltage"}},
+                              {{{1.0, 0.0}, {1.0, 0.0}}, {{10.0, 0.0}, {0.5, 0.5}}});
+    for (CRawSimDataSet* set : {&real, &complexSet}) {
+        const std::wstring variable = set == &real ? L"V(a)" : L"V(out)";
+        for (const std::wstring& text : {variable, variable + L"*2"}) {
+            SCOPED_TRACE(WideToUtf8(text.c_str()));
+            PlotViewModel view;
+            view.SetDataSet(set);
+            view.AddPane(set);
+            ASSERT_GE(view.Panes().size(), 2u);
+            sTrace shown;
+            shown.expression = text;
+            shown.flags = 7;
+            view.Panes()[0].m_traces.push_back(shown);
+            const sTrace* dropped = AppendTraceToPane(view.Panes()[1], nullptr, text.c_str());
+            ASSERT_NE(dropped, nullptr);
+            EXPECT_EQ(dropped->flags & kTraceOwnBits, 7u);
+        }
+    }
+}
+
 TEST(PlotTraceColourMemory, RepeatedLabelCountsOnceAndIsFoundWithoutCase) {
     std::vector<sPane> panes(2);
     sTrace t;

@@ -145,6 +145,34 @@ protected:
     }
 };
 
+// An eye of two 1 ns unit intervals over a run of milliseconds: the time of a
+// cursor folds into the window as the trace's does, however many windows lie
+// before it.
+TEST(EyeDiagramFold, ACursorFoldsIntoTheWindowLikeTheTrace) {
+    sPane pane;
+    pane.m_eyeDiagram = true;
+    pane.m_eyePeriod = 1e-9;
+    pane.m_nEyePeriods = 2;
+    pane.m_eyeDelay = 0.1e-9;
+    pane.m_xLow = 0.0;
+    pane.m_xHigh = 2e-9;
+    pane.m_xScale = 1e11;
+    const struct {
+        double t, folded;
+    } cases[] = {
+        {1.5e-9, 1.4e-9},          // inside the window: only the delay
+        {2.6e-9, 0.5e-9},          // one window back
+        {-2.6e-9, 0.5e-9},         // a marked sample's negative time by its magnitude
+        {5e-3 + 0.6e-9, 0.5e-9},   // 2.5 million windows back
+        {0.05e-9, -0.05e-9},       // before the delay: not moved up
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t);
+        EXPECT_NEAR(FoldEyeTime(pane, c.t), c.folded, 1e-17 + 1e-12 * std::fabs(c.t));
+        EXPECT_NEAR(AbscissaToScreenX(pane, c.t), XValueToPixel(pane, c.folded), 1e-2);
+    }
+}
+
 TEST_F(CursorPaneFixture, AttachedCursorStandsAtThePlotCentreOnTheCurve) {
     Ramp();
     sPane& pane = Pane({L"V(a)"});
@@ -559,6 +587,31 @@ TEST_F(CursorPaneFixture, ParametricAxisCursorSearchesItsValueAndMarksItsPositio
     EXPECT_EQ(text.m_text, EngText(L"s", 0.02) + L"," + EngText(L"V", 40.0));
     EXPECT_EQ(pane.m_annoArrows[0].m_pt[0], text.m_pt);
     EXPECT_EQ(pane.m_annoArrows[0].m_pt[1], (PlotPoint{0.02, 40.0}));
+}
+
+// In an eye diagram the position mark stands where the cursor is drawn: at
+// the time folded into the window, which its text shows too.
+TEST_F(CursorPaneFixture, AnEyeDiagramsPositionMarkPointsAtTheFoldedCursor) {
+    Ramp();
+    sPane& pane = Pane({L"V(a)"});
+    pane.m_eyeDiagram = true;
+    pane.m_eyePeriod = 2e-3;
+    pane.m_nEyePeriods = 2;
+    pane.m_eyeDelay = 0.0;
+    pane.m_xLow = 0.0;
+    pane.m_xHigh = 4e-3;
+    SetPaneMapping(pane, &set, {{100, 50}, {400, 200}});
+    AttachCursor(pane, 0, 0, &set);
+    sCursor& c = pane.m_cursors[0];
+    c.m_ordinate = 13e-3;
+    c.m_coordinate = 26.0;
+    const ShippedFontPlotMeasurer measurer;
+    AddCursorPositionAnnotation(pane, 0, &set, measurer);
+    ASSERT_EQ(pane.m_annoArrows.size(), 1u);
+    EXPECT_NEAR(pane.m_annoArrows[0].m_pt[1].x, 1e-3, 1e-12);
+    EXPECT_NEAR(AbscissaToScreenX(pane, c.m_ordinate), XValueToPixel(pane, pane.m_annoArrows[0].m_pt[1].x), 1e-6);
+    const std::wstring time = EngText(L"s", FoldEyeTime(pane, c.m_ordinate));
+    EXPECT_EQ(pane.m_annoTexts[0].m_text.substr(0, time.size() + 1), time + L",");
 }
 
 TEST_F(CursorPaneFixture, GroupDelayInterpolatesTheTwoIntervalsNearestTheCursor) {

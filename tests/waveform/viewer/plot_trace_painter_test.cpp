@@ -191,28 +191,32 @@ TEST(ParametricTracePainter, APlainTraceBendsAlongTheIntervalWithTheXExpression)
 // Data points marked: an expression trace, drawn through ten points per
 // interval, gets its dots at the samples and nowhere between them.
 TEST(ExpressionTracePainter, DataPointDotsStandOnTheSamplesOnly) {
-    InterfaceVars vars;
-    CRawSimDataSet set(&vars);
-    FillReal(set, {{L"time", L"time"}, {L"V(a)", L"voltage"}}, {{0.0, 1.0, 2.0}, {0.5, 0.5, 0.5}});
-    set.m_vars[1].m_bareName = DupWideString(L"a");
-    const QColor trace = PaletteColor(kCanvasTraceColor);
-    // Two pixels above the line at y = 0.5: inside a dot of radius 3, off the line.
-    const auto dotAt = [&](const QImage& image, const sPane& pane, double x) {
-        const int px = static_cast<int>(std::floor(XValueToPixel(pane, x)));
-        const int py = static_cast<int>(std::floor(kCanvasHeight - YValueToPixel(pane, 0.5))) - 2;
-        return QColor(image.pixel(px, py)).rgb() == trace.rgb();
-    };
-    // The plain variable and the same values as an expression.
-    for (const wchar_t* text : {L"", L"V(a)+0"}) {
-        sPane pane = CanvasPane(0.0, 2.0, 0.0, 1.0);
-        pane.m_largePixels = true;
-        AddCanvasTrace(pane, 1, text);
-        const QImage image = PaintCanvas(pane, set);
-        const std::string name = QString::fromWCharArray(text).toStdString();
-        EXPECT_TRUE(StrokedNear(image, pane, 0.5, 0.5)) << name;
-        EXPECT_TRUE(dotAt(image, pane, 1.0)) << name;
-        for (double between : {0.2, 0.5, 1.3, 1.7})
-            EXPECT_FALSE(dotAt(image, pane, between)) << name << " at " << between;
+    // Straight intervals, and curved ones (the middle sample's time stored
+    // negative), whose points between the samples carry no dot either.
+    for (double middle : {1.0, -1.0}) {
+        InterfaceVars vars;
+        CRawSimDataSet set(&vars);
+        FillReal(set, {{L"time", L"time"}, {L"V(a)", L"voltage"}}, {{0.0, middle, 2.0}, {0.5, 0.5, 0.5}});
+        set.m_vars[1].m_bareName = DupWideString(L"a");
+        const QColor trace = PaletteColor(kCanvasTraceColor);
+        // Two pixels above the line at y = 0.5: inside a dot of radius 3, off the line.
+        const auto dotAt = [&](const QImage& image, const sPane& pane, double x) {
+            const int px = static_cast<int>(std::floor(XValueToPixel(pane, x)));
+            const int py = static_cast<int>(std::floor(kCanvasHeight - YValueToPixel(pane, 0.5))) - 2;
+            return QColor(image.pixel(px, py)).rgb() == trace.rgb();
+        };
+        // The plain variable and the same values as an expression.
+        for (const wchar_t* text : {L"", L"V(a)+0"}) {
+            sPane pane = CanvasPane(0.0, 2.0, 0.0, 1.0);
+            pane.m_largePixels = true;
+            AddCanvasTrace(pane, 1, text);
+            const QImage image = PaintCanvas(pane, set);
+            const std::string name = QString::fromWCharArray(text).toStdString();
+            EXPECT_TRUE(StrokedNear(image, pane, 0.5, 0.5)) << name;
+            EXPECT_TRUE(dotAt(image, pane, 1.0)) << name;
+            for (double between : {0.2, 0.5, 1.3, 1.7})
+                EXPECT_FALSE(dotAt(image, pane, between)) << name << " at " << between << ", middle " << middle;
+        }
     }
 }
 
@@ -296,6 +300,33 @@ sPane SweepPane(double f0, double f1, double y0, double y1, bool logY) {
         pane.m_yLog[0] = 2;
     }
     return pane;
+}
+
+// Rows a decade apart on a logarithmic frequency axis: the magnitude curve
+// bends through points between the rows, which carry no data-point dot; the
+// rows do.
+TEST(ComplexTracePainter, TheMagnitudesBendHasNoDataPointDots) {
+    InterfaceVars vars;
+    CRawSimDataSet set(&vars);
+    FillComplex(set, {{L"frequency", L"frequency"}, {L"V(out)", L"voltage"}},
+                {{{1.0, 0.0}, {0.5, 0.0}}, {{10.0, 0.0}, {0.5, 0.0}}, {{100.0, 0.0}, {0.5, 0.0}}});
+    sPane pane = SweepPane(1.0, 100.0, 0.1, 1.0, true);
+    pane.m_representation = 0;
+    pane.m_pltMag = true;
+    pane.m_largePixels = true;
+    AddCanvasTrace(pane, 1, L"");
+    const QImage image = PaintCanvas(pane, set);
+    const QColor trace = PaletteColor(kCanvasTraceColor);
+    // Two pixels above the line: inside a dot of radius 3, off the line.
+    const auto dotAt = [&](double f) {
+        const int px = static_cast<int>(std::floor(XValueToPixel(pane, f)));
+        const int py = static_cast<int>(std::floor(kCanvasHeight - YValueToPixel(pane, 0.5))) - 2;
+        return QColor(image.pixel(px, py)).rgb() == trace.rgb();
+    };
+    EXPECT_TRUE(StrokedNear(image, pane, 30.0, 0.5));
+    EXPECT_TRUE(dotAt(10.0));
+    for (double between : {1.9, 3.7, 19.0, 55.0})
+        EXPECT_FALSE(dotAt(between)) << between;
 }
 
 // A dense sweep of an RC low-pass, 150 rows a pixel column, drawn as the

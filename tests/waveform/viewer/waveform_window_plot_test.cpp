@@ -94,6 +94,31 @@ TEST_F(WaveformPlotWindow, AcShowsDecibelMagnitudeAndDashedPhaseOnALogAxis) {
     EXPECT_LT(phaseColumns, 0.8);
 }
 
+// A file whose header names no plot: its first set-up runs once, so what the
+// user then changes (the phase turned off, a narrower window) stays through
+// later drawings.
+TEST_F(WaveformPlotWindow, AnUnnamedAcPlotIsSetUpOnceAndKeepsTheUsersChanges) {
+    WaveformDocument* document = Open(RunDeck(kRcAcDeck));
+    ASSERT_NE(document, nullptr);
+    CRawSimDataSet* set = document->DataSet();
+    delete[] set->m_plotname;
+    set->m_plotname = nullptr;
+    document->Model().m_LastPlotname.reset();
+    document->Model().AddTracesByText(L"V(out)");
+    PlotView& view = *document->View();
+    sPane& pane = document->Model().Panes()[0];
+    view.Picture();
+    ASSERT_TRUE(pane.m_xLog && pane.m_pltPhase);
+    pane.m_pltPhase = false;
+    pane.m_xLow = 10.0;
+    pane.m_xHigh = 100.0;
+    view.Redraw();
+    view.Picture();
+    EXPECT_FALSE(pane.m_pltPhase);
+    EXPECT_DOUBLE_EQ(pane.m_xLow, 10.0);
+    EXPECT_DOUBLE_EQ(pane.m_xHigh, 100.0);
+}
+
 TEST_F(WaveformPlotWindow, AMagnitudeForcedToOneDecadeIsLabelledAtBothDecades) {
     WaveformDocument* document = Open(RunDeck(kRcAcDeck));
     ASSERT_NE(document, nullptr);

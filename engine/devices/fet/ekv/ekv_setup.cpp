@@ -1,19 +1,15 @@
 // EKV MOSFET set-up: per model the polarity (a p-channel model's given tcv
 // turned to the p-channel sense) and the defaults of the parameters the card
-// did not give; per live instance the floating-node notes, the multiplier's
-// rule (0 removes the device with a notice, a negative count stops the run),
-// the instance defaults, 17 state slots, the internal drain and source nodes
-// behind their series resistances and the 22 matrix elements.
+// did not give; per live instance the floating-node notes, the multiplier (a
+// given 0 stops the run), the instance defaults, 17 state slots, the internal
+// drain and source nodes behind their series resistances and the 22 matrix
+// elements.
 #include "engine/circuit/circuit.h"
-#include "engine/circuit/hier_display_names.h"
-#include "engine/core/raise_format.h"
-#include "engine/core/run_log.h"
+#include "engine/core/tarvex_error.h"
 #include "engine/devices/fet/ekv/ekv_device.h"
 #include "engine/devices/fet/fet_classic_companion.h"
 #include "engine/devices/scaffold/fet_setup.h"
 #include "engine/netlist/solver_globals.h"
-
-#include <string>
 
 namespace tarvex {
 
@@ -69,19 +65,13 @@ void EkvSetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const EKVm
     using R = typename T::Real;
     SolverGlobals<T>& g = OwnerOf(circuit);
     FetNoteTerminals(g, here);
-    // The multiplier rule of every MOSFET: 0 removes the device, a negative count stops the run.
+    // A multiplier given as 0 stops the run: the device is to be deleted, not
+    // zeroed. Any other value, and no value (1), is taken as it is.
     if (!here.Has(kEkvGivenM)) here.m = 1;
-    if (here.m < R(0)) {
-        std::wstring shown;
-        HierVarNameCap(shown, here.name);
-        RaiseTarvexErrorArgs(L"{:s}: m={:g} mfactor must be positive definite.", shown,
-                             static_cast<double>(here.m));
-    }
-    if (here.m == R(0)) {
-        LogWriteNotice(g, L"EKV mfactor can not be specified as zero.  Please delete the device if you don't "
-                          L"want it in the simulation.\n");
-        return;
-    }
+    if (here.m == R(0))
+        RaiseTarvexError(
+            L"EKV mfactor can not be specified as zero.  Please delete the device if you don't want "
+            L"it in the simulation.");
     if (!here.Has(kEkvGivenNrd)) here.nrd = 1;
     if (!here.Has(kEkvGivenNrs)) here.nrs = 1;
     here.von = 0;

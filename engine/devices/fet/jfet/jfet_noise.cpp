@@ -21,8 +21,8 @@ void JFETnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* 
     const auto& mod = static_cast<const JFETmodel<T>&>(*model);
     const auto& here = static_cast<const JFETinstance<T>&>(*instance);
     if (mode == 1) {
-        FetNoiseNames(data, here.name,
-                      std::array<const wchar_t*, 6>{L".rd", L".rs", L".sid", L".fid", L".sig", L""});
+        FetNoiseHierNames(circuit, data, here.name,
+                          std::array<const wchar_t*, 6>{L".rd", L".rs", L".sid", L".fid", L".sig", L""});
         return;
     }
     if (mode != 2) return;

@@ -21,7 +21,8 @@ void MESnoise(int mode, GENmodel* generic, GENinstance* instance, CKTcircuit<T>*
     const auto& model = static_cast<const MESmodel<T>&>(*generic);
     const auto& here = static_cast<const MESinstance<T>&>(*instance);
     if (mode == 1) {
-        FetNoiseNames(data, here.name, std::array<const wchar_t*, 5>{L".rd", L".rs", L".sid", L".fid", L""});
+        FetNoiseHierNames(circuit, data, here.name,
+                          std::array<const wchar_t*, 5>{L".rd", L".rs", L".sid", L".fid", L""});
         return;
     }
     if (mode != 2) return;

@@ -1,7 +1,8 @@
 // Level 1 MOSFET temperature and geometry: per model the nominal temperature,
 // the oxide capacitance with kp from tox and u0 (none without tox, and then
 // no doping-derived parameters either), and phi, gamma and vto from the
-// substrate doping; per instance (m != 0) the family's temperature update.
+// substrate doping (a doping below the intrinsic density is dropped with a
+// notice); per instance (m != 0) the family's temperature update.
 #include "engine/circuit/circuit.h"
 #include "engine/devices/fet/mos1/mos1_device.h"
 #include "engine/netlist/solver_globals.h"
@@ -28,7 +29,7 @@ template <class T> void MOS1temp(CKTcircuit<T>* circuit) {
         // nothing from the doping.
         MOSoxideThickness(g, model, 1, kMos1ThinOxide, 0.0);
         MOSoxideCapacitance<MOS1model<T>, T>(model);
-        if (model.cox != R(0)) MOSfromDoping<MOS1model<T>, T>(model, nv);
+        if (model.cox != R(0)) MOSfromDoping<MOS1model<T>, T>(g, model, nv, MosLowDoping::Notice);
         for (MOS1instance<T>& here : entry.instances) {
             if (!here.IsLive() || here.m == R(0)) continue;
             MOStempInstance(circuit, model, nv, here, kMos1TempRules);

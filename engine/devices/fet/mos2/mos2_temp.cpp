@@ -29,7 +29,7 @@ template <class T> void MOS2temp(CKTcircuit<T>* circuit) {
         const MosNominal<R> nv = MOSnominal(circuit, model);
         MOSoxideThickness(g, model, 2, kMos2ThinOxide, 1e-7);
         MOSoxideCapacitance<MOS2model<T>, T>(model);
-        MOSfromDoping<MOS2model<T>, T>(model, nv);
+        MOSfromDoping<MOS2model<T>, T>(g, model, nv, MosLowDoping::Stops);
         // Kept for the record only: the zero-bias capacitances read cj only when it is given.
         if (!model.Given(kMosCjGiven))
             model.cj = model.Given(kMosNsubGiven)

@@ -7,6 +7,7 @@
 #include "engine/core/math_constants.h"
 #include "engine/core/physical_constants.h"
 #include "engine/devices/fet/mos3/mos3_device.h"
+#include "engine/netlist/solver_globals.h"
 
 namespace tarvex {
 
@@ -21,11 +22,12 @@ constexpr MosTempRules kMos3TempRules{3, 8e-7, 2e-6, true, false, false};
 
 template <class T> void MOS3temp(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
+    SolverGlobals<T>& g = OwnerOf(circuit);
     for (auto& entry : MOSmodels<MOS3instance<T>>(circuit)) {
         MOS3model<T>& model = entry.model;
         const MosNominal<R> nv = MOSnominal(circuit, model);
         MOSoxideCapacitance<MOS3model<T>, T>(model);
-        MOSfromDoping<MOS3model<T>, T>(model, nv);
+        MOSfromDoping<MOS3model<T>, T>(g, model, nv, MosLowDoping::Stops);
         if (model.Given(kMosNsubGiven))
             model.alpha = R(kMos3TwoEpsSi) / (R(physical::kCharge) * model.nsub * R(1e6));
         model.narrowFactor = model.delta * R(0.5) * R(kPi) * R(kMos3EpsSi) / model.cox;

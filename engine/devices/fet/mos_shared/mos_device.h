@@ -70,9 +70,14 @@ void MOSsetupInstance(MatrixFrame<MosNumber<I>>& matrix, CKTcircuit<MosNumber<I>
 template <class R> struct MosNominal { R tnom = 0, fact1 = 0, vtnom = 0, egfet1 = 0, pbfact1 = 0; };
 // The nominal temperature (the circuit's unless tnom is given, stored) and its values.
 template <class M, class T> MosNominal<typename T::Real> MOSnominal(CKTcircuit<T>* circuit, M& model);
+// What a doping below the intrinsic density does: stop the run, or write a
+// notice and leave phi, gamma and vto as they are.
+enum class MosLowDoping : std::uint8_t { Stops, Notice };
 // phi, the work function's gate type, gamma, vto and xd from the substrate
-// doping, each unless given; a doping below the intrinsic density stops the run.
-template <class M, class T> void MOSfromDoping(M& model, const MosNominal<typename T::Real>& nv);
+// doping, each unless given; a doping below the intrinsic density is set to 0
+// and goes by `rule`.
+template <class M, class T>
+void MOSfromDoping(SolverGlobals<T>& g, M& model, const MosNominal<typename T::Real>& nv, MosLowDoping rule);
 
 // The oxide thickness: none or 0 becomes `defaultTox` (0 leaves the model without
 // an oxide); a thickness below `thin` writes the level's notice.

@@ -106,13 +106,19 @@ template <class M, class T> void MOSoxideCapacitance(M& model) {
     if (!model.Given(kMosKpGiven)) model.kp = model.cox * model.u0 * R(1e-4);
 }
 
-template <class M, class T> void MOSfromDoping(M& model, const MosNominal<typename T::Real>& nv) {
+template <class M, class T>
+void MOSfromDoping(SolverGlobals<T>& g, M& model, const MosNominal<typename T::Real>& nv, MosLowDoping rule) {
     using R = typename T::Real;
     if (!model.Given(kMosNsubGiven)) return;
     if (model.nsub * R(1e6) <= R(kMosIntrinsicDensity)) {
         // Below the intrinsic density no surface potential, body coefficient or
-        // threshold follows from the doping: the model cannot be evaluated.
+        // threshold follows from the doping: they keep the model's values, or
+        // the model cannot be evaluated at all.
         model.nsub = 0;
+        if (rule == MosLowDoping::Notice) {
+            LogWriteNotice(g, FormatWide(L"{:s}: Nsub < Ni", model.name));
+            return;
+        }
         std::wstring shown;
         HierVarNameCap(shown, model.name);
         RaiseTarvexErrorStr(L"{:s}: Nsub < Ni", shown);
@@ -282,8 +288,8 @@ template <class I> void MOSzeroIntrinsicStates(CKTcircuit<MosNumber<I>>* circuit
 #define TARVEX_MOS_TEMP(I)                                                                                   \
     template MosNominal<MosReal<I>> MOSnominal<typename I::Model, MosNumber<I>>(CKTcircuit<MosNumber<I>>*,   \
                                                                                 typename I::Model&);         \
-    template void MOSfromDoping<typename I::Model, MosNumber<I>>(typename I::Model&,                         \
-                                                                 const MosNominal<MosReal<I>>&);             \
+    template void MOSfromDoping<typename I::Model, MosNumber<I>>(                                            \
+        SolverGlobals<MosNumber<I>>&, typename I::Model&, const MosNominal<MosReal<I>>&, MosLowDoping);      \
     template void MOSoxideThickness<typename I::Model, MosNumber<I>>(SolverGlobals<MosNumber<I>>&,           \
                                                                      typename I::Model&, int, double, double); \
     template void MOSoxideCapacitance<typename I::Model, MosNumber<I>>(typename I::Model&);                  \

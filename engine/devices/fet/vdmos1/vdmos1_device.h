@@ -26,7 +26,7 @@ template <class T> CircuitQuerySlot<T> VDMOS1clearOff;
 template <class T> CircuitSlot<T> VDMOS1printOp;
 // With SOA accounting on, the thermal network of every instance that gives all
 // six thermal resistances, built from generated element cards.
-template <class T> CircuitSlot<T> VDMOS1expandThermalNetworks;
+template <class T> CircuitSlot<T> ExpandVdmosThermalNetworks;
 
 extern const ParameterRowTable<25> VDMOS1instanceParamTable;
 extern const ParameterRowTable<86> VDMOS1modelParamTable;

@@ -44,7 +44,7 @@ enum Vdmos1Thermal : std::size_t {
 
 // A node's .ic value; a node not made yet is handed to the later pass over the
 // named initial conditions.
-template <class T> void SetVdmos1NodeIc(CKTcircuit<T>* circuit, const std::wstring& name, double value) {
+template <class T> void SetNodeIcByName(CKTcircuit<T>* circuit, const std::wstring& name, double value) {
     const std::uint32_t number = CKTnodeNumberByName(circuit, name);
     if (number != kNoNodeNumber) {
         if (CKTnode<T>* node = CKTnodeByNumber(circuit, number)) {
@@ -55,7 +55,7 @@ template <class T> void SetVdmos1NodeIc(CKTcircuit<T>* circuit, const std::wstri
     circuit->CKTicByName.push_back(NamedNodeValue{name, value});
 }
 
-template <class T> void BuildVdmos1ThermalNetwork(CKTcircuit<T>* circuit, const VDMOS1instance<T>& here) {
+template <class T> void BuildVdmosThermalNetwork(CKTcircuit<T>* circuit, const VDMOS1instance<T>& here) {
     using R = typename T::Real;
     SolverGlobals<T>& g = OwnerOf(circuit);
     const auto& p = here.thermal;
@@ -134,17 +134,17 @@ template <class T> void BuildVdmos1ThermalNetwork(CKTcircuit<T>* circuit, const 
     // which initial conditions would hold at the ambient instead.
     if (!circuit->analysisName.starts_with(L".tran")) return;
     const double ambient = at(kThAmbient);
-    SetVdmos1NodeIc(circuit, spirito, 0.0);
+    SetNodeIcByName(circuit, spirito, 0.0);
     for (int k = 1; k <= 5; ++k)
-        SetVdmos1NodeIc(circuit, L[static_cast<std::size_t>(k)], ambient);
-    SetVdmos1NodeIc(circuit, tj, ambient);
-    SetVdmos1NodeIc(circuit, tc, ambient);
-    SetVdmos1NodeIc(circuit, t1, ambient);
+        SetNodeIcByName(circuit, L[static_cast<std::size_t>(k)], ambient);
+    SetNodeIcByName(circuit, tj, ambient);
+    SetNodeIcByName(circuit, tc, ambient);
+    SetNodeIcByName(circuit, t1, ambient);
 }
 
 } // namespace
 
-template <class T> void VDMOS1expandThermalNetworks(CKTcircuit<T>* circuit) {
+template <class T> void ExpandVdmosThermalNetworks(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
     if (circuit->CKTsoa == 0) return;
     for (auto& entry : ModelsOf<VDMOS1model<T>>(circuit)) {
@@ -154,12 +154,12 @@ template <class T> void VDMOS1expandThermalNetworks(CKTcircuit<T>* circuit) {
             if (!here.IsLive()) continue;
             for (unsigned k = 0; k < kVdmos1ThermalCount; ++k)
                 if (!here.Has(kVdmos1ThermalGivenFirst << k)) here.thermal[k] = model.thermal[k];
-            BuildVdmos1ThermalNetwork(circuit, here);
+            BuildVdmosThermalNetwork(circuit, here);
         }
     }
 }
 
-#define TARVEX_VDMOS1_THERMAL(T) template void VDMOS1expandThermalNetworks<T>(CKTcircuit<T>*);
+#define TARVEX_VDMOS1_THERMAL(T) template void ExpandVdmosThermalNetworks<T>(CKTcircuit<T>*);
 TARVEX_VDMOS1_THERMAL(solver_traits::Binary64T)
 TARVEX_VDMOS1_THERMAL(solver_traits::Binary80T)
 #undef TARVEX_VDMOS1_THERMAL

@@ -31,7 +31,10 @@ bool Moved(double hat, double now, double reltol, double abstol) {
 
 template <class T>
 bool NotConverged(const CKTcircuit<T>* circuit, const HSMHVmodel<T>& model, const HSMHVinstance<T>& here) {
-    const auto& x = circuit->CKTrhsOld;
+    // The test runs after the solve and before the solution vectors are
+    // exchanged: `rhs` holds the new solution, the one the next load will take
+    // its biases from, and the states the biases this instance was loaded at.
+    const auto& x = circuit->rhs;
     const auto* s = circuit->states[0].data() + here.stateBase;
     const auto& n = here.nodes;
     const auto v = [&](HsmhvNode cell) { return static_cast<double>(x[static_cast<std::size_t>(n[cell])]); };

@@ -24,14 +24,15 @@
 namespace tarvex {
 
 void HSMHVcheckRange(InterfaceVars& log, const wchar_t* name, double value, double low, double high) {
-    if (value >= low && value <= high) return;
+    // Only a value below or above the range warns; NaN compares false with both bounds.
+    if (!(value < low || value > high)) return;
     LogWrite(log, FormatWide(L"warning(HiSIMHV): The model/instance parameter {:s} (= {:e}) must be in the "
                              L"range [{:e} , {:e}].\n",
                              name, value, low, high));
 }
 
 void HSMHVcheckMin(InterfaceVars& log, const wchar_t* name, double value, double minimum) {
-    if (value >= minimum) return;
+    if (!(value < minimum)) return;
     LogWrite(log, FormatWide(L"warning(HiSIMHV): The model/instance parameter {:s} (= {:e}) must be greater "
                              L"than {:e}.\n",
                              name, value, minimum));
@@ -635,7 +636,7 @@ template <class T> void HsmhvBin(InterfaceVars& log, const HSMHVmodel<T>& model,
 
     const double cmax = (model.kappa * 8.854187799999998e-17) / model.tox * 100;
     HsmhvRunChecks(log, kHsmhvBinnedChecks, p, cmax);
-    if (p[kHbCgbo] < 0 || std::isnan(p[kHbCgbo])) {
+    if (p[kHbCgbo] < 0) {
         LogWrite(log, FormatWide(L"warning(HiSIMHV): CGBO = {:e}\n", p[kHbCgbo]));
         LogWrite(log, L"warning(HiSIMHV): The model parameter CGBO must not be less than 0.0.\n");
     }

@@ -49,7 +49,7 @@ TEST(DioCard, NodesLabelsAndParameters) {
     ASSERT_TRUE(d1 && d2);
     EXPECT_EQ(static_cast<std::uint32_t>(d1->PosNode()), d.NodeNumber(L"a"));
     EXPECT_EQ(d1->NegNode(), 0);
-    EXPECT_EQ(d1->legNames[0], L"A1");
+    EXPECT_EQ(d1->Leg(1), L"A1");
     EXPECT_EQ(d1->area, 2.5L); // the bare number is the area ...
     EXPECT_EQ(d2->area, 2.5L); // ... as area= is
     EXPECT_EQ(d1->flags & (kDioAreaGiven | kDioMGivenFlag | kDioOff), kDioAreaGiven | kDioMGivenFlag | kDioOff);

@@ -50,7 +50,7 @@ TEST(JfetCard, NodesLabelsAreaAndParameters) {
     EXPECT_EQ(j1->DrainNode(), d.NodeNumber(L"d"));
     EXPECT_EQ(j1->GateNode(), d.NodeNumber(L"g"));
     EXPECT_EQ(j1->SourceNode(), 0);
-    EXPECT_EQ(j1->legNames[0], L"D1");
+    EXPECT_EQ(j1->Leg(1), L"D1");
     EXPECT_EQ(j1->area, 2.5L); // the bare number is the area ...
     EXPECT_EQ(j2->area, 2.5L); // ... as area= is
     EXPECT_EQ(j1->m, 3.0L);

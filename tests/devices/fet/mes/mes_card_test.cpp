@@ -44,7 +44,7 @@ TEST(MesCard, NodesLabelsAreaAndKeywords) {
     EXPECT_EQ(z1->drainNode, d.Node(L"d"));
     EXPECT_EQ(z1->gateNode, d.Node(L"g"));
     EXPECT_EQ(z1->sourceNode, 0);
-    EXPECT_EQ(z1->legNames[0], L"D1");
+    EXPECT_EQ(z1->Leg(1), L"D1");
     EXPECT_EQ(z1->area, 2.5L); // the bare number is the area ...
     EXPECT_EQ(z2->area, 4.0L); // ... as area= is
     EXPECT_EQ(z1->m, 3.0L);

@@ -82,9 +82,20 @@ TYPED_TEST(Mos1TempTest, SubstrateDopingGivesPhiGammaAndThreshold) {
              L".model low nmos(level=1 tox=1e-7 nsub=1e10)", L"m1 d g s b dop l=10u w=20u",
              L"m2 d g s b low l=10u w=20u", L".end"});
     d.Setup();
-    // A doping below the intrinsic density stops the run, as at levels 2 and 3;
-    // the models before it are done.
-    EXPECT_EQ(RaisedBy([&] { MOS1temp(d.Ckt()); }), L"low: Nsub < Ni");
+    // A doping below the intrinsic density is dropped with a notice (unlike
+    // levels 2 and 3, where it stops the run): phi, gamma and vto keep the
+    // model's values, and every run of the slot says so again.
+    EXPECT_EQ(RaisedBy([&] { MOS1temp(d.Ckt()); }), L"(no error)");
+    const auto& low = d.ModelOf(L"m2");
+    EXPECT_EQ(static_cast<double>(low.nsub), 0.0);
+    EXPECT_EQ(static_cast<double>(low.phi), 0.6);
+    EXPECT_EQ(static_cast<double>(low.gamma), 0.0);
+    EXPECT_EQ(static_cast<double>(low.vto), 0.0);
+    EXPECT_NEAR(static_cast<double>(d.Mos(L"m2").tPhi), 0.6, 1e-12);
+    EXPECT_THAT(d.LogText(), HasSubstr(L"low: Nsub < Ni"));
+    MOS1temp(d.Ckt());
+    const std::wstring log = d.LogText();
+    EXPECT_NE(log.find(L"low: Nsub < Ni"), log.rfind(L"low: Nsub < Ni"));
     const auto& dop = d.ModelOf(L"m1");
     const double phi = 2 * kVt * std::log(1e21 / 1.45e16);
     const double cox = kEox / 1e-7;
