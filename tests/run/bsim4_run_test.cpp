@@ -1,7 +1,8 @@
 // The BSIM4 model through whole decks: the log lines and run stops of set-up,
 // temperature and the parameter check, the "BSIM4 MOSFETS" listing, the noise
-// of an instance that stands for m devices, the terminal currents adding
-// up to zero, and the points of a temperature sweep.
+// of an instance that stands for m devices and the holistic thermal noise of
+// a source resistance, the material model's oxide thickness of each instance,
+// the terminal currents adding up to zero, and the points of a temperature sweep.
 #include "tests/support/deck_run_fixture.h"
 
 #include <gmock/gmock.h>
@@ -141,6 +142,50 @@ TEST_F(Bsim4DeckRun, NoiseOfAMultipliedInstance) {
     ASSERT_FALSE(one.empty());
     for (std::size_t k = 0; k < one.size(); ++k)
         EXPECT_NEAR(one[k], many[k], 1e-9 * many[k]) << k;
+}
+
+// With the holistic thermal noise (tnoimod 1) the source resistance's noise is
+// its conductance in series with the channel's theta^2 / (Id / Vds): below the
+// plain thermal noise of the same resistance, and nothing from the 1e3 mho a
+// noise analysis puts where the model has no source resistance at all.
+// (ngspice-39's BSIM4 multiplies instead, so that its 1 mOhm gives 4.2e-9 V/rtHz at
+// the output, as much as the channel's 2.6e-9; here it gives 1.8e-14.)
+TEST_F(Bsim4DeckRun, HolisticThermalNoiseOfTheSourceResistance) {
+    // The source resistance's and the channel's output noise at 1 kHz.
+    const auto noise = [&](int tnoimod, const std::string& card, const std::string& instance) {
+        const std::string deck = "noise\nvdd vdd 0 1.2\nvg g 0 dc 0.7 ac 1\nrl vdd d 2k\n"
+                                 "m1 d g 0 0 n4 l=0.2u w=2u " +
+                                 instance +
+                                 "\n.model n4 nmos(level=54 fnoimod=1 tnoimod=" + std::to_string(tnoimod) +
+                                 " " + card + ")\n.noise v(d) vg dec 1 1e3 1e6 1\n.end\n";
+        EXPECT_EQ(RunText(deck), 0) << common.errorText;
+        return std::vector<double>{Column(L"V(m1.rs)").at(0), Column(L"V(m1.id)").at(0)};
+    };
+    const std::vector<double> plain = noise(0, "rsh=100", "nrs=1 nrd=1");
+    const std::vector<double> holistic = noise(1, "rsh=100", "nrs=1 nrd=1");
+    EXPECT_GT(holistic[0], 0);
+    EXPECT_LT(holistic[0], plain[0]);
+    const std::vector<double> none = noise(1, "", "");
+    EXPECT_LT(none[0], 1e-3 * none[1]);
+}
+
+// With a material model (mtrlmod 1) each instance takes the electrical oxide
+// thickness of its own size: a device's current is the same whether or not a
+// device of another size shares its model, before it or after it.
+TEST_F(Bsim4DeckRun, MaterialModelOxideThicknessIsEachInstancesOwn) {
+    // The drain current of m1 with the cards `before` and `after` it.
+    const auto current = [&](const std::string& before, const std::string& after) {
+        const std::string deck = "eot\nvd d 0 1\nvd2 d2 0 1\nvg g 0 0.9\n" + before +
+                                 "m1 d g 0 0 n4 l=0.1u w=1u\n" + after +
+                                 "rd2 d2 0 1k\n.model n4 nmos(level=54 mtrlmod=1)\n.op\n.end\n";
+        EXPECT_EQ(RunText(deck), 0) << common.errorText;
+        return Column(L"I(vd)").at(0);
+    };
+    const std::string other = "m2 d2 g 0 0 n4 l=2u w=10u\n";
+    const double alone = current("", "");
+    ASSERT_NE(alone, 0);
+    EXPECT_EQ(current("", other), alone);
+    EXPECT_EQ(current(other, ""), alone);
 }
 
 } // namespace

@@ -80,9 +80,10 @@ void FetApplyBinning(Set& p, const M& model, const FetBinRow<Set, M, R> (&rows)[
         p.*rows[k].set = model.*rows[k].model + c.lbin[k] * s.invL + c.wbin[k] * s.invW + c.pbin[k] * s.invLW;
 }
 
-// Which of the body-effect parameters the model gave.
+// Which of the body-effect parameters the model gave; `vbm` is set only by
+// the models whose k1/k2 rule reports a given vbm as ignored.
 struct FetBodyEffectGiven {
-    bool k1, k2, nsub, xt, vbx, gamma1, gamma2;
+    bool k1, k2, nsub, xt, vbx, vbm, gamma1, gamma2;
 };
 
 // k1 and k2 as given (the missing one of the pair takes its default, with a
@@ -103,6 +104,7 @@ void FetBodyEffect(InterfaceVars& log, Set& p, const FetBodyEffectGiven& given, 
         if (given.nsub) LogWrite(log, L"Warning: nsub is ignored because k1 or k2 is given.\n");
         if (given.xt) LogWrite(log, L"Warning: xt is ignored because k1 or k2 is given.\n");
         if (given.vbx) LogWrite(log, L"Warning: vbx is ignored because k1 or k2 is given.\n");
+        if (given.vbm) LogWrite(log, L"Warning: vbm is ignored because k1 or k2 is given.\n");
         if (given.gamma1) LogWrite(log, L"Warning: gamma1 is ignored because k1 or k2 is given.\n");
         if (given.gamma2) LogWrite(log, L"Warning: gamma2 is ignored because k1 or k2 is given.\n");
         return;

@@ -107,7 +107,56 @@ TYPED_TEST(B3soiTempTest, PolarityConstantsAndBodyBiasLimit) {
     EXPECT_DOUBLE_EQ(static_cast<double>(p.Aechvb / n.Aechvb), 3.42537e-7 / 4.97232e-7);
     EXPECT_EQ(static_cast<double>(n.vbsc), -30.0);
     EXPECT_EQ(static_cast<double>(p.vbsc), -40.0);
-    EXPECT_EQ(d.TakeLog(), L""); // k1 and k2 given together
+    // k1 and k2 given together: only the given vbm of the second model is reported ignored.
+    EXPECT_EQ(d.TakeLog(), L"Warning: vbm is ignored because k1 or k2 is given.\n");
+}
+
+// With k1 or k2 given, every given one of xt, vbx, vbm, gamma1 and gamma2 is
+// reported ignored, in that order, once per new set; nsub is no part of it.
+TYPED_TEST(B3soiTempTest, BodyEffectParametersIgnoredBesideK1K2) {
+    using R = RealOf<TypeParam>;
+    auto& d = this->deck;
+    d.Parse({L"t", L".model a nmos level=9 k1=0.6 gamma2=0.2 gamma1=0.3 vbm=-4 vbx=-1 xt=2e-7 nsub=1e16",
+             L"m1 d g s e a l=1u pd=1 ps=1", L"m2 d g s e a l=1u pd=1 ps=1", L"m3 d g s e a l=2u pd=1 ps=1",
+             L".end"});
+    d.SetupAndTemp();
+    const std::wstring once = L"Warning: k2 should be specified with k1.\n"
+                              L"Warning: xt is ignored because k1 or k2 is given.\n"
+                              L"Warning: vbx is ignored because k1 or k2 is given.\n"
+                              L"Warning: vbm is ignored because k1 or k2 is given.\n"
+                              L"Warning: gamma1 is ignored because k1 or k2 is given.\n"
+                              L"Warning: gamma2 is ignored because k1 or k2 is given.\n";
+    EXPECT_EQ(d.TakeLog(), once + once); // two sets: l = 1u (shared by m1 and m2) and l = 2u
+    const auto& p = *d.Soi(L"m1").pParam;
+    EXPECT_EQ(p.k2, R(-0.0186));
+    EXPECT_EQ(p.vbm, R(-4)); // kept with its sign
+    EXPECT_EQ(p.vbx, R(-1));
+}
+
+// The minimum plate capacitance that a new set derives from its own binned
+// substrate doping is the one its instances take, also an instance that comes
+// back to the set after another size's set was made.
+TYPED_TEST(B3soiTempTest, MinimumPlateCapacitanceFollowsTheInstancesOwnSet) {
+    auto& d = this->deck;
+    d.Parse({L"t", L".model a nmos level=9 nsub=1e16 lnsub=1e16", L"m1 d g s e a l=1u as=1e-12 pd=1 ps=1",
+             L"m2 d g s e a l=2u as=1e-12 pd=1 ps=1", L"m3 d g s e a l=1u as=1e-12 pd=1 ps=1", L".end"});
+    d.SetupAndTemp();
+    EXPECT_EQ(d.Soi(L"m3").pParam, d.Soi(L"m1").pParam);
+    EXPECT_NE(d.Soi(L"m2").csmin, d.Soi(L"m1").csmin); // nsub 2e16 against 1.5e16
+    EXPECT_EQ(d.Soi(L"m3").csmin, d.Soi(L"m1").csmin);
+    EXPECT_EQ(d.Soi(L"m3").st4, d.Soi(L"m1").st4);
+    // The set's own value: cbox cdep / (cbox + cdep), cdep = EPSSI / the depletion width of 2 vtm ln(nsub /
+    // ni).
+    const auto& p = *d.Soi(L"m1").pParam;
+    const auto& model = d.ModelOf(L"m1");
+    const double ni = 1.45e10 * std::exp(21.5565981 - (1.16 - 7.02e-4 * 300.15 * 300.15 / (300.15 + 1108)) /
+                                                          (2 * 8.617087e-5 * 300.15));
+    const double sdPhi = 2 * 8.617087e-5 * 300.15 * std::log(static_cast<double>(p.nsub) / ni);
+    const double cdep =
+        1.03594e-10 / std::sqrt(2.07188e-10 * sdPhi / (1.60219e-19 * static_cast<double>(p.nsub) * 1e6));
+    const double cbox = static_cast<double>(model.cbox);
+    EXPECT_NEAR(static_cast<double>(d.Soi(L"m3").csmin), cbox * cdep / (cbox + cdep) * 1e-12,
+                1e-9 * 1e-12 * cbox);
 }
 
 TYPED_TEST(B3soiTempTest, GateConductanceFloor) {

@@ -95,6 +95,8 @@ TEST_F(ComponentBrowserPlacementTest, APickedPartTurnsWithCtrlRAndMirrorsWithCtr
         QTest::mouseClick(browser->m_buttonOK, Qt::LeftButton);
         ASSERT_TRUE(SpinEventsUntil([&] { return !browser->isVisible(); }, 2));
         HoverTo(view, view->ToScreen(at).toPoint());
+        // The X server hands the focus back after the browser has gone, in its own time.
+        ASSERT_TRUE(SpinEventsUntil([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }, 2));
         // Typed as the keyboard types: to the window that has the keyboard focus.
         for (const QString& keys : QString::fromLatin1(c.keys).split(QLatin1Char(','))) {
             const QKeySequence sequence(keys);

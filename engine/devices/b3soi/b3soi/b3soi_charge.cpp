@@ -178,25 +178,30 @@ void SoiEval<T>::OverlapCharges(const SoiChargeInputs<R>& in, bool reverse, cons
     const Dr qgdo = overlap(vovT - vdsT, p.cgdo, p.wdiodCV, p.cgdl, here.cgdo);
     const Dr qgso = overlap(vovT, p.cgso, p.wdiosCV, p.cgsl, here.cgso);
     const Dr qgeo = p.cgeo * (vovT - vesT);
-    // Source and drain plates against the substrate, in node voltages.
+    // Source and drain plates against the substrate, in node voltages. The
+    // capacitance runs from its low-voltage plateau to its high-voltage one
+    // through two parabolas that meet at sdt1, the charge and its slope
+    // continuous throughout. Where the substrate is doped like the channel the
+    // substrate accumulates below the flat band (the oxide's capacitance) and
+    // depletes above the threshold (the minimum); otherwise the other way round.
     const bool sameType = (p.nsub > R(0) && type > R(0)) || (p.nsub < R(0) && type < R(0));
     const auto plate = [&](const Dr& vx, R cbox, R cmin, R c2, R c3, R c4, R csw) {
         Dr q;
         if (model.csdmin == R(0)) {
             q = cbox * vx;
         } else {
-            // The regions run upwards for a film doped like the channel, downwards otherwise.
-            const auto in1 = [&](R edge) { return sameType ? vx.v < edge : vx.v > edge; };
-            if (in1(p.vsdth)) {
-                q = (vx - p.vsdth) * cmin;
-            } else if (in1(p.sdt1)) {
-                const Dr x = vx - p.vsdth;
-                q = x * (cmin - c2 * x * x / R(3));
-            } else if (in1(p.vsdfb)) {
-                const Dr x = vx - p.vsdfb;
-                q = cbox * vx + c4 + c3 * x * x * x / R(3);
+            const R lowEdge = sameType ? p.vsdfb : p.vsdth, highEdge = sameType ? p.vsdth : p.vsdfb;
+            const R lowCap = sameType ? cbox : cmin, highCap = sameType ? cmin : cbox;
+            if (vx.v < lowEdge) {
+                q = (vx - lowEdge) * lowCap;
+            } else if (vx.v < p.sdt1) {
+                const Dr x = vx - lowEdge;
+                q = x * (lowCap - c2 * x * x / R(3));
+            } else if (vx.v < highEdge) {
+                const Dr x = vx - highEdge;
+                q = highCap * vx + c4 + c3 * x * x * x / R(3);
             } else {
-                q = cbox * vx + c4;
+                q = highCap * vx + c4;
             }
         }
         return q + csw * vx;

@@ -260,6 +260,9 @@ public:
     Real agidl = 0, bgidl = 0, ngidl = 0, ntun = 0, ndiode = 0, nrecf0 = 0, nrecr0 = 0, isbjt = 0, isdif = 0;
     Real isrec = 0, istun = 0, vrec0 = 0, vtun0 = 0, nbjt = 0, lbjt0 = 0, vabjt = 0, aely = 0, vsdfb = 0;
     Real vsdth = 0, delvt = 0;
+    // The minimum plate capacitance per area of this set's substrate doping (the
+    // model's csdmin when given); the model's field keeps the set made last.
+    Real csdmin = 0;
     Real dw = 0, dl = 0, leff = 0, weff = 0, dwc = 0, dlc = 0, leffCV = 0, weffCV = 0, abulkCVfactor = 0;
     Real cgso = 0, cgdo = 0, cgeo = 0, u0temp = 0, vsattemp = 0, sqrtPhi = 0, phis3 = 0, Xdep0 = 0;
     Real sqrtXdep0 = 0, theta0vb0 = 0, thetaRout = 0, qsi = 0, oxideRatio = 0, k1eff = 0;

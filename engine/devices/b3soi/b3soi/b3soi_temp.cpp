@@ -325,6 +325,7 @@ void SoiBuildSet(SolverGlobals<T>& g, CKTcircuit<T>* circuit, B3SOImodel<T>& mod
         const R cdep = R(kSoiEpsSi) / depletion;
         model.csdmin = model.cbox * cdep / (model.cbox + cdep);
     }
+    p.csdmin = model.csdmin;
 
     p.phi = R(2) * vtm * std::log(p.nch / ni);
     p.sqrtPhi = std::sqrt(p.phi);
@@ -348,9 +349,9 @@ void SoiBuildSet(SolverGlobals<T>& g, CKTcircuit<T>* circuit, B3SOImodel<T>& mod
     p.Aechvb = a * (p.weff / here.nseg * p.leff * p.ToxRatio);
     p.Bechvb = -b * model.toxqm;
 
-    const FetBodyEffectGiven given{model.Given(kSoiK1),    model.Given(kSoiK2),  false,
-                                   model.Given(kSoiXt),    model.Given(kSoiVbx), model.Given(kSoiGamma1),
-                                   model.Given(kSoiGamma2)};
+    const FetBodyEffectGiven given{model.Given(kSoiK1),     model.Given(kSoiK2),    false,
+                                   model.Given(kSoiXt),     model.Given(kSoiVbx),   model.Given(kSoiVbm),
+                                   model.Given(kSoiGamma1), model.Given(kSoiGamma2)};
     FetBodyEffect(g, p, given, p.nch, model.cox);
     p.vbsc = FetBodyBiasLimit(p.k1, p.k2, p.phi, p.vbm);
     p.k1eff = p.k1 * (R(1) + p.k1w1 / std::max(p.weff + p.k1w2, R(1e-8)));
@@ -379,9 +380,9 @@ void SoiInstanceValues(SolverGlobals<T>& g, B3SOImodel<T>& model, B3SOIinstance<
     b3soiSizeDependParam<T>& p = *here.pParam;
     const R asd = model.asd;
     here.csbox = model.cbox * here.as;
-    here.csmin = model.csdmin * here.as;
+    here.csmin = p.csdmin * here.as;
     here.cdbox = model.cbox * here.ad;
-    here.cdmin = model.csdmin * here.ad;
+    here.cdmin = p.csdmin * here.ad;
     // The source/drain-substrate capacitance between its flat-band and threshold voltages.
     const bool sameType = (p.nsub > R(0) && model.type > 0) || (p.nsub < R(0) && model.type < 0);
     const R t0 = sameType ? p.vsdth - p.vsdfb : p.vsdfb - p.vsdth;

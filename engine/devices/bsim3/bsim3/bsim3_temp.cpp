@@ -168,9 +168,9 @@ void B3BuildSizeSet(SolverGlobals<T>& g, CKTcircuit<T>* circuit, BSIM3model<T>& 
     p.ldeb = std::sqrt(R(kB3EpsSi) * vtm0 / (R(kB3Charge) * p.npeak * R(1.0e6))) / R(3);
     p.acde = p.acde * std::pow(p.npeak / R(2.0e16), R(-0.25));
 
-    const FetBodyEffectGiven given{model.Given(kB3pK1),    model.Given(kB3pK2),  model.Given(kB3pNsub),
-                                   model.Given(kB3pXt),    model.Given(kB3pVbx), model.Given(kB3pGamma1),
-                                   model.Given(kB3pGamma2)};
+    const FetBodyEffectGiven given{model.Given(kB3pK1),     model.Given(kB3pK2),    model.Given(kB3pNsub),
+                                   model.Given(kB3pXt),     model.Given(kB3pVbx),   false,
+                                   model.Given(kB3pGamma1), model.Given(kB3pGamma2)};
     FetBodyEffect(g, p, given, p.npeak, model.cox);
     p.vbsc = FetBodyBiasLimit(p.k1, p.k2, p.phi, p.vbm);
 

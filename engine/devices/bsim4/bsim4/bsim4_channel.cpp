@@ -580,9 +580,9 @@ B4DrainCurrent(const BSIM4model<T>& model, BSIM4instance<T>& here, const B4Thres
         const V<R> b = twoOverLambda1 + WVCoxRds * Abulk;
         Vasat = a / b;
     }
-    const V<R> tcenArg = (Vgsteff + here.vtfbphi2) * model.invTcenScale;
+    const V<R> tcenArg = (Vgsteff + here.vtfbphi2) * here.invTcenScale;
     const V<R> tcen = model.ados * R(1.9e-9) / (R(1) + exp(R(0.7) * model.bdos * log(tcenArg)));
-    Coxeff = epssub * model.coxp / (epssub + model.coxp * tcen);
+    Coxeff = epssub * here.coxp / (epssub + here.coxp * tcen);
     CoxeffWovL = Coxeff * Weff * here.invLeff;
     beta = ueff * CoxeffWovL;
     const V<R> AbovVgst2Vtm = Abulk / Vgst2Vtm;

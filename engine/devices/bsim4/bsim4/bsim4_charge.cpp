@@ -188,7 +188,7 @@ B4Capmod12(const BSIM4model<T>& model, const BSIM4instance<T>& here, const Bsim4
         q.b = inv.qb - (qac0 + qsub0);
         qsrc = inv.qs;
     } else {
-        R tox = R(1e8) * model.toxp;
+        R tox = R(1e8) * here.toxp;
         const V<R> a = (c.vgsEff - vbseffCV - here.vfbzb) / tox;
         const V<R> tmp = p.acde * a;
         V<R> tcen;
@@ -198,11 +198,11 @@ B4Capmod12(const BSIM4model<T>& model, const BSIM4instance<T>& here, const Bsim4
             tcen = V<R>(p.ldeb * R(kB4MinExp));
         else
             tcen = V<R>(p.ldeb * R(kB4MaxExp));
-        const R link = R(1e-3) * model.toxp;
+        const R link = R(1e-3) * here.toxp;
         const V<R> v3 = p.ldeb - tcen - link;
         tcen = p.ldeb - R(0.5) * (v3 + sqrt(v3 * v3 + R(4) * link * p.ldeb));
         V<R> ccen = epssub / tcen;
-        V<R> coxeff = model.coxp * ccen / (model.coxp + ccen);
+        V<R> coxeff = here.coxp * ccen / (here.coxp + ccen);
         V<R> coxWLcen = coxWL * coxeff * here.invCoxe;
         const V<R> qac0 = coxWLcen * (vfbeff - here.vfbzb);
         const V<R> qsub0 = coxWLcen * p.k1ox * B4DepletionCharge(p.k1ox, t3);
@@ -214,7 +214,7 @@ B4Capmod12(const BSIM4model<T>& model, const BSIM4instance<T>& here, const Bsim4
         const V<R> b0 = (vgsteff + here.vtfbphi2) / tox;
         const V<R> tcen2 = model.ados * R(1.9e-9) / (R(1) + exp(R(0.7) * model.bdos * log(b0)));
         ccen = epssub / tcen2;
-        coxeff = model.coxp * ccen / (model.coxp + ccen);
+        coxeff = here.coxp * ccen / (here.coxp + ccen);
         coxWLcen = coxWL * coxeff * here.invCoxe;
         const V<R> vdseffCV = B4VdseffCV(vgDP / abulkCV, Vds);
         const B4Inversion<R> inv = B4InversionCharges(model.xpart, R(1), vgDP, abulkCV, vdseffCV, true);

@@ -424,6 +424,9 @@ void Bsim4InstanceTemp(SolverGlobals<T>& g, BSIM4model<T>& model, BSIM4instance<
     here.DswgTempRevSatCur = B4Dexp(model.xtsswgd * t7) * p.weffCJ * nf * model.jtsswgd;
 
     if (model.mtrlmod != 0) B4EffectiveToxp(model, here, c);
+    here.toxp = model.toxp;
+    here.coxp = model.coxp;
+    here.invTcenScale = R(1) / (R(2e8) * here.toxp);
     B4LoadTerms(model, here, isbs, isbd);
 }
 

@@ -309,10 +309,8 @@ public:
     Real SunitLengthGateSidewallTempJctCap = 0, DunitLengthGateSidewallTempJctCap = 0;
     Real PhiBS = 0, PhiBD = 0, PhiBSWS = 0, PhiBSWD = 0, PhiBSWGS = 0, PhiBSWGD = 0;
     Real njtsstemp = 0, njtsswstemp = 0, njtsswgstemp = 0, njtsdtemp = 0, njtsswdtemp = 0, njtsswgdtemp = 0;
-    // Made by the temperature pass after its instances (which may set toxp) for
-    // the load: T / Tnom - 1 and the inverse of 2e8 toxp that its division by
-    // that constant multiplies with.
-    Real loadTempRatio = 0, invTcenScale = 0;
+    // Made by the temperature pass after its instances for the load: T / Tnom - 1.
+    Real loadTempRatio = 0;
 };
 
 // The parameters binned to one (l, w, nf) and what is derived from them.
@@ -471,6 +469,11 @@ public:
     // Set by the temperature pass.
     Real u0temp = 0, vsattemp = 0, vth0 = 0, k2 = 0, eta0 = 0, vfb = 0, vtfbphi1 = 0, vtfbphi2 = 0;
     Real vbsc = 0, k2ox = 0, vfbzb = 0, cgsoT = 0, cgdoT = 0, nstarT = 0;
+    // The electrical oxide thickness the load's charge centroid takes, its
+    // capacitance and the inverse of 2e8 toxp that the load multiplies by:
+    // the model's, or with a material model this instance's own (the model's
+    // fields keep the last instance's, which no other instance may take).
+    Real toxp = 0, coxp = 0, invTcenScale = 0;
     Real grbsb = 0, grbdb = 0, grbpb = 0, grbps = 0, grbpd = 0, grgeltd = 0;
     Real Pseff = 0, Pdeff = 0, Aseff = 0, Adeff = 0;
     Real XExpBVS = 0, XExpBVD = 0, vjsmFwd = 0, IVjsmFwd = 0, SslpFwd = 0, vjsmRev = 0, IVjsmRev = 0;

@@ -305,9 +305,9 @@ void B4BuildSizeDep(SolverGlobals<T>& g, const BSIM4model<T>& model, const BSIM4
     p.ldeb = std::sqrt(c.epssub * model.vtm0 / (R(kB4Q) * p.ndep * R(1e6))) / R(3);
     p.acde *= std::pow(p.ndep / R(2e16), R(-0.25));
 
-    const FetBodyEffectGiven given{model.Given(kB4pK1),    model.Given(kB4pK2),  model.Given(kB4pNsub),
-                                   model.Given(kB4pXt),    model.Given(kB4pVbx), model.Given(kB4pGamma1),
-                                   model.Given(kB4pGamma2)};
+    const FetBodyEffectGiven given{model.Given(kB4pK1),     model.Given(kB4pK2),    model.Given(kB4pNsub),
+                                   model.Given(kB4pXt),     model.Given(kB4pVbx),   false,
+                                   model.Given(kB4pGamma1), model.Given(kB4pGamma2)};
     FetBodyEffect(g, p, given, p.ndep, model.coxe);
     if (!model.Given(kB4pVfb)) {
         if (model.Given(kB4pVth0)) {

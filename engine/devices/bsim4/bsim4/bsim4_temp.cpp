@@ -173,7 +173,6 @@ template <class T> void BSIM4temp(CKTcircuit<T>* circuit) {
                 here.name, model.name);
         }
         model.loadTempRatio = c.temp / model.tnom - R(1);
-        model.invTcenScale = R(1) / (R(2e8) * model.toxp);
     }
 }
 

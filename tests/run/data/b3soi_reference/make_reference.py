@@ -12,7 +12,7 @@ overlap, sidewall and diffusion charges, the gate electrode's resistance
 to a mid gate (rgatemod 3) with the gate charge resistance behind it made
 negligible (xrcrg1=1e6: the two versions form that conductance differently;
 at xrcrg1=12 a stage with rgatemod 2 parts by some 15% and one with rgatemod 3
-by some 3% at 10 GHz), self-heating, the fully depleted body modes of a thin film (where the later version's body potential differs by
+by some 3% at 10 GHz), self-heating, the source and drain plates against the substrate, the fully depleted body modes of a thin film (where the later version's body potential differs by
 some 0.1%). Floating bodies are kept below some 0.4 V by their junctions:
 near 0.6 V the two versions' body-bias clamps part by about 1% in the drain
 current.
@@ -51,6 +51,7 @@ CASES = [
     ("ac_stage", "ac", ["V(d)"]),
     ("ac_stage_capmod3", "ac", ["V(d)"]),
     ("ac_stage_midgate", "ac", ["V(d)"]),
+    ("substrate_plates", "ac", [f"I(ve{k})" for k in range(1, 20)]),
     ("noise_stage", "noise", ["onoise_spectrum"]),
     ("ring_oscillator", "period", ["V(a)"]),
     ("ring_oscillator_midgate", "period", ["V(a)"]),
