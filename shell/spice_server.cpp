@@ -182,7 +182,7 @@ void DetachSpiceDocument(const EngineClient* document) {
 bool StartSpice(EngineClient* document, const std::wstring& deck, const std::wstring& raw) {
     if (IsSpiceRunning()) return false;
     if (g_interfaceVars) HandLibraryFoldersToEngine(*g_interfaceVars);
-    if (g_clearRawWindowPauses) g_clearRawWindowPauses();
+    ClearRawWindowPausesEverywhere();
     g_guiPauseCount.store(0);
     if (!g_spiceServer) g_spiceServer = new SpiceServer();
     g_spiceServer->RunDeck(deck, raw, document);
@@ -191,6 +191,10 @@ bool StartSpice(EngineClient* document, const std::wstring& deck, const std::wst
 
 void HaltSpice() {
     if (g_interfaceVars && IsSpiceRunning()) g_interfaceVars->cancelRequested.fetch_or(1);
+}
+
+void ClearRawWindowPausesEverywhere() {
+    if (g_clearRawWindowPauses) g_clearRawWindowPauses();
 }
 
 void SetRunWalks(void (*clearRawWindowPauses)(), void (*configureAllToolBars)(bool idle)) {

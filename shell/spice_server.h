@@ -135,6 +135,8 @@ void HaltSpice();
 // The walks the server makes over the open documents (the windows install them):
 // waveform windows release their pauses before a run, toolbars show the state.
 void SetRunWalks(void (*clearRawWindowPauses)(), void (*configureAllToolBars)(bool idle));
+// The installed walk that has every waveform window end its pauses (a run's start makes it).
+void ClearRawWindowPausesEverywhere();
 // A further toolbar walk, over documents the installed one does not reach (the
 // netlist windows); each walk is added once and runs after the installed one.
 void AddToolBarWalk(void (*configureToolBars)(bool idle));

@@ -216,7 +216,6 @@ template <class T> void InstallHooks() {
     h.clearOff[13] = [](CKTcircuit<T>* ckt) { VDMOS1clearOff(ckt); };
     h.clearOff[14] = [](CKTcircuit<T>* ckt) { B3SOIclearOff(ckt); };
     h.clearOff[15] = [](CKTcircuit<T>* ckt) { FetClearOffOf<EKVmodel<T>>(ckt); };
-    h.clearOff[16] = [](CKTcircuit<T>* ckt) { MEX504clearOff(ckt); };
     h.MEX504stamp = &MEX504stamp<T>;
 
     // Listings, in the operating point's order.

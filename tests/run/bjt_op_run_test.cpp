@@ -86,6 +86,24 @@ TEST_F(BjtRun, TerminalCurrentsSumToZeroWithResistances) {
     EXPECT_NEAR(v[0] + v[1] + v[2] + v[3], 0, 1e-6 * v[0]);
 }
 
+// A junction is no DC path: a substrate node that only the transistor touches
+// (Gummel-Poon or Mextram) is floating, as a MOSFET's bulk is; one tied
+// to ground through a resistor is not.
+TEST_F(BjtRun, SubstrateTerminalIsNoDcPathForTheFloatingCheck) {
+    struct Case {
+        const char* cards;
+        bool floating;
+    };
+    for (const Case& k : {Case{"Q1 c b 0 sub QN\n.model QN npn(cjs=1p)\n", true},
+                          Case{"Q1 c b 0 sub QN\nRs sub 0 1k\n.model QN npn(cjs=1p)\n", false},
+                          Case{"Q1 c b 0 sub QM\n.model QM npn(level=504)\n", true}}) {
+        SCOPED_TRACE(k.cards);
+        ASSERT_EQ(RunText(std::string("terminals\nV1 c 0 5\nV2 b 0 0.7\n") + k.cards + ".op\n.end\n"), 0)
+            << common.errorText;
+        EXPECT_EQ(TakeLog().find(L"Node sub is floating") != std::wstring::npos, k.floating);
+    }
+}
+
 TEST_F(BjtRun, ListingOfTheOperatingPoint) {
     ASSERT_EQ(RunText(CommonEmitter(1)), 0) << common.errorText;
     const std::wstring log = LogText();
@@ -164,6 +182,59 @@ TEST_F(BjtRun, AvalancheMultipliesTheCollectorCurrent) {
     EXPECT_GT(ic, 3 * 1.6e-4); // well multiplied
     EXPECT_NEAR(v[0], ic, 1e-6 * ic);
     EXPECT_NEAR(v[1], ib, 1e-6 * std::fabs(ib));
+}
+
+// The multiplication's slope goes with it into the Newton iteration: a sweep of the
+// supply from 0 V into avalanche converges at every point, and its point at 28 V is
+// the operating point of the stage above.
+TEST_F(BjtRun, AvalancheSweepConvergesAtEveryPoint) {
+    const std::string deck = "avalanche sweep\nVCC vcc 0 28\nVB b 0 0.72\nRC vcc c 100\nQ1 c b 0 QN\n"
+                             ".model QN NPN(is=1e-16 bf=100 bvcbo=30 nbvcbo=4 vaf=80 ikf=20m)\n";
+    const std::vector<double> op = OperatingPoint(deck + ".op\n.end\n", {L"Ic(q1)"});
+    ASSERT_EQ(op.size(), 1u);
+    TakeLog();
+    ASSERT_EQ(RunText(deck + ".dc VCC 0 32 0.25\n.end\n"), 0) << common.errorText;
+    EXPECT_EQ(TakeLog().find(L"failed"), std::wstring::npos);
+    RawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    const std::vector<double>* vcc = plot.Column(plot.names[0]);
+    const std::vector<double>* ic = plot.Column(L"Ic(q1)");
+    ASSERT_TRUE(vcc && ic);
+    ASSERT_EQ(vcc->size(), 129u);
+    EXPECT_NEAR((*vcc)[112], 28, 1e-12);
+    EXPECT_NEAR((*ic)[112], op[0], 1e-6 * op[0]);
+    // Past 28 V the multiplication keeps rising.
+    EXPECT_GT((*ic)[128], (*ic)[112]);
+}
+
+// In AC the stage sees the same slope: at a low frequency the collector's
+// small-signal current per volt of supply is the difference quotient of two
+// operating points in avalanche.
+TEST_F(BjtRun, AvalancheSlopeReachesTheSmallSignalLoad) {
+    const auto deck = [](const std::string& supply, const std::string& analysis) {
+        return "avalanche\nVCC vcc 0 " + supply +
+               "\nVB b 0 0.72\nQ1 vcc b 0 QN\n"
+               ".model QN NPN(is=1e-16 bf=100 bvcbo=30 nbvcbo=4 vaf=80 ikf=20m)\n"
+               ".options reltol=1e-10 abstol=1e-18 vntol=1e-12\n" +
+               analysis + "\n.end\n";
+    };
+    // The waveform file keeps single precision: h is wide enough for that, narrow
+    // enough for the curvature.
+    const double h = 1e-2;
+    const std::vector<double> up = OperatingPoint(deck(std::to_string(25 + h), ".op"), {L"Ic(q1)"});
+    const std::vector<double> down = OperatingPoint(deck(std::to_string(25 - h), ".op"), {L"Ic(q1)"});
+    ASSERT_EQ(up.size(), 1u);
+    ASSERT_EQ(down.size(), 1u);
+    const double slope = (up[0] - down[0]) / (2 * h);
+    ASSERT_EQ(RunText(deck("25 ac 1", ".ac list 10")), 0) << common.errorText;
+    ComplexRawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadComplexRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    const auto* ic = plot.Column(L"Ic(q1)");
+    ASSERT_NE(ic, nullptr);
+    EXPECT_GT(slope, 0);
+    EXPECT_NEAR((*ic)[0].real(), slope, 1e-3 * slope);
 }
 
 } // namespace

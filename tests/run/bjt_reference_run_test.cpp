@@ -3,7 +3,8 @@
 // which keeps its results in reference.txt beside the decks): a common-emitter
 // stage with rb, rc, re, cje, cjc, tf and vaf in its operating point, its PNP
 // mirror and its operating point at 85 C, the stage's small-signal response from
-// 10 Hz to 1 GHz, an output characteristic through saturation with the Early
+// 10 Hz to 1 GHz, the depletion capacitances of a model measured away from
+// 27 C at yet another temperature, an output characteristic through saturation with the Early
 // effect both ways, high injection and the current-dependent base resistance,
 // quasi-saturation with a substrate junction, and a saturating switch's
 // transient with and without excess phase.
@@ -65,6 +66,16 @@ TYPED_TEST(BjtReferenceRun, SmallSignalResponseOfTheStage) {
     ComplexRawPlot plot;
     ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_amplifier", plot));
     ExpectComplexMatches(this->Data(), "ac_amplifier", plot, {L"V(c)", L"V(e)", L"I(vin)"}, kBjtAcRel);
+}
+
+// The depletion capacitances of a model measured at -20 C, run at 120 C: both
+// junction potentials and capacitances follow the band gap from tnom. The model's
+// tnom reaches ngspice unscaled for its other constants, some 1.5e-7 of the
+// thermal voltage at tnom.
+TYPED_TEST(BjtReferenceRun, JunctionCapacitancesAwayFromTheirMeasuringTemperature) {
+    ComplexRawPlot plot;
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_temperature", plot));
+    ExpectComplexMatches(this->Data(), "ac_temperature", plot, {L"I(vb)"}, 2e-6);
 }
 
 // The switch turning on into saturation and off again; then with ptf, xtf,

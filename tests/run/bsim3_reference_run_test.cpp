@@ -2,10 +2,11 @@
 // 3.3.0 (run as a black box by tests/run/data/bsim3_reference/make_reference.py,
 // which keeps its results in reference.txt beside the decks), on model cards
 // of a 0.35 um and a 0.18 um process written for these decks: output and
-// transfer curves of n and p devices through both length bins, the
-// small-signal response of common-source stages (the charge models 3 and 2),
-// their output noise (the noise models 1 and 2) and the period of a 21-stage
-// ring oscillator.
+// transfer curves of n and p devices through both length bins and of the
+// mobility models 2 and 3, junction currents and capacitances at temperature,
+// the small-signal response of common-source stages (the charge models 3 and
+// 2, and 0 and 1 with each partition), their output noise (the noise models 1
+// to 4) and the period of a 21-stage ring oscillator.
 #include "tests/run/reference_data.h"
 #include "tests/support/reference_run.h"
 
@@ -44,6 +45,17 @@ TYPED_TEST(Bsim3ReferenceRun, OutputAndTransferCurvesThroughTheBins) {
     }
 }
 
+// The mobility models 2 and 3 (the curves above use 1), n and mirrored p.
+TYPED_TEST(Bsim3ReferenceRun, TransferCurvesOfTheMobilityModelsTwoAndThree) {
+    this->CompareReal(this->Data(), "mobility_035", {L"I(vm2)", L"I(vm3)", L"I(vmp2)", L"I(vmp3)"},
+                      kBsim3Curves);
+}
+
+// Forward-biased junctions swept over temperature, one past its ijth limit.
+TYPED_TEST(Bsim3ReferenceRun, JunctionCurrentsOverTemperature) {
+    this->CompareReal(this->Data(), "junctions_temp", {L"I(vb1)", L"I(vb2)"}, kBsim3Curves);
+}
+
 TYPED_TEST(Bsim3ReferenceRun, SmallSignalResponseOfTheStages) {
     ComplexRawPlot plot;
     ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_stages", plot));
@@ -51,10 +63,37 @@ TYPED_TEST(Bsim3ReferenceRun, SmallSignalResponseOfTheStages) {
                          {L"V(d)", L"V(dp)", L"V(d18)", L"V(dp18)", L"I(vin)", L"I(vin18)"}, kBsim3AcRel);
 }
 
+// Reverse-biased junctions at 85 C with the temperature coefficients of their
+// capacitances and potentials (one perimeter shorter than the width).
+TYPED_TEST(Bsim3ReferenceRun, JunctionCapacitancesAtTemperature) {
+    ComplexRawPlot plot;
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "junction_caps_85", plot));
+    ExpectComplexMatches(this->Data(), "junction_caps_85", plot, {L"I(vb1)", L"I(vb2)"}, kBsim3AcRel);
+}
+
+// The charge models 0 and 1 with each partition: the gate currents of a
+// saturated and a triode n device and of a p stage carry their capacitances.
+TYPED_TEST(Bsim3ReferenceRun, GateCurrentsOfTheChargeModelsZeroAndOne) {
+    ComplexRawPlot plot;
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_capmods", plot));
+    ExpectComplexMatches(this->Data(), "ac_capmods", plot,
+                         {L"I(vin1)", L"I(vin2)", L"I(vin3)", L"I(vin4)", L"I(vin5)", L"I(vin6)", L"I(vt1)",
+                          L"I(vt2)", L"I(vt3)", L"I(vt4)", L"I(vt5)", L"I(vt6)", L"I(vp1)", L"I(vp2)",
+                          L"I(vp3)", L"I(vp4)", L"I(vp5)", L"I(vp6)"},
+                         kBsim3AcRel);
+}
+
 TYPED_TEST(Bsim3ReferenceRun, OutputNoiseOfTheStages) {
     RawPlot plot;
     ASSERT_TRUE(this->RunDeck(this->Data(), "noise_stage", plot));
     ExpectRelativeMatches(this->Data(), "noise_stage", "onoise", plot, L"V(onoise)", kBsim3NoiseRel);
+}
+
+// The other two combinations of the thermal and flicker forms (noimod 3 and 4).
+TYPED_TEST(Bsim3ReferenceRun, OutputNoiseOfTheNoiseModelsThreeAndFour) {
+    RawPlot plot;
+    ASSERT_TRUE(this->RunDeck(this->Data(), "noise_stage_34", plot));
+    ExpectRelativeMatches(this->Data(), "noise_stage_34", "onoise", plot, L"V(onoise)", kBsim3NoiseRel);
 }
 
 TYPED_TEST(Bsim3ReferenceRun, RingOscillatorPeriod) {

@@ -3,8 +3,10 @@
 // which keeps its results in reference.txt beside the decks), on model cards
 // of a 90 nm and a 45 nm process written for these decks, where that version
 // and this one agree: output and transfer curves of n and p devices with the
-// gate and body resistance networks, bias-dependent series resistances, gate
-// tunnelling, GIDL, stress and well proximity off and on; the small-signal
+// mobility models 0, 1 and 2, the gate and body resistance networks,
+// bias-dependent series resistances, gate tunnelling, GIDL, stress and well
+// proximity off and on; the junctions of the
+// three diode models from breakdown to forward conduction; the small-signal
 // response of common-source stages (the charge models 0, 1 and 2, the gate
 // resistance models, AC non-quasi-static); their output noise (both flicker
 // models), the period of a 21-stage ring oscillator and the operating point of
@@ -43,11 +45,16 @@ TYPED_TEST_SUITE(Bsim4ReferenceRun, Bsim4NumberTypes);
 // The drain currents (n devices into vd, p devices through the mirroring
 // source), the bulk currents and the gate current, summed per kind.
 TYPED_TEST(Bsim4ReferenceRun, OutputAndTransferCurves) {
-    for (const char* deck : {"output_90", "transfer_90", "output_45", "transfer_45"}) {
+    for (const char* deck : {"output_90", "transfer_90", "output_45", "transfer_45", "mobility_90"}) {
         SCOPED_TRACE(deck);
         this->CompareReal(this->Data(), deck, {L"I(vd)", L"I(edp)", L"I(vb)", L"I(vbp)", L"I(vg)"},
                           kBsim4Curves);
     }
+}
+
+// The junctions of the three diode models from breakdown to forward conduction.
+TYPED_TEST(Bsim4ReferenceRun, JunctionCurrentsOfTheDiodeModels) {
+    this->CompareReal(this->Data(), "junctions_diomod", {L"I(vm0)", L"I(vm1)", L"I(vm2)"}, kBsim4Curves);
 }
 
 TYPED_TEST(Bsim4ReferenceRun, SmallSignalResponseOfTheStages) {

@@ -2,7 +2,8 @@
 // the lossless line against the T line, the DC series resistance and leaky two-port, a line
 // started from a bias, a distortionless line, a resistive line that settles and stays, a leaky line with a
 // complex pair,
-// the RC network of a very resistive line, a run past 2^31 picoseconds and the cards it refuses. CPL: the kernels of
+// the RC network of a very resistive line, a very lossy line, a run past 2^31 picoseconds, gshunt beside its
+// branch currents, lines in a subcircuit and the cards it refuses. CPL: the kernels of
 // its modal analysis, a single conductor against the T line, the DC resistance matrix, the Y
 // card handing over, and the lines and cards it refuses.
 #include "engine/devices/lines/cpl/cpl_device.h"
@@ -222,6 +223,35 @@ TYPED_TEST(TxlLineRun, ALeakyLineWithAComplexPairSettlesToItsDcTwoPort) {
     EXPECT_THAT(this->LogText(), ::testing::HasSubstr(L"WARNING: KSPICE device has two Imaginary Roots."));
 }
 
+// A line of 500 Ohm/m (loss factor len sqrt(LC) R/L / 2 = 5) is past what the fit of its
+// propagation factor holds: the fit had a pole at +3.4e9 /s, V(b) ran away and the step fell
+// below its minimum at 0.22 us. It runs as a coupled line of one conductor, which settles at
+// the DC divider 50 / (100 + 500) and never grows past it.
+TYPED_TEST(TxlLineRun, AVeryLossyLineSettlesAtItsDcDivider) {
+    const RawPlot plot = this->Transient(
+        "very lossy\n.options numdgt=7 plotwinsize=0\nvin in 0 pulse(0 1 0 1n 1n 1 2)\nrs in a 50\n"
+        "y1 a 0 b 0 lossy\nrl b 0 50\n.model lossy txl r=500 l=250n c=100p length=1\n.tran 1n 2u\n.end\n");
+    ASSERT_GT(plot.columns[0].back(), 1.99e-6);
+    for (const double t : {0.5e-6, 1e-6, 1.99e-6}) EXPECT_NEAR(plot.At(L"V(b)", t), 50.0 / 600, 1e-3) << t;
+    for (const double v : *plot.Column(L"V(b)")) EXPECT_LT(std::fabs(v), 0.085);
+}
+
+// A TXL line and a coupled line inside a subcircuit find the model the subcircuit defines
+// (they stopped with "Unable to find definition of model"), in each of two calls; a very
+// lossy one too, in its coupled-line form. Each end is its series resistance in DC: two
+// calls of 5 Ohm + 50 Ohm in parallel behind 50 Ohm give V(b) = (27.5 / 77.5) (50 / 55).
+TYPED_TEST(TxlLineRun, LinesInASubcircuitFindItsModels) {
+    for (const char* line : {"y1 a 0 b 0 lossy\n.model lossy txl r=5 l=250n c=100p length=1",
+                             "p1 a 0 b 0 lossy\n.model lossy cpl r=5 l=250n c=100p length=1",
+                             "y1 a 0 b 0 lossy\n.model lossy txl r=5 l=2.5n c=10n length=1"}) {
+        const std::vector<double> op = this->template OperatingPoint<TypeParam>(
+            std::string("subcircuit lines\n.options numdgt=10\n.subckt seg a b\n") + line +
+                "\n.ends\nvin in 0 1\nrs in a 50\nx1 a b1 seg\nrl1 b1 0 50\nx2 a b2 seg\nrl2 b2 0 50\n.op\n.end\n",
+            {L"V(b1)", L"V(b2)"});
+        for (const double v : op) EXPECT_NEAR(v, 27.5 / 77.5 * 50 / 55, 1e-9) << line;
+    }
+}
+
 TYPED_TEST(TxlLineRun, CardsItCannotRunAreRefused) {
     const std::pair<const char*, const char*> cases[] = {
         {"y1 a 0 b 0", "Missing model name in TXL statement"},
@@ -300,6 +330,29 @@ TYPED_TEST(TxlLineRun, InDcEachConductorIsItsSeriesResistance) {
     EXPECT_NEAR(op[0], 100 * (190.0 - 2.0) / det, 1e-7);
     EXPECT_NEAR(op[1], 100 * (170.0 - 2.0) / det, 1e-7);
     EXPECT_NEAR(op[2], 100.0 / 150.0, 1e-7);
+}
+
+// The branch currents of the fitted lines are current unknowns: gshunt ties the circuit's
+// voltage nodes to ground and leaves the lines' branch equations alone, so a TXL line and a
+// coupled line between 50 Ohm ends with gshunt = 10 mS hold the DC levels of their series
+// resistance with 100 Ohm from each end node to ground (a shunted branch row made the TXL line
+// lose 1 % of its current between its ends).
+using TxlLineRun64 = TxlLineRun<B64>;
+TEST_F(TxlLineRun64, GshuntLeavesTheBranchCurrentsAlone) {
+    const std::vector<double> op = OperatingPoint<B64>(
+        "gshunt\n.options numdgt=10 gshunt=1e-2\nvin in 0 1\nrs in a 50\ny1 a 0 b 0 lossy\nrl b 0 50\n"
+        "rs2 in c 50\np1 c 0 d 0 one\nrl2 d 0 50\n"
+        ".model lossy txl r=0.1 l=250n c=100p length=1\n.model one cpl r=0.1 l=250n c=100p length=1\n"
+        ".op\n.end\n",
+        {L"V(a)", L"V(b)", L"V(c)", L"V(d)"});
+    const double far = 1 / (1 / 50.0 + 1 / 100.0); // rl with its shunt
+    const double near = 1 / (1 / 100.0 + 1 / (0.1 + far));
+    const double va = near / (50 + near);
+    const double vb = va * far / (0.1 + far);
+    EXPECT_NEAR(op[0], va, 1e-9);
+    EXPECT_NEAR(op[1], vb, 1e-9);
+    EXPECT_NEAR(op[2], va, 1e-9);
+    EXPECT_NEAR(op[3], vb, 1e-9);
 }
 
 TYPED_TEST(TxlLineRun, CoupledLinesItCannotBuildAreRefused) {

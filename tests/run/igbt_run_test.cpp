@@ -4,7 +4,8 @@
 // mirror; m = 2 against two devices in parallel (DC and AC); the small-signal
 // load against a finite difference of two operating points; a switching
 // transient whose gate and collector probes match the sources' currents; the
-// shot and flicker noise of the collector current in their fixed ratio; an
+// shot and flicker noise of the collector current in their fixed ratio, m = 2
+// against two devices in noise; an
 // instance without area, which takes part in nothing.
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/raw_reader.h"
@@ -192,6 +193,31 @@ TEST_F(IgbtDeckRun, NoiseIsShotAndFlickerOfTheCollectorCurrent) {
     ASSERT_EQ(RunText(deck("nigbt(noiseless)")), 0) << common.errorText;
     ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, nullptr));
     EXPECT_EQ(plot.Column(L"V(z1.sid)"), nullptr);
+}
+
+// m = 2 is two devices in parallel in noise too: each device is a source of its
+// own, so the instance's density is that of the two instances together.
+TEST_F(IgbtDeckRun, MultiplierAddsTheNoiseOfTheDevices) {
+    const auto deck = [](const std::string& devices) {
+        return IgbtDeck("nigbt(kfn=1e-12 afn=1.2)", devices + "Vg g 0 dc 8 ac 1\n", ".noise V(c) Vg list 1k");
+    };
+    RawPlot one, two;
+    ASSERT_EQ(RunText(deck("Z1 c g 0 ig m=2\n")), 0) << common.errorText;
+    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", one, nullptr));
+    ASSERT_EQ(RunText(deck("Z1 c g 0 ig\nZ2 c g 0 ig\n")), 0) << common.errorText;
+    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", two, nullptr));
+    for (const wchar_t* suffix : {L".sid)", L".fid)", L")"}) {
+        const auto* a = one.Column(std::wstring(L"V(z1") + suffix);
+        const auto* b1 = two.Column(std::wstring(L"V(z1") + suffix);
+        const auto* b2 = two.Column(std::wstring(L"V(z2") + suffix);
+        ASSERT_TRUE(a && b1 && b2);
+        const double both = std::hypot((*b1)[0], (*b2)[0]);
+        EXPECT_GT(both, 0);
+        EXPECT_NEAR((*a)[0], both, 1e-6 * both) << std::wstring(suffix).size();
+    }
+    ASSERT_TRUE(one.Column(L"V(onoise)") && two.Column(L"V(onoise)"));
+    EXPECT_NEAR((*one.Column(L"V(onoise)"))[0], (*two.Column(L"V(onoise)"))[0],
+                1e-6 * (*two.Column(L"V(onoise)"))[0]);
 }
 
 // An instance without area has no internal nodes, no generated channel and no current.

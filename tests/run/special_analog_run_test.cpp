@@ -1,6 +1,7 @@
 // The analog functions of the A element: the amplifier's default open-loop
 // response (gain 3e4 per volt into the tanh, +-10 V behind 1 Ohm and the
-// 0.0477 F output capacitance that puts its gain-bandwidth at 1 MHz), the
+// 0.0477 F output capacitance that puts its gain-bandwidth at 1 MHz, whatever potential
+// its common terminal sits at), the
 // OTA's small-signal transconductance through .ac for its transfers and
 // control modes, its noise sources through .noise, and the varistor's
 // control-set clamp voltage.
@@ -31,6 +32,21 @@ TEST_F(SpecialFunctionRun, AmpChargesItsOutputCapacitanceTowardsTheTanhLevel) {
             EXPECT_NEAR(plot.At(L"V(out)", t), final * (1 - std::exp(-t / tau)), 2e-4 * std::fabs(final))
                 << vin << " at " << t;
     }
+}
+
+// The amplifier's input is the difference of its inputs: the same amplifier with its common
+// terminal, its inputs and its load all 1 V above ground follows the same curve above that
+// 1 V (with the common terminal's potential added to its input it ran towards its upper rail).
+TEST_F(SpecialFunctionRun, AmpInputIsTheDifferenceWhateverTheCommonTerminalSits) {
+    const double vin = 10e-6;
+    RunAndRead("amp above ground\nvcom com 0 1\nv1 in com " + std::to_string(vin) +
+               "\na1 com in com com com com out com amp\nr1 out com 1meg\n"
+               ".options plotwinsize=0 numdgt=7 reltol=1e-6\n.tran 0.1m 50m 0 0.1m\n.end\n");
+    const double load = 1e6 / (1e6 + 1);
+    const double tau = 3e5 / (2 * M_PI * 1e6) * load;
+    const double final = 10 * std::tanh(3e4 * vin) * load;
+    for (const double t : {0.01, 0.03, 0.05})
+        EXPECT_NEAR(plot.At(L"V(out)", t) - 1, final * (1 - std::exp(-t / tau)), 2e-4 * std::fabs(final)) << t;
 }
 
 struct OtaCase {

@@ -1,6 +1,7 @@
 // The logic functions of the A element in transients: each gate's truth table
 // and propagation delay, the Schmitt trigger's two thresholds, and the
-// flip-flops' set, reset, clocked, preset, clear and toggling behaviour.
+// flip-flops' set, reset, clocked, preset, clear and toggling behaviour, and the initial
+// states the operating point holds.
 #include "tests/run/special_function_run_fixture.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,27 @@ TEST_F(SpecialFunctionRun, UnconnectedGateInputsTakeTheNeutralLevel) {
     EXPECT_NEAR(Trace(L"V(andout)").at(0), 5e6 / (1e6 + 1), 1e-6);
     EXPECT_NEAR(Trace(L"V(orout)").at(0), 0.0, 1e-9);
     EXPECT_NEAR(Trace(L"V(one)").at(0), 5e6 / (1e6 + 1), 1e-6);
+}
+
+// An initial state given by ic holds in the operating point on any levels: set-up makes ic
+// the logic state (ic = 5 on 0 .. 5 V levels is high), so a gate forced high and a set-reset
+// flip-flop forced high show their high level on the main output and the low one on the
+// complement; a gate forced low the other way round. (Compared with the 2.5 V threshold, the
+// state 1 read low: the gate came out low and the flip-flop had both outputs high.)
+TEST_F(SpecialFunctionRun, AnInitialStateHoldsInTheOperatingPointOnAnyLevels) {
+    RunAndRead("initial states\nvin in 0 0\n"
+               "a1 in in in in in out2 out 0 and vlow=0 vhigh=5 ic=5\n"
+               "a2 in 0 0 0 0 q2 q 0 srflop vlow=0 vhigh=5 ic=5\n"
+               "a3 in in in in in low2 low 0 or vlow=0 vhigh=5 ic=1\n"
+               "r1 out 0 1meg\nr2 out2 0 1meg\nr3 q 0 1meg\nr4 q2 0 1meg\nr5 low 0 1meg\nr6 low2 0 1meg\n"
+               ".options numdgt=7\n.op\n.end\n");
+    const double high = 5e6 / (1e6 + 1);
+    EXPECT_NEAR(Trace(L"V(out)").at(0), high, 1e-6);
+    EXPECT_NEAR(Trace(L"V(out2)").at(0), 0.0, 1e-9);
+    EXPECT_NEAR(Trace(L"V(q)").at(0), high, 1e-6);
+    EXPECT_NEAR(Trace(L"V(q2)").at(0), 0.0, 1e-9);
+    EXPECT_NEAR(Trace(L"V(low)").at(0), 0.0, 1e-9);
+    EXPECT_NEAR(Trace(L"V(low2)").at(0), high, 1e-6);
 }
 
 struct SchmittCase {

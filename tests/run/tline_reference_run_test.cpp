@@ -2,7 +2,7 @@
 // (run as a black box by tests/run/data/tline_reference/make_reference.py, which keeps its
 // results in reference.txt beside the decks) and against the lattice of its reflections; the
 // step limit a line's delay sets; a lossy line's DC level over a long run; the values the
-// line cards refuse.
+// line cards refuse; the node shunts of the options beside the lines' port currents.
 #include "tests/run/reference_data.h"
 #include "tests/support/reference_run.h"
 
@@ -236,6 +236,39 @@ TYPED_TEST(TlineReferenceRun, AnRgLineInAcIsItsDcTwoPort) {
     ASSERT_NE(b, nullptr);
     for (const std::complex<double>& v : *b)
         EXPECT_NEAR(std::abs(v), std::exp(-0.1), 1e-9);
+}
+
+// The port currents of the lossless and the lossy line are branch unknowns, which the node
+// shunts of the options leave alone: a lossy line, which has no voltage node of its own,
+// runs the same with cshuntintern = 1 nF as without (the capacitance on its branch rows made
+// V(b) run away past -1e80 V), and a matched lossless line behind 50 Ohm stays at 0.5 V with
+// 1 fF on its internal nodes (it sank to 0.4998 V with the capacitance on its port currents).
+TYPED_TEST(TlineReferenceRun, NodeShuntsLeaveThePortCurrentsAlone) {
+    const auto run = [this](const std::string& options, const std::string& line) {
+        EXPECT_EQ(this->template RunText<TypeParam>("shunts\n.options numdgt=10 plotwinsize=0 " + options +
+                                                    "\nvin in 0 pulse(0 1 0 1n 1n 1u)\nrs in a 50\n" + line +
+                                                    "\nrl b 0 50\n.tran 0.1n 100n\n.end\n"),
+                  0)
+            << this->common.errorText;
+        RawPlot plot;
+        std::string error;
+        EXPECT_TRUE(ReadRawFile(this->folder.path() / "deck.raw", plot, &error)) << error;
+        return plot;
+    };
+    const std::string lossy = "o1 a 0 b 0 lossy\n.model lossy ltra r=0.1 l=250n c=100p len=1";
+    const RawPlot shunted = run("cshuntintern=1n", lossy);
+    const RawPlot plain = run("", lossy);
+    ASSERT_EQ(shunted.Points(), plain.Points());
+    for (const double t : plain.columns[0])
+        EXPECT_DOUBLE_EQ(shunted.At(L"V(b)", t), plain.At(L"V(b)", t)) << t;
+
+    const RawPlot lossless = run("cshuntintern=1f", "t1 a 0 b 0 z0=50 td=5n");
+    ASSERT_GT(lossless.columns[0].back(), 99e-9);
+    for (const double t : lossless.columns[0]) {
+        if (t > 20e-9) {
+            EXPECT_NEAR(lossless.At(L"V(b)", t), 0.5, 2e-5) << t;
+        }
+    }
 }
 
 } // namespace

@@ -87,6 +87,8 @@ public:
     // The GUI pause a sheet holds while a running simulation must not draw under it.
     void PauseGUI();
     void ReleaseGUI();
+    // Ends what holds this view's pauses (its sheets) and releases them all; nothing without a pause.
+    void ClearGUIpauses();
 
     // The pass itself, into any painter of that size (y down).
     void DrawPass(QPainter& painter, double width, double height, bool printing);

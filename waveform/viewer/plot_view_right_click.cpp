@@ -48,6 +48,13 @@ void PlotView::ReleaseGUI() {
     ReleaseRunHold();
 }
 
+void PlotView::ClearGUIpauses() {
+    if (m_guiPauses == 0) return;
+    CloseModalSheets();
+    while (m_guiPauses > 0)
+        ReleaseGUI();
+}
+
 void PlotView::RightMouseDown(PlotPoint p, const QPoint& screen) {
     if (m_model.m_state >= 4) {
         // A line under way in line drawing is dropped and the mode stays on, so

@@ -5,6 +5,7 @@
 #include "engine/core/string_utils.h"
 #include "engine/output/plot_window.h"
 #include "platform/alerts.h"
+#include "platform/document_controller.h"
 #include "platform/file_panels.h"
 #include "platform/path_text.h"
 #include "shell/document_menus.h"
@@ -12,6 +13,7 @@
 #include "shell/run_control.h"
 #include "shell/shell_documents.h"
 #include "shell/shell_waveform.h"
+#include "shell/spice_server.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/data/step_info.h"
 #include "waveform/plot/plot_axis_assignment.h"
@@ -498,9 +500,24 @@ void WaveformDocument::WindowControllerDidLoad() {
     SetStatusBar(L"");
 }
 
+namespace {
+
+// Before a run starts, no waveform window may still hold the engine's messages:
+// each ends the sheets that hold its pauses and releases them.
+void ClearRawWindowPauses() {
+    ShellDocuments* shell = ShellDocuments::Shared();
+    if (!shell) return;
+    for (platform::Document* d : shell->Controller().DocumentsOfType(kWaveformDocument))
+        if (auto* waveform = dynamic_cast<WaveformDocument*>(d); waveform && waveform->View())
+            waveform->View()->ClearGUIpauses();
+}
+
+} // namespace
+
 void RegisterWaveformDocuments() {
     ShellDocuments::RegisterStartUpDocumentClass(kWaveformDocument,
                                                  [] { return std::make_unique<WaveformDocument>(); });
+    SetRunWalks(&ClearRawWindowPauses, nullptr);
 }
 
 } // namespace tarvex

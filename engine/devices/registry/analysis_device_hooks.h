@@ -71,8 +71,9 @@ template <class T> struct AnalysisDeviceHooks {
     bool (*VCVSnonzeroAtOp)(Circuit*) = nullptr;
     bool (*ASRCnonzeroAtOp)(Circuit*) = nullptr;
     // OFF-flag clearing, in the operating point's order: MOS1, MOS2, MOS3, MOS6,
-    // BSIM1, BSIM2, BSIM3, BSIM4, BJT, SW, CSW, MES, JFET, VDMOS, B3SOI, EKV, Mextram.
-    std::array<void (*)(Circuit*), 17> clearOff{};
+    // BSIM1, BSIM2, BSIM3, BSIM4, BJT, SW, CSW, MES, JFET, VDMOS, B3SOI, EKV. A Mextram
+    // instance keeps its mark through the fallbacks.
+    std::array<void (*)(Circuit*), 16> clearOff{};
     // The Mextram transistors' stamps, added on the calling thread after the parallel load.
     void (*MEX504stamp)(Circuit*) = nullptr;
     // Operating-point listings, in order: DIO, FND, BJT, JFET, VDMOS, MOS1, MOS2,

@@ -26,7 +26,7 @@ template <class T> struct ParseTables {
     ElementNameSet elementNames;
     std::unordered_map<std::wstring, CKTnode<T>*, NameHash, NameEqual> nodeNames;
     // Default model handle per device kind, made once per parse by the card readers; all ones = none.
-    std::array<std::uint64_t, 21> defaultModels;
+    std::array<std::uint64_t, 22> defaultModels;
 };
 
 // The parse tables of the current pass (internal error 0 when no deck is being parsed).

@@ -27,13 +27,13 @@ struct ModelTypeRow {
     wchar_t letter;
 };
 
-constexpr std::array<ModelTypeRow, 26> kModelTypes{{
-    {L"c", L'c'},       {L"cap", L'c'},  {L"csw", L'w'},  {L"d", L'd'},      {L"iswitch", L'w'},
+constexpr std::array<ModelTypeRow, 28> kModelTypes{{
+    {L"c", L'c'},       {L"cap", L'c'},  {L"cpl", L'p'},  {L"csw", L'w'},    {L"d", L'd'},      {L"iswitch", L'w'},
     {L"lnpn", L'q'},    {L"lpnp", L'q'}, {L"ltra", L'o'}, {L"nigbt", L'z'},  {L"njf", L'j'},
     {L"nmf", L'z'},     {L"nmos", L'm'}, {L"npn", L'q'},  {L"nvdmos", L'm'}, {L"pigbt", L'z'},
     {L"pjf", L'j'},     {L"pmf", L'z'},  {L"pmos", L'm'}, {L"pnp", L'q'},    {L"pvdmos", L'm'},
-    {L"r", L'r'},       {L"res", L'r'},  {L"sw", L's'},   {L"urc", L'u'},    {L"vdmos", L'm'},
-    {L"vswitch", L's'},
+    {L"r", L'r'},       {L"res", L'r'},  {L"sw", L's'},   {L"txl", L'y'},    {L"urc", L'u'},
+    {L"vdmos", L'm'},   {L"vswitch", L's'},
 }};
 
 void Replace(Card* card, const std::wstring& text) {

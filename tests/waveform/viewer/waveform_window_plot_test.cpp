@@ -206,6 +206,27 @@ TEST_F(WaveformPlotWindow, ANewRunEndsTheSheetsOpenOnTheWindow) {
     EXPECT_EQ(document->Model().Panes()[0].m_xHigh, high);
 }
 
+// A run that starts, whichever window it writes to, first has every waveform
+// window end the sheets that hold the engine's messages (the walk the windows
+// install at start-up).
+TEST_F(WaveformPlotWindow, AStartingRunEndsTheSheetsThatHoldItsMessages) {
+    WaveformDocument* document = Open(RunDeck(kRcStepDeck));
+    ASSERT_NE(document, nullptr);
+    document->Model().AddTracesByText(L"V(out)");
+    PlotView& view = ShowWindow(*document);
+    const std::uint32_t holds = g_guiPauseCount.load();
+    view.ShowHorizontalPlotLimits(0);
+    ASSERT_TRUE(view.HorizontalLimitsSheet()->isVisible());
+    view.PauseGUI(); // as a pointer gesture or an editor holds the messages
+    view.PauseGUI();
+    ASSERT_EQ(g_guiPauseCount.load(), holds + 2);
+    ClearRawWindowPausesEverywhere();
+    EXPECT_FALSE(view.HorizontalLimitsSheet()->isVisible());
+    EXPECT_EQ(g_guiPauseCount.load(), holds);
+    view.ReleaseGUI(); // nothing is left to release
+    EXPECT_EQ(g_guiPauseCount.load(), holds);
+}
+
 TEST_F(WaveformPlotWindow, AStepAxisIsNamedBelowItsTicksAndTimeIsNot) {
     const struct {
         std::string deck;

@@ -397,8 +397,8 @@ TARVEX_FORCE_INLINE inline void StoreCapacitances(CKTcircuit<T>* circuit, const 
 template <class T>
 TARVEX_FORCE_INLINE inline void StampAvalanche(PairedStamps<T>& p, std::vector<RealOf<T>>& rhs,
                                                const BJTmodel<T>& model, BJTinstance<T>& here,
-                                               const BJTnodes& n, RealOf<T> cc, RealOf<T> gm, RealOf<T> vbe,
-                                               RealOf<T> vbc) {
+                                               const BJTnodes& n, RealOf<T> cc, RealOf<T> gm, RealOf<T> go,
+                                               RealOf<T> gmu, RealOf<T> vbe, RealOf<T> vbc) {
     using R = RealOf<T>;
     if (vbc >= R(0)) {
         here.ceqav = here.gmav = here.gbcav = 0;
@@ -410,8 +410,15 @@ TARVEX_FORCE_INLINE inline void StampAvalanche(PairedStamps<T>& p, std::vector<R
     const R x = -vbc / here.tBvcbo;
     const R xc = std::min(x, R(kCap));
     const R mult = R(1) / (R(1) - std::pow(xc, model.nbvcbo));
-    const R g2 = x <= R(kCap) ? cc * model.nbvcbo * std::pow(xc, model.nbvcbo - R(1)) / (mult * mult) : R(0);
-    const R g1 = gm * (mult - R(1));
+    // The slopes of cc (M - 1): g1 = d/dvbe and g2 = -d/dvbc, where cc moves as its
+    // companion says (gm + go in vbe, -(go + gmu) in vbc) and M, below the cap, by
+    // dM/dvbc = -n x^(n-1) M^2 / BVcbo. Without the steep rise of M near breakdown
+    // the Newton iteration loses its way (a sweep into avalanche failed at every
+    // point), and the small-signal load, which stamps these slopes, is off.
+    const R dmult =
+        x <= R(kCap) ? model.nbvcbo * std::pow(xc, model.nbvcbo - R(1)) * mult * mult / here.tBvcbo : R(0);
+    const R g2 = (mult - R(1)) * (go + gmu) + cc * dmult;
+    const R g1 = (gm + go) * (mult - R(1));
     const R iav = type * (cc * (mult - R(1)) + g2 * vbc - g1 * vbe);
     here.gmav = m * g1;
     here.gbcav = m * g2;
@@ -678,7 +685,7 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BJTmo
 
     std::vector<R>& rhs = circuit->rhs;
     PairedStamps<T> p(stamps);
-    if (here.tBvcbo > R(0)) StampAvalanche(p, rhs, model, here, n, d.cc, gm, vbe, vbc);
+    if (here.tBvcbo > R(0)) StampAvalanche(p, rhs, model, here, n, d.cc, gm, go, d.gmu, vbe, vbc);
     if (here.tIss != R(0) || model.cjs != R(0))
         StampSubstrate(p, rhs, model, here, n, gmin, isub, gdsub, v, k);
     if (model.rco != R(0)) StampEpi(p, rhs, model, here, n, gmin, epi, v, k);

@@ -157,7 +157,7 @@ void SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const BJTmode
     CKTconnectNodes(g, b, c);
     CKTconnectNodes(g, b, e);
     CKTconnectNodes(g, e, c);
-    CKTconnectNodes(g, s, 0);
+    NoteNoDcTerminal(g, s);
 
     if (model.rc != R(0)) {
         if (here.colPrimeNode == 0) here.colPrimeNode = InternalNode(circuit, here, L"collector");
@@ -248,8 +248,10 @@ template <class T> void BJTsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
         BJTmodel<T>& model = entry.model;
         // A lateral device has no vertical substrate transistor: its p_ parameters
         // are dropped, as the message says, before they choose the substrate
-        // connection, and the run goes on.
-        if (model.lateral && model.parasitic) {
+        // connection, and the run goes on. Lateral is the form subs leaves, which
+        // overrides lpnp and lnpn.
+        const bool lateral = model.subs == -1 || (model.subs != 1 && model.lateral);
+        if (lateral && model.parasitic) {
             LogWriteNotice(g, L"The parasitic PNP device of NPN transistors (The \"p_...\" parameters) are only "
                               L"supported for vertical devices -- ignoring.\n");
             model.parasitic.reset();

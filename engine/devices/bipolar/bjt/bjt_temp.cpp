@@ -119,9 +119,12 @@ template <class T> void UpdateInstance(CKTcircuit<T>* circuit, BJTmodel<T>& mode
     here.tIse = model.ise * std::exp(factlog / model.ne) / bfactor;
     here.tIsc = model.isc * std::exp(factlog / model.nc) / bfactor;
 
-    // The nominal side of the junction laws, in the device's thermal voltage.
+    // The nominal side of the junction laws, in the thermal voltage of tnom: the
+    // potential referred back to 300.15 K must not move with the device's own
+    // temperature, so that tVje follows vje T/tnom - 3 vt ln(T/tnom) - Eg(tnom)
+    // T/tnom + Eg(T).
     const R fact1 = tnom / R(junction_temperature::kRefTemp);
-    const R pbfact1 = junction_temperature::PotentialShift(tnom, vt);
+    const R pbfact1 = junction_temperature::PotentialShift(tnom, junction_temperature::ThermalVoltage(tnom));
     const Junction<R> be = JunctionAt(model.vje, model.cje, model.mje, tnom, t, fact1, fact2, pbfact1, pbfact);
     here.tVje = be.potential;
     here.tCje = be.capacitance;

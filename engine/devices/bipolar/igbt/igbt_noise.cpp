@@ -1,7 +1,7 @@
 // IGBT noise: shot noise of the collector current between collector and emitter
-// and flicker noise kfn I^afn / f; the generated VDMOS is noiseless, so these
-// are the device's whole noise. Outputs ".sid", ".fid" and the total under the
-// instance name.
+// and flicker noise kfn I^afn / f, each of the m devices its own; the generated
+// VDMOS is noiseless, so these are the device's whole noise. Outputs ".sid",
+// ".fid" and the total under the instance name.
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/noise_data.h"
 #include "engine/devices/bipolar/igbt/igbt_device.h"
@@ -27,11 +27,13 @@ void IGBTnoise(int mode, GENmodel* generic, GENinstance* instance, CKTcircuit<T>
         return;
     }
     if (mode != 2) return;
+    // Icol is one device's current: the m devices in parallel are m sources of
+    // the same density, which add.
     const std::int32_t c = here.Node(kIgbtNodeC), e = here.Node(kIgbtNodeE);
     const R i = std::fabs(here.Icol);
-    const R shot = NoiseShotDensity(circuit, c, e, i);
-    const R flicker = model.p[kIgbtKfn] * std::pow(i, model.p[kIgbtAfn]) / static_cast<R>(data->freq) *
-                      NoiseGainSquared(circuit, c, e);
+    const R shot = here.m * NoiseShotDensity(circuit, c, e, i);
+    const R flicker = here.m * model.p[kIgbtKfn] * std::pow(i, model.p[kIgbtAfn]) /
+                      static_cast<R>(data->freq) * NoiseGainSquared(circuit, c, e);
     const R sum = shot + flicker;
     *total += sum;
     AppendNoiseOutput(data, static_cast<double>(std::sqrt(shot)));

@@ -110,7 +110,7 @@ void SetUpIgbtInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const IGB
 
     const std::wstring& N = here.name;
     CKTconnectNodes(g, here.Node(kIgbtNodeC), here.Node(kIgbtNodeE));
-    CKTconnectNodes(g, here.Node(kIgbtNodeG), 0);
+    NoteNoDcTerminal(g, here.Node(kIgbtNodeG));
     std::wstring bbName;
     auto& nodes = here.nodes;
     nodes[kIgbtNodeVebd] = IgbtAuxNode(circuit, tables, FormatWide(L"vebd:{:s}", N));

@@ -27,7 +27,7 @@ void MexSetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const MEX5
     CKTconnectNodes(g, n[kMxB], n[kMxC]);
     CKTconnectNodes(g, n[kMxB], n[kMxE]);
     CKTconnectNodes(g, n[kMxE], n[kMxC]);
-    CKTconnectNodes(g, n[kMxS], 0);
+    NoteNoDcTerminal(g, n[kMxS]);
 
     if (!here.Has(kMexMGiven)) here.m = 1;
     if (!here.Has(kMexAreaGiven)) here.area = 1;

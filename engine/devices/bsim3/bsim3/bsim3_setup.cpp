@@ -171,19 +171,13 @@ void B3SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const BSIM3
     if (!here.Has(kB3GivenW)) here.w = R(5.0e-6);
     if (!here.Has(kB3GivenNqsmod)) here.nqsmod = model.nqsmod;
     if (!here.Has(kB3GivenM)) here.m = 1;
-    // The multiplier rule of every MOSFET level: 0 removes the device, a
+    // A given multiplier must count at least a part of a device: zero or a
     // negative count stops the run.
-    if (here.m < R(0)) {
+    if (here.Has(kB3GivenM) && here.m <= R(0)) {
         std::wstring shown;
         HierVarNameCap(shown, here.name);
         RaiseTarvexErrorArgs(L"{:s}: m={:g} mfactor must be positive definite.", shown,
                              static_cast<double>(here.m));
-    }
-    if (here.m == R(0)) {
-        std::wstring shown;
-        HierVarNameCap(shown, here.name);
-        LogWriteNotice(g,
-                       FormatWide(L"{:s}: Setting m to zero removes the MOSFET from the circuit\n", shown));
     }
     FetSettleInstanceSelector(g, here.Has(kB3GivenAcnqsmod), here.acnqsmod, 2, model.acnqsmod, L"acnqsMod");
 

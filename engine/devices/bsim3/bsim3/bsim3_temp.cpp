@@ -147,7 +147,7 @@ void B3BuildSizeSet(SolverGlobals<T>& g, CKTcircuit<T>* circuit, BSIM3model<T>& 
     FetParamCheck check(OwnerOf(circuit));
     BSIM3checkModel(check, model, here);
     check.EndStepIfFatal(
-        L"Fatal error(s) detected during BSIM3V3.3 parameter checking for {:s} in model {:s}", here.name,
+        L"Fatal error(s) detected during BSIM3V3.2 parameter checking for {:s} in model {:s}", here.name,
         model.name);
 
     p.cgdo = (model.cgdo + p.cf) * p.weffCV;

@@ -61,13 +61,13 @@ template <class T> void CPLsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
             if (!(here.flags & kCplBranch1Made)) {
                 for (int i = 0; i < n; ++i)
                     here.branch1Numbers[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(
-                        CKTmkVolt(circuit, here.name, FormatWide(L"branch1_{:d}", i))->number);
+                        CKTnewNode(circuit, here.name, FormatWide(L"branch1_{:d}", i))->number);
                 here.flags |= kCplBranch1Made;
             }
             if (!(here.flags & kCplBranch2Made)) {
                 for (int i = 0; i < n; ++i)
                     here.branch2Numbers[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(
-                        CKTmkVolt(circuit, here.name, FormatWide(L"branch2_{:d}", i))->number);
+                        CKTnewNode(circuit, here.name, FormatWide(L"branch2_{:d}", i))->number);
                 here.flags |= kCplBranch2Made;
             }
             for (const CKTnode<T>& node : circuit->CKTnodes)

@@ -108,10 +108,11 @@ template <class T> void LTRAsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
             const std::int32_t n1 = here.nodes[0], n2 = here.nodes[1], n3 = here.nodes[2], n4 = here.nodes[3];
             CKTconnectNodes(g, n1, n2);
             CKTconnectNodes(g, n3, n4);
+            // The port currents are branch unknowns, which the options' node shunts leave alone.
             if (here.branch1 == 0)
-                here.branch1 = static_cast<std::int32_t>(CKTmkVolt(circuit, here.name, L"i1")->number);
+                here.branch1 = static_cast<std::int32_t>(CKTnewNode(circuit, here.name, L"i1")->number);
             if (here.branch2 == 0)
-                here.branch2 = static_cast<std::int32_t>(CKTmkVolt(circuit, here.name, L"i2")->number);
+                here.branch2 = static_cast<std::int32_t>(CKTnewNode(circuit, here.name, L"i2")->number);
             const std::int32_t b1 = here.branch1, b2 = here.branch2;
             MatrixFrame<T>& x = *matrix;
             here.br1Pos1 = spGetElement(x, b1, n1);

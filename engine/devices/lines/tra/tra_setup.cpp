@@ -25,6 +25,13 @@ std::int32_t TraVariable(CKTcircuit<T>* circuit, const TRAinstance<T>& here, std
     return static_cast<std::int32_t>(CKTmkVolt(circuit, here.name, suffix)->number);
 }
 
+// A port current is a branch unknown, not a node: the node shunts of the options
+// (gshunt, cshunt, cshuntintern) and the nodesets act on voltage nodes only.
+template <class T>
+std::int32_t TraBranch(CKTcircuit<T>* circuit, const TRAinstance<T>& here, std::wstring_view suffix) {
+    return static_cast<std::int32_t>(CKTnewNode(circuit, here.name, suffix)->number);
+}
+
 } // namespace
 
 template <class T> void TRAsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int*) {
@@ -38,8 +45,8 @@ template <class T> void TRAsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
             const std::int32_t n4 = here.nodes[3];
             CKTconnectNodes(g, n1, n2);
             CKTconnectNodes(g, n3, n4);
-            if (here.branch1 == 0) here.branch1 = TraVariable(circuit, here, L"i1");
-            if (here.branch2 == 0) here.branch2 = TraVariable(circuit, here, L"i2");
+            if (here.branch1 == 0) here.branch1 = TraBranch(circuit, here, L"i1");
+            if (here.branch2 == 0) here.branch2 = TraBranch(circuit, here, L"i2");
             if (here.nodes[4] == 0) here.nodes[4] = TraVariable(circuit, here, L"int1");
             if (here.nodes[5] == 0) here.nodes[5] = TraVariable(circuit, here, L"int2");
             here.history.assign(15, 0);

@@ -1,11 +1,14 @@
 // Reading a Y card: name, the nodes N1 N2 N3 N4, a model name and optionally `length` with a
 // value. The line runs from N1 (end 1) to N3 (end 2), both referred to ground. A card naming a
-// coupled-line model is read by the coupled-line reader instead, and a line so resistive
+// coupled-line model is read by the coupled-line reader instead, a line so resistive
 // that it cannot be fitted (R/L above 1.6e10 per second) becomes three resistors and four
-// capacitors to N2, with nodes and names of its own.
+// capacitors to N2, with nodes and names of its own, and a line whose fitted responses would
+// grow becomes a coupled line of one conductor.
 #include "engine/circuit/circuit.h"
 #include "engine/core/raise_format.h"
+#include "engine/core/tarvex_error.h"
 #include "engine/core/text_cursor.h"
+#include "engine/devices/lines/cpl/cpl_device.h"
 #include "engine/devices/lines/txl/txl_device.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
@@ -21,6 +24,7 @@
 #include "engine/netlist/solver_globals.h"
 #include "engine/netlist/subckt/hier_names.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -72,6 +76,52 @@ void ReplaceByRc(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, const s
     RcElement(ckt, card, cap, kCapType, name, L"txlcap4", t[2].node, t[1].node, L"capacitance", sixth);
 }
 
+// Whether the fit of a lossy line's responses has a pole that does not decay: past a loss
+// factor len sqrt(LC) (R/L + G/C) / 2 of about 2 to 3 the propagation factor's fit takes a pole
+// in the right half plane and the line's currents would grow without bound. A line the
+// fit cannot make at all is left to the set-up, which reports why.
+template <class T> bool FitGrows(const TXLmodel<T>& m, RealOf<T> len) {
+    using R = RealOf<T>;
+    const R l = std::max(m.l, R(1e-12));
+    if (!(m.r / l >= R(500000) || m.g >= R(0.01)) || !(len != R(0)) || !(m.l > 0) || !(m.c > 0)) return false;
+    TxlLine<R> line;
+    try {
+        TXLfitLine(m.r, l, m.g, m.c, len, line);
+    } catch (const TarvexError&) {
+        return false;
+    }
+    // Of a complex pair, term 1 holds the real part of the poles and term 2 the imaginary part.
+    const std::size_t transferPoles = line.complexPair ? 2 : 3;
+    for (std::size_t k = 0; k < 3; ++k)
+        if (!(line.admittanceTerms[k].pole < 0) || (k < transferPoles && !(line.currentTransferTerms[k].pole < 0)))
+            return true;
+    return false;
+}
+
+// The line as a coupled line of one conductor, whose fit keeps the line's DC two-port for any
+// loss, under a coupled-line model made from the TXL model record (one per record, so that the
+// models of two subcircuit calls stay apart).
+template <class T>
+void MakeCoupledLine(CKTcircuit<T>* ckt, Card* card, const std::wstring& name, const TXLmodel<T>& m,
+                     const std::array<CardTerminal<T>, 4>& t, bool lengthGiven, RealOf<T> length) {
+    std::wstring coupledName = LookupHierName(OwnerOf(ckt), m.name, L"cpl");
+    const ModelHandle handle = CKTmodCrt(ckt, kCplType, coupledName, kNoModel);
+    auto& coupled = static_cast<CPLmodel<T>&>(*CircuitDevices(ckt).ModelAt(handle));
+    coupled.r = {m.r};
+    coupled.l = {m.l};
+    coupled.c = {m.c};
+    coupled.g.clear();
+    if (m.g != 0) coupled.g = {m.g};
+    coupled.length = m.length;
+    coupled.given = static_cast<std::uint8_t>(1 | 2 | 8 | 16 | (m.g != 0 ? 4 : 0));
+    GENinstance* instance = CKTcrtElt(ckt, handle, name.data(), name.size()).first;
+    SetCardParam(ckt, card, L"dimension", ParamVariant<T>(std::int64_t{1}), kCplType, instance);
+    auto& here = static_cast<CPLinstance<T>&>(*instance);
+    here.posNodeNames = {t[0].token};
+    here.negNodeNames = {t[2].token};
+    if (lengthGiven) SetCardParam(ckt, card, L"length", ParamVariant<T>(length), kCplType, instance);
+}
+
 } // namespace
 
 template <class T> void ParseTxlCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
@@ -115,6 +165,10 @@ template <class T> void ParseTxlCard(CKTcircuit<T>* ckt, ParseTables<T>& tables,
         const auto& m = static_cast<const TXLmodel<T>&>(*CircuitDevices(ckt).ModelAt(model));
         if (!(m.r / m.l <= R(kLargestFittedRL))) {
             ReplaceByRc(ckt, tables, card, name, terminals, m.r, m.c, lengthGiven ? length : m.length);
+            return;
+        }
+        if (FitGrows(m, lengthGiven ? length : (m.length > 0 ? m.length : R(1)))) {
+            MakeCoupledLine(ckt, card, name, m, terminals, lengthGiven, length);
             return;
         }
     }

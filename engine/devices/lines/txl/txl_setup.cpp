@@ -45,9 +45,9 @@ template <class T> void TXLsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
             any = true;
             RefuseSmallSignalLine(circuit, here.name, L"TXL lossy transmission line");
             if (here.branch1 == 0)
-                here.branch1 = static_cast<std::int32_t>(CKTmkVolt(circuit, here.name, L"branch1")->number);
+                here.branch1 = static_cast<std::int32_t>(CKTnewNode(circuit, here.name, L"branch1")->number);
             if (here.branch2 == 0)
-                here.branch2 = static_cast<std::int32_t>(CKTmkVolt(circuit, here.name, L"branch2")->number);
+                here.branch2 = static_cast<std::int32_t>(CKTnewNode(circuit, here.name, L"branch2")->number);
             const std::int32_t p = here.nodes[0], n = here.nodes[1], b1 = here.branch1, b2 = here.branch2;
             MatrixFrame<T>& m = *matrix;
             here.posPos = spGetElement(m, p, p);

@@ -30,8 +30,9 @@ namespace tarvex {
 
 namespace {
 
-// The parse tables' slot of the deck's one Machine model.
-constexpr std::size_t kMachineModelSlot = 19;
+// The parse tables' slot of the deck's one Machine model, a slot of its own: a
+// default model of another kind found there would take the block's instance.
+constexpr std::size_t kMachineModelSlot = 21;
 constexpr std::wstring_view kOwner = L"machine";
 
 // Past the card's keyword and the blanks after it.

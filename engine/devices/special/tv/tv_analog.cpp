@@ -227,8 +227,10 @@ template <class T> typename T::Real TVanalogLevel(const TvLoadContext<T>& c, Def
     using R = typename T::Real;
     switch (c.model.functionType) {
     case kTvAmp: {
+        // The input is the difference of T2 and T1 and ref its offset, as for the ota:
+        // the potential of the common terminal is no part of it.
         const R vin = TvVolt(c.circuit, c.here, 2) - TvVolt(c.circuit, c.here, 1);
-        return R(0.5) + R(0.5) * std::tanh(c.here.gain * (vin + c.vth));
+        return R(0.5) + R(0.5) * std::tanh(c.here.gain * (vin + c.here.ref));
     }
     case kTvOta:
         return OtaLevel(c, s);

@@ -17,10 +17,6 @@ namespace tarvex {
 
 namespace {
 
-constexpr std::uint32_t kTvLogicFamily = kTvAnd | kTvOr | kTvSchmitt | kTvXor | kTvSrFlop | kTvDFlop |
-                                         kTvOnTime | kTvSwitchyard | kTvPulseCount | kTvDac5 | kTvCounter |
-                                         kTvSpiDac | kTvSmbusDac;
-
 template <class T> bool GivenNonZero(const TVinstance<T>& here, unsigned bit, typename T::Real value) {
     return here.Has(bit) && value != typename T::Real(0);
 }

@@ -97,20 +97,23 @@ void LoadTv(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const TVmodel<T>& mode
     const R v8 = old[static_cast<std::size_t>(here.Node(8))];
     const R vth = v8 + here.ref;
 
+    // A logic state made of ic by set-up (0 or 1) is high above one half; another
+    // function's ic is a level, compared with the threshold.
+    const R icThreshold = (code & kTvIcIsLogicState) ? R(0.5) : vth;
     Levels<T> out;
     const bool forced = (mode & kTvOpModes) && (code & kForcedInOp);
     if (forced) {
         s0[st + 4] = here.ic;
         s0[st + 5] = 0;
         out.level7 = here.ic;
-        out.level6 = here.ic <= vth ? R(1) : R(0);
+        out.level6 = here.ic <= icThreshold ? R(1) : R(0);
         out.clampAny = true;
         if (code == kTvOnTime && here.Connected(6) && here.maxon != R(0) && here.minoff != R(0))
             out.level6 = -1;
     } else {
         if ((mode & (MODEINITTRAN | MODEINITFIX | MODEINITJCT)) &&
             (here.Has(kTvIcGiven) || !(code & kPlainGates))) {
-            StartRecords(here, here.ic > vth, time);
+            StartRecords(here, here.ic > icThreshold, time);
             for (std::vector<R>* sv : {&s0, &s1}) {
                 (*sv)[st + 4] = here.ic;
                 (*sv)[st + 12] = here.ic;

@@ -126,15 +126,17 @@ template <class T> bool TVlogicResult(const TvLoadContext<T>& c) {
     TVinstance<T>& here = c.here;
     const LogicInputs<T> in{here, c.circuit->CKTrhsOld, c.vth};
     const std::uint32_t code = c.model.functionType;
+    // Set-up has made ic the gate's logic state, 0 or 1, whatever the levels.
     const bool forced = (c.mode & kTvOpModes) && here.Has(kTvIcGiven);
+    const bool initial = here.ic > R(0.5);
     const std::size_t st = static_cast<std::size_t>(here.stateBase);
     switch (code) {
     case kTvAnd:
-        return forced ? here.ic > here.ref : !in.AnyLow();
+        return forced ? initial : !in.AnyLow();
     case kTvOr:
-        return forced ? here.ic > here.ref : in.HighCount() > 0;
+        return forced ? initial : in.HighCount() > 0;
     case kTvXor:
-        return forced ? here.ic > here.ref : in.HighCount() == 1;
+        return forced ? initial : in.HighCount() == 1;
     case kTvSchmitt: {
         R state = here.ic;
         if (!forced) {

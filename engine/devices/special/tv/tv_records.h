@@ -41,6 +41,14 @@ enum TvFunction : std::uint32_t {
     kTvSmbusDac = 524288,
 };
 
+// The functions that share the logic family's block of set-up defaults.
+inline constexpr std::uint32_t kTvLogicFamily = kTvAnd | kTvOr | kTvSchmitt | kTvXor | kTvSrFlop | kTvDFlop |
+                                                kTvOnTime | kTvSwitchyard | kTvPulseCount | kTvDac5 |
+                                                kTvCounter | kTvSpiDac | kTvSmbusDac;
+// The functions whose ic set-up turns into a logic state, 1 above the threshold and 0 below;
+// the others keep it as a level.
+inline constexpr std::uint32_t kTvIcIsLogicState = kTvLogicFamily | kTvExtOsc;
+
 // Bits of TVinstance::flags: flags, then the given bits of the parameters.
 enum TvFlagBit : unsigned {
     kTvTableGiven = 0,

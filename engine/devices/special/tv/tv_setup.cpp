@@ -75,9 +75,9 @@ template <class T> void OutputStage(TVinstance<T>& here) {
                         kTvVhighGiven, here.gHigh, here.iHigh);
         return;
     }
-    // An explicit tfall of 0 would make the sink current 1e6 times the source
-    // current; a fall as fast as the rise is meant.
-    if (here.tfall == R(0)) here.tfall = here.trise;
+    // An explicit tfall of 0 asks for a fall with no time of its own: a millionth
+    // of the rise time, so that the sink current stays finite.
+    if (here.tfall == R(0)) here.tfall = here.trise * R(1e-6);
     if (!here.Has(kTvVlowGiven)) here.vlow = 0;
     if (!here.Has(kTvVhighGiven)) here.vhigh = 1;
     if (!here.Has(kTvCoutGiven) || here.cout == R(0)) here.cout = R(1e-7);

@@ -159,31 +159,43 @@ TYPED_TEST(BjtLoadTest, ForwardDiodeContinuesAtTheLargestConductance) {
 // (and nothing stamped) in forward bias.
 TYPED_TEST(BjtLoadTest, AvalancheMultiplication) {
     using T = TypeParam;
-    for (const double vc : {5.0, 0.3}) {
+    // The avalanche current cc (M - 1) of one device at (vbe, vbc), read from a load there.
+    const auto avalanche = [](double vbe, double vbc) {
         BjtHandCircuit<T> c;
         c.Model().bvcbo = 10;
         const InstanceHandle h = c.Add(L"q1", {L"c", L"b", L"0"});
         c.At(h).m = 2;
         c.Finish();
-        c.SetVoltage(L"b", 0.7);
-        c.SetVoltage(L"c", vc);
-        c.Settle(h, 0.7, 0.7 - vc);
+        c.SetVoltage(L"b", vbe);
+        c.SetVoltage(L"c", vbe - vbc);
+        c.Settle(h, vbe, vbc);
         c.Load();
         const BJTinstance<T>& q = c.At(h);
+        const double x = -vbc / 10, mult = 1 / (1 - std::pow(x, 5));
+        struct Result {
+            double iav, gmav, gbcav, ceqav;
+        };
+        return Result{static_cast<double>(q.cc) * (mult - 1), static_cast<double>(q.gmav),
+                      static_cast<double>(q.gbcav), static_cast<double>(q.ceqav)};
+    };
+    for (const double vc : {5.0, 0.3}) {
         const double vbc = 0.7 - vc;
+        const auto a = avalanche(0.7, vbc);
         if (vbc >= 0) {
-            EXPECT_EQ(q.ceqav, 0);
-            EXPECT_EQ(q.gmav, 0);
-            EXPECT_EQ(q.gbcav, 0);
+            EXPECT_EQ(a.ceqav, 0);
+            EXPECT_EQ(a.gmav, 0);
+            EXPECT_EQ(a.gbcav, 0);
             continue;
         }
-        const double x = -vbc / 10, mult = 1 / (1 - std::pow(x, 5));
-        const double cc = static_cast<double>(q.cc), gm = static_cast<double>(q.gm) / 2;
-        const double g2 = cc * 5 * std::pow(x, 4) / (mult * mult), g1 = gm * (mult - 1);
-        EXPECT_NEAR(static_cast<double>(q.gmav), 2 * g1, 1e-12 * g1);
-        EXPECT_NEAR(static_cast<double>(q.gbcav), 2 * g2, 1e-12 * g2);
-        const double iav = cc * (mult - 1) + g2 * vbc - g1 * 0.7;
-        EXPECT_NEAR(static_cast<double>(q.ceqav), 2 * iav, 1e-9 * std::fabs(iav));
+        // The stamped slopes (of m = 2 devices) are those of cc (M - 1) itself, by central differences.
+        const double h = 1e-6;
+        const double g1 = (avalanche(0.7 + h, vbc).iav - avalanche(0.7 - h, vbc).iav) / (2 * h);
+        const double g2 = -(avalanche(0.7, vbc + h).iav - avalanche(0.7, vbc - h).iav) / (2 * h);
+        EXPECT_NEAR(a.gmav, 2 * g1, 1e-6 * std::fabs(g1));
+        EXPECT_NEAR(a.gbcav, 2 * g2, 1e-6 * std::fabs(g2));
+        // The companion current: I - g1 vbe + g2 vbc, per device times m.
+        const double iav = a.iav + (a.gbcav / 2) * vbc - (a.gmav / 2) * 0.7;
+        EXPECT_NEAR(a.ceqav, 2 * iav, 1e-9 * std::fabs(iav));
     }
 }
 

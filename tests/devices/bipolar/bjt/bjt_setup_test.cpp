@@ -224,6 +224,31 @@ TYPED_TEST(BjtSetupTest, LateralDeviceIgnoresParasiticParameters) {
     EXPECT_EQ(d.stateCount, kBjtStatesPerInstance);
 }
 
+// Whether the device is lateral is what subs leaves of lpnp and lnpn: subs = -1
+// makes an npn lateral, so its p_ parameters go; subs = 1 makes an lpnp vertical,
+// so they stay and the instance gets its substrate transistor.
+TYPED_TEST(BjtSetupTest, SubsDecidesWhetherParasiticParametersApply) {
+    const std::wstring notice = L"The parasitic PNP device of NPN transistors (The \"p_...\" parameters) are only "
+                                L"supported for vertical devices -- ignoring.\n";
+    struct Case {
+        const wchar_t* model;
+        bool kept;
+    };
+    for (const Case& c : {Case{L".model QN npn(subs=-1 p_is=1e-15)", false},
+                          Case{L".model QN lpnp(subs=1 p_is=1e-15)", true}}) {
+        SCOPED_TRACE(c.model);
+        BjtDeck<TypeParam> d;
+        d.Parse({L"t", c.model, L"q1 c b e s QN", L".end"});
+        d.TakeLog();
+        d.Setup();
+        const std::wstring log = d.TakeLog();
+        EXPECT_EQ(log.find(notice) == std::wstring::npos, c.kept);
+        EXPECT_EQ(d.ModelOf(L"q1").parasitic != nullptr, c.kept);
+        EXPECT_EQ(d.Q(L"q1")->parasitic != nullptr, c.kept);
+        EXPECT_EQ(d.ModelOf(L"q1").lateral, c.kept ? 0 : 1);
+    }
+}
+
 TYPED_TEST(BjtSetupTest, AreaZeroDisablesTheInstance) {
     auto& d = this->deck;
     d.Parse({L"t", L".model QN npn(rb=10 cjs=1p)", L"q1 c b e QN 0", L"q2 c b e QN", L".end"});

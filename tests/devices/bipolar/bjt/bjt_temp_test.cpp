@@ -26,9 +26,9 @@ struct Junction {
 };
 Junction JunctionAt(double vj, double cj, double mj, double tnom, double t) {
     const auto gap = [](double x) { return 1.16 - 7.02e-4 * x * x / (x + 1108); };
-    const double vt = t * kBoltzmannOverCharge;
+    // The band-gap shift at x, in the thermal voltage of x.
     const auto shift = [&](double x) {
-        return -2 * vt *
+        return -2 * x * kBoltzmannOverCharge *
                (1.5 * std::log(x / 300.15) +
                 kCharge * (1.3454172462336632e20 - gap(x) / (2 * kBoltzmann * x)));
     };
@@ -105,6 +105,36 @@ TYPED_TEST(BjtTempTest, ScalingAwayFromNominal) {
     for (auto [value, expected] : cases) EXPECT_NEAR(this->D(value) / expected, 1, 1e-11) << expected;
     EXPECT_EQ(h.tInvVaf, 0); // 50 (1 - 2) is not positive: no Early effect
     EXPECT_NEAR(this->D(h.tInvIkf), -100, 1e-9);
+}
+
+// A junction measured at tnom away from 300.15 K: the potential at T is the
+// classic band-gap law vj T/tnom - 3 vt ln(T/tnom) - Eg(tnom) T/tnom + Eg(T),
+// whatever the device temperature does to the thermal voltage.
+TYPED_TEST(BjtTempTest, JunctionPotentialFollowsTheBandGapFromTnom) {
+    const auto gap = [](double x) { return 1.16 - 7.02e-4 * x * x / (x + 1108); };
+    const double tnom = 253.15;
+    for (const double t : {393.15, 233.15}) {
+        SCOPED_TRACE(t);
+        BjtDeck<TypeParam> d;
+        d.Parse({L"t", L".model qj npn(cje=1p vje=0.75 mje=0.33 cjc=2p vjc=0.7 mjc=0.5 tnom=-20)", L"q1 c b e qj",
+                 L".end"});
+        d.Ckt()->temp = t;
+        d.SetupAndTemp();
+        const auto& h = *d.Q(L"q1");
+        const double vt = t * kBoltzmannOverCharge, r = t / tnom;
+        const auto potential = [&](double vj) { return vj * r - 3 * vt * std::log(r) - gap(tnom) * r + gap(t); };
+        // c(T) = c0 (1 + m (4e-4 (T - 300.15) - (v(T) - v0)/v0)), with c0 and v0 referred to 300.15 K.
+        const auto capacitance = [&](double vj, double cj, double mj) {
+            const double v0 = vj * 300.15 / tnom - 3 * 300.15 * kBoltzmannOverCharge * std::log(300.15 / tnom) -
+                              gap(tnom) * 300.15 / tnom + 1.1150877;
+            const double c0 = cj / (1 + mj * (4e-4 * (tnom - 300.15) - (vj - v0) / v0));
+            return c0 * (1 + mj * (4e-4 * (t - 300.15) - (potential(vj) - v0) / v0));
+        };
+        EXPECT_NEAR(this->D(h.tVje), potential(0.75), 1e-9);
+        EXPECT_NEAR(this->D(h.tVjc), potential(0.7), 1e-9);
+        EXPECT_NEAR(this->D(h.tCje) / capacitance(0.75, 1e-12, 0.33), 1, 1e-8);
+        EXPECT_NEAR(this->D(h.tCjc) / capacitance(0.7, 2e-12, 0.5), 1, 1e-8);
+    }
 }
 
 TYPED_TEST(BjtTempTest, DeviceTemperatureSources) {

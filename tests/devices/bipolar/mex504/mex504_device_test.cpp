@@ -6,6 +6,7 @@
 #include "tests/devices/bipolar/mex504/mex504_test_deck.h"
 
 #include "engine/devices/bipolar/mex504/mex504_math.h"
+#include "engine/devices/registry/analysis_device_hooks.h"
 #include "engine/netlist/nodes/node_name_table.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +111,9 @@ TYPED_TEST(Mex504Test, SetupGivesDefaultsRangesNodesAndElements) {
 }
 
 // Initial conditions fill only what the instance was not given, as plain node
-// differences; the off marks go when the operating point's fallbacks clear them.
+// differences; the off marks go only when the Mextram's own clearing asks: the
+// operating point's fallbacks, which clear the other transistors' marks before
+// Gmin stepping, leave them.
 TYPED_TEST(Mex504Test, InitialConditionsAndOffMarks) {
     auto& d = this->deck;
     d.Parse({L"t", L".model qp pnp(level=504)", L"q1 c b e s qp icvbe=0.3 off", L"q2 c b e s qp", L".end"});
@@ -123,6 +126,9 @@ TYPED_TEST(Mex504Test, InitialConditionsAndOffMarks) {
     EXPECT_EQ(this->D(d.Q(L"q1")->icVBE), 0.3);
     EXPECT_NEAR(this->D(d.Q(L"q1")->icVCE), -2.1, 1e-15);
     EXPECT_NEAR(this->D(d.Q(L"q2")->icVBE), -0.8, 1e-15);
+    EXPECT_TRUE(d.Q(L"q1")->Off());
+    for (const auto clearOff : DeviceHooks<TypeParam>().clearOff)
+        if (clearOff) clearOff(d.Ckt());
     EXPECT_TRUE(d.Q(L"q1")->Off());
     EXPECT_TRUE(MEX504clearOff(d.Ckt()));
     EXPECT_FALSE(d.Q(L"q1")->Off());

@@ -122,9 +122,9 @@ TYPED_TEST(TvSetup, DefaultsAndOutputStageFollowTheFunction) {
           {&I::rclamp, 0.005},
           {&I::vhigh, 0.95},
           {&I::vlow, 0.05}}},
-        // An explicit tfall of 0 falls as fast as it rises.
+        // An explicit tfall of 0 falls in a millionth of the rise time: 100 nF swung by 1 V in 1 ps.
         {L"a1 in 0 0 0 0 0 out 0 buf trise=1u tfall=0",
-         {{&I::tfall, 1e-6}, {&I::iLow, -0.1}, {&I::iHigh, 0.1}}},
+         {{&I::tfall, 1e-12}, {&I::iLow, -1e5}, {&I::iHigh, 0.1}}},
         {L"a1 in 0 0 0 0 0 out 0 buf vlow=0 vhigh=5 ic=3", {{&I::ref, 2.5}, {&I::ic, 1}}},
         {L"a1 in 0 0 0 0 0 out 0 buf vlow=0 vhigh=5 ic=2.5", {{&I::ic, 0}}},
         {L"a1 in 0 0 0 0 0 out 0 buf", {{&I::tripdt, 1e308}, {&I::gLow, 1}, {&I::gHigh, 1}, {&I::iHigh, 1}}},

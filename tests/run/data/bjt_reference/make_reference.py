@@ -30,6 +30,7 @@ from ngspice_reference import reference_main, run_ngspice, trace_rows  # noqa: E
 CASES = [
     ("op_amplifier", "op", ["V(b)", "V(c)", "V(e)", "I(vcc)"]),
     ("ac_amplifier", "ac", ["V(c)", "V(e)", "I(vin)"]),
+    ("ac_temperature", "ac", ["I(vb)"]),
     ("op_pnp", "op", ["V(b)", "V(c)", "V(e)", "I(vcc)"]),
     ("op_temperature", "op", ["V(b)", "V(c)", "V(e)", "I(vcc)"]),
     ("dc_output", "dc", ["I(vce)", "V(b)"]),

@@ -39,7 +39,12 @@ CASES = [
     ("output_018", "dc", DC_TRACES),
     ("transfer_018", "dc", DC_TRACES),
     ("ac_stages", "ac", ["V(d)", "V(dp)", "V(d18)", "V(dp18)", "I(vin)", "I(vin18)"]),
+    ("junctions_temp", "dc", ["I(vb1)", "I(vb2)"]),
+    ("mobility_035", "dc", ["I(vm2)", "I(vm3)", "I(vmp2)", "I(vmp3)"]),
+    ("junction_caps_85", "ac", ["I(vb1)", "I(vb2)"]),
+    ("ac_capmods", "ac", [f"I({s}{k})" for s in ("vin", "vt", "vp") for k in range(1, 7)]),
     ("noise_stage", "noise", ["onoise_spectrum"]),
+    ("noise_stage_34", "noise", ["onoise_spectrum"]),
     ("ring_oscillator", "period", ["V(n0)"]),
 ]
 

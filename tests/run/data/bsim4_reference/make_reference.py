@@ -48,6 +48,8 @@ CASES = [
     ("transfer_90", "dc", DC_TRACES),
     ("output_45", "dc", DC_TRACES),
     ("transfer_45", "dc", DC_TRACES),
+    ("mobility_90", "dc", DC_TRACES),
+    ("junctions_diomod", "dc", ["I(vm0)", "I(vm1)", "I(vm2)"]),
     ("ac_stages", "ac", STAGES),
     ("noise_stage", "noise", ["onoise_spectrum"]),
     ("ring_oscillator", "period", ["V(n0)"]),
