@@ -65,13 +65,12 @@ private:
     Clock::time_point m_start{};
 };
 
-// The diagonal conductance of one iteration. The extended-precision solver also
-// honours the gshunt option here, on every diagonal element.
+// The diagonal conductance of one iteration: Gmin stepping's alone. The gshunt
+// option is the load's, on the voltage nodes only, in both number types; adding it
+// here as well put it on every branch row too (a source then no longer held its
+// voltage) and twice on every node.
 template <class T> RealOf<T> DiagonalConductance(const CKTcircuit<T>* ckt) {
-    if constexpr (std::is_same_v<T, solver_traits::Binary80T>)
-        return static_cast<RealOf<T>>(ckt->CKTdiagGmin) + static_cast<RealOf<T>>(ckt->gshunt);
-    else
-        return static_cast<RealOf<T>>(ckt->CKTdiagGmin);
+    return static_cast<RealOf<T>>(ckt->CKTdiagGmin);
 }
 
 void SetInitState(std::uint32_t& mode, std::uint32_t bit) { mode = (mode & ~MODEINITMASK) | bit; }

@@ -228,16 +228,14 @@ TYPED_TEST(Newton, SingularMatrixEndsTheRunWithTheFloatingNodeHintOnlyWhenFound)
     EXPECT_EQ(this->g.singularSeen, 0);
 }
 
-TYPED_TEST(Newton, GshuntReachesTheDiagonalOnlyInExtendedPrecision) {
+// gshunt is the load's conductance on the voltage nodes (its list, made at set-up), in
+// both number types: the iteration itself adds nothing for it to any diagonal.
+TYPED_TEST(Newton, GshuntIsNoDiagonalConductanceOfTheIteration) {
     this->Divider();
     this->ckt->gshunt = 1e-3;
     this->ckt->mode = MODEDCOP | MODEINITFLOAT;
     EXPECT_EQ(NIiter(this->ckt, 50), 0);
-    const double vb = static_cast<double>(this->V(this->b));
-    if constexpr (TypeParam::kExtended)
-        EXPECT_GT(std::fabs(vb - 7.5), 1e-3);
-    else
-        EXPECT_NEAR(vb, 7.5, 1e-12);
+    EXPECT_NEAR(static_cast<double>(this->V(this->b)), 7.5, 1e-12);
 }
 
 TYPED_TEST(Newton, IterationsAllocateNothing) {

@@ -337,9 +337,8 @@ TYPED_TEST(TxlLineRun, InDcEachConductorIsItsSeriesResistance) {
 // coupled line between 50 Ohm ends with gshunt = 10 mS hold the DC levels of their series
 // resistance with 100 Ohm from each end node to ground (a shunted branch row made the TXL line
 // lose 1 % of its current between its ends).
-using TxlLineRun64 = TxlLineRun<B64>;
-TEST_F(TxlLineRun64, GshuntLeavesTheBranchCurrentsAlone) {
-    const std::vector<double> op = OperatingPoint<B64>(
+TYPED_TEST(TxlLineRun, GshuntLeavesTheBranchCurrentsAlone) {
+    const std::vector<double> op = this->template OperatingPoint<TypeParam>(
         "gshunt\n.options numdgt=10 gshunt=1e-2\nvin in 0 1\nrs in a 50\ny1 a 0 b 0 lossy\nrl b 0 50\n"
         "rs2 in c 50\np1 c 0 d 0 one\nrl2 d 0 50\n"
         ".model lossy txl r=0.1 l=250n c=100p length=1\n.model one cpl r=0.1 l=250n c=100p length=1\n"
