@@ -18,12 +18,11 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.dont_write_bytecode = True  # importing the neighbours must not leave a cache in bench/
 from op_chain_bench import chain_deck
-from tran_bench import machine_line, ngspice_version
+from tran_bench import machine_line, ngspice_version, wait_killing_at
 
 TRIVIAL_DECK = "trivial operating point\nV1 1 0 1\nR1 1 0 1k\n.op\n.end\n"
 
@@ -36,30 +35,12 @@ def cases(quick):
 
 
 def run_once(cmd, cwd, timeout):
-    """(exit status or None on timeout, wall seconds, processor seconds, minor faults).
-
-    The wait blocks in wait4 (a polling wait would round the few milliseconds of a
-    small run up to its poll); a timer kills the program at the timeout."""
+    """(exit status or None on timeout, wall seconds, processor seconds, minor faults)."""
     start = time.perf_counter()
     proc = subprocess.Popen(cmd, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
-    expired = threading.Event()
-
-    def expire():
-        expired.set()
-        proc.kill()
-
-    timer = threading.Timer(timeout, expire)
-    timer.start()
-    try:
-        _, status, usage = os.wait4(proc.pid, 0)
-    finally:
-        timer.cancel()
-    wall = time.perf_counter() - start
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    if expired.is_set():
-        return None, wall, 0.0, 0
-    return proc.returncode, wall, usage.ru_utime + usage.ru_stime, usage.ru_minflt
+    status, usage = wait_killing_at(proc, timeout)
+    return status, time.perf_counter() - start, usage.ru_utime + usage.ru_stime, usage.ru_minflt
 
 
 def measure(tarvex, ngspice, folder, deck, repeat, timeout):
