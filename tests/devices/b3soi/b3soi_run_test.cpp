@@ -1,13 +1,17 @@
 // B3SOI decks run as a batch run runs them: the set-up's selector warning,
 // the fatal effective length and the refused ddmod row reach the run log, and
-// the operating point of a floating-body transistor is found.
+// the operating point of a floating-body transistor is found; the debug
+// outputs leave the small-signal analyses as they are.
 #include "tests/support/deck_run_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace tarvex {
 namespace {
@@ -68,6 +72,44 @@ TEST_F(B3soiRun, AGroundedGateBehindItsElectrodeResistanceStaysAtGround) {
     const double resistive = drainCurrent("rgatemod=1 rshg=10");
     EXPECT_LT(std::fabs(plain), 1e-6);
     EXPECT_NEAR(resistive, plain, 1e-3 * std::fabs(plain) + 1e-12);
+}
+
+// The debug outputs are outputs only: with them the small-signal and noise
+// analyses still solve, and the stage's gain and noise are those without them
+// (to the operating point's convergence tolerance: the debug nodes change the
+// matrix the iteration solves).
+TEST_F(B3soiRun, DebugNodesLeaveTheSmallSignalAnalysesSolvable) {
+    const auto deck = [](const std::string& debug, const std::string& analysis) {
+        return "t\nvdd dd 0 2.5\nrl dd d 5k\nvg g 0 dc 0.8 ac 1\n.model sn nmos level=9 cgso=3e-10 "
+               "cgdo=3e-10\nm1 d g 0 0 sn l=0.35u w=5u " +
+               debug + "\n" + analysis + "\n.end\n";
+    };
+    const auto gain = [&](const std::string& debug) {
+        EXPECT_EQ(RunText(deck(debug, ".ac dec 2 1e6 1e10")), 0) << common.errorText;
+        test_support::ComplexRawPlot plot;
+        std::string error;
+        EXPECT_TRUE(test_support::ReadComplexRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        const auto* v = plot.Column(L"V(d)");
+        return v ? *v : std::vector<std::complex<double>>{};
+    };
+    const auto noise = [&](const std::string& debug) {
+        EXPECT_EQ(RunText(deck(debug, ".noise v(d) vg dec 2 1e3 1e9")), 0) << common.errorText;
+        test_support::RawPlot plot;
+        std::string error;
+        EXPECT_TRUE(test_support::ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        const auto* v = plot.Column(L"V(onoise)");
+        return v ? *v : std::vector<double>{};
+    };
+    const auto plainGain = gain(""), debugGain = gain("debug=1");
+    ASSERT_FALSE(plainGain.empty());
+    ASSERT_EQ(debugGain.size(), plainGain.size());
+    for (std::size_t k = 0; k < plainGain.size(); ++k)
+        EXPECT_LT(std::abs(debugGain[k] - plainGain[k]), 1e-6 * std::abs(plainGain[k])) << k;
+    const auto plainNoise = noise(""), debugNoise = noise("debug=1");
+    ASSERT_FALSE(plainNoise.empty());
+    ASSERT_EQ(debugNoise.size(), plainNoise.size());
+    for (std::size_t k = 0; k < plainNoise.size(); ++k)
+        EXPECT_NEAR(debugNoise[k], plainNoise[k], 1e-6 * plainNoise[k]) << k;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The B3SOI small-signal load: the admittances the operating point's
 // evaluation kept, each conductance g and capacitance c of the load's rows as
-// g + j omega c, with the conductances that do not depend on the bias.
+// g + j omega c, with the conductances that do not depend on the bias and
+// the debug nodes' unit diagonal.
 #include "engine/devices/b3soi/b3soi/b3soi_device.h"
 #include "engine/devices/b3soi/b3soi/b3soi_stamp.h"
 
@@ -38,6 +39,10 @@ template <class T> void B3SOIacLoad(GENmodel* model, GENinstance* instance, CKTc
         if (here.rgatemod == 3) map.Row(SoiRowNode(map, r), scaled(here.acCm[r]), imag, R(0), kLge);
     }
     SoiFixedConductances(map, here, R(1e-6) * static_cast<R>(circuit->CKTgmin), real);
+    // The debug nodes carry no small signal; their unit diagonal keeps the matrix solvable.
+    if (here.debug != 0)
+        for (R* e : here.debugPtr)
+            real(e, R(1));
 }
 
 template void B3SOIacLoad<solver_traits::Binary64T>(GENmodel*, GENinstance*,

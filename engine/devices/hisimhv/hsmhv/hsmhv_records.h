@@ -1,12 +1,13 @@
 // Records of the HiSIM-HV MOSFET (device type 40) as the device store keeps them.
-// Model: the polarity and the integer parameters, the version text, one double
-// per real parameter (tnom and tref are one), the binning controls, the length,
-// width and product coefficients as three blocks in the order of the binned set,
-// the SI copies of the set-up and the values of the temperature pass, and one
-// given bit per parameter. Instance: 6 leg texts; node cells of the terminals d g
-// s b sub temp, then d' g' s' b' db sb qi qb; the instance parameters with their
-// given word; the binned set; what the temperature pass derives; and the
-// matrix elements (null until the set-up obtains them).
+// Model: the polarity, level, info and noise, the version text, show and the
+// switches, one double per real parameter (tnom and tref are one), the binning
+// controls, the length, width and product coefficients as three blocks in the
+// order of the binned set, the SI copies of the set-up and the values of the
+// temperature pass, and one given bit per parameter. Instance: 6 leg texts; node
+// cells of the terminals d g s b sub temp, then d' g' s' b' db sb qi qb; the
+// instance parameters with their given word; the binned set; what the
+// temperature pass derives; and the matrix elements (null until the set-up
+// obtains them).
 #pragma once
 
 #include "engine/core/solver_traits.h"
@@ -28,53 +29,52 @@ template <class T> class HSMHVmodel : public GivenModelParent<HSMHVmodel<T>, HSM
 public:
     std::int32_t type = 0; // +1 n-channel, -1 p-channel
     std::int32_t level = 0, info = 0, noise = 0;
+    std::wstring version;
     std::int32_t show = 0, corsrd = 0, corg = 0, coiprv = 0, copprv = 0, coadov = 0, coisub = 0, coiigs = 0;
     std::int32_t cogidl = 0, coovlp = 0, coovlps = 0, coflick = 0, coisti = 0, conqs = 0, corbnet = 0,
                  cothrml = 0;
     std::int32_t coign = 0, codfm = 0, coselfheat = 0, cosubnode = 0, cosym = 0, cotemp = 0, coldrift = 0;
-    double vbsmin = 0, vmax = 0, vmaxt1 = 0, vmaxt2 = 0, bgtmp1 = 0, bgtmp2 = 0, eg0 = 0, tox = 0;
-    double xld = 0, xldld = 0, xwdld = 0, lover = 0, lovers = 0, rdov11 = 0, rdov12 = 0, rdov13 = 0;
-    double rdslp1 = 0, rdict1 = 0, rdslp2 = 0, rdict2 = 0, loverld = 0, ldrift1 = 0, ldrift2 = 0,
-           ldrift1s = 0;
-    double ldrift2s = 0, subld1 = 0, subld2 = 0, ddltmax = 0, ddltslp = 0, ddltict = 0, vfbover = 0,
-           nover = 0;
-    double novers = 0, xwd = 0, xwdc = 0, xl = 0, xw = 0, saref = 0, sbref = 0, ll = 0;
-    double lld = 0, lln = 0, wl = 0, wl1 = 0, wl1p = 0, wl2 = 0, wl2p = 0, wld = 0;
-    double wln = 0, xqy = 0, xqy1 = 0, xqy2 = 0, rs = 0, rd = 0, rsh = 0, rshg = 0;
-    double vfbc = 0, vbi = 0, nsubc = 0, parl2 = 0, lp = 0, nsubp = 0, nsubp0 = 0, nsubwp = 0;
+    double vmax = 0, vmaxt1 = 0, vmaxt2 = 0, bgtmp1 = 0, bgtmp2 = 0, eg0 = 0, tox = 0, xld = 0;
+    double xldld = 0, xwdld = 0, lover = 0, lovers = 0, rdov11 = 0, rdov12 = 0, rdov13 = 0, rdslp1 = 0;
+    double rdict1 = 0, rdslp2 = 0, rdict2 = 0, loverld = 0, ldrift1 = 0, ldrift2 = 0, ldrift1s = 0,
+           ldrift2s = 0;
+    double subld1 = 0, subld2 = 0, ddltmax = 0, ddltslp = 0, ddltict = 0, vfbover = 0, nover = 0, novers = 0;
+    double xwd = 0, xwdc = 0, xl = 0, xw = 0, saref = 0, sbref = 0, ll = 0, lld = 0;
+    double lln = 0, wl = 0, wl1 = 0, wl1p = 0, wl2 = 0, wl2p = 0, wld = 0, wln = 0;
+    double xqy = 0, xqy1 = 0, xqy2 = 0, rs = 0, rd = 0, rsh = 0, rshg = 0, vfbc = 0;
+    double vbi = 0, nsubc = 0, qdftvd = 0, parl2 = 0, lp = 0, nsubp = 0, nsubp0 = 0, nsubwp = 0;
     double scp1 = 0, scp2 = 0, scp3 = 0, sc1 = 0, sc2 = 0, sc3 = 0, sc4 = 0, pgd1 = 0;
     double pgd2 = 0, pgd3 = 0, pgd4 = 0, ndep = 0, ndepl = 0, ndeplp = 0, ninv = 0, ninvd = 0;
-    double ninvdw = 0, ninvdwp = 0, ninvdt1 = 0, ninvdt2 = 0, muecb0 = 0, muecb1 = 0, mueph0 = 0, mueph1 = 0;
+    double ninvdw = 0, ninvdwp = 0, ninvdt1 = 0, ninvdt2 = 0, muecb0 = 0, muecb1 = 0, mueph1 = 0, mueph0 = 0;
     double muephw = 0, muepwp = 0, muephl = 0, mueplp = 0, muephs = 0, muepsp = 0, vtmp = 0, wvth0 = 0;
-    double muesr0 = 0, muesr1 = 0, muesrl = 0, muesrw = 0, mueswp = 0, mueslp = 0, muetmp = 0, bb = 0;
-    double sub1 = 0, sub2 = 0, svgs = 0, svbs = 0, svbsl = 0, svds = 0, slg = 0, sub1l = 0;
-    double sub2l = 0, fn1 = 0, fn2 = 0, fn3 = 0, fvbs = 0, svgsl = 0, svgslp = 0, svgswp = 0;
-    double svgsw = 0, svbslp = 0, slgl = 0, slglp = 0, sub1lp = 0, nsti = 0, wsti = 0, wstil = 0;
-    double wstilp = 0, wstiw = 0, wstiwp = 0, scsti1 = 0, scsti2 = 0, vthsti = 0, vdsti = 0, muesti1 = 0;
-    double muesti2 = 0, muesti3 = 0, nsubpsti1 = 0, nsubpsti2 = 0, nsubpsti3 = 0, lpext = 0, npext = 0,
-           scp22 = 0;
-    double scp21 = 0, bs1 = 0, bs2 = 0, cgso = 0, cgdo = 0, cgbo = 0, tpoly = 0, js0 = 0;
-    double js0sw = 0, nj = 0, njsw = 0, xti = 0, cj = 0, cjsw = 0, cjswg = 0, mj = 0;
-    double mjsw = 0, mjswg = 0, pb = 0, pbsw = 0, pbswg = 0, xti2 = 0, cisb = 0, cvb = 0;
-    double ctemp = 0, cisbk = 0, cvbk = 0, divx = 0, clm1 = 0, clm2 = 0, clm3 = 0, clm5 = 0;
-    double clm6 = 0, vover = 0, voverp = 0, vovers = 0, voversp = 0, wfc = 0, nsubcw = 0, nsubcwp = 0;
+    double muesr1 = 0, muesr0 = 0, muesrw = 0, mueswp = 0, muesrl = 0, mueslp = 0, bb = 0, sub1 = 0;
+    double sub2 = 0, svgs = 0, svbs = 0, svbsl = 0, svds = 0, slg = 0, sub1l = 0, sub2l = 0;
+    double fn1 = 0, fn2 = 0, fn3 = 0, fvbs = 0, svgsl = 0, svgslp = 0, svgswp = 0, svgsw = 0;
+    double svbslp = 0, slgl = 0, slglp = 0, sub1lp = 0, nsti = 0, wsti = 0, wstil = 0, wstilp = 0;
+    double wstiw = 0, wstiwp = 0, scsti1 = 0, scsti2 = 0, vthsti = 0, vdsti = 0, muesti1 = 0, muesti2 = 0;
+    double muesti3 = 0, nsubpsti1 = 0, nsubpsti2 = 0, nsubpsti3 = 0, lpext = 0, npext = 0, scp22 = 0,
+           scp21 = 0;
+    double bs1 = 0, bs2 = 0, cgso = 0, cgdo = 0, cgbo = 0, tpoly = 0, js0 = 0, js0sw = 0;
+    double nj = 0, njsw = 0, xti = 0, cj = 0, cjsw = 0, cjswg = 0, mj = 0, mjsw = 0;
+    double mjswg = 0, xti2 = 0, cisb = 0, cvb = 0, ctemp = 0, cisbk = 0, cvbk = 0, divx = 0;
+    double pb = 0, pbsw = 0, pbswg = 0, clm1 = 0, clm2 = 0, clm3 = 0, clm5 = 0, clm6 = 0;
+    double muetmp = 0, vover = 0, voverp = 0, vovers = 0, voversp = 0, wfc = 0, nsubcw = 0, nsubcwp = 0;
     double qme1 = 0, qme2 = 0, qme3 = 0, gidl1 = 0, gidl2 = 0, gidl3 = 0, gidl4 = 0, gidl5 = 0;
-    double glpart1 = 0, gleak1 = 0, gleak2 = 0, gleak3 = 0, gleak4 = 0, gleak5 = 0, gleak6 = 0, gleak7 = 0;
+    double gleak1 = 0, gleak2 = 0, gleak3 = 0, gleak4 = 0, gleak5 = 0, gleak6 = 0, gleak7 = 0, glpart1 = 0;
     double glksd1 = 0, glksd2 = 0, glksd3 = 0, glkb1 = 0, glkb2 = 0, glkb3 = 0, egig = 0, igtemp2 = 0;
     double igtemp3 = 0, vzadd0 = 0, pzadd0 = 0, nftrp = 0, nfalp = 0, cit = 0, falph = 0, kappa = 0;
     double pthrou = 0, vdiffj = 0, dly1 = 0, dly2 = 0, dly3 = 0, dlyov = 0, tnom = 0, ovslp = 0;
     double ovmag = 0, gbmin = 0, rbpb = 0, rbpd = 0, rbps = 0, rbdb = 0, rbsb = 0, ibpc1 = 0;
-    double ibpc2 = 0, mphdfm = 0, rdvg11 = 0, rdvg12 = 0, rth0 = 0, cth0 = 0, powrat = 0, rthtemp1 = 0;
-    double rthtemp2 = 0, prattemp1 = 0, prattemp2 = 0, tcjbd = 0, tcjbs = 0, tcjbdsw = 0, tcjbssw = 0,
-           tcjbdswg = 0;
-    double tcjbsswg = 0, qdftvd = 0, rdvd = 0, rdvb = 0, rd20 = 0, rd21 = 0, rd22 = 0, rd22d = 0;
-    double rd23 = 0, rd24 = 0, rd25 = 0, rd26 = 0, rdvdl = 0, rdvdlp = 0, rdvds = 0, rdvdsp = 0;
-    double rd23l = 0, rd23lp = 0, rd23s = 0, rd23sp = 0, rds = 0, rdsp = 0, qovsm = 0, ldrift = 0;
-    double rdtemp1 = 0, rdtemp2 = 0, rth0r = 0, rdvdtemp1 = 0, rdvdtemp2 = 0, rth0w = 0, rth0wp = 0,
-           rth0nf = 0;
-    double cvdsover = 0, rdvsub = 0, rdvdsub = 0, ddrift = 0, vbisub = 0, nsubsub = 0, lmin = 0, lmax = 0;
+    double ibpc2 = 0, mphdfm = 0, vbsmin = 0, rdvg11 = 0, rdvg12 = 0, rd20 = 0, qovsm = 0, ldrift = 0;
+    double rd21 = 0, rd22 = 0, rd22d = 0, rd23 = 0, rd24 = 0, rd25 = 0, rd26 = 0, rdvdl = 0;
+    double rdvdlp = 0, rdvds = 0, rdvdsp = 0, rd23l = 0, rd23lp = 0, rd23s = 0, rd23sp = 0, rds = 0;
+    double rdsp = 0, rdvd = 0, rdvb = 0, rdvsub = 0, rdvdsub = 0, ddrift = 0, vbisub = 0, nsubsub = 0;
+    double rth0 = 0, cth0 = 0, powrat = 0, tcjbd = 0, tcjbs = 0, tcjbdsw = 0, tcjbssw = 0, tcjbdswg = 0;
+    double tcjbsswg = 0, rdtemp1 = 0, rdtemp2 = 0, rth0r = 0, rdvdtemp1 = 0, rdvdtemp2 = 0, rth0w = 0,
+           rth0wp = 0;
+    double rth0nf = 0, rthtemp1 = 0, rthtemp2 = 0, prattemp1 = 0, prattemp2 = 0, cvdsover = 0, lmin = 0,
+           lmax = 0;
     double wmin = 0, wmax = 0, lbinn = 0, wbinn = 0;
-    std::wstring version;
     std::array<double, kHsmhvBinnedCount> lbin{}, wbin{}, pbin{};
 
     // Derived by the set-up, in SI units.
