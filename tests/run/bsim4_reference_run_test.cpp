@@ -8,7 +8,8 @@
 // proximity off and on; the junctions of the
 // three diode models from breakdown to forward conduction; the small-signal
 // response of common-source stages (the charge models 0, 1 and 2, the gate
-// resistance models, AC non-quasi-static); their output noise (both flicker
+// resistance models, AC non-quasi-static) and of devices at zero drain bias;
+// gate-induced drain and source leakage; their output noise (both flicker
 // models), the period of a 21-stage ring oscillator and the operating point of
 // closed rings of inverters.
 #include "tests/run/reference_data.h"
@@ -64,6 +65,31 @@ TYPED_TEST(Bsim4ReferenceRun, SmallSignalResponseOfTheStages) {
         this->Data(), "ac_stages", plot,
         {L"V(d0)", L"V(d1)", L"V(d2)", L"V(d3)", L"V(d4)", L"V(d5)", L"V(d6)", L"V(d7)", L"I(vin)"},
         kBsim4AcRel);
+}
+
+// Devices whose drain sits at their source's potential still conduct: the
+// admittance into the drain is the channel's conductance and the drain
+// capacitances of the symmetric channel (charge models 1 and 2, n and p,
+// strong and weak inversion, velocity overshoot and the source-end limit),
+// beside the same devices 10 mV away.
+TYPED_TEST(Bsim4ReferenceRun, ChannelConductanceAtZeroDrainBias) {
+    ComplexRawPlot plot;
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "zero_drain_bias", plot));
+    ExpectComplexMatches(this->Data(), "zero_drain_bias", plot,
+                         {L"I(v0)", L"I(v1)", L"I(v2)", L"I(v3)", L"I(v4)", L"I(v5)", L"I(v6)"}, kBsim4AcRel);
+}
+
+// Gate-induced leakage of n and mirrored p devices turned hard off, the drain
+// swept through zero at a reverse-biased body: GIDL at the drain and GISL at
+// the source (which follows the source junction's voltage) in both modes, and
+// their slopes in the admittance into the drain and the body.
+TYPED_TEST(Bsim4ReferenceRun, GateInducedDrainAndSourceLeakage) {
+    this->CompareReal(this->Data(), "gate_induced_leakage",
+                      {L"I(vs)", L"I(vb)", L"I(vd)", L"I(vsp)", L"I(vbp)"}, kBsim4Curves);
+    ComplexRawPlot plot;
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "gate_induced_leakage_ac", plot));
+    ExpectComplexMatches(this->Data(), "gate_induced_leakage_ac", plot,
+                         {L"I(vd0)", L"I(vd1)", L"I(vd2)", L"I(vd3)", L"I(vb)", L"I(vbp)"}, kBsim4AcRel);
 }
 
 TYPED_TEST(Bsim4ReferenceRun, OutputNoiseOfTheStages) {

@@ -10,6 +10,8 @@
 #include "engine/circuit/noise_data.h"
 #include "engine/devices/bipolar/bjt/bjt_device.h"
 #include "engine/devices/bipolar/bjt/bjt_nodes.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/netlist/subckt/hier_names.h"
 
 #include <array>
 #include <cmath>
@@ -25,10 +27,11 @@ void BJTnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* c
     if (mod.Noiseless() || here.m == R(0)) return;
     const bool substrate = mod.iss != R(0) || here.parasitic != nullptr;
     if (mode == 1) {
+        SolverGlobals<T>& g = OwnerOf(circuit);
         for (const wchar_t* suffix : {L".rc", L".rb", L".re", L".sic", L".sib", L".fib"})
-            data->namelist.push_back(here.name + suffix);
-        if (substrate) data->namelist.push_back(here.name + L".sub");
-        data->namelist.push_back(here.name);
+            data->namelist.push_back(LookupHierName(g, L"", here.name + suffix));
+        if (substrate) data->namelist.push_back(LookupHierName(g, L"", here.name + L".sub"));
+        data->namelist.push_back(LookupHierName(g, L"", here.name));
         return;
     }
     if (mode != 2) return;

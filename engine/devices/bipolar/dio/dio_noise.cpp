@@ -6,6 +6,8 @@
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/noise_data.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/netlist/subckt/hier_names.h"
 
 #include <cmath>
 
@@ -19,8 +21,9 @@ void DIOnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* c
     const auto& here = static_cast<const DIOinstance<T>&>(*instance);
     if (m.Given(kDioNoiseless) || here.m == R(0)) return;
     if (mode == 1) {
+        SolverGlobals<T>& g = OwnerOf(circuit);
         for (const wchar_t* suffix : {L".rs", L".sid", L".fid", L""})
-            data->namelist.push_back(here.name + suffix);
+            data->namelist.push_back(LookupHierName(g, L"", here.name + suffix));
         return;
     }
     if (mode != 2) return;

@@ -146,10 +146,11 @@ template <class D> D SmoothMaxHypFixed(const D& x) {
 }
 
 // The two-sided logarithmic step limiter of one junction voltage (vhigh the forward
-// threshold, vlow the reverse one); sets *check when it changes the voltage. A step
-// that crosses a threshold by more than two scales is compressed logarithmically; a
-// voltage that does not move is never changed, so an iteration can settle beyond
-// either threshold.
+// threshold, vlow the reverse one); sets *check when it changes the voltage. A forward
+// step that crosses the threshold by more than two scales, and any step that lands
+// below the lower limit, is compressed logarithmically; the lower limit moves below an
+// old voltage that lies under vlow, so a voltage that does not move is never changed
+// and an iteration can settle beyond either threshold.
 template <class R> R MEXjunctionLimit(std::uint8_t* check, R vt, R vnew, R vold, R vlow, R vhigh) {
     const R delta = vnew - vold;
     const R low = vold < vlow ? vlow - R(1.5) * (vlow - vold) : vlow;
@@ -167,15 +168,17 @@ template <class R> R MEXjunctionLimit(std::uint8_t* check, R vt, R vnew, R vold,
             limited = true;
         }
     } else if (vnew < low) {
-        // The forward rule reflected about the lower limit, on the wider scale w.
+        // Below the lower limit the step is compressed from the limit on the wider
+        // scale w. The limit never lies above vold, so the second form only guards
+        // a caller that passes a limit above the old voltage.
         const R w = vt * std::fabs(low / vhigh);
-        if (delta < R(-2) * w) {
-            if (vold <= low + R(2) * w) {
-                arg = (-delta - R(2) * w) / w;
-                result = vold - R(2) * w - w * std::log1p(arg);
-            } else {
-                arg = (low - vnew) / w;
+        if (delta < R(2) * w) {
+            if (vold >= low - R(2) * w) {
+                arg = std::fabs(vnew - low) / w;
                 result = low - w * std::log1p(arg);
+            } else {
+                arg = (R(2) * w - delta) / w;
+                result = vold + R(2) * w - w * std::log1p(arg);
             }
             limited = true;
         }

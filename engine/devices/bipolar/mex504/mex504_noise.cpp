@@ -8,6 +8,8 @@
 #include "engine/circuit/noise_data.h"
 #include "engine/devices/bipolar/mex504/mex504_device.h"
 #include "engine/devices/bipolar/mex504/mex504_math.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/netlist/subckt/hier_names.h"
 
 #include <array>
 #include <cmath>
@@ -21,12 +23,13 @@ void MEX504noise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>
     const auto& mod = static_cast<const MEX504model<T>&>(*model);
     const auto& h = static_cast<const MEX504instance<T>&>(*instance);
     if (mode == 1) {
+        SolverGlobals<T>& g = OwnerOf(circuit);
         for (const wchar_t* suffix :
              {L".Rcc", L".Rcblx", L".Rcbli", L".Rbc", L".Rbv", L".Re", L".Ic", L".IavlCC", L".IavlBB", L".IavlBC",
               L".Ib", L".Ibfl", L".Ib3", L".Ib3fl", L".SIb1", L".SIb1fl", L".Iex", L".Iexfl", L".XIex", L".XIexfl",
               L".Isub", L".XIsub"})
-            data->namelist.push_back(h.name + suffix);
-        data->namelist.push_back(h.name);
+            data->namelist.push_back(LookupHierName(g, L"", h.name + suffix));
+        data->namelist.push_back(LookupHierName(g, L"", h.name));
         return;
     }
     if (mode != 2) return;

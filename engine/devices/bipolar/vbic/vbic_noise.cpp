@@ -9,6 +9,8 @@
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/noise_data.h"
 #include "engine/devices/bipolar/vbic/vbic_device.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/netlist/subckt/hier_names.h"
 
 #include <algorithm>
 #include <array>
@@ -23,10 +25,11 @@ void VBICnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* 
     const auto& mod = static_cast<const VBICmodel<T>&>(*model);
     const auto& here = static_cast<const VBICinstance<T>&>(*instance);
     if (mode == 1) {
+        SolverGlobals<T>& g = OwnerOf(circuit);
         for (const wchar_t* suffix : {L".rc", L".rci", L".rb", L".rbi", L".re", L".rbp", L".ic", L".ib", L".ibep",
                                       L".1overfbe", L".1overfbep", L".rs", L".iccp"})
-            data->namelist.push_back(here.name + suffix);
-        data->namelist.push_back(here.name);
+            data->namelist.push_back(LookupHierName(g, L"", here.name + suffix));
+        data->namelist.push_back(LookupHierName(g, L"", here.name));
         return;
     }
     if (mode != 2) return;

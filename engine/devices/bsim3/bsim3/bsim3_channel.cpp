@@ -19,13 +19,17 @@ constexpr double kB3MaxExp = 5.834617425e14;
 constexpr double kB3MinExp = 1.713908431e-15;
 constexpr double kB3ChEpsSi = 1.03594e-10;
 
-// x, or the smooth floor (lo + (a + b x)) / (c + d x) below `below`: the
-// forms that keep factors positive.
+// The smooth form (a + b x) / (c + d x) that keeps a factor positive.
+template <class R> TARVEX_FORCE_INLINE inline B3Dual<R> B3Smooth(const B3Dual<R>& x, R a, R b, R c, R d) {
+    const R den = R(1) / (c + d * x.v);
+    return x.Chain((a + b * x.v) * den, (b * c - a * d) * den * den);
+}
+
+// x, or its smooth form below `below`.
 template <class R>
 TARVEX_FORCE_INLINE inline B3Dual<R> B3Floor(const B3Dual<R>& x, R below, R a, R b, R c, R d) {
     if (x.v >= below) return x;
-    const R den = R(1) / (c + d * x.v);
-    return x.Chain((a + b * x.v) * den, (b * c - a * d) * den * den);
+    return B3Smooth(x, a, b, c, d);
 }
 
 // What one step of the channel hands to the next, besides what the charge model reads.
@@ -283,7 +287,8 @@ TARVEX_FORCE_INLINE inline void B3EarlyVoltages(BSIM3instance<T>& here, const B3
     const V vasat = (esatL + vdsat + R(2) * wvCoxRds * vgsteff * (R(1) - R(0.5) * abulk * vdsat / vgst2Vtm)) /
                     (twoOverLambda1 + wvCoxRds * abulk);
     const V pvag = p.pvag / esatL * vgsteff;
-    const V pvagFactor = pvag.v > R(-0.9) ? R(1) + pvag : B3Floor(pvag, R(-0.9), R(0.8), R(1), R(17), R(20));
+    // The plain form holds only strictly above -0.9; at -0.9 itself the smooth one is taken.
+    const V pvagFactor = pvag.v > R(-0.9) ? R(1) + pvag : B3Smooth(pvag, R(0.8), R(1), R(17), R(20));
     va = vasat + pvagFactor * (vaclm * vadibl / (vaclm + vadibl));
     vascbe = V(R(kB3MaxExp));
     if (p.pscbe2 > R(0)) {

@@ -536,7 +536,14 @@ B4Saturate(const BSIM4model<T>& model, BSIM4instance<T>& here, const B4Threshold
         const V<R> a = Vdsat - Vds - p.delta;
         const V<R> b = sqrt(a * a + R(4) * p.delta * Vdsat);
         Vdseff = a.v >= R(0) ? Vdsat - R(0.5) * (a + b) : Vdsat * (R(1) - R(2) * p.delta / (b - a));
-        if (Vds.v == R(0)) Vdseff = V<R>(R(0));
+        // At zero drain bias the value is 0 and so are its gate and body slopes;
+        // its drain slope stays, since the drain current is the channel
+        // conductance times Vdseff and without it the channel would have none.
+        if (Vds.v == R(0)) {
+            Vdseff.v = 0;
+            Vdseff.d[kB4dG] = 0;
+            Vdseff.d[kB4dB] = 0;
+        }
         if (Vdseff.v > Vds.v) Vdseff = Vds;
     }
     here.Vdseff = Vdseff.v;
@@ -548,7 +555,8 @@ B4Saturate(const BSIM4model<T>& model, BSIM4instance<T>& here, const B4Threshold
         const V<R> t5 = R(1) / (Esat * p.litl);
         const V<R> t6 = R(1) + diffVds * t5;
         const V<R> t7 = R(2) / (t6 * t6 + R(1));
-        const V<R> t10o = R(1) + t2 * (R(1) - t7);
+        V<R> t10o = R(1) + t2 * (R(1) - t7);
+        if (t10o.v == R(1)) t10o = V<R>(R(1));
         EsatL = EsatL * t10o;
         Esat = EsatL * here.invLeff;
         here.EsatL = EsatL.v;
@@ -739,8 +747,9 @@ TARVEX_FORCE_INLINE inline void B4GateInducedLeakage(const BSIM4model<T>& model,
         here.ggidlg = gidl.d[kB4dG];
         here.ggidld = gidl.d[kB4dD];
         here.ggidlb = gidl.d[kB4dB];
+        // The source side's junction voltage in this frame: vbs = vbd - vsd.
         const V<R> vsdL(-v.vds, 0, 1, 0), vbdL(v.vbd, 0, 0, 1);
-        const V<R> gisl = leakage(vsdL, V<R>(here.vgd_eff, here.dvgd_eff_dvg, 0, 0), vbdL + vsdL, p.agisl,
+        const V<R> gisl = leakage(vsdL, V<R>(here.vgd_eff, here.dvgd_eff_dvg, 0, 0), vbdL - vsdL, p.agisl,
                                   p.bgisl, p.cgisl, p.egisl);
         here.Igisl = gisl.v;
         here.ggislg = gisl.d[kB4dG];

@@ -19,12 +19,18 @@ template <class R> using V = Bsim4Dual<R>;
 // results stay in registers instead of passing through memory.
 
 // The effective drain voltage of the charge model: Vdsat smoothed with DELTA_4.
+// At zero drain bias it is 0 with no gate or body slope, but keeps its drain
+// slope: the drain capacitances there are those of the symmetric channel.
 template <class R> TARVEX_FORCE_INLINE inline V<R> B4VdseffCV(const V<R>& vdsat, const V<R>& vds) {
-    if (vds.v == R(0)) return V<R>(R(0));
     const V<R> t0 = vdsat - vds - R(0.02);
     const V<R> t1 = sqrt(t0 * t0 + R(0.08) * vdsat);
-    if (t0.v >= R(0)) return vdsat - R(0.5) * (t0 + t1);
-    return vdsat * (R(1) - R(0.04) / (t1 - t0));
+    V<R> vdseff = t0.v >= R(0) ? vdsat - R(0.5) * (t0 + t1) : vdsat * (R(1) - R(0.04) / (t1 - t0));
+    if (vds.v == R(0)) {
+        vdseff.v = 0;
+        vdseff.d[kB4dG] = 0;
+        vdseff.d[kB4dB] = 0;
+    }
+    return vdseff;
 }
 
 // Flat-band voltage smoothed towards vfb (DELTA_3).

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvex {
@@ -168,6 +169,16 @@ TYPED_TEST(Mex504Test, NumericHelpersAtTheirEdges) {
     EXPECT_EQ(check, 1);
     EXPECT_LT(this->D(down), -10);
     EXPECT_GT(this->D(down), -20);
+    // Any step that lands below the lower limit is compressed from the limit, also a small
+    // one and one that starts on the limit: L - w ln(1 + (L - vnew)/w) with w = vt |L/vhigh|.
+    const double w = 0.025 * 10 / 0.7;
+    for (const auto& [vold, vnew] :
+         {std::pair{-9.9, -10.1}, std::pair{-10.0, -12.0}, std::pair{-5.0, -10.5}}) {
+        check = 0;
+        const R limited = MEXjunctionLimit(&check, R(0.025), R(vnew), R(vold), R(-10), R(0.7));
+        EXPECT_EQ(check, 1);
+        EXPECT_NEAR(this->D(limited), -10 - w * std::log(1 + (-10 - vnew) / w), 1e-12);
+    }
 
     // Far forward the diode continues along a line of slope gmax.
     const R gmax = 1e12;
