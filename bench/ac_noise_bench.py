@@ -23,8 +23,9 @@ import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (RawError, find_marker, finish_report, fmt_value, machine_line, ngspice_failure, ngspice_version,
-                        parse_bench_args, print_failures, read_text_auto, remove, run_timed, tarvex_failure)
+from tran_bench import (RawError, finish_report, fmt_value, machine_line, ngspice_failure, ngspice_version,
+                        parse_bench_args, print_failures, read_raw_header, read_text_auto, remove, run_timed,
+                        tarvex_failure)
 
 # ---------------------------------------------------------------- decks
 
@@ -133,41 +134,8 @@ def read_plot(path, wanted):
     the scale is either complex as well or one double, which the byte count tells.
     In a binary real plot every value is a double, except in a 16-bit file
     without the "double" flag, where all but the scale are 4-byte floats."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if not data:
-        raise RawError(f"{path} is empty")
-    wide = len(data) > 1 and data[1] == 0
+    wide, kind, names, fields, nvars, npoints, body = read_raw_header(path)
     enc = "utf-16-le" if wide else "latin-1"
-    found, kind = None, None
-    for marker in ("Binary:", "Values:"):
-        hit = find_marker(data, marker, wide)
-        if hit and (found is None or hit[0] < found[0]):
-            found, kind = hit, marker
-    if found is None:
-        raise RawError(f"{path}: no 'Binary:' or 'Values:' line")
-    header = data[:found[0]].decode(enc)
-    body = data[found[1]:]
-
-    fields, names, in_vars = {}, [], False
-    for line in header.splitlines():
-        if in_vars:
-            parts = line.split()
-            if len(parts) >= 2 and parts[0].isdigit():
-                names.append(parts[1])
-                continue
-            in_vars = False
-        if line.startswith("Variables:"):
-            in_vars = True
-            continue
-        key, sep, value = line.partition(":")
-        if sep and key.strip().lower() not in fields:  # the first plot's fields
-            fields[key.strip().lower()] = value.strip()
-    try:
-        nvars = int(fields["no. variables"])
-        npoints = int(fields["no. points"])
-    except (KeyError, ValueError):
-        raise RawError(f"{path}: header without variable or point count")
     names = names[:nvars]
     if len(names) != nvars:
         raise RawError(f"{path}: {len(names)} variables listed, header says {nvars}")

@@ -147,14 +147,12 @@ def find_marker(data, marker, wide):
     return None
 
 
-def read_raw(path):
-    """Reads the first plot of a SPICE waveform file, real values only.
-
-    Handles the header in 8-bit text (ngspice) or 16-bit little-endian text
-    (Tarvex), and the values as text ("Values:") or binary ("Binary:"). In a
-    binary file every value is an 8-byte double, except in a 16-bit file without
-    the "double" flag, where all but the first value of a point are 4-byte
-    floats. Returns (names, columns) with one list of floats per variable."""
+def read_raw_header(path):
+    """The first plot of a SPICE waveform file up to its values, the header in 8-bit
+    text (ngspice) or 16-bit little-endian text (Tarvex): (wide, kind, names, fields,
+    nvars, npoints, body) with kind "Binary:" or "Values:", the variable names as
+    listed, the header's fields by lower-case key (the first of a key that repeats),
+    the variable and point counts, and the bytes after the kind's line."""
     with open(path, "rb") as f:
         data = f.read()
     if not data:
@@ -185,13 +183,25 @@ def read_raw(path):
             in_vars = True
             continue
         key, sep, value = line.partition(":")
-        if sep:
+        if sep and key.strip().lower() not in fields:
             fields[key.strip().lower()] = value.strip()
     try:
         nvars = int(fields["no. variables"])
         npoints = int(fields["no. points"])
     except (KeyError, ValueError):
         raise RawError(f"{path}: header without variable or point count")
+    return wide, kind, names, fields, nvars, npoints, body
+
+
+def read_raw(path):
+    """Reads the first plot of a SPICE waveform file, real values only.
+
+    Handles the header in 8-bit text (ngspice) or 16-bit little-endian text
+    (Tarvex), and the values as text ("Values:") or binary ("Binary:"). In a
+    binary file every value is an 8-byte double, except in a 16-bit file without
+    the "double" flag, where all but the first value of a point are 4-byte
+    floats. Returns (names, columns) with one list of floats per variable."""
+    wide, kind, names, fields, nvars, npoints, body = read_raw_header(path)
     if len(names) != nvars:
         raise RawError(f"{path}: {len(names)} variables listed, header says {nvars}")
     flags = fields.get("flags", "").lower().split()

@@ -141,6 +141,17 @@ std::wstring ACstatusText(const AcProgress& progress, bool asciiMicro) {
                       FormatFrequency(asciiMicro, progress.frequency.load(std::memory_order_relaxed)), percent);
 }
 
+template <class T> void WriteSmallSignalOperatingPoint(CKTcircuit<T>* ckt, bool solved) {
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    WriteOperatingPointBiasFiles(ckt);
+    if ((g.stepFlags & 3) != 1) {
+        if (solved)
+            WriteOperatingPointRaw(ckt);
+        else
+            RemoveStaleOpRaw(g.rawPath);
+    }
+}
+
 template <class T> std::uint32_t ACan(CKTcircuit<T>* ckt) {
     SolverGlobals<T>& g = OwnerOf(ckt);
     ACAN<T>& job = AcJob(ckt);
@@ -171,13 +182,7 @@ template <class T> std::uint32_t ACan(CKTcircuit<T>* ckt) {
     ckt->mode = uic | MODEDCOP | MODEINITSMSIG;
     CKTload(ckt);
 
-    WriteOperatingPointBiasFiles(ckt);
-    if ((g.stepFlags & 3) != 1) {
-        if (needsOp)
-            WriteOperatingPointRaw(ckt);
-        else
-            RemoveStaleOpRaw(g.rawPath);
-    }
+    WriteSmallSignalOperatingPoint(ckt, needsOp);
 
     std::vector<std::wstring> names;
     CKTnamesAC(names, ckt);
@@ -204,7 +209,9 @@ template <class T> std::uint32_t ACan(CKTcircuit<T>* ckt) {
     return 0;
 }
 
-#define TARVEX_AC_ANALYSIS(T) template std::uint32_t ACan(CKTcircuit<T>*);
+#define TARVEX_AC_ANALYSIS(T)                                                                                \
+    template void WriteSmallSignalOperatingPoint(CKTcircuit<T>*, bool);                                      \
+    template std::uint32_t ACan(CKTcircuit<T>*);
 TARVEX_AC_ANALYSIS(solver_traits::Binary64T)
 TARVEX_AC_ANALYSIS(solver_traits::Binary80T)
 #undef TARVEX_AC_ANALYSIS

@@ -23,6 +23,12 @@ struct AcProgress {
 // frequency; an operating point that cannot be found raises TarvexError.
 template <class T> std::uint32_t ACan(CKTcircuit<T>* ckt);
 
+// The outputs of the operating point a small-signal analysis (AC, noise) linearises
+// at: the bias-point files, and the ".op.raw" file when the point was solved for
+// this analysis (`solved`) or else the removal of a stale one; on a .step pass
+// after the first only the bias-point files.
+template <class T> void WriteSmallSignalOperatingPoint(CKTcircuit<T>* ckt, bool solved);
+
 // "Frequency = 12.5 KHz  40.0% done".
 std::wstring ACstatusText(const AcProgress& progress, bool asciiMicro);
 // A frequency with an SI prefix ("<DC>" for 0, "1.5 MHz", "2 µHz" or with

@@ -31,7 +31,6 @@
 #include "engine/netlist/subckt/hier_names.h"
 #include "engine/output/bias_point_files.h"
 #include "engine/output/engine_small_routines.h"
-#include "engine/output/op_listing.h"
 #include "engine/output/plot_writer.h"
 
 #include <cmath>
@@ -180,13 +179,7 @@ template <class T> std::uint32_t NOISEan(CKTcircuit<T>* ckt) {
     CKTload(ckt);
     if (hooks.RESstoreNoiseCurrent) hooks.RESstoreNoiseCurrent(ckt);
 
-    WriteOperatingPointBiasFiles(ckt);
-    if ((g.stepFlags & 3) != 1) {
-        if (needsOp)
-            WriteOperatingPointRaw(ckt);
-        else
-            RemoveStaleOpRaw(g.rawPath);
-    }
+    WriteSmallSignalOperatingPoint(ckt, needsOp);
 
     Ndata data;
     data.freq = job.NstartFreq;

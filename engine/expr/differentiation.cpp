@@ -24,16 +24,8 @@ public:
     Differentiator(ExprState<T>& g, std::uint32_t v, bool hold) : g_(g), v_(v), hold_(hold) {}
 
     Node<T>* D(Node<T>* t) {
+        if (IsLogicalKind(t->kind)) return Zero();
         switch (t->kind) {
-        case PT_AND:
-        case PT_OR:
-        case PT_XOR:
-        case PT_LT:
-        case PT_GT:
-        case PT_LTE:
-        case PT_GTE:
-        case PT_EQUAL:
-        case PT_NOT_EQU:
         case PT_CONSTANT: return Zero();
         case PT_VARIABLE: return Variable(t);
         case PT_PLUS:

@@ -41,6 +41,15 @@ enum ExprKind : std::int32_t {
     TOK_VALUE = 20,
 };
 
+// The logical operators and the comparisons (AND to NOT_EQU), whose value is 0 or 1.
+constexpr bool IsLogicalKind(std::int32_t kind) {
+    return kind >= PT_AND && kind <= PT_NOT_EQU;
+}
+// Every binary operator node: the logical ones and the arithmetic (PLUS to POWER).
+constexpr bool IsBinaryOperatorKind(std::int32_t kind) {
+    return kind >= PT_AND && kind <= PT_POWER;
+}
+
 // Kinds of the entries of a compiled expression's variable list.
 enum ExprVarKind : std::int32_t {
     VAR_NODE = 16,    // a node voltage; the entry holds the node number

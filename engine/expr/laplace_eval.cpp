@@ -81,6 +81,8 @@ ComplexValue<T> LaplacePower(const ComplexValue<T>& base, const ComplexValue<T>&
 
 template <class T> ComplexValue<T> EvaluateLaplaceTree(ExprState<T>& g, INPparseNode<T>* node) {
     if (!node) RaiseInternalError(122);
+    if (IsLogicalKind(node->kind))
+        RaiseTarvexError(L"Boolean operations are not supported in Laplace expressions");
     switch (node->kind) {
     case PT_PLUS: {
         const C<T> a = EvaluateLaplaceTree(g, node->left);
@@ -102,16 +104,6 @@ template <class T> ComplexValue<T> EvaluateLaplaceTree(ExprState<T>& g, INPparse
         const C<T> e = EvaluateLaplaceTree(g, node->right);
         return LaplacePower<T>(EvaluateLaplaceTree(g, node->left), e);
     }
-    case PT_AND:
-    case PT_OR:
-    case PT_XOR:
-    case PT_LT:
-    case PT_GT:
-    case PT_LTE:
-    case PT_GTE:
-    case PT_EQUAL:
-    case PT_NOT_EQU:
-        RaiseTarvexError(L"Boolean operations are not supported in Laplace expressions");
     case PT_FUNCTION:
         if (node->nargs == -1) {
             if (node->opcode != OP_TABLE) RaiseInternalError(121);

@@ -22,24 +22,12 @@ template <class T> void MarkWalk(INPparseNode<T>* n, std::int32_t index) {
     // The last operand of each node is followed in this loop, the others by recursion.
     for (;;) {
         if (!n) RaiseInternalError(124);
-        switch (n->kind) {
-        case PT_AND:
-        case PT_OR:
-        case PT_XOR:
-        case PT_LT:
-        case PT_GT:
-        case PT_LTE:
-        case PT_GTE:
-        case PT_EQUAL:
-        case PT_NOT_EQU:
-        case PT_PLUS:
-        case PT_MINUS:
-        case PT_TIMES:
-        case PT_DIVIDE:
-        case PT_POWER:
+        if (IsBinaryOperatorKind(n->kind)) {
             MarkWalk(n->left, index);
             n = n->right;
             continue;
+        }
+        switch (n->kind) {
         case PT_FUNCTION:
             switch (n->nargs) {
             case -1:

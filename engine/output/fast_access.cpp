@@ -190,6 +190,236 @@ std::string FastAccessHeader(const SourceHeader& h) {
     return bytes;
 }
 
+// One conversion's state, shared by its steps: the files, the source's header, and
+// the layout of its records and of the passes over them.
+struct Conversion {
+    SolverGlobalsCommon& g;
+    FastAccessProgress& progress;
+    const std::filesystem::path& source;
+    const std::filesystem::path& target;
+    std::wstring sourceName;
+    ConversionFiles files{};
+    bool ascii = false;
+    std::string copyPath{};
+    std::wstring copyName{};
+    struct stat sourceStat {};
+    SourceHeader h{};
+    std::uint64_t valueSize = 0;
+    std::uint64_t record = 0;
+    std::uint64_t window = 0;
+    std::uint64_t totalBytes = 0;
+    std::int64_t dataStart = 0;
+    std::unique_ptr<unsigned char[]> records{};
+    std::unique_ptr<unsigned char[]> slice{};
+
+    bool Cancelled() const { return (g.cancelRequested.load(std::memory_order_relaxed) & 1) != 0; }
+    void SetPercent(double percent) { progress.percent.store(percent, std::memory_order_relaxed); }
+};
+
+// The source, opened for reading, and a fresh file of its own beside the target
+// name, never one that exists.
+void OpenFiles(Conversion& c) {
+    c.files.source = std::fopen(c.source.c_str(), "rb");
+    if (!c.files.source) RaiseTarvexErrorArgs(L"Can't open input file \"{}\"", c.sourceName);
+    c.ascii = IsRawHeaderAscii(c.files.source);
+
+    c.copyPath = c.target.string() + ".XXXXXX";
+    const int fd = ::mkstemp(c.copyPath.data());
+    if (fd < 0) RaiseTarvexErrorArgs(L"Can't create output file \"{}\"", Widened(c.target));
+    c.files.copyPath = c.copyPath;
+    c.copyName = Utf8ToWide(c.copyPath);
+    if (::fstat(::fileno(c.files.source), &c.sourceStat) != 0) {
+        ::close(fd);
+        RaiseTarvexErrorArgs(L"Can't open input file \"{}\"", c.sourceName);
+    }
+    // The converted file takes the source's place: give it the source's permissions.
+    (void)::fchmod(fd, c.sourceStat.st_mode & 07777);
+    c.files.copy = ::fdopen(fd, "wb");
+    if (!c.files.copy) {
+        ::close(fd);
+        RaiseTarvexErrorArgs(L"Can't create output file \"{}\"", c.copyName);
+    }
+}
+
+// The header's keyword lines up to the variables, the variables, and the binary
+// marker; a file that is already converted, too small to gain, or not binary real
+// data is refused here.
+void ReadHeader(Conversion& c) {
+    SourceHeader& h = c.h;
+    bool sawVariables = false;
+    wchar_t line[kHeaderLineBuffer];
+    while (ReadRawHeaderLine(line, kHeaderLineBuffer, c.files.source, c.ascii)) {
+        wchar_t* cursor = line;
+        const int key = ParseRawHeaderKeyword(&cursor);
+        const std::wstring_view value(cursor);
+        if (key == kRawKeyNone) break;
+        if (key == kRawKeyVariables) {
+            sawVariables = true;
+            break;
+        }
+        switch (key) {
+        case kRawKeyTitle:
+            h.title = value;
+            break;
+        case kRawKeyDate:
+            h.date = value;
+            break;
+        case kRawKeyPlotname:
+            h.plotname = value;
+            break;
+        case kRawKeyFlags:
+            h.flags = ParseRawFlags(cursor);
+            if (h.flags & kRawFlagFastAccess)
+                RaiseNotApplicable(L"File \"{}\" is already in Fast Access format.", c.sourceName);
+            break;
+        case kRawKeyVariableCount:
+            h.variableCount = ParseCount<std::uint32_t>(value);
+            if (h.variableCount <= 2) RaiseNotApplicable(kNoAdvantage, c.sourceName);
+            break;
+        case kRawKeyPointCount:
+            h.pointCount = ParseCount<std::uint64_t>(value);
+            if (h.pointCount <= 2) RaiseNotApplicable(kNoAdvantage, c.sourceName);
+            break;
+        case kRawKeyOffset:
+            h.offset = ParseOffset(value);
+            break;
+        case kRawKeyBackannotation:
+            h.backannotations.emplace_back(value);
+            break;
+        default:
+            break; // Output, Output Reference, Command, Baudrate, Eye Diagram delay, unknown keys
+        }
+    }
+    if (!sawVariables || h.variableCount == 0 || h.pointCount == 0) RaiseTarvexError(L"empty file");
+
+    for (std::uint32_t i = 0; i < h.variableCount; ++i) {
+        if (!ReadRawHeaderLine(line, kHeaderLineBuffer, c.files.source, c.ascii)) RaiseCorrupt();
+        const std::vector<std::wstring_view> words = Words(line);
+        if (words.empty() || ParseCount<std::uint32_t>(words[0]) != i) RaiseCorrupt();
+        h.variables.emplace_back(words.size() > 1 ? std::wstring(words[1]) : std::wstring(),
+                                 words.size() > 2 ? std::wstring(words[2]) : std::wstring());
+    }
+    if (!ReadRawHeaderLine(line, kHeaderLineBuffer, c.files.source, c.ascii)) RaiseTarvexError(L"empty file");
+    if (!EqualsNoCase(line, L"Binary:"))
+        throw FastAccessNotApplicable(L"Only binary files can be converted to Fast Access format.");
+    if (h.flags & kRawFlagComplex)
+        throw FastAccessNotApplicable(L"Can't convert complex data files to Fast Access format.");
+}
+
+// The record size and the window of points per pass within the budget, each point
+// needing its record and an 8-byte slot for the column slice gathered from it.
+// The header's counts must fit the file: a short file is refused before any data
+// is written, naming the pass that would have run short.
+void PlanPasses(Conversion& c, std::uint64_t budgetBytes) {
+    const std::uint64_t p = c.h.pointCount;
+    const std::int64_t sourceData = ::ftello(c.files.source);
+    if (sourceData < 0) RaiseTarvexError(L"Trouble positioning data\n");
+    c.valueSize = (c.h.flags & kRawFlagDouble) ? 8 : 4;
+    c.record = 8 + (std::uint64_t{c.h.variableCount} - 1) * c.valueSize; // n < 2^32: no overflow
+
+    std::uint64_t window = budgetBytes / (c.record + 8);
+    window = std::min<std::uint64_t>({window, p, std::numeric_limits<std::uint32_t>::max()});
+    if (window == 0) window = 1;
+    c.window = window;
+
+    const std::uint64_t dataBytes =
+        static_cast<std::uint64_t>(c.sourceStat.st_size) > static_cast<std::uint64_t>(sourceData)
+            ? static_cast<std::uint64_t>(c.sourceStat.st_size) - static_cast<std::uint64_t>(sourceData)
+            : 0;
+    const std::uint64_t availablePoints = dataBytes / c.record;
+    if (availablePoints < p) {
+        const std::uint64_t start = availablePoints / window * window;
+        RaiseTarvexErrorArgs(L"Trouble reading {} more points from \"{}\"", std::min(window, p - start),
+                             c.sourceName);
+    }
+    c.totalBytes = p * c.record; // at most dataBytes: no overflow
+}
+
+// The copy's header, the pass buffers (a smaller window while the address space
+// refuses them), and the copy at its final size at once, so a full disk shows
+// before the passes.
+void PrepareCopy(Conversion& c) {
+    const std::string header = FastAccessHeader(c.h);
+    if (std::fwrite(header.data(), 1, header.size(), c.files.copy) != header.size() ||
+        std::fflush(c.files.copy) != 0)
+        RaiseTarvexErrorArgs(kWriteTrouble, c.copyName);
+    c.dataStart = ::ftello(c.files.copy);
+    if (c.dataStart < 0) RaiseTarvexError(L"Trouble positioning data\n");
+
+    for (int attempt = 0;; ++attempt) {
+        c.records.reset(new (std::nothrow) unsigned char[c.window * c.record]);
+        c.slice.reset(c.records ? new (std::nothrow) unsigned char[c.window * 8] : nullptr);
+        if (c.records && c.slice) break;
+        if (attempt == kAllocationRetries)
+            RaiseTarvexError(L"There isn't enough address space availible to do this conversion.");
+        c.records.reset();
+        c.window = std::max<std::uint64_t>(c.window - c.window / 4, 1);
+    }
+    c.progress.window.store(c.window, std::memory_order_relaxed);
+
+    if (c.Cancelled()) RaiseTarvexError(L"File Conversion Canceled");
+    const int reserve = ::posix_fallocate(::fileno(c.files.copy), static_cast<off_t>(c.dataStart),
+                                          static_cast<off_t>(c.totalBytes));
+    if (reserve != 0) RaiseTarvexErrorArgs(kWriteTrouble, c.copyName);
+}
+
+// The passes: each reads the next window of records and writes its slice of every
+// column to that column's place in the copy.
+void WriteColumns(Conversion& c) {
+    auto seek = [&c](std::uint64_t position) {
+        if (::fseeko(c.files.copy, static_cast<off_t>(position), SEEK_SET) != 0) {
+            // Seeking flushes what is buffered: a failed flush is a failed write.
+            if (std::ferror(c.files.copy)) RaiseTarvexErrorArgs(kWriteTrouble, c.copyName);
+            RaiseTarvexError(L"Trouble positioning data\n");
+        }
+    };
+    const std::uint32_t n = c.h.variableCount;
+    const std::uint64_t p = c.h.pointCount;
+    const std::uint64_t record = c.record, valueSize = c.valueSize, window = c.window;
+    const std::uint64_t d = static_cast<std::uint64_t>(c.dataStart);
+    const double pd = static_cast<double>(p);
+    for (std::uint64_t start = 0; start < p;) {
+        if (c.Cancelled()) RaiseTarvexError(L"File Conversion Canceled");
+        c.SetPercent(static_cast<double>(start) * 100.0 / pd);
+        const std::uint64_t count = std::min(window, p - start);
+        if (std::fread(c.records.get(), record, count, c.files.source) != count)
+            RaiseTarvexErrorArgs(L"Trouble reading {} more points from \"{}\"", count, c.sourceName);
+        for (std::uint32_t v = 0; v < n; ++v) {
+            if (c.Cancelled()) RaiseTarvexError(L"File Conversion Canceled");
+            const std::uint64_t size = v == 0 ? 8 : valueSize;
+            const std::uint64_t from = v == 0 ? 0 : 8 + (v - 1) * valueSize;
+            const unsigned char* in = c.records.get() + from;
+            unsigned char* out = c.slice.get();
+            for (std::uint64_t k = 0; k < count; ++k, in += record, out += size)
+                std::memcpy(out, in, size);
+            seek(v == 0 ? d + 8 * start : d + 8 * p + ((v - 1) * p + start) * valueSize);
+            if (std::fwrite(c.slice.get(), size, count, c.files.copy) != count)
+                RaiseTarvexErrorArgs(kWriteTrouble, c.copyName);
+            if (v > 0)
+                c.SetPercent((static_cast<double>(start) / pd +
+                              (static_cast<double>(v) / n) * (static_cast<double>(count) / pd)) *
+                             100.0);
+        }
+        start += count;
+    }
+    if (c.Cancelled()) RaiseTarvexError(L"File Conversion Canceled");
+}
+
+// The copy, complete and on disk, replaces the source.
+void ReplaceSource(Conversion& c) {
+    std::FILE* copy = c.files.copy;
+    c.files.copy = nullptr;
+    const bool flushed = std::fflush(copy) == 0 && ::fsync(::fileno(copy)) == 0;
+    if (std::fclose(copy) != 0 || !flushed) RaiseTarvexErrorArgs(kWriteTrouble, c.copyName);
+    std::fclose(c.files.source);
+    c.files.source = nullptr;
+
+    c.progress.state.store(3, std::memory_order_release);
+    if (std::rename(c.copyPath.c_str(), c.source.c_str()) != 0)
+        RaiseTarvexErrorArgs(L"Trouble renaming {} to {}", c.copyName, c.sourceName);
+    c.files.copyPath.clear();
+}
+
 } // namespace
 
 std::wstring FastAccessProgressText(const FastAccessProgress& p) {
@@ -227,198 +457,15 @@ void ConvertToFastAccessLayoutWithBudget(SolverGlobalsCommon& g, FastAccessProgr
         target = source;
         target.replace_extension(".fastRaw");
     }
-    const std::wstring sourceName = progress.fileName;
-    auto cancelled = [&g] { return (g.cancelRequested.load(std::memory_order_relaxed) & 1) != 0; };
-    auto setPercent = [&progress](double percent) {
-        progress.percent.store(percent, std::memory_order_relaxed);
-    };
-
-    ConversionFiles files;
-    files.source = std::fopen(source.c_str(), "rb");
-    if (!files.source) RaiseTarvexErrorArgs(L"Can't open input file \"{}\"", sourceName);
-    const bool ascii = IsRawHeaderAscii(files.source);
-
-    // A fresh file of its own beside the target name, never one that exists.
-    std::string copyPath = target.string() + ".XXXXXX";
-    const int fd = ::mkstemp(copyPath.data());
-    if (fd < 0) RaiseTarvexErrorArgs(L"Can't create output file \"{}\"", Widened(target));
-    files.copyPath = copyPath;
-    const std::wstring copyName = Utf8ToWide(copyPath);
-    struct stat sourceStat {};
-    if (::fstat(::fileno(files.source), &sourceStat) != 0) {
-        ::close(fd);
-        RaiseTarvexErrorArgs(L"Can't open input file \"{}\"", sourceName);
-    }
-    // The converted file takes the source's place: give it the source's permissions.
-    (void)::fchmod(fd, sourceStat.st_mode & 07777);
-    files.copy = ::fdopen(fd, "wb");
-    if (!files.copy) {
-        ::close(fd);
-        RaiseTarvexErrorArgs(L"Can't create output file \"{}\"", copyName);
-    }
-
-    SourceHeader h;
-    bool sawVariables = false;
-    wchar_t line[kHeaderLineBuffer];
-    while (ReadRawHeaderLine(line, kHeaderLineBuffer, files.source, ascii)) {
-        wchar_t* cursor = line;
-        const int key = ParseRawHeaderKeyword(&cursor);
-        const std::wstring_view value(cursor);
-        if (key == kRawKeyNone) break;
-        if (key == kRawKeyVariables) {
-            sawVariables = true;
-            break;
-        }
-        switch (key) {
-        case kRawKeyTitle:
-            h.title = value;
-            break;
-        case kRawKeyDate:
-            h.date = value;
-            break;
-        case kRawKeyPlotname:
-            h.plotname = value;
-            break;
-        case kRawKeyFlags:
-            h.flags = ParseRawFlags(cursor);
-            if (h.flags & kRawFlagFastAccess)
-                RaiseNotApplicable(L"File \"{}\" is already in Fast Access format.", sourceName);
-            break;
-        case kRawKeyVariableCount:
-            h.variableCount = ParseCount<std::uint32_t>(value);
-            if (h.variableCount <= 2) RaiseNotApplicable(kNoAdvantage, sourceName);
-            break;
-        case kRawKeyPointCount:
-            h.pointCount = ParseCount<std::uint64_t>(value);
-            if (h.pointCount <= 2) RaiseNotApplicable(kNoAdvantage, sourceName);
-            break;
-        case kRawKeyOffset:
-            h.offset = ParseOffset(value);
-            break;
-        case kRawKeyBackannotation:
-            h.backannotations.emplace_back(value);
-            break;
-        default:
-            break; // Output, Output Reference, Command, Baudrate, Eye Diagram delay, unknown keys
-        }
-    }
-    if (!sawVariables || h.variableCount == 0 || h.pointCount == 0) RaiseTarvexError(L"empty file");
-
-    const std::uint32_t n = h.variableCount;
-    const std::uint64_t p = h.pointCount;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        if (!ReadRawHeaderLine(line, kHeaderLineBuffer, files.source, ascii)) RaiseCorrupt();
-        const std::vector<std::wstring_view> words = Words(line);
-        if (words.empty() || ParseCount<std::uint32_t>(words[0]) != i) RaiseCorrupt();
-        h.variables.emplace_back(words.size() > 1 ? std::wstring(words[1]) : std::wstring(),
-                                 words.size() > 2 ? std::wstring(words[2]) : std::wstring());
-    }
-    if (!ReadRawHeaderLine(line, kHeaderLineBuffer, files.source, ascii)) RaiseTarvexError(L"empty file");
-    if (!EqualsNoCase(line, L"Binary:"))
-        throw FastAccessNotApplicable(L"Only binary files can be converted to Fast Access format.");
-    if (h.flags & kRawFlagComplex)
-        throw FastAccessNotApplicable(L"Can't convert complex data files to Fast Access format.");
-
-    const std::int64_t sourceData = ::ftello(files.source);
-    if (sourceData < 0) RaiseTarvexError(L"Trouble positioning data\n");
-    const std::uint64_t valueSize = (h.flags & kRawFlagDouble) ? 8 : 4;
-    const std::uint64_t record = 8 + (std::uint64_t{n} - 1) * valueSize; // n < 2^32: no overflow
-
-    // Window: points per pass, each needing its record and an 8-byte slot for
-    // the column slice gathered from it.
-    std::uint64_t window = budgetBytes / (record + 8);
-    window = std::min<std::uint64_t>({window, p, std::numeric_limits<std::uint32_t>::max()});
-    if (window == 0) window = 1;
-
-    // The header's counts must fit the file: a short file is refused before any
-    // data is written, naming the pass that would have run short.
-    const std::uint64_t dataBytes =
-        static_cast<std::uint64_t>(sourceStat.st_size) > static_cast<std::uint64_t>(sourceData)
-            ? static_cast<std::uint64_t>(sourceStat.st_size) - static_cast<std::uint64_t>(sourceData)
-            : 0;
-    const std::uint64_t availablePoints = dataBytes / record;
-    if (availablePoints < p) {
-        const std::uint64_t start = availablePoints / window * window;
-        RaiseTarvexErrorArgs(L"Trouble reading {} more points from \"{}\"", std::min(window, p - start),
-                             sourceName);
-    }
-    const std::uint64_t totalBytes = p * record; // at most dataBytes: no overflow
-
-    const std::string header = FastAccessHeader(h);
-    if (std::fwrite(header.data(), 1, header.size(), files.copy) != header.size() ||
-        std::fflush(files.copy) != 0)
-        RaiseTarvexErrorArgs(kWriteTrouble, copyName);
-    const std::int64_t dataStart = ::ftello(files.copy);
-    if (dataStart < 0) RaiseTarvexError(L"Trouble positioning data\n");
-
-    std::unique_ptr<unsigned char[]> records;
-    std::unique_ptr<unsigned char[]> slice;
-    for (int attempt = 0;; ++attempt) {
-        records.reset(new (std::nothrow) unsigned char[window * record]);
-        slice.reset(records ? new (std::nothrow) unsigned char[window * 8] : nullptr);
-        if (records && slice) break;
-        if (attempt == kAllocationRetries)
-            RaiseTarvexError(L"There isn't enough address space availible to do this conversion.");
-        records.reset();
-        window = std::max<std::uint64_t>(window - window / 4, 1);
-    }
-    progress.window.store(window, std::memory_order_relaxed);
-
-    // The copy reaches its final size at once, so a full disk shows before the passes.
-    if (cancelled()) RaiseTarvexError(L"File Conversion Canceled");
-    const int reserve = ::posix_fallocate(::fileno(files.copy), static_cast<off_t>(dataStart),
-                                          static_cast<off_t>(totalBytes));
-    if (reserve != 0) RaiseTarvexErrorArgs(kWriteTrouble, copyName);
-    setPercent(100.0);
+    Conversion c{g, progress, source, target, progress.fileName};
+    OpenFiles(c);
+    ReadHeader(c);
+    PlanPasses(c, budgetBytes);
+    PrepareCopy(c);
+    c.SetPercent(100.0);
     progress.state.store(2, std::memory_order_release);
-
-    auto seek = [&](std::uint64_t position) {
-        if (::fseeko(files.copy, static_cast<off_t>(position), SEEK_SET) != 0) {
-            // Seeking flushes what is buffered: a failed flush is a failed write.
-            if (std::ferror(files.copy)) RaiseTarvexErrorArgs(kWriteTrouble, copyName);
-            RaiseTarvexError(L"Trouble positioning data\n");
-        }
-    };
-    const std::uint64_t d = static_cast<std::uint64_t>(dataStart);
-    const double pd = static_cast<double>(p);
-    for (std::uint64_t start = 0; start < p;) {
-        if (cancelled()) RaiseTarvexError(L"File Conversion Canceled");
-        setPercent(static_cast<double>(start) * 100.0 / pd);
-        const std::uint64_t count = std::min(window, p - start);
-        if (std::fread(records.get(), record, count, files.source) != count)
-            RaiseTarvexErrorArgs(L"Trouble reading {} more points from \"{}\"", count, sourceName);
-        for (std::uint32_t v = 0; v < n; ++v) {
-            if (cancelled()) RaiseTarvexError(L"File Conversion Canceled");
-            const std::uint64_t size = v == 0 ? 8 : valueSize;
-            const std::uint64_t from = v == 0 ? 0 : 8 + (v - 1) * valueSize;
-            const unsigned char* in = records.get() + from;
-            unsigned char* out = slice.get();
-            for (std::uint64_t k = 0; k < count; ++k, in += record, out += size)
-                std::memcpy(out, in, size);
-            seek(v == 0 ? d + 8 * start : d + 8 * p + ((v - 1) * p + start) * valueSize);
-            if (std::fwrite(slice.get(), size, count, files.copy) != count)
-                RaiseTarvexErrorArgs(kWriteTrouble, copyName);
-            if (v > 0)
-                setPercent((static_cast<double>(start) / pd +
-                            (static_cast<double>(v) / n) * (static_cast<double>(count) / pd)) *
-                           100.0);
-        }
-        start += count;
-    }
-    if (cancelled()) RaiseTarvexError(L"File Conversion Canceled");
-
-    // Complete and on disk before it replaces the source.
-    std::FILE* copy = files.copy;
-    files.copy = nullptr;
-    const bool flushed = std::fflush(copy) == 0 && ::fsync(::fileno(copy)) == 0;
-    if (std::fclose(copy) != 0 || !flushed) RaiseTarvexErrorArgs(kWriteTrouble, copyName);
-    std::fclose(files.source);
-    files.source = nullptr;
-
-    progress.state.store(3, std::memory_order_release);
-    if (std::rename(copyPath.c_str(), source.c_str()) != 0)
-        RaiseTarvexErrorArgs(L"Trouble renaming {} to {}", copyName, sourceName);
-    files.copyPath.clear();
+    WriteColumns(c);
+    ReplaceSource(c);
 }
 
 } // namespace tarvex

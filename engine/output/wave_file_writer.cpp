@@ -307,6 +307,24 @@ template <class T> void DropOutput(SolverGlobals<T>& g, WaveRequest& request, co
     LogWriteNotice(g, message + L"\n");
 }
 
+// Calls f(request, output) for each of the run's requests whose file is open.
+template <class T, class F> void EachOpenOutput(SolverGlobals<T>& g, F f) {
+    const std::size_t count = std::min<std::size_t>(g.waveRequestCount, g.waveRequests.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        WaveRequest& request = g.waveRequests[i];
+        if (WaveOutput<T>* out = OutputOf<T>(request)) f(request, *out);
+    }
+}
+
+// Runs the write of one request's file; a write that fails drops that file.
+template <class T, class F> void WriteOrDrop(SolverGlobals<T>& g, WaveRequest& request, F write) {
+    try {
+        write();
+    } catch (const TarvexError& e) {
+        DropOutput(g, request, e.message());
+    }
+}
+
 template <class T> double TranStartTime(const CKTcircuit<T>* ckt) {
     const auto* job = dynamic_cast<const TRANan<T>*>(ckt->CKTcurJob.get());
     return job ? job->TRANinitTime : 0.0;
@@ -337,34 +355,20 @@ template <class T> void WaveOutputsBegin(RunDesc<T>& plot) {
 
 template <class T> void WaveOutputsSample(RunDesc<T>& plot, double time) {
     SolverGlobals<T>& g = OwnerOf(plot.circuit);
-    const std::size_t count = std::min<std::size_t>(g.waveRequestCount, g.waveRequests.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        WaveRequest& request = g.waveRequests[i];
-        WaveOutput<T>* out = OutputOf<T>(request);
-        if (!out) continue;
-        WaveChannelValues(plot.circuit, out->channels, out->values.data());
-        try {
-            out->writer.AddPoint(time - out->startTime, out->values.data());
-        } catch (const TarvexError& e) {
-            DropOutput(g, request, e.message());
-        }
-    }
+    EachOpenOutput(g, [&](WaveRequest& request, WaveOutput<T>& out) {
+        WaveChannelValues(plot.circuit, out.channels, out.values.data());
+        WriteOrDrop(g, request, [&] { out.writer.AddPoint(time - out.startTime, out.values.data()); });
+    });
 }
 
 template <class T> void WaveOutputsFinish(RunDesc<T>& plot) {
     SolverGlobals<T>& g = OwnerOf(plot.circuit);
-    const std::size_t count = std::min<std::size_t>(g.waveRequestCount, g.waveRequests.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        WaveRequest& request = g.waveRequests[i];
-        WaveOutput<T>* out = OutputOf<T>(request);
-        if (!out) continue;
-        try {
-            out->writer.Finish();
+    EachOpenOutput(g, [&g](WaveRequest& request, WaveOutput<T>& out) {
+        WriteOrDrop(g, request, [&] {
+            out.writer.Finish();
             request.output.reset();
-        } catch (const TarvexError& e) {
-            DropOutput(g, request, e.message());
-        }
-    }
+        });
+    });
 }
 
 #define TARVEX_WAVE_OUTPUTS(T)                                                                               \

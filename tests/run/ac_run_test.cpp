@@ -24,16 +24,10 @@ using cplx = std::complex<double>;
 
 namespace {
 
-class AcRun : public DeckRunFixture {
+class AcRun : public ComplexPlotRunFixture {
 protected:
-    ComplexRawPlot plot;
-
-    std::filesystem::path RawPath() const { return folder.path() / "deck.raw"; }
-
     template <class T = B64> void RunAndRead(const std::string& text) {
-        ASSERT_EQ(RunText<T>(text), 0) << common.errorText;
-        std::string error;
-        ASSERT_TRUE(ReadComplexRawFile(RawPath(), plot, &error)) << error;
+        ComplexPlotRunFixture::RunAndRead<T>(text);
         ASSERT_EQ(plot.plotName, L"AC Analysis");
         ASSERT_EQ(plot.names.front(), L"frequency");
     }

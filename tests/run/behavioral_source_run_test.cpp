@@ -34,16 +34,8 @@ std::string Deck(const std::string& title, const std::string& body) {
     return title + "\n.options numdgt=7 plotwinsize=0\n" + body + ".end\n";
 }
 
-class BehavioralSourceRun : public DeckRunFixture {
+class BehavioralSourceRun : public PlotRunFixture {
 protected:
-    RawPlot plot;
-
-    template <class T = B64> void RunAndRead(const std::string& text) {
-        ASSERT_EQ(RunText<T>(text), 0) << common.errorText;
-        std::string error;
-        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
-    }
-
     // A transient run written as text: every value exactly as the analysis
     // computed it at its own time point.
     void RunAndReadText(const std::string& text) {

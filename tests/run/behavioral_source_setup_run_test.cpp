@@ -18,21 +18,11 @@ using ::testing::HasSubstr;
 
 namespace {
 
-class BehavioralSourceSetupRun : public DeckRunFixture {
+class BehavioralSourceSetupRun : public PlotRunFixture {
 protected:
-    RawPlot plot;
-
     // Runs an operating point of `body` and reads its plot, written in double precision.
     template <class T = B64> void RunOp(const std::string& body) {
-        ASSERT_EQ(RunText<T>("b deck\n" + body + ".options numdgt=7\n.op\n.end\n"), 0) << common.errorText;
-        std::string error;
-        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
-        ASSERT_EQ(plot.Points(), 1u);
-    }
-    double Value(std::wstring_view name) const {
-        const std::vector<double>* v = plot.Column(name);
-        EXPECT_NE(v, nullptr) << "no trace";
-        return v ? v->front() : 1e300;
+        RunOperatingPoint<T>("b deck\n" + body + ".options numdgt=7\n.op\n.end\n");
     }
     // The run's error text for a deck (title and .op added) that must fail.
     std::wstring Failure(const std::string& body) {

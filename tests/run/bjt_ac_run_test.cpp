@@ -27,7 +27,6 @@ namespace {
 
 class BjtAcRun : public DeckRunFixture {
 protected:
-    std::filesystem::path RawPath() const { return folder.path() / "deck.raw"; }
 };
 
 const std::string kStage = "common emitter\n"
@@ -46,10 +45,9 @@ const double kGm = kIs * std::exp(0.7 / kVt) / kVt;
 
 // The gain is -gm RC, less the gmin conductances across the collector junction.
 TEST_F(BjtAcRun, CommonEmitterGainIsMinusGmRc) {
-    ASSERT_EQ(RunText(kStage + ".ac dec 1 1 1meg\n.end\n"), 0) << common.errorText;
     ComplexRawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadComplexRawFile(RawPath(), plot, &error)) << error;
+    RunAndReadInto(kStage + ".ac dec 1 1 1meg\n.end\n", plot);
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<cplx>* vc = plot.Column(L"V(c)");
     ASSERT_NE(vc, nullptr);
     const double want = -(kGm - kGmin) * 1e3 / (1 + kGmin * 1e3);
@@ -64,10 +62,9 @@ TEST_F(BjtAcRun, CommonEmitterGainIsMinusGmRc) {
 // 2 is and the gmin noise, both far below) seen through RC; no resistances and
 // no flicker coefficient leave .rc .rb .re and .fib at 0.
 TEST_F(BjtAcRun, CommonEmitterNoiseOutputs) {
-    ASSERT_EQ(RunText(kStage + ".noise v(c) VB dec 1 10 1k\n.end\n"), 0) << common.errorText;
     RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(RawPath(), plot, &error)) << error;
+    RunAndReadInto(kStage + ".noise v(c) VB dec 1 10 1k\n.end\n", plot);
+    ASSERT_FALSE(HasFatalFailure());
     const auto at = [&](std::wstring_view n) { return std::find(plot.names.begin(), plot.names.end(), n); };
     const auto first = at(L"V(q1.rc)");
     ASSERT_NE(first, plot.names.end());
@@ -106,10 +103,9 @@ const std::string kParasitic = "parasitic pnp\n"
                                ".model qp npn(is=1e-16 bf=100 p_is=1e-15 p_bf=20)\n";
 
 TEST_F(BjtAcRun, ParasiticPnpCarriesTheSubstrateCurrent) {
-    ASSERT_EQ(RunText(kParasitic + ".op\n.end\n"), 0) << common.errorText;
     RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(RawPath(), plot, &error)) << error;
+    RunAndReadInto(kParasitic + ".op\n.end\n", plot);
+    ASSERT_FALSE(HasFatalFailure());
     const double vc = (*plot.Column(L"V(c)"))[0];
     const double is = (*plot.Column(L"I(vs)"))[0];
     const double ic = (*plot.Column(L"I(vm)"))[0];
@@ -126,19 +122,18 @@ TEST_F(BjtAcRun, ParasiticPnpCarriesTheSubstrateCurrent) {
 }
 
 TEST_F(BjtAcRun, ParasiticPnpBalancesInAcAndAddsSubstrateNoise) {
-    ASSERT_EQ(RunText(kParasitic + ".ac dec 1 1k 100meg\n.end\n"), 0) << common.errorText;
     ComplexRawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadComplexRawFile(RawPath(), plot, &error)) << error;
+    RunAndReadInto(kParasitic + ".ac dec 1 1k 100meg\n.end\n", plot);
+    ASSERT_FALSE(HasFatalFailure());
     for (std::size_t k = 0; k < plot.Points(); ++k) {
         const cplx ic = (*plot.Column(L"I(vm)"))[k], ib = -(*plot.Column(L"I(vb)"))[k];
         const cplx is = -(*plot.Column(L"I(vs)"))[k], ie = -(*plot.Column(L"I(ve)"))[k];
         EXPECT_GT(std::abs(is), 1e-6);
         EXPECT_NEAR(std::abs(ic + ib + is + ie), 0, 1e-9 * std::abs(ib)) << plot.scale[k];
     }
-    ASSERT_EQ(RunText(kParasitic + ".noise v(c) vb dec 1 10 100\n.end\n"), 0) << common.errorText;
     RawPlot noise;
-    ASSERT_TRUE(ReadRawFile(RawPath(), noise, &error)) << error;
+    RunAndReadInto(kParasitic + ".noise v(c) vb dec 1 10 100\n.end\n", noise);
+    ASSERT_FALSE(HasFatalFailure());
     const auto at = [&](std::wstring_view n) { return std::find(noise.names.begin(), noise.names.end(), n); };
     ASSERT_NE(at(L"V(q1.sub)"), noise.names.end());
     EXPECT_EQ(at(L"V(q1.fib)") + 1, at(L"V(q1.sub)"));

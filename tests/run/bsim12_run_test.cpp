@@ -63,10 +63,9 @@ TEST_F(Bsim12Run, TemperatureSweepChangesNothing) {
         const std::string deck = std::string("temp\nVD d 0 3\nVG g 0 2\nVB b 0 -1\nM1 d g 0 b NM l=2u w=10u "
                                              "ad=20p as=20p pd=24u ps=24u\n.model NM nmos(") +
                                  card + ")\n.dc temp -20 120 35\n.end\n";
-        ASSERT_EQ(RunText(deck), 0) << common.errorText;
         RawPlot plot;
-        std::string error;
-        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        RunAndReadInto(deck, plot);
+        ASSERT_FALSE(HasFatalFailure());
         const std::vector<double>* id = plot.Column(L"I(vd)");
         ASSERT_NE(id, nullptr);
         ASSERT_EQ(id->size(), 5u);
@@ -80,14 +79,14 @@ TEST_F(Bsim12Run, TemperatureSweepChangesNothing) {
 TEST_F(Bsim12Run, TransientFromInitialConditions) {
     for (const char* card : kBsim12Cards) {
         SCOPED_TRACE(card);
-        const std::string deck = std::string("uic\nVDD vdd 0 5\nRL vdd d 10k\nVG g 0 pulse(0 3 1n 1n 1n 20n)\n"
-                                             "M1 d g 0 0 NM l=2u w=10u ad=20p as=20p pd=24u ps=24u\nC1 d 0 "
-                                             "100f\n.ic v(d)=2\n.model NM nmos(") +
-                                 card + ")\n.tran 0.1n 10n uic\n.end\n";
-        ASSERT_EQ(RunText(deck), 0) << common.errorText;
+        const std::string deck =
+            std::string("uic\nVDD vdd 0 5\nRL vdd d 10k\nVG g 0 pulse(0 3 1n 1n 1n 20n)\n"
+                        "M1 d g 0 0 NM l=2u w=10u ad=20p as=20p pd=24u ps=24u\nC1 d 0 "
+                        "100f\n.ic v(d)=2\n.model NM nmos(") +
+            card + ")\n.tran 0.1n 10n uic\n.end\n";
         RawPlot plot;
-        std::string error;
-        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        RunAndReadInto(deck, plot);
+        ASSERT_FALSE(HasFatalFailure());
         const std::vector<double>* vd = plot.Column(L"V(d)");
         ASSERT_NE(vd, nullptr);
         EXPECT_EQ(vd->front(), 2.0);
@@ -126,10 +125,9 @@ TEST_F(Bsim12Run, AcSeriesResistancesUnlessNoachack) {
         const std::string deck = std::string("ac\n") + option +
                                  "VD d 0 3\nVG g 0 dc 2 ac 1\nM1 d g 0 0 NM\n.model NM nmos(level=5)\n.save "
                                  "Id(m1) I(vd)\n.ac lin 1 1k 1k\n.end\n";
-        ASSERT_EQ(RunText(deck), 0) << common.errorText;
         ComplexRawPlot plot;
-        std::string error;
-        ASSERT_TRUE(ReadComplexRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        RunAndReadInto(deck, plot);
+        ASSERT_FALSE(HasFatalFailure());
         const auto* id = plot.Column(L"Id(m1)");
         const auto* ivd = plot.Column(L"I(vd)");
         ASSERT_NE(id, nullptr);

@@ -2,6 +2,7 @@
 // version check, ignored parameters, fatal findings of the parameter check,
 // the multiplier rule, out-of-range selectors, the size warnings, and the
 // "BSIM3 MOSFETS" listing in blocks of five.
+#include "tests/run/logged_finding.h"
 #include "tests/support/deck_run_fixture.h"
 
 #include <gmock/gmock.h>
@@ -16,7 +17,7 @@ using ::testing::Not;
 
 namespace {
 
-class Bsim3MessagesRun : public DeckRunFixture {
+class Bsim3MessagesRun : public FindingsRunFixture {
 protected:
     // A deck of one n-channel device of model n3 with the card's extra words and instance words.
     static std::string Deck(const std::string& card, const std::string& instance) {
@@ -25,15 +26,8 @@ protected:
     }
 };
 
-struct Bsim3LogCase {
-    const char* card;
-    const char* instance;
-    bool stops;
-    const wchar_t* text; // in the log, or in the stop's error text
-};
-
 TEST_F(Bsim3MessagesRun, FindingsOfSetUpTemperatureAndTheCheck) {
-    const Bsim3LogCase cases[] = {
+    const LoggedFinding cases[] = {
         {"version=3.3.1", "", false,
          L"Warning: Tarvex supports BSIM3 version 3.3.0. Your model specified an unrecognized version: "
          L"3.3.1\n"},
@@ -53,18 +47,7 @@ TEST_F(Bsim3MessagesRun, FindingsOfSetUpTemperatureAndTheCheck) {
         {"", "l=0", true, L"BSIM3: mosfet m1, model n3: Effective channel length <= 0"},
         {"paramchk=1 a2=1.5", "", false, L"Warning: A2 = 1.5 is larger than 1. Setting A2 1 and A1 to 0.\n"},
     };
-    for (const Bsim3LogCase& c : cases) {
-        SCOPED_TRACE(c.card + std::string(" / ") + c.instance);
-        const int status = RunText(Deck(c.card, c.instance));
-        const std::wstring log = TakeLog();
-        if (c.stops) {
-            EXPECT_NE(status, 0);
-            EXPECT_THAT(log + common.errorText, HasSubstr(c.text));
-        } else {
-            EXPECT_EQ(status, 0) << common.errorText;
-            EXPECT_THAT(log, HasSubstr(c.text));
-        }
-    }
+    ExpectFindings(cases, Deck);
 }
 
 TEST_F(Bsim3MessagesRun, AcceptedVersionsPassSilently) {

@@ -3,6 +3,7 @@
 // of an instance that stands for m devices and the holistic thermal noise of
 // a source resistance, the material model's oxide thickness of each instance,
 // the terminal currents adding up to zero, and the points of a temperature sweep.
+#include "tests/run/logged_finding.h"
 #include "tests/support/deck_run_fixture.h"
 
 #include <gmock/gmock.h>
@@ -19,7 +20,7 @@ using ::testing::Not;
 
 namespace {
 
-class Bsim4DeckRun : public DeckRunFixture {
+class Bsim4DeckRun : public FindingsRunFixture {
 protected:
     // A deck of one n-channel device of model n4 with the card's extra words and instance words.
     static std::string Deck(const std::string& card, const std::string& instance) {
@@ -36,15 +37,8 @@ protected:
     }
 };
 
-struct Bsim4LogCase {
-    const char* card;
-    const char* instance;
-    bool stops;
-    const wchar_t* text; // in the log, or in the stop's error text
-};
-
 TEST_F(Bsim4DeckRun, FindingsOfSetUpTemperatureAndTheCheck) {
-    const Bsim4LogCase cases[] = {
+    const LoggedFinding cases[] = {
         {"toxe=0", "", true, L"Fatal: Toxe = 0 is not positive.\n"},
         {"toxe=0", "", true,
          L"Fatal error(s) detected during BSIM4.6.1 parameter checking for m1 in model n4"},
@@ -61,18 +55,7 @@ TEST_F(Bsim4DeckRun, FindingsOfSetUpTemperatureAndTheCheck) {
         {"k2=0.01", "", false, L"Warning: k1 should be specified with k2.\n"},
         {"rgatemod=1 rshg=0", "", false, L"Warning: The gate conductance reset to 1e3 mho.\n"},
     };
-    for (const Bsim4LogCase& c : cases) {
-        SCOPED_TRACE(c.card + std::string(" / ") + c.instance);
-        const int status = RunText(Deck(c.card, c.instance));
-        const std::wstring log = TakeLog();
-        if (c.stops) {
-            EXPECT_NE(status, 0);
-            EXPECT_THAT(log + common.errorText, HasSubstr(c.text));
-        } else {
-            EXPECT_EQ(status, 0) << common.errorText;
-            EXPECT_THAT(log, HasSubstr(c.text));
-        }
-    }
+    ExpectFindings(cases, Deck);
 }
 
 // With paramchk 0 only the first list of findings is made.

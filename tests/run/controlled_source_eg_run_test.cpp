@@ -26,10 +26,7 @@ using cplx = std::complex<double>;
 
 namespace {
 
-class ControlledSourceRun : public DeckRunFixture {
-protected:
-    std::filesystem::path RawPath() const { return folder.path() / "deck.raw"; }
-};
+class ControlledSourceRun : public DeckRunFixture {};
 
 // E1 and E2 double V(in) (leading gain and gain=), G1 pushes 1 mS * V(in) into c.
 constexpr const char* kGains = "gains\n"
@@ -64,17 +61,15 @@ TEST_F(ControlledSourceRun, PlainGainsInTheExtendedNumberType) {
 
 // Table (-1,-2) (1,2) (2,2.5): flat at -2 below -1 and at 2.5 above 2.
 TEST_F(ControlledSourceRun, TableFollowedThroughADcSweep) {
-    ASSERT_EQ(RunText("table\n"
-                      "v1 in 0 0\n"
-                      "e1 out 0 in 0 table=(-1,-2,1,2,2,2.5)\n"
-                      "r1 out 0 1k\n"
-                      ".dc v1 -3 3 0.5\n"
-                      ".end\n"),
-              0)
-        << common.errorText;
     RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(RawPath(), plot, &error)) << error;
+    RunAndReadInto("table\n"
+                   "v1 in 0 0\n"
+                   "e1 out 0 in 0 table=(-1,-2,1,2,2,2.5)\n"
+                   "r1 out 0 1k\n"
+                   ".dc v1 -3 3 0.5\n"
+                   ".end\n",
+                   plot);
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<double>* out = plot.Column(L"V(out)");
     ASSERT_NE(out, nullptr);
     const std::vector<double> want = {-2, -2, -2, -2, -2, -1, 0, 1, 2, 2.25, 2.5, 2.5, 2.5};
@@ -143,19 +138,17 @@ TEST_F(ControlledSourceRun, LaplaceWithoutDcGainIsNotedAndTakenAsZero) {
 
 // E1 gives H, G1's 1 mS H into 1 kOhm the same voltage.
 TEST_F(ControlledSourceRun, LaplaceFollowsItsTransferFunctionInAnAcSweep) {
-    ASSERT_EQ(RunText("laplace ac\n"
-                      "v1 in 0 ac 1\n"
-                      "e1 out 0 in 0 laplace=1/(1+s*1m)\n"
-                      "r1 out 0 1k\n"
-                      "g1 0 gout in 0 laplace=1m/(1+s*1m)\n"
-                      "r2 gout 0 1k\n"
-                      ".ac dec 10 1 100k\n"
-                      ".end\n"),
-              0)
-        << common.errorText;
     ComplexRawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadComplexRawFile(RawPath(), plot, &error)) << error;
+    RunAndReadInto("laplace ac\n"
+                   "v1 in 0 ac 1\n"
+                   "e1 out 0 in 0 laplace=1/(1+s*1m)\n"
+                   "r1 out 0 1k\n"
+                   "g1 0 gout in 0 laplace=1m/(1+s*1m)\n"
+                   "r2 gout 0 1k\n"
+                   ".ac dec 10 1 100k\n"
+                   ".end\n",
+                   plot);
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<cplx>* out = plot.Column(L"V(out)");
     const std::vector<cplx>* gout = plot.Column(L"V(gout)");
     ASSERT_NE(out, nullptr);
@@ -171,19 +164,17 @@ TEST_F(ControlledSourceRun, LaplaceFollowsItsTransferFunctionInAnAcSweep) {
 // The step response of 1/(1 + s 1m) through the convolution: 1 - exp(-t/1m), from
 // E directly and from G as 1 mS into 1 kOhm.
 TEST_F(ControlledSourceRun, LaplaceStepResponseInATransient) {
-    ASSERT_EQ(RunText("laplace tran\n"
-                      "v1 in 0 pulse(0 1 0 1n 1n 1 2)\n"
-                      "e1 out 0 in 0 laplace=1/(1+s*1m)\n"
-                      "r1 out 0 1k\n"
-                      "g1 0 gout in 0 laplace=1m/(1+s*1m)\n"
-                      "r2 gout 0 1k\n"
-                      ".tran 2m\n"
-                      ".end\n"),
-              0)
-        << common.errorText;
     RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(RawPath(), plot, &error)) << error;
+    RunAndReadInto("laplace tran\n"
+                   "v1 in 0 pulse(0 1 0 1n 1n 1 2)\n"
+                   "e1 out 0 in 0 laplace=1/(1+s*1m)\n"
+                   "r1 out 0 1k\n"
+                   "g1 0 gout in 0 laplace=1m/(1+s*1m)\n"
+                   "r2 gout 0 1k\n"
+                   ".tran 2m\n"
+                   ".end\n",
+                   plot);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_NEAR(plot.At(L"V(out)", 1e-3), 1 - std::exp(-1.0), 1e-3);
     EXPECT_NEAR(plot.At(L"V(gout)", 1e-3), 1 - std::exp(-1.0), 1e-3);
     EXPECT_NEAR(plot.At(L"V(out)", 2e-3), 1 - std::exp(-2.0), 1e-3);
@@ -198,19 +189,17 @@ TEST_F(ControlledSourceRun, LaplaceStepResponseInATransient) {
 // vary, and from the operating point on; a B reading it through I(g1) follows
 // within the Newton tolerance (it reads the iterate before).
 TEST_F(ControlledSourceRun, LaplaceCurrentReportedIsTheCurrentDriven) {
-    ASSERT_EQ(RunText("laplace current\n"
-                      "v1 in 0 sin(0.2 1 50k)\n"
-                      "g1 0 gout in 0 laplace=1m/(1+s*2u)\n"
-                      "r1 gout 0 1k\n"
-                      "b1 probe 0 v=i(g1)*1k\n"
-                      "r2 probe 0 1k\n"
-                      ".tran 40u\n"
-                      ".end\n"),
-              0)
-        << common.errorText;
     RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(RawPath(), plot, &error)) << error;
+    RunAndReadInto("laplace current\n"
+                   "v1 in 0 sin(0.2 1 50k)\n"
+                   "g1 0 gout in 0 laplace=1m/(1+s*2u)\n"
+                   "r1 gout 0 1k\n"
+                   "b1 probe 0 v=i(g1)*1k\n"
+                   "r2 probe 0 1k\n"
+                   ".tran 40u\n"
+                   ".end\n",
+                   plot);
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<double>* written = plot.Column(L"I(g1)");
     const std::vector<double>* load = plot.Column(L"I(r1)");
     const std::vector<double>* out = plot.Column(L"V(gout)");

@@ -23,23 +23,12 @@ namespace {
 // through it) is -1 mA; every deck below hangs its output on that.
 constexpr const char* kControl = "v1 in 0 1\nr1 in 0 1k\n";
 
-class ControlledSourceFHRun : public DeckRunFixture {
+class ControlledSourceFHRun : public PlotRunFixture {
 protected:
-    RawPlot plot;
-
     // Runs an operating point of `body` (with kControl in front) and reads its
     // plot, written in double precision.
     template <class T = B64> void RunOp(const std::string& body) {
-        const std::string deck = std::string("fh deck\n") + kControl + body + ".options numdgt=7\n.op\n.end\n";
-        ASSERT_EQ(RunText<T>(deck), 0) << common.errorText;
-        std::string error;
-        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
-        ASSERT_EQ(plot.Points(), 1u);
-    }
-    double Value(std::wstring_view name) const {
-        const std::vector<double>* v = plot.Column(name);
-        EXPECT_NE(v, nullptr) << "no trace";
-        return v ? v->front() : 1e300;
+        RunOperatingPoint<T>(std::string("fh deck\n") + kControl + body + ".options numdgt=7\n.op\n.end\n");
     }
     // The run's error text for a deck that must fail in set-up.
     std::wstring Failure(const std::string& body) {

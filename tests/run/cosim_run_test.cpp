@@ -44,20 +44,10 @@ std::map<int, std::string> GateNodes(const std::string& p, std::map<int, std::st
 
 const std::string kOptions = ".options plotwinsize=0 numdgt=7 method=gear\n";
 
-class CosimRun : public DeckRunFixture {
+class CosimRun : public PlotRunFixture {
 protected:
-    RawPlot plot;
-
     template <class T = B64> void RunDeck(const std::string& body, const std::string& analysis) {
-        ASSERT_EQ(RunText<T>("cosim deck\n" + body + kOptions + analysis + ".end\n"), 0) << common.errorText;
-        std::string error;
-        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
-    }
-    const std::vector<double>& Trace(const std::wstring& name) const {
-        static const std::vector<double> none;
-        const std::vector<double>* v = plot.Column(name);
-        EXPECT_NE(v, nullptr) << "no trace";
-        return v ? *v : none;
+        RunAndRead<T>("cosim deck\n" + body + kOptions + analysis + ".end\n");
     }
     // The value of the trace at the last written point at or before t.
     double At(const std::wstring& name, double t) const {

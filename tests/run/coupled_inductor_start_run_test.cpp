@@ -60,10 +60,9 @@ TEST_P(CoupledInductorStart, StartsAtTheInitialCurrentsAndDecaysAsTheClosedForm)
                              "\nK1 L1 L2 " + std::to_string(c.k) + "\nR1 2 0 1\nR2 1 0 " +
                              std::to_string(c.r2) + "\n.options plotwinsize=0\n.tran 0 5m 0 2u" +
                              (c.uic ? " UIC" : "") + "\n.end\n";
-    ASSERT_EQ(RunText(deck), 0) << common.errorText;
     RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    RunAndReadInto(deck, plot);
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<double>* i1 = plot.Column(L"I(L1)");
     const std::vector<double>* i2 = plot.Column(L"I(L2)");
     ASSERT_NE(i1, nullptr);

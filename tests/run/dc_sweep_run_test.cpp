@@ -24,16 +24,10 @@ using ::testing::Not;
 
 namespace {
 
-class DcSweepRun : public DeckRunFixture {
+class DcSweepRun : public PlotRunFixture {
 protected:
-    RawPlot plot;
-
-    std::filesystem::path RawPath() const { return folder.path() / "deck.raw"; }
-
     template <class T = B64> void RunAndRead(const std::string& text) {
-        ASSERT_EQ(RunText<T>(text), 0) << common.errorText;
-        std::string error;
-        ASSERT_TRUE(ReadRawFile(RawPath(), plot, &error)) << error;
+        PlotRunFixture::RunAndRead<T>(text);
         ASSERT_EQ(plot.plotName, L"DC transfer characteristic");
     }
 

@@ -29,8 +29,6 @@ namespace {
 
 class DiodeRun : public DeckRunFixture {
 protected:
-    std::filesystem::path RawPath() const { return folder.path() / "deck.raw"; }
-
     // The anode current of D1 biased by V1 at `volts`: minus the source's current.
     template <class T = B64> double DiodeCurrent(const std::string& model, double volts, const std::string& extra = "") {
         const std::string deck = "diode\nv1 a 0 " + std::to_string(volts) + "\nd1 a 0 dx" + extra + "\n.model dx d(" +
@@ -103,13 +101,11 @@ TEST_F(DiodeRun, ZeroMultiplierTakesNoPart) {
 // A diode biased at 0.7 V with cjo: the AC current of the series source is
 // (gd + j w C) times the 1 V AC drive, C the depletion capacitance at 0.7 V.
 TEST_F(DiodeRun, SmallSignalAdmittance) {
-    ASSERT_EQ(RunText("ac\nv1 a 0 dc 0.7 ac 1\nd1 a 0 dx\n.model dx d(is=1e-14 cjo=1p vj=1 m=0.5)\n"
-                      ".ac dec 1 1meg 100meg\n.end\n"),
-              0)
-        << common.errorText;
     ComplexRawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadComplexRawFile(RawPath(), plot, &error)) << error;
+    RunAndReadInto("ac\nv1 a 0 dc 0.7 ac 1\nd1 a 0 dx\n.model dx d(is=1e-14 cjo=1p vj=1 m=0.5)\n"
+                   ".ac dec 1 1meg 100meg\n.end\n",
+                   plot);
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<cplx>* i = plot.Column(L"I(v1)");
     ASSERT_NE(i, nullptr);
     const double gd = 1e-14 / kVt * std::exp(0.7 / kVt) + kGmin;
@@ -130,13 +126,11 @@ TEST_F(DiodeRun, SmallSignalAdmittance) {
 // 1/15 S, as in the operating point, and far from the 1/10 S of the untempered
 // resistance.
 TEST_F(DiodeRun, AcSeriesResistanceFollowsTheTemperature) {
-    ASSERT_EQ(RunText("trs\nv1 a 0 dc 5 ac 1\nd1 a 0 dx temp=77\n.model dx d(is=1e-14 rs=10 trs1=0.01 tnom=27)\n"
-                      ".ac lin 1 1k 1k\n.end\n"),
-              0)
-        << common.errorText;
     ComplexRawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadComplexRawFile(RawPath(), plot, &error)) << error;
+    RunAndReadInto("trs\nv1 a 0 dc 5 ac 1\nd1 a 0 dx temp=77\n.model dx d(is=1e-14 rs=10 trs1=0.01 tnom=27)\n"
+                   ".ac lin 1 1k 1k\n.end\n",
+                   plot);
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<cplx>* i = plot.Column(L"I(v1)");
     ASSERT_NE(i, nullptr);
     ASSERT_EQ(plot.Points(), 1u);
@@ -146,13 +140,11 @@ TEST_F(DiodeRun, AcSeriesResistanceFollowsTheTemperature) {
 }
 
 TEST_F(DiodeRun, NoiseOutputsInOrder) {
-    ASSERT_EQ(RunText("noise\nv1 in 0 dc 0.7 ac 1\nr1 in a 1k\nd1 a 0 dx\n.model dx d(is=1e-14 rs=5 kf=1e-16)\n"
-                      ".noise v(a) v1 dec 1 10 100\n.end\n"),
-              0)
-        << common.errorText;
     RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(RawPath(), plot, &error)) << error;
+    RunAndReadInto("noise\nv1 in 0 dc 0.7 ac 1\nr1 in a 1k\nd1 a 0 dx\n.model dx d(is=1e-14 rs=5 kf=1e-16)\n"
+                   ".noise v(a) v1 dec 1 10 100\n.end\n",
+                   plot);
+    ASSERT_FALSE(HasFatalFailure());
     const auto at = [&](std::wstring_view n) { return std::find(plot.names.begin(), plot.names.end(), n); };
     ASSERT_NE(at(L"V(d1.rs)"), plot.names.end());
     EXPECT_EQ(at(L"V(d1.rs)") + 1, at(L"V(d1.sid)"));
@@ -163,13 +155,11 @@ TEST_F(DiodeRun, NoiseOutputsInOrder) {
 // Half-wave rectifier: the capacitor charges to about the peak less a diode
 // drop and never goes negative.
 TEST_F(DiodeRun, HalfWaveRectifierTransient) {
-    ASSERT_EQ(RunText("rectifier\nv1 in 0 sin(0 5 1k)\nd1 in out dx\nr1 out 0 1k\nc1 out 0 10u\n"
-                      ".model dx d(is=1e-14 rs=1 cjo=2p tt=5n)\n.tran 10u 5m\n.end\n"),
-              0)
-        << common.errorText;
     RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(RawPath(), plot, &error)) << error;
+    RunAndReadInto("rectifier\nv1 in 0 sin(0 5 1k)\nd1 in out dx\nr1 out 0 1k\nc1 out 0 10u\n"
+                   ".model dx d(is=1e-14 rs=1 cjo=2p tt=5n)\n.tran 10u 5m\n.end\n",
+                   plot);
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<double>* out = plot.Column(L"V(out)");
     ASSERT_NE(out, nullptr);
     const double top = *std::max_element(out->begin(), out->end());

@@ -68,8 +68,6 @@ void ExpectClose(double got, double want, double floor, const std::string& where
 
 template <class T> class DiodeReferenceRun : public DeckRunFixture {
 protected:
-    std::filesystem::path RawPath() const { return folder.path() / "deck.raw"; }
-
     // Runs the deck of the data folder and reads its waveform file.
     bool RunDeck(const std::string& name, RawPlot& plot) {
         const int status = this->template RunText<T>(ReadWholeFile(DataPath(name + ".cir")));

@@ -92,13 +92,11 @@ TEST_F(EkvRun, TerminalCurrentsCloseAndMirror) {
     for (std::size_t k = 0; k < 4; ++k)
         EXPECT_NEAR(p[k], -n[k], 1e-6 * n[0]) << k;
 
-    ASSERT_EQ(RunText(EkvDeck("nmos", std::string(kEkvInstance) + " m=2", ".tran 0.02n 20n",
-                              "pulse(0 2.5 1n 1n 1n 5n 12n)")),
-              0)
-        << common.errorText;
     RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    RunAndReadInto(EkvDeck("nmos", std::string(kEkvInstance) + " m=2", ".tran 0.02n 20n",
+                           "pulse(0 2.5 1n 1n 1n 5n 12n)"),
+                   plot);
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<double>* id = plot.Column(L"Id(m1)");
     const std::vector<double>* ig = plot.Column(L"Ig(m1)");
     const std::vector<double>* ib = plot.Column(L"Ib(m1)");
@@ -136,11 +134,9 @@ TEST_F(EkvRun, SmallSignalGainIsTheTransferSlope) {
 // A reversed device's drain current is negative: its flicker noise, of the
 // current's magnitude to a fractional power, is still a number.
 TEST_F(EkvRun, NoiseOfAReversedDevice) {
-    ASSERT_EQ(RunText(EkvDeck("nmos", "M1 s g d b E l=1u w=10u", ".noise V(d) VG dec 2 10 1k")), 0)
-        << common.errorText;
     RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    RunAndReadInto(EkvDeck("nmos", "M1 s g d b E l=1u w=10u", ".noise V(d) VG dec 2 10 1k"), plot);
+    ASSERT_FALSE(HasFatalFailure());
     for (const wchar_t* name : {L"V(m1.rd)", L"V(m1.rs)", L"V(m1.sid)", L"V(m1.fid)", L"V(m1)"}) {
         const std::vector<double>* v = plot.Column(name);
         ASSERT_NE(v, nullptr) << std::string(name, name + std::wcslen(name));

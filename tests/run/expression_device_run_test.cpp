@@ -17,26 +17,11 @@ using namespace tarvex::test_support;
 
 namespace {
 
-class ExpressionDeviceRun : public DeckRunFixture {
+class ExpressionDeviceRun : public PlotRunFixture {
 protected:
-    RawPlot plot;
-
     template <class T = B64> void RunAndRead(const std::string& text) {
-        ASSERT_EQ(RunText<T>(text), 0) << common.errorText;
-        std::string error;
-        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        PlotRunFixture::RunAndRead<T>(text);
         ASSERT_GT(plot.Points(), 10u);
-    }
-
-    // Over the points from `from` on.
-    template <class F> double WorstError(std::wstring_view trace, F f, double from) const {
-        const std::vector<double>* v = plot.Column(trace);
-        EXPECT_NE(v, nullptr) << "no trace";
-        if (!v) return 1e300;
-        double worst = 0;
-        for (std::size_t k = 0; k < plot.Points(); ++k)
-            if (plot.columns[0][k] >= from) worst = std::max(worst, std::fabs((*v)[k] - f(plot.columns[0][k])));
-        return worst;
     }
 };
 

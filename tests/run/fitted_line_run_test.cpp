@@ -81,6 +81,25 @@ TEST(TxlLine, FittedResponsesKeepTheirLowAndHighFrequencyLimits) {
     }
 }
 
+// The pulse and its echoes on two lines of delay 5 ns, each between a 25 Ohm source and a
+// 200 Ohm load: both ends of line 1 (a1, b1) follow those of line 2 (a2, b2) within
+// `tolerance` where the waveforms are flat, from 0.3 ns after each edge (at 1 ns and
+// 9.2 ns plus multiples of 5 ns) to 0.1 ns before the next.
+void ExpectLinesAlike(const RawPlot& plot, double tolerance) {
+    const auto flat = [](double t, double edge) {
+        const double phase = std::fmod(t - edge + 20e-9, 5e-9);
+        return phase > 0.3e-9 && phase < 4.9e-9;
+    };
+    std::size_t compared = 0;
+    for (const double t : plot.columns[0]) {
+        if (t < 1.3e-9 || !flat(t, 1e-9) || !flat(t, 9.2e-9)) continue;
+        EXPECT_NEAR(plot.At(L"V(b1)", t), plot.At(L"V(b2)", t), tolerance) << t;
+        EXPECT_NEAR(plot.At(L"V(a1)", t), plot.At(L"V(a2)", t), tolerance) << t;
+        ++compared;
+    }
+    EXPECT_GT(compared, 500u);
+}
+
 template <class T> class TxlLineRun : public TypedDeckRunFixture<T> {};
 
 using NumberTypes = ::testing::Types<B64, B80>;
@@ -93,19 +112,7 @@ TYPED_TEST(TxlLineRun, ALosslessLineIsTheTLine) {
                                          "rs1 in a1 25\ny1 a1 0 b1 0 ideal\nrl1 b1 0 200\n"
                                          "rs2 in a2 25\nt1 a2 0 b2 0 z0=50 td=5n\nrl2 b2 0 200\n"
                                          ".model ideal txl l=250n c=100p length=1\n.tran 0.02n 40n 0 0.02n\n.end\n");
-    // Flat from 0.3 ns after each edge (at 1 ns and 9.2 ns plus multiples of 5 ns) to 0.1 ns before the next.
-    const auto flat = [](double t, double edge) {
-        const double phase = std::fmod(t - edge + 20e-9, 5e-9);
-        return phase > 0.3e-9 && phase < 4.9e-9;
-    };
-    std::size_t compared = 0;
-    for (const double t : plot.columns[0]) {
-        if (t < 1.3e-9 || !flat(t, 1e-9) || !flat(t, 9.2e-9)) continue;
-        EXPECT_NEAR(plot.At(L"V(b1)", t), plot.At(L"V(b2)", t), 1e-6) << t;
-        EXPECT_NEAR(plot.At(L"V(a1)", t), plot.At(L"V(a2)", t), 1e-6) << t;
-        ++compared;
-    }
-    EXPECT_GT(compared, 500u);
+    ExpectLinesAlike(plot, 1e-6);
 }
 
 // In DC a line is its series resistance r x length; a line of R/L above 1.6e10 per second is
@@ -302,18 +309,7 @@ TYPED_TEST(TxlLineRun, ASingleConductorIsTheTLine) {
                                          "rs1 in a1 25\np1 a1 0 b1 0 one\nrl1 b1 0 200\n"
                                          "rs2 in a2 25\nt1 a2 0 b2 0 z0=50 td=5n\nrl2 b2 0 200\n"
                                          ".model one cpl r=0 l=250n c=100p g=0 length=1\n.tran 0.02n 40n 0 0.02n\n.end\n");
-    const auto flat = [](double t, double edge) {
-        const double phase = std::fmod(t - edge + 20e-9, 5e-9);
-        return phase > 0.3e-9 && phase < 4.9e-9;
-    };
-    std::size_t compared = 0;
-    for (const double t : plot.columns[0]) {
-        if (t < 1.3e-9 || !flat(t, 1e-9) || !flat(t, 9.2e-9)) continue;
-        EXPECT_NEAR(plot.At(L"V(b1)", t), plot.At(L"V(b2)", t), 1e-4) << t;
-        EXPECT_NEAR(plot.At(L"V(a1)", t), plot.At(L"V(a2)", t), 1e-4) << t;
-        ++compared;
-    }
-    EXPECT_GT(compared, 500u);
+    ExpectLinesAlike(plot, 1e-4);
 }
 
 // In DC the conductors are their resistance matrix r x length, the mutual resistance

@@ -52,8 +52,6 @@ double OperatingVoltage() {
 
 class FndRun : public DeckRunFixture {
 protected:
-    std::filesystem::path RawPath() const { return folder.path() / "deck.raw"; }
-
     template <class T = B64> RawPlot Run(const std::string& deck) {
         RawPlot plot;
         EXPECT_EQ(RunText<T>(deck), 0) << common.errorText;
@@ -100,10 +98,9 @@ TEST_F(FndRun, ListingShowsCurrentVoltageAndOxideCapacitance) {
 TEST_F(FndRun, SmallSignalAdmittanceIsConductancePlusOxideCapacitance) {
     const std::string deck = std::string("fn ac\nv1 b 0 dc 20 ac 1\nr1 b c 1meg\n") + kModel +
                              "d1 c 0 fn\n.ac list 1e3 1e6 1e9\n.end\n";
-    ASSERT_EQ(RunText(deck), 0) << common.errorText;
     ComplexRawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadComplexRawFile(RawPath(), plot, &error)) << error;
+    RunAndReadInto(deck, plot);
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<cplx>* vc = plot.Column(L"V(c)");
     ASSERT_NE(vc, nullptr);
     ASSERT_EQ(plot.Points(), 3u);
@@ -119,12 +116,11 @@ TEST_F(FndRun, SmallSignalAdmittanceIsConductancePlusOxideCapacitance) {
 // Below 10 Hz the oxide admittance is negligible: the shot noise current sqrt(2 q I)
 // sees R parallel to 1/g at the output.
 TEST_F(FndRun, NoiseListsTheShotSourceAndTheInstanceTotal) {
-    const std::string deck = std::string("fn noise\n.options numdgt=7\nv1 in 0 dc 20 ac 1\nr1 in a 1meg\n") + kModel +
-                             "d1 a 0 fn\n.noise v(a) v1 dec 1 1 10\n.end\n";
-    ASSERT_EQ(RunText(deck), 0) << common.errorText;
+    const std::string deck = std::string("fn noise\n.options numdgt=7\nv1 in 0 dc 20 ac 1\nr1 in a 1meg\n") +
+                             kModel + "d1 a 0 fn\n.noise v(a) v1 dec 1 1 10\n.end\n";
     RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(RawPath(), plot, &error)) << error;
+    RunAndReadInto(deck, plot);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_THAT(plot.names, ElementsAre(L"frequency", L"V(gain)", L"V(d1.sid)", L"V(d1)", L"V(r1)", L"V(onoise)",
                                         L"V(inoise)"));
     const double v = OperatingVoltage();

@@ -223,18 +223,16 @@ std::complex<double> WindowCoefficient(const std::vector<double>& t, const std::
 // largest step (10 us), hold nothing above the band the oversampling leaves:
 // a quarter of their Nyquist frequency, 12.5 kHz.
 TEST_F(FraRun, ExpressionStimulusMeasuresALowPassOverItsWindow) {
-    ASSERT_EQ(RunText("fra stimulus into a low-pass\n"
-                      "b1 in 0 v=fra(5)\n"
-                      "r1 in out 1k\n"
-                      "c1 out 0 1u\n"
-                      ".options frastart=10m frastop=20m fraamp=1 plotwinsize=0 numdgt=7\n"
-                      ".tran 0 20m 0 10u\n"
-                      ".end\n"),
-              0)
-        << common.errorText;
     RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    RunAndReadInto("fra stimulus into a low-pass\n"
+                   "b1 in 0 v=fra(5)\n"
+                   "r1 in out 1k\n"
+                   "c1 out 0 1u\n"
+                   ".options frastart=10m frastop=20m fraamp=1 plotwinsize=0 numdgt=7\n"
+                   ".tran 0 20m 0 10u\n"
+                   ".end\n",
+                   plot);
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<double>* in = plot.Column(L"V(in)");
     const std::vector<double>* out = plot.Column(L"V(out)");
     ASSERT_TRUE(in && out);

@@ -119,10 +119,9 @@ TEST_F(HostileDeckRun, TransientWithoutAReachableStopTimeIsRefused) {
     };
     for (const auto& r : runs) {
         SCOPED_TRACE(r.deck);
-        ASSERT_EQ(RunText(r.deck), 0) << common.errorText;
         RawPlot plot;
-        std::string error;
-        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        RunAndReadInto(r.deck, plot);
+        ASSERT_FALSE(HasFatalFailure());
         const std::vector<double>* time = plot.Column(L"time");
         const std::vector<double>* v = plot.Column(r.node);
         ASSERT_TRUE(time && v && !time->empty());

@@ -94,13 +94,11 @@ TEST_F(JfetRun, TerminalCurrentsBalanceAndMirror) {
 // Outputs in order; the channel noise (8/3) k T gm through the load, gm = 4e-4,
 // and the gate's shot noise; their total.
 TEST_F(JfetRun, NoiseOutputs) {
-    ASSERT_EQ(RunText("jfet noise\nVDD vdd 0 20\nRL vdd d 10k\nVG g 0 0 ac 1\nJ1 d g 0 JN\n"
-                      ".model JN NJF(vto=-2 beta=1e-4)\n.noise v(d) VG dec 1 10 1k\n.end\n"),
-              0)
-        << common.errorText;
     RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    RunAndReadInto("jfet noise\nVDD vdd 0 20\nRL vdd d 10k\nVG g 0 0 ac 1\nJ1 d g 0 JN\n"
+                   ".model JN NJF(vto=-2 beta=1e-4)\n.noise v(d) VG dec 1 10 1k\n.end\n",
+                   plot);
+    ASSERT_FALSE(HasFatalFailure());
     const auto at = [&](std::wstring_view n) { return std::find(plot.names.begin(), plot.names.end(), n); };
     const auto first = at(L"V(j1.rd)");
     ASSERT_NE(first, plot.names.end());
@@ -127,13 +125,11 @@ TEST_F(JfetRun, NoiseOutputs) {
 // current; with af = 1.5 its flicker noise is kf |cd|^af / f, finite and
 // falling as 1/sqrt(f) in V/sqrt(Hz).
 TEST_F(JfetRun, FlickerNoiseInInverseOperation) {
-    ASSERT_EQ(RunText("inverse jfet noise\nVDD x 0 -5\nRL x d 100k\nVG g 0 -1.5 ac 1\nJ1 d g 0 JN\n"
-                      ".model JN NJF(vto=-2 beta=1e-4 kf=1e-14 af=1.5)\n.noise v(d) VG lin 2 10 40\n.end\n"),
-              0)
-        << common.errorText;
     RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    RunAndReadInto("inverse jfet noise\nVDD x 0 -5\nRL x d 100k\nVG g 0 -1.5 ac 1\nJ1 d g 0 JN\n"
+                   ".model JN NJF(vto=-2 beta=1e-4 kf=1e-14 af=1.5)\n.noise v(d) VG lin 2 10 40\n.end\n",
+                   plot);
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<double>* fid = plot.Column(L"V(j1.fid)");
     ASSERT_NE(fid, nullptr);
     ASSERT_EQ(fid->size(), 2u);

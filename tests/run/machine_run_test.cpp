@@ -19,21 +19,11 @@ namespace {
 // ringing in the written waveform, which would blend the step into its neighbours.
 const std::string kMachineOptions = ".options plotwinsize=0 numdgt=7 method=gear\n";
 
-class MachineRun : public DeckRunFixture {
+class MachineRun : public PlotRunFixture {
 protected:
-    RawPlot plot;
-
     template <class T = B64> void RunTran(const std::string& body, const std::string& tran = ".tran 0 2m\n") {
-        ASSERT_EQ(RunText<T>("machine deck\n" + body + kMachineOptions + tran + ".end\n"), 0) << common.errorText;
-        std::string error;
-        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        RunAndRead<T>("machine deck\n" + body + kMachineOptions + tran + ".end\n");
         ASSERT_GT(plot.Points(), 2u);
-    }
-    const std::vector<double>& Trace(std::wstring_view name) const {
-        static const std::vector<double> none;
-        const std::vector<double>* v = plot.Column(name);
-        EXPECT_NE(v, nullptr) << "no trace";
-        return v ? *v : none;
     }
     // The first point at or after `after` s, and the value jump and the step that reached it.
     std::size_t FirstPointAfter(double after) const {

@@ -98,13 +98,11 @@ TEST_F(MesRun, TerminalCurrentsSumToZero) {
 // A gate step through a resistor into cgs and cgd: the transient runs and
 // settles at the operating point of the final gate voltage.
 TEST_F(MesRun, GateStepTransientSettles) {
-    ASSERT_EQ(RunText("step\n.options numdgt=7\nVD d 0 3\nVG gg 0 pulse(-3 0 1n 0.1n 0.1n 1u 2u)\n"
-                      "RG gg g 1k\nZ1 d g 0 ZM\n.model ZM NMF(cgs=1p cgd=0.2p)\n.tran 0.05n 20n\n.end\n"),
-              0)
-        << common.errorText;
     RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    RunAndReadInto("step\n.options numdgt=7\nVD d 0 3\nVG gg 0 pulse(-3 0 1n 0.1n 0.1n 1u 2u)\n"
+                   "RG gg g 1k\nZ1 d g 0 ZM\n.model ZM NMF(cgs=1p cgd=0.2p)\n.tran 0.05n 20n\n.end\n",
+                   plot);
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<double>* id = plot.Column(L"Id(z1)");
     ASSERT_NE(id, nullptr);
     EXPECT_NEAR(id->front(), 0, 1e-9);   // pinched off at -3 V
@@ -124,13 +122,11 @@ TEST_F(MesRun, GateDrivenFarForwardStaysFinite) {
 }
 
 TEST_F(MesRun, NoiseOutputNames) {
-    ASSERT_EQ(RunText("noise\nVD d 0 5\nVG g 0 0 ac 1\nRL d o 1k\nCO o 0 1u\nZ1 d g 0 ZM\n"
-                      ".model ZM NMF(rd=10 rs=5 kf=1e-14)\n.noise v(d) vg dec 2 1k 10k\n.end\n"),
-              0)
-        << common.errorText;
     RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    RunAndReadInto("noise\nVD d 0 5\nVG g 0 0 ac 1\nRL d o 1k\nCO o 0 1u\nZ1 d g 0 ZM\n"
+                   ".model ZM NMF(rd=10 rs=5 kf=1e-14)\n.noise v(d) vg dec 2 1k 10k\n.end\n",
+                   plot);
+    ASSERT_FALSE(HasFatalFailure());
     for (const wchar_t* name : {L"V(z1.rd)", L"V(z1.rs)", L"V(z1.sid)", L"V(z1.fid)", L"V(z1)"})
         EXPECT_NE(plot.Column(name), nullptr) << std::string(name, name + std::wcslen(name));
 }

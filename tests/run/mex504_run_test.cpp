@@ -82,10 +82,9 @@ TEST_F(Mex504Run, FullModelMirrorsItsPolarity) {
 
 // At 1 kHz the gain is -gm RC with gm = Ic/Vt; the four AC terminal currents sum to zero.
 TEST_F(Mex504Run, SmallSignalGainOfTheStage) {
-    ASSERT_EQ(RunText(MexCommonEmitter(1, ".ac dec 1 1k 1k")), 0) << common.errorText;
     ComplexRawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadComplexRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    RunAndReadInto(MexCommonEmitter(1, ".ac dec 1 1k 1k"), plot);
+    ASSERT_FALSE(HasFatalFailure());
     const auto at = [&](const wchar_t* name) {
         const std::vector<std::complex<double>>* v = plot.Column(name);
         EXPECT_NE(v, nullptr);
@@ -97,10 +96,9 @@ TEST_F(Mex504Run, SmallSignalGainOfTheStage) {
 }
 
 TEST_F(Mex504Run, TwentyThreeNoiseOutputsPerInstance) {
-    ASSERT_EQ(RunText(MexCommonEmitter(1, ".noise V(c) VB dec 1 1k 10k")), 0) << common.errorText;
     RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    RunAndReadInto(MexCommonEmitter(1, ".noise V(c) VB dec 1 1k 10k"), plot);
+    ASSERT_FALSE(HasFatalFailure());
     std::vector<std::wstring> names{L"frequency", L"V(gain)"};
     for (const wchar_t* s : {L".Rcc", L".Rcblx", L".Rcbli", L".Rbc", L".Rbv", L".Re", L".Ic", L".IavlCC",
                              L".IavlBB", L".IavlBC", L".Ib", L".Ibfl", L".Ib3", L".Ib3fl", L".SIb1", L".SIb1fl",

@@ -96,10 +96,9 @@ TEST_F(Mos1Run, CommonSourceGain) {
     const std::string deck = "common source\n.options numdgt=7\nVDD vdd 0 5\nVG g 0 2 AC 1\nRD vdd d 10k\n"
                              "M1 d g 0 0 NM l=10u w=10u\n.model NM NMOS(level=1 vto=1 kp=2e-4 lambda=0.01)\n"
                              ".ac dec 1 1 1meg\n.end\n";
-    ASSERT_EQ(RunText(deck), 0) << common.errorText;
     ComplexRawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadComplexRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    RunAndReadInto(deck, plot);
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<std::complex<double>>* vd = plot.Column(L"V(d)");
     ASSERT_NE(vd, nullptr);
     ASSERT_GT(plot.Points(), 0u);
@@ -122,10 +121,9 @@ TEST_F(Mos1Run, InverterDrivesTheLoadFromRailToRail) {
         ".model NM NMOS(level=1 vto=1 kp=4e-5 lambda=0.02 cgso=0.3n cgdo=0.3n cbd=20f cbs=20f)\n"
         ".model PM PMOS(level=1 vto=-1 kp=2e-5 lambda=0.02 cgso=0.3n cgdo=0.3n cbd=20f cbs=20f)\n"
         ".tran 0.1n 100n\n.end\n";
-    ASSERT_EQ(RunText(deck), 0) << common.errorText;
     RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    RunAndReadInto(deck, plot);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_NE(plot.Column(L"V(out)"), nullptr);
     EXPECT_NEAR(plot.At(L"V(out)", 5e-9), 5.0, 1e-3);  // input low
     EXPECT_NEAR(plot.At(L"V(out)", 45e-9), 0.0, 1e-3); // input high for long enough
@@ -174,10 +172,9 @@ TEST_F(Mos1Run, NoiseOutputsOfTheInstance) {
                              "M1 d g 0 0 NM l=10u w=10u\n"
                              ".model NM NMOS(level=1 vto=1 kp=2e-4 lambda=0.01 kf=1e-25)\n"
                              ".noise v(d) VG lin 1 1k 1k\n.end\n";
-    ASSERT_EQ(RunText(deck), 0) << common.errorText;
     RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    RunAndReadInto(deck, plot);
+    ASSERT_FALSE(HasFatalFailure());
     std::vector<std::wstring> names;
     for (const std::wstring& n : plot.names)
         if (n.find(L"m1") != std::wstring::npos) names.push_back(n);
@@ -239,10 +236,9 @@ TEST_F(Mos1Run, TransientTerminalCurrentsFollowTheCharges) {
         "RG in g 1k\nRD vdd d 10k\nM1 d g 0 0 NM l=2u w=20u\n"
         ".model NM NMOS(level=1 vto=1 kp=4e-5 tox=2e-8 cgso=0.5n cgdo=0.5n cbd=50f cbs=50f)\n"
         ".tran 0.1n 30n\n.end\n";
-    ASSERT_EQ(RunText(deck), 0) << common.errorText;
     RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    RunAndReadInto(deck, plot);
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<double>* id = plot.Column(L"Id(m1)");
     const std::vector<double>* ig = plot.Column(L"Ig(m1)");
     const std::vector<double>* ird = plot.Column(L"I(RD)");
@@ -324,10 +320,9 @@ TEST_F(Mos1Run, SolverThreadsAgreeWithOneThread) {
     std::vector<std::vector<double>> runs;
     for (const std::uint32_t threads : {1u, 4u}) {
         common.threads = threads;
-        ASSERT_EQ(RunText(deck), 0) << common.errorText;
         RawPlot plot;
-        std::string error;
-        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        RunAndReadInto(deck, plot);
+        ASSERT_FALSE(HasFatalFailure());
         std::vector<double> values;
         for (int k = 0; k < kStages; ++k)
             for (double t : {0.0, 2.5e-9, 7e-9})
@@ -352,10 +347,9 @@ TEST_F(Mos1Run, UicTransientStartsFromTheInitialConditions) {
                              ".model NM NMOS(level=1 vto=1 kp=4e-5 cgso=0.3n cgdo=0.3n cbd=20f cbs=20f)\n"
                              ".model PM PMOS(level=1 vto=-1 kp=2e-5 cgso=0.3n cgdo=0.3n cbd=20f cbs=20f)\n"
                              ".ic v(out)=5 v(in)=0 v(vdd)=5\n.tran 0.01n 6n 0 0.01n uic\n.end\n";
-    ASSERT_EQ(RunText(deck), 0) << common.errorText;
     RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    RunAndReadInto(deck, plot);
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<double>* out = plot.Column(L"V(out)");
     ASSERT_NE(out, nullptr);
     for (double t : {0.1e-9, 0.5e-9, 1e-9, 1.5e-9, 1.9e-9})

@@ -120,11 +120,9 @@ TEST_F(Mos6Run, TerminalCurrentsCloseAndMirror) {
     for (std::size_t k = 0; k < 4; ++k)
         EXPECT_NEAR(p[k], -n[k], 1e-6 * n[0]) << k;
 
-    ASSERT_EQ(RunText(Mos6Deck("nmos", ".tran 0.02n 20n", "pulse(0 4 1n 1n 1n 5n 12n)")), 0)
-        << common.errorText;
     RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    RunAndReadInto(Mos6Deck("nmos", ".tran 0.02n 20n", "pulse(0 4 1n 1n 1n 5n 12n)"), plot);
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<double>* id = plot.Column(L"Id(m1)");
     const std::vector<double>* ig = plot.Column(L"Ig(m1)");
     const std::vector<double>* ib = plot.Column(L"Ib(m1)");

@@ -27,14 +27,10 @@ struct Expected {
     cplx value;
 };
 
-class NetRun : public DeckRunFixture {
+class NetRun : public ComplexPlotRunFixture {
 protected:
-    ComplexRawPlot plot;
-
     template <class T = B64> void RunAndRead(const std::string& text) {
-        ASSERT_EQ(RunText<T>(text), 0) << common.errorText;
-        std::string error;
-        ASSERT_TRUE(ReadComplexRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        ComplexPlotRunFixture::RunAndRead<T>(text);
         ASSERT_EQ(plot.plotName, L"AC Analysis");
     }
 

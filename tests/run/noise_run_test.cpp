@@ -33,8 +33,6 @@ protected:
     RawPlot plot;
     // The writer lists every noise output as the voltage it is: "V(onoise)".
 
-    std::filesystem::path RawPath() const { return folder.path() / "deck.raw"; }
-
     // The values are written as doubles (numdgt above 6) so that they can be
     // compared to 1e-12.
     template <class T = B64> void RunAndRead(const std::string& text) {

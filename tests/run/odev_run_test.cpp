@@ -18,23 +18,11 @@ using namespace tarvex::test_support;
 
 namespace {
 
-class OdevRun : public DeckRunFixture {
+class OdevRun : public PlotRunFixture {
 protected:
-    RawPlot plot;
-
     // An operating point of `body` between the two supplies, its plot written in double precision.
     template <class T = B64> void RunOp(const std::string& body) {
-        const std::string deck =
-            "odev deck\nvp vp 0 5\nvn vn 0 -5\n" + body + ".options numdgt=7\n.op\n.end\n";
-        ASSERT_EQ(RunText<T>(deck), 0) << common.errorText;
-        std::string error;
-        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
-        ASSERT_EQ(plot.Points(), 1u);
-    }
-    double Value(std::wstring_view name) const {
-        const std::vector<double>* v = plot.Column(name);
-        EXPECT_NE(v, nullptr) << "no trace";
-        return v ? v->front() : 1e300;
+        RunOperatingPoint<T>("odev deck\nvp vp 0 5\nvn vn 0 -5\n" + body + ".options numdgt=7\n.op\n.end\n");
     }
 };
 
@@ -81,9 +69,8 @@ TEST_F(OdevRun, BehaviouralDriverSweepsBothSidesInATransient) {
     const std::string deck = "odev deck\nvp vp 0 5\nvn vn 0 -5\nbd in 0 v=sin(2*pi*1k*time)\nro out 0 1\n"
                              "\xc3\x96pa1 out vp vn 0 in gm1=1m gm2=0.5m\n"
                              ".options numdgt=7 plotwinsize=0 method=gear\n.tran 0 1m\n.end\n";
-    ASSERT_EQ(RunText(deck), 0) << common.errorText;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    RunAndRead(deck);
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<double>* vin = plot.Column(L"V(in)");
     const std::vector<double>* ip = plot.Column(L"Ip(\u00f6pa1)");
     const std::vector<double>* in = plot.Column(L"In(\u00f6pa1)");

@@ -20,21 +20,8 @@ struct TimedValue {
     double value;
 };
 
-class SpecialFunctionRun : public DeckRunFixture {
+class SpecialFunctionRun : public PlotRunFixture {
 protected:
-    RawPlot plot;
-
-    void RunAndRead(const std::string& text) {
-        ASSERT_EQ(RunText(text), 0) << common.errorText;
-        std::string error;
-        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
-    }
-    const std::vector<double>& Trace(std::wstring_view name) const {
-        static const std::vector<double> none;
-        const std::vector<double>* v = plot.Column(name);
-        EXPECT_NE(v, nullptr) << std::string(name.begin(), name.end());
-        return v ? *v : none;
-    }
     // The first written time at which the trace has passed the level upwards
     // (downwards when `rising` is false) at or after t0; NaN when it never does.
     double Crossing(std::wstring_view name, double level, bool rising, double t0 = 0) const {

@@ -21,15 +21,8 @@ using ::testing::HasSubstr;
 
 namespace {
 
-class SwitchRun : public DeckRunFixture {
+class SwitchRun : public PlotRunFixture {
 protected:
-    RawPlot plot;
-
-    template <class T = B64> void RunAndRead(const std::string& text) {
-        ASSERT_EQ(RunText<T>(text), 0) << common.errorText;
-        std::string error;
-        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
-    }
     double At(std::wstring_view trace, std::size_t point) const {
         const std::vector<double>* v = plot.Column(trace);
         EXPECT_NE(v, nullptr);

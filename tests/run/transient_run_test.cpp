@@ -22,32 +22,12 @@ using ::testing::Not;
 
 namespace {
 
-class TransientRun : public DeckRunFixture {
+class TransientRun : public PlotRunFixture {
 protected:
-    RawPlot plot;
-
-    std::filesystem::path RawPath() const { return folder.path() / "deck.raw"; }
-
     template <class T = B64> void RunAndRead(const std::string& text) {
-        ASSERT_EQ(RunText<T>(text), 0) << common.errorText;
-        std::string error;
-        ASSERT_TRUE(ReadRawFile(RawPath(), plot, &error)) << error;
+        PlotRunFixture::RunAndRead<T>(text);
         ASSERT_EQ(plot.plotName, L"Transient Analysis");
         ASSERT_GT(plot.Points(), 10u);
-    }
-
-    // The largest deviation of `trace` from f(t) over the written points.
-    template <class F> double WorstError(std::wstring_view trace, F f, double from = 0) const {
-        const std::vector<double>* v = plot.Column(trace);
-        EXPECT_NE(v, nullptr) << "no trace";
-        if (!v) return 1e300;
-        double worst = 0;
-        for (std::size_t k = 0; k < plot.Points(); ++k) {
-            const double t = plot.columns[0][k];
-            if (t < from) continue;
-            worst = std::max(worst, std::fabs((*v)[k] - f(t)));
-        }
-        return worst;
     }
 };
 

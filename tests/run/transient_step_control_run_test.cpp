@@ -67,13 +67,11 @@ TEST_F(SourceCeilingStepRun, WaveformCeilingsRejectNoStep) {
 }
 
 TEST_F(SourceCeilingStepRun, SineDrivenRcStillFollowsItsClosedForm) {
-    ASSERT_EQ(RunText("sine rc\nv1 in 0 sin(0 1 1k)\nr1 in out 1k\nc1 out 0 1u\n.options plotwinsize=0\n"
-                      ".tran 20m\n.end\n"),
-              0)
-        << common.errorText;
     RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    RunAndReadInto("sine rc\nv1 in 0 sin(0 1 1k)\nr1 in out 1k\nc1 out 0 1u\n.options plotwinsize=0\n"
+                   ".tran 20m\n.end\n",
+                   plot);
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<double>* v = plot.Column(L"V(out)");
     ASSERT_NE(v, nullptr);
     double worst = 0;

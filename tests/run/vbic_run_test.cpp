@@ -79,10 +79,9 @@ TEST_F(VbicRun, ForwardCurrentAtTheDeviceTemperature) {
 }
 
 TEST_F(VbicRun, FourteenNoiseOutputsPerInstance) {
-    ASSERT_EQ(RunText(VbicCommonEmitter(1, ".noise V(c) VB dec 1 1k 10k")), 0) << common.errorText;
     RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    RunAndReadInto(VbicCommonEmitter(1, ".noise V(c) VB dec 1 1k 10k"), plot);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_THAT(plot.names,
                 ::testing::ElementsAre(L"frequency", L"V(gain)", L"V(q1.rc)", L"V(q1.rci)", L"V(q1.rb)",
                                        L"V(q1.rbi)", L"V(q1.re)", L"V(q1.rbp)", L"V(q1.ic)", L"V(q1.ib)",

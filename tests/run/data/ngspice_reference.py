@@ -166,6 +166,24 @@ def reference_main(argv, doc, folder, title, cases, run_case):
     return 0
 
 
+def deck_case_runner(folder, tran_times=(), scale=True, period=None):
+    """The run_case of a script whose case <case> is the deck <case>.cir in `folder`
+    (run_ngspice with `scale`) and whose rows are its traces' (trace_rows, the
+    transients at `tran_times`); kind "noise" gives the "onoise" rows of its one
+    trace, kind "period" the one "period" row period(times, values) of its one trace."""
+
+    def run_case(ngspice, workdir, case, kind, traces):
+        names, _, columns = run_ngspice(ngspice, workdir, os.path.join(folder, case + ".cir"), case, scale=scale)
+        col = dict(zip(names, columns))
+        if kind == "noise":
+            return [(case, "onoise", f, v) for f, v in zip(columns[0], col[traces[0]])]
+        if kind == "period":
+            return [(case, "period", 0.0, period(columns[0], col[traces[0].lower()]))]
+        return trace_rows(case, kind, traces, names, columns, tran_times)
+
+    return run_case
+
+
 def trace_rows(case, kind, traces, names, columns, tran_times=()):
     """The reference rows of one run's traces (names as this program writes them):
     "op" the operating point's value at abscissa 0, "dc" every sweep point, "ac"

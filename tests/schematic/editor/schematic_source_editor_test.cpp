@@ -33,6 +33,28 @@ protected:
             return nullptr;
         return editor->m_theAdvancedIndepSourceEditor;
     }
+    // A sheet of one voltage source V1 of `value`, written as `file` in the test's folder and
+    // opened, with the source's editor and the advanced sheet its waveform opens by itself
+    // (null from the first that does not open on, with a failure).
+    struct OneSource {
+        SchematicDocument* document = nullptr;
+        IndepSourceEditor* editor = nullptr;
+        AdvancedIndepSourceEditor* advanced = nullptr;
+    };
+    OneSource OpenOneSource(const char* file, const std::string& value) {
+        const std::filesystem::path path = folder.path() / file;
+        std::ofstream(path) << "Version 4\nSHEET 1 880 680\nSYMBOL voltage 0 0 R0\nSYMATTR InstName V1\n"
+                               "SYMATTR Value "
+                            << value << "\n";
+        OneSource one;
+        one.document = Open(path);
+        EXPECT_NE(one.document, nullptr);
+        if (one.document) one.editor = RightClick<IndepSourceEditor>(one.document, 0);
+        EXPECT_NE(one.editor, nullptr);
+        if (one.editor) one.advanced = AdvancedShown(one.editor);
+        EXPECT_NE(one.advanced, nullptr);
+        return one;
+    }
     static std::wstring Attr(const sComp& comp, std::int32_t id) {
         const wchar_t* text = GetCompAttribute(&comp, id);
         return text ? text : L"";
@@ -138,14 +160,8 @@ TEST_F(SourceEditorScreenshot, AnEditKeepsWhatTheSheetDoesNotShow) {
 }
 
 TEST_F(SourceEditorScreenshot, PwlPointTableDeletesCancelsAndAppends) {
-    const std::filesystem::path path = folder.path() / "pwl.asc";
-    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nSYMBOL voltage 0 0 R0\nSYMATTR InstName V1\n"
-                           "SYMATTR Value PWL(0 0 1 1 2 2 3 3 4 4 5 5 6 6 7 7 8 8)\n";
-    SchematicDocument* document = Open(path);
-    ASSERT_NE(document, nullptr);
-    auto* editor = RightClick<IndepSourceEditor>(document, 0);
-    ASSERT_NE(editor, nullptr);
-    AdvancedIndepSourceEditor* advanced = AdvancedShown(editor);
+    const auto [document, editor, advanced] =
+        OpenOneSource("pwl.asc", "PWL(0 0 1 1 2 2 3 3 4 4 5 5 6 6 7 7 8 8)");
     ASSERT_NE(advanced, nullptr);
     auto openTable = [&] {
         QTest::mouseClick(advanced->AddPWLpoints, Qt::LeftButton);
@@ -175,16 +191,9 @@ TEST_F(SourceEditorScreenshot, PwlPointTableDeletesCancelsAndAppends) {
 // A PWL file source shows its quoted name; Browse offers that file by name in the
 // schematic's folder, and a file chosen there is written back quoted whole.
 TEST_F(SourceEditorScreenshot, PwlFileBrowseOffersTheNamedFileAndQuotesTheChosenOne) {
-    const std::filesystem::path path = folder.path() / "pwlfile.asc";
-    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nSYMBOL voltage 0 0 R0\nSYMATTR InstName V1\n"
-                           "SYMATTR Value PWL file=\"old points.txt\"\n";
     std::ofstream(folder.path() / "old points.txt") << "0 0\n1 1\n";
     std::ofstream(folder.path() / "new points.txt") << "0 1\n1 0\n";
-    SchematicDocument* document = Open(path);
-    ASSERT_NE(document, nullptr);
-    auto* editor = RightClick<IndepSourceEditor>(document, 0);
-    ASSERT_NE(editor, nullptr);
-    AdvancedIndepSourceEditor* advanced = AdvancedShown(editor);
+    const auto [document, editor, advanced] = OpenOneSource("pwlfile.asc", "PWL file=\"old points.txt\"");
     ASSERT_NE(advanced, nullptr);
     EXPECT_EQ(advanced->path->text(), QStringLiteral("\"old points.txt\""));
     QTest::mouseClick(advanced->browse, Qt::LeftButton);
@@ -256,14 +265,7 @@ TEST_F(SourceEditorScreenshot, FraWizardFillsTheAnalyzerSettings) {
 }
 
 TEST_F(SourceEditorScreenshot, PwlPointTableMovesByTabAndEditsOnDoubleClick) {
-    const std::filesystem::path path = folder.path() / "pwltab.asc";
-    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nSYMBOL voltage 0 0 R0\nSYMATTR InstName V1\n"
-                           "SYMATTR Value PWL(0 0 1 1 2 2)\n";
-    SchematicDocument* document = Open(path);
-    ASSERT_NE(document, nullptr);
-    IndepSourceEditor* editor = RightClick<IndepSourceEditor>(document, 0);
-    ASSERT_NE(editor, nullptr);
-    AdvancedIndepSourceEditor* advanced = AdvancedShown(editor);
+    const auto [document, editor, advanced] = OpenOneSource("pwltab.asc", "PWL(0 0 1 1 2 2)");
     ASSERT_NE(advanced, nullptr);
     QTest::mouseClick(advanced->AddPWLpoints, Qt::LeftButton);
     AdditionalPWLpointsEditor* sheet = advanced->m_theAdditionalPWLpointsEditor;

@@ -502,42 +502,74 @@ template <class R> std::array<R, 8> CplSeriesFromSamples(const std::array<R, kCp
 
 namespace {
 
-template <class R>
-void BuildLine(int n, const CplMatrix<R>& rm, const CplMatrix<R>& lm, const CplMatrix<R>& gm,
-               const CplMatrix<R>& cm, R length, CplLine<R>& line) {
+template <class R> using PolyTable = std::array<std::array<Poly<R>, kCplMaxConductors>, kCplMaxConductors>;
+
+// One line's analysis, shared by its steps: the line's matrices, the speed that
+// scales the sample variable, the losses the modes are sampled with, the span of
+// the series, the modal series and delays, and the line's values at DC.
+template <class R> struct LineBuild {
+    int n;
+    const CplMatrix<R>& rm;
+    const CplMatrix<R>& lm;
+    const CplMatrix<R>& gm;
+    const CplMatrix<R>& cm;
+    R length;
     R f = 1;
-    CplMatrix<R> rs = rm, gs = gm; // the losses the modes are sampled with
-    const auto modesWith = [&](R x, const CplMatrix<R>& r, const CplMatrix<R>& g,
-                               const CplMatrix<R>* previous, R tiScale) {
+    CplMatrix<R> rs{}, gs{};
+    Modes<R> lossless{};
+    R tiScale = 0;
+    bool conductance = false;
+    R spanZ = 0, spanY = 0, span = 0;
+    std::vector<PolyTable<R>> polys = std::vector<PolyTable<R>>(3); // minv, m, ti
+    std::array<Poly<R>, kCplMaxConductors> lambdap{};
+    Vec16<R> delay{};
+    CplMatrix<R> dcAdmittance{}, dcVoltage{}, dcCurrent{};
+
+    PolyTable<R>& minvp() { return polys[0]; }
+    PolyTable<R>& mp() { return polys[1]; }
+    PolyTable<R>& tip() { return polys[2]; }
+
+    Modes<R> ModesWith(R x, const CplMatrix<R>& r, const CplMatrix<R>& g, const CplMatrix<R>* previous,
+                       R scale) const {
         CplMatrix<R> y{}, z{};
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) {
                 y[i][j] = f * cm[i][j] + x * g[i][j];
                 z[i][j] = f * lm[i][j] + x * r[i][j];
             }
-        return Decompose(n, y, z, previous, tiScale);
-    };
+        return Decompose(n, y, z, previous, scale);
+    }
+};
 
-    // The lossless line: the speed of its fastest mode scales the sample variable.
-    const Modes<R> unscaled = modesWith(0, rs, gs, nullptr, 0);
-    f = std::sqrt(1 / *std::min_element(unscaled.lambda.begin(), unscaled.lambda.begin() + n));
-    Modes<R> lossless = modesWith(0, rs, gs, nullptr, 0);
-    const R tiScale = 1 / std::sqrt(lossless.muMin);
-    KeepModesApart(n, f, cm, rm, gm, lossless, rs, gs);
+// The lossless line: the speed of its fastest mode scales the sample variable.
+template <class R> void LosslessModes(LineBuild<R>& b) {
+    const int n = b.n;
+    const Modes<R> unscaled = b.ModesWith(0, b.rs, b.gs, nullptr, 0);
+    b.f = std::sqrt(1 / *std::min_element(unscaled.lambda.begin(), unscaled.lambda.begin() + n));
+    b.lossless = b.ModesWith(0, b.rs, b.gs, nullptr, 0);
+    b.tiScale = 1 / std::sqrt(b.lossless.muMin);
+    KeepModesApart(n, b.f, b.cm, b.rm, b.gm, b.lossless, b.rs, b.gs);
+}
 
-    // The series in x reach as far as Z or Y first becomes singular, at -f / (the largest
-    // eigenvalue of R against L, or of G against C). The samples stay within a tenth of that
-    // span, where the polynomial through them is the series to the rounding of the samples;
-    // the fits work in u = x / span, whose series have coefficients near 1.
-    bool conductance = false;
+// The series in x reach as far as Z or Y first becomes singular, at -f / (the largest
+// eigenvalue of R against L, or of G against C).
+template <class R> void SeriesSpan(LineBuild<R>& b) {
+    const int n = b.n;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
-            conductance = conductance || gm[i][j] != 0;
-    const R resistive = RelativeSize(n, lm, rs);
-    const R conductive = conductance ? RelativeSize(n, cm, gs) : R(0);
-    const R spanZ = resistive > 0 ? f / resistive : R(1);
-    const R spanY = conductive > 0 ? f / conductive : spanZ;
-    const R span = std::min(spanZ, spanY);
+            b.conductance = b.conductance || b.gm[i][j] != 0;
+    const R resistive = RelativeSize(n, b.lm, b.rs);
+    const R conductive = b.conductance ? RelativeSize(n, b.cm, b.gs) : R(0);
+    b.spanZ = resistive > 0 ? b.f / resistive : R(1);
+    b.spanY = conductive > 0 ? b.f / conductive : b.spanZ;
+    b.span = std::min(b.spanZ, b.spanY);
+}
+
+// The samples stay within a tenth of the span, where the polynomial through them is
+// the series to the rounding of the samples; the fits work in u = x / span, whose
+// series have coefficients near 1. Each sample's modes follow the last one's.
+template <class R> void ModalSeries(LineBuild<R>& b) {
+    const int n = b.n;
     const R share = R(0.1);
     const std::array<R, kCplSamples> nodes = CplSampleNodes<R>();
 
@@ -547,7 +579,8 @@ void BuildLine(int n, const CplMatrix<R>& rm, const CplMatrix<R>& lm, const CplM
     std::array<Samples, kCplMaxConductors> lambdas{};
     Modes<R> sample;
     for (int s = 0; s < kCplSamples; ++s) {
-        sample = modesWith(share * span * nodes[s], rs, gs, s == 0 ? &lossless.e : &sample.e, tiScale);
+        sample =
+            b.ModesWith(share * b.span * nodes[s], b.rs, b.gs, s == 0 ? &b.lossless.e : &sample.e, b.tiScale);
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) {
                 tables[0][i][j][s] = sample.minv[i][j];
@@ -565,100 +598,85 @@ void BuildLine(int n, const CplMatrix<R>& rm, const CplMatrix<R>& lm, const CplM
             v /= power, power *= share;
         return p;
     };
-    using PolyTable = std::array<std::array<Poly<R>, kCplMaxConductors>, kCplMaxConductors>;
-    std::vector<PolyTable> polys(3);
-    PolyTable& minvp = polys[0];
-    PolyTable& mp = polys[1];
-    PolyTable& tip = polys[2];
     for (int t = 0; t < 3; ++t)
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j)
-                polys[t][i][j] = series(tables[t][i][j]);
-    std::array<Poly<R>, kCplMaxConductors> lambdap{};
-    Vec16<R> delay{};
+                b.polys[t][i][j] = series(tables[t][i][j]);
     for (int k = 0; k < n; ++k) {
-        lambdap[k] = series(lambdas[k]);
-        delay[k] = std::sqrt(lambdap[k][0]) * length / f;
-        PropagationSeries(lambdap[k], length / span);
+        b.lambdap[k] = series(lambdas[k]);
+        b.delay[k] = std::sqrt(b.lambdap[k][0]) * b.length / b.f;
+        PropagationSeries(b.lambdap[k], b.length / b.span);
     }
+}
 
-    // DC, where x is infinite, far beyond both spans: the line is its R and G there, and its
-    // admittance and transfers are those of its DC two-port. Without conductance its admittance
-    // vanishes there and every current passes whole: then the two ends pass the same current
-    // whatever their voltages, and a state of the fitted line that sets them apart (a current
-    // round the line and its terminations) would stay. The line's DC values become instead
-    // those of the same two-port with a small share eps of the admittance at high frequency
-    // Y0 kept, Y = V = eps Y0 and I = 1 - eps Y0 len R: the ends still differ by len R times
-    // the current and leak none of it, and any such state fades.
-    const R far = R(1e12) * (conductance ? std::max(spanZ, spanY) : spanZ);
-    CplMatrix<R> dcAdmittance{}, dcVoltage{}, dcCurrent{};
-    if (conductance) {
-        const Modes<R> dc = modesWith(far, rm, gm, nullptr, tiScale);
+// DC, where x is infinite, far beyond both spans: the line is its R and G there, and its
+// admittance and transfers are those of its DC two-port. Without conductance its admittance
+// vanishes there and every current passes whole: then the two ends pass the same current
+// whatever their voltages, and a state of the fitted line that sets them apart (a current
+// round the line and its terminations) would stay. The line's DC values become instead
+// those of the same two-port with a small share eps of the admittance at high frequency
+// Y0 kept, Y = V = eps Y0 and I = 1 - eps Y0 len R: the ends still differ by len R times
+// the current and leak none of it, and any such state fades.
+template <class R> void DcValues(LineBuild<R>& b) {
+    const int n = b.n;
+    const R length = b.length;
+    const R far = R(1e12) * (b.conductance ? std::max(b.spanZ, b.spanY) : b.spanZ);
+    if (b.conductance) {
+        const Modes<R> dc = b.ModesWith(far, b.rm, b.gm, nullptr, b.tiScale);
         for (int a = 0; a < n; ++a)
-            for (int b = 0; b < n; ++b)
+            for (int c = 0; c < n; ++c)
                 for (int k = 0; k < n; ++k) {
                     const R pass = std::exp(-length * std::sqrt(dc.lambda[k]) / far);
-                    dcAdmittance[a][b] += dc.minv[a][k] * dc.ti[k][b];
-                    dcVoltage[a][b] += dc.minv[a][k] * dc.ti[k][b] * pass;
-                    dcCurrent[a][b] += dc.minv[a][k] * dc.m[k][b] * pass;
+                    b.dcAdmittance[a][c] += dc.minv[a][k] * dc.ti[k][c];
+                    b.dcVoltage[a][c] += dc.minv[a][k] * dc.ti[k][c] * pass;
+                    b.dcCurrent[a][c] += dc.minv[a][k] * dc.m[k][c] * pass;
                 }
-    } else {
-        CplMatrix<R> y0{};
-        for (int a = 0; a < n; ++a)
-            for (int b = 0; b < n; ++b)
-                for (int c = 0; c < n; ++c)
-                    y0[a][b] += minvp[a][c][0] * tip[c][b][0];
-        CplMatrix<R> kept = CplMultiply(n, y0, rm);
-        R largest = 1;
-        for (int a = 0; a < n; ++a)
-            for (int b = 0; b < n; ++b)
-                largest = std::max(largest, std::fabs(kept[a][b] * length));
-        // eps Y0 len R stays at most 0.02 beside 1.
-        const R eps = R(0.02) / largest;
-        for (int a = 0; a < n; ++a)
-            for (int b = 0; b < n; ++b) {
-                dcAdmittance[a][b] = dcVoltage[a][b] = eps * y0[a][b];
-                dcCurrent[a][b] = (a == b ? R(1) : R(0)) - eps * kept[a][b] * length;
-            }
+        return;
     }
-    // Each mode takes the share of a transfer at DC that its projection at high frequency (the
-    // constant terms of its series) gives it, so that its part keeps the shape it has there.
-    CplMatrix<R> ti0{};
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            ti0[i][j] = tip[i][j][0];
-    const CplMatrix<R> ti0Inverse = CplInverse(n, ti0);
-    const auto currentShare = [&](const CplMatrix<R>& total, int a, int b, int c) {
-        R s = 0;
-        for (int k = 0; k < n; ++k)
-            s += total[a][k] * minvp[k][c][0] * mp[c][b][0];
-        return s;
-    };
-    const auto voltageShare = [&](const CplMatrix<R>& total, int a, int b, int c) {
-        R s = 0;
-        for (int k = 0; k < n; ++k)
-            s += total[a][k] * ti0Inverse[k][c] * tip[c][b][0];
-        return s;
-    };
+    const PolyTable<R>& minvp = b.minvp();
+    const PolyTable<R>& tip = b.tip();
+    CplMatrix<R> y0{};
+    for (int a = 0; a < n; ++a)
+        for (int c = 0; c < n; ++c)
+            for (int k = 0; k < n; ++k)
+                y0[a][c] += minvp[a][k][0] * tip[k][c][0];
+    CplMatrix<R> kept = CplMultiply(n, y0, b.rm);
+    R largest = 1;
+    for (int a = 0; a < n; ++a)
+        for (int c = 0; c < n; ++c)
+            largest = std::max(largest, std::fabs(kept[a][c] * length));
+    // eps Y0 len R stays at most 0.02 beside 1.
+    const R eps = R(0.02) / largest;
+    for (int a = 0; a < n; ++a)
+        for (int c = 0; c < n; ++c) {
+            b.dcAdmittance[a][c] = b.dcVoltage[a][c] = eps * y0[a][c];
+            b.dcCurrent[a][c] = (a == c ? R(1) : R(0)) - eps * kept[a][c] * length;
+        }
+}
 
-    const auto nn = static_cast<std::size_t>(n);
-    line.n = n;
-    line.admittance.assign(nn * nn * nn, {});
-    line.currentTransfer.assign(nn * nn * nn, {});
-    line.voltageTransfer.assign(nn * nn * nn, {});
-    for (int k = 0; k < n; ++k)
-        line.modeDelay[k] = delay[k] * R(1e12);
-    const R perSecond = f / span;
-    // A response whose value at high frequency is the rounding of a zero (that of two conductors
-    // no mode couples) has none, unless it has one at DC.
-    const auto largest = [n](const auto& value) {
-        R m = 0;
-        for (int a = 0; a < n; ++a)
-            for (int b = 0; b < n; ++b)
-                m = std::max(m, std::fabs(value(a, b)));
-        return m;
-    };
-    const auto fit = [&](const Poly<R>& p, R dc, R scale, const R* slope = nullptr) {
+// The fits of the responses: each mode takes the share of a transfer at DC that its
+// projection at high frequency (the constant terms of its series) gives it, so that its
+// part keeps the shape it has there.
+template <class R> struct ResponseFit {
+    LineBuild<R>& b;
+    CplMatrix<R> ti0Inverse;
+    R perSecond;
+
+    R CurrentShare(const CplMatrix<R>& total, int a, int c, int m) {
+        R s = 0;
+        for (int k = 0; k < b.n; ++k)
+            s += total[a][k] * b.minvp()[k][m][0] * b.mp()[m][c][0];
+        return s;
+    }
+    R VoltageShare(const CplMatrix<R>& total, int a, int c, int m) {
+        R s = 0;
+        for (int k = 0; k < b.n; ++k)
+            s += total[a][k] * ti0Inverse[k][m] * b.tip()[m][c][0];
+        return s;
+    }
+    // A response whose value at high frequency is the rounding of a zero (that of two
+    // conductors no mode couples) has none, unless it has one at DC.
+    CplResponse<R> Of(const Poly<R>& p, R dc, R scale, const R* slope = nullptr) const {
         const R d = p[0];
         if (!(std::fabs(d) > R(1e-12) * scale)) {
             if (!(std::fabs(dc) > R(1e-12) * scale)) return CplResponse<R>{};
@@ -668,54 +686,101 @@ void BuildLine(int n, const CplMatrix<R>& rm, const CplMatrix<R>& lm, const CplM
         for (R& v : a)
             v /= d;
         return Fit(d, a, dc / d, perSecond, slope);
-    };
-    const auto index = [n](int a, int b, int c) { return static_cast<std::size_t>((a * n + b) * n + c); };
-    const R admittanceScale = largest([&](int a, int b) {
-        R y = 0;
+    }
+    std::size_t Index(int a, int c, int m) const { return static_cast<std::size_t>((a * b.n + c) * b.n + m); }
+};
+
+template <class R> ResponseFit<R> StartFits(LineBuild<R>& b, CplLine<R>& line) {
+    const int n = b.n;
+    CplMatrix<R> ti0{};
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            ti0[i][j] = b.tip()[i][j][0];
+    const auto nn = static_cast<std::size_t>(n);
+    line.n = n;
+    line.admittance.assign(nn * nn * nn, {});
+    line.currentTransfer.assign(nn * nn * nn, {});
+    line.voltageTransfer.assign(nn * nn * nn, {});
+    for (int k = 0; k < n; ++k)
+        line.modeDelay[k] = b.delay[k] * R(1e12);
+    return ResponseFit<R>{b, CplInverse(n, ti0), b.f / b.span};
+}
+
+// A mode's part of the admittance is its voltage transfer without the propagation: the
+// two keep the same poles, as a single line's do.
+template <class R> void FitAdmittancesAndVoltages(ResponseFit<R>& fit, CplLine<R>& line) {
+    LineBuild<R>& b = fit.b;
+    const int n = b.n;
+    const PolyTable<R>& minvp = b.minvp();
+    const PolyTable<R>& tip = b.tip();
+    R admittanceScale = 0;
+    for (int a = 0; a < n; ++a)
+        for (int c = 0; c < n; ++c) {
+            R y = 0;
+            for (int m = 0; m < n; ++m)
+                y += minvp[a][m][0] * tip[m][c][0];
+            admittanceScale = std::max(admittanceScale, std::fabs(y));
+        }
+    for (int a = 0; a < n; ++a)
         for (int c = 0; c < n; ++c)
-            y += minvp[a][c][0] * tip[c][b][0];
-        return y;
-    });
-    // A mode's part of the admittance is its voltage transfer without the propagation: the
-    // two keep the same poles, as a single line's do.
+            for (int m = 0; m < n; ++m)
+                line.admittance[fit.Index(a, c, m)] =
+                    fit.Of(Product(minvp[a][m], tip[m][c]), fit.VoltageShare(b.dcAdmittance, a, c, m),
+                           admittanceScale);
     for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b)
-            for (int c = 0; c < n; ++c)
-                line.admittance[index(a, b, c)] = fit(Product(minvp[a][c], tip[c][b]),
-                                                      voltageShare(dcAdmittance, a, b, c), admittanceScale);
-    for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b)
-            for (int c = 0; c < n; ++c)
-                line.voltageTransfer[index(a, b, c)] =
-                    fit(Product(minvp[a][c], Product(tip[c][b], lambdap[c])),
-                        voltageShare(dcVoltage, a, b, c), admittanceScale);
-    // Without conductance the values at DC hold the resistance at DC only; above it, up to the
-    // frequencies where the losses set in, the line stays that resistance through the
-    // responses' derivatives at DC: the current transfer's, delays included, must be
-    // -(length / 2) (Y' + V') R, Y' and V' those of the fitted admittances and voltage
-    // transfers. Each mode takes its share as above, and its delay adds delay times its part
-    // at DC.
+        for (int c = 0; c < n; ++c)
+            for (int m = 0; m < n; ++m)
+                line.voltageTransfer[fit.Index(a, c, m)] =
+                    fit.Of(Product(minvp[a][m], Product(tip[m][c], b.lambdap[m])),
+                           fit.VoltageShare(b.dcVoltage, a, c, m), admittanceScale);
+}
+
+// Without conductance the values at DC hold the resistance at DC only; above it, up to the
+// frequencies where the losses set in, the line stays that resistance through the
+// responses' derivatives at DC: the current transfer's, delays included, must be
+// -(length / 2) (Y' + V') R, Y' and V' those of the fitted admittances and voltage
+// transfers. Each mode takes its share as above, and its delay adds delay times its part
+// at DC.
+template <class R> void FitCurrentTransfers(ResponseFit<R>& fit, CplLine<R>& line) {
+    LineBuild<R>& b = fit.b;
+    const int n = b.n;
     CplMatrix<R> wanted{};
-    if (!conductance) {
+    if (!b.conductance) {
         CplMatrix<R> open{};
         for (int a = 0; a < n; ++a)
-            for (int b = 0; b < n; ++b) {
+            for (int c = 0; c < n; ++c) {
                 R s = 0;
-                for (int c = 0; c < n; ++c)
-                    s += DcSlope(line.admittance[index(a, b, c)]) +
-                         DcSlope(line.voltageTransfer[index(a, b, c)]);
-                open[a][b] = -length / 2 * s;
+                for (int m = 0; m < n; ++m)
+                    s += DcSlope(line.admittance[fit.Index(a, c, m)]) +
+                         DcSlope(line.voltageTransfer[fit.Index(a, c, m)]);
+                open[a][c] = -b.length / 2 * s;
             }
-        wanted = CplMultiply(n, open, rm);
+        wanted = CplMultiply(n, open, b.rm);
     }
     for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b)
-            for (int c = 0; c < n; ++c) {
-                const R dc = currentShare(dcCurrent, a, b, c);
-                const Poly<R> p = Product(minvp[a][c], Product(mp[c][b], lambdap[c]));
-                const R slope = delay[c] * dc + currentShare(wanted, a, b, c);
-                line.currentTransfer[index(a, b, c)] = fit(p, dc, R(1), conductance ? nullptr : &slope);
+        for (int c = 0; c < n; ++c)
+            for (int m = 0; m < n; ++m) {
+                const R dc = fit.CurrentShare(b.dcCurrent, a, c, m);
+                const Poly<R> p = Product(b.minvp()[a][m], Product(b.mp()[m][c], b.lambdap[m]));
+                const R slope = b.delay[m] * dc + fit.CurrentShare(wanted, a, c, m);
+                line.currentTransfer[fit.Index(a, c, m)] =
+                    fit.Of(p, dc, R(1), b.conductance ? nullptr : &slope);
             }
+}
+
+template <class R>
+void BuildLine(int n, const CplMatrix<R>& rm, const CplMatrix<R>& lm, const CplMatrix<R>& gm,
+               const CplMatrix<R>& cm, R length, CplLine<R>& line) {
+    LineBuild<R> b{n, rm, lm, gm, cm, length};
+    b.rs = rm;
+    b.gs = gm;
+    LosslessModes(b);
+    SeriesSpan(b);
+    ModalSeries(b);
+    DcValues(b);
+    ResponseFit<R> fit = StartFits(b, line);
+    FitAdmittancesAndVoltages(fit, line);
+    FitCurrentTransfers(fit, line);
 }
 
 template <class R, class W> CplResponse<R> Narrowed(const CplResponse<W>& wide) {

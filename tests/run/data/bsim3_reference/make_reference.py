@@ -28,7 +28,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # importing the shared modules must not leave a cache beside the decks
 sys.path.insert(0, os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "mos1_reference"))
-from ngspice_reference import reference_main, run_ngspice, trace_rows  # noqa: E402
+from ngspice_reference import deck_case_runner, reference_main  # noqa: E402
 from make_reference import mean_period  # noqa: E402
 
 DC_TRACES = ["I(vd)", "I(edp)", "I(vb)", "I(vbp)"]
@@ -52,14 +52,9 @@ SKIP_CROSSINGS = 2
 HALF_SUPPLY = 1.65
 
 
-def run_case(ngspice, workdir, case, kind, traces):
-    names, _, columns = run_ngspice(ngspice, workdir, os.path.join(HERE, case + ".cir"), case, scale=False)
-    col = dict(zip(names, columns))
-    if kind == "noise":
-        return [(case, "onoise", f, v) for f, v in zip(columns[0], col[traces[0]])]
-    if kind == "period":
-        return [(case, "period", 0.0, mean_period(columns[0], col[traces[0].lower()], HALF_SUPPLY, SKIP_CROSSINGS))]
-    return trace_rows(case, kind, traces, names, columns)
+run_case = deck_case_runner(
+    HERE, scale=False, period=lambda times, values: mean_period(times, values, HALF_SUPPLY, SKIP_CROSSINGS)
+)
 
 
 if __name__ == "__main__":

@@ -29,7 +29,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # importing the shared module must not leave a cache beside the decks
 sys.path.insert(0, os.path.dirname(HERE))
-from ngspice_reference import reference_main, run_ngspice, trace_rows  # noqa: E402
+from ngspice_reference import deck_case_runner, reference_main  # noqa: E402
 
 # (case, kind, traces); the deck is <case>.cir
 CASES = [
@@ -45,12 +45,7 @@ CASES = [
 HALF_BRIDGE_TIMES = [t * 1e-9 for t in (100, 200, 350, 450, 600, 700, 850, 950)]
 
 
-def run_case(ngspice, workdir, case, kind, traces):
-    names, _, columns = run_ngspice(ngspice, workdir, os.path.join(HERE, case + ".cir"), case, scale=False)
-    col = dict(zip(names, columns))
-    if kind == "noise":
-        return [(case, "onoise", f, v) for f, v in zip(columns[0], col[traces[0]])]
-    return trace_rows(case, kind, traces, names, columns, HALF_BRIDGE_TIMES)
+run_case = deck_case_runner(HERE, HALF_BRIDGE_TIMES, scale=False)
 
 
 if __name__ == "__main__":

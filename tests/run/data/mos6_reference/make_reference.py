@@ -18,7 +18,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # importing the shared module must not leave a cache beside the decks
 sys.path.insert(0, os.path.dirname(HERE))
-from ngspice_reference import reference_main, run_ngspice, trace_rows  # noqa: E402
+from ngspice_reference import deck_case_runner, reference_main  # noqa: E402
 
 # (case, kind, traces); the deck is <case>.cir
 CASES = [
@@ -32,9 +32,7 @@ CASES = [
 TRAN_TIMES = [k * 2.5e-10 for k in range(1, 193)]
 
 
-def run_case(ngspice, workdir, case, kind, traces):
-    names, _, columns = run_ngspice(ngspice, workdir, os.path.join(HERE, case + ".cir"), case)
-    return trace_rows(case, kind, traces, names, columns, TRAN_TIMES)
+run_case = deck_case_runner(HERE, TRAN_TIMES)
 
 
 if __name__ == "__main__":
