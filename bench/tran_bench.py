@@ -305,30 +305,36 @@ def last_int(pattern, text):
     return int(hits[-1]) if hits else None
 
 
-def run_timed(cmd, cwd, out_path, timeout, env=None):
-    """Runs cmd with its output going to out_path; returns (status, seconds).
+def wait_killing_at(proc, timeout):
+    """Waits for proc; returns (exit status, or None when the timeout killed it, resource usage).
 
-    The wait blocks in waitpid: a wait with a timeout polls in sleeps of up to
+    The wait blocks in wait4: a wait with a timeout polls in sleeps of up to
     50 ms, which would round every wall time up to the next poll. A timer kills
-    the program at the timeout instead (status None)."""
+    the program at the timeout instead."""
+    expired = threading.Event()
+
+    def expire():
+        expired.set()
+        proc.kill()
+
+    timer = threading.Timer(timeout, expire)
+    timer.start()
+    try:
+        _, status, usage = os.wait4(proc.pid, 0)
+    finally:
+        timer.cancel()
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    return (None if expired.is_set() else proc.returncode), usage
+
+
+def run_timed(cmd, cwd, out_path, timeout, env=None):
+    """Runs cmd with its output going to out_path; returns (status, seconds), status None on a timeout."""
     with open(out_path, "wb") as out:
         start = time.perf_counter()
         proc = subprocess.Popen(cmd, cwd=cwd, stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
                                 env=env)
-        expired = threading.Event()
-
-        def expire():
-            expired.set()
-            proc.kill()
-
-        timer = threading.Timer(timeout, expire)
-        timer.start()
-        try:
-            status = proc.wait()
-        finally:
-            timer.cancel()
-        seconds = time.perf_counter() - start
-        return (None if expired.is_set() else status), seconds
+        status, _ = wait_killing_at(proc, timeout)
+        return status, time.perf_counter() - start
 
 
 def remove(*paths):

@@ -83,14 +83,25 @@ template <class T> void StartSolverThreads(CircuitState<T>& g, std::uint32_t cou
         worker->index = i;
         worker->deferredCapacity = g.cacheSize;
         worker->deferredLimit = g.cacheSize / 2 + g.cacheSize / 4;
-        worker->deferred.resize(g.cacheSize);
         g.workers.push_back(std::move(worker));
     }
-    for (std::uint32_t i = 1; i < n; ++i) {
-        SolverWorker<T>* worker = g.workers[i].get();
-        worker->thread = std::thread(SolverThreadMain<T>, worker);
+}
+
+namespace {
+
+// A worker's thread and stamp list are made when a pass first runs on it. Most
+// runs never share a pass (one thread is a batch run's default, and a small
+// circuit keeps to one), and a run's start should not pay for a thread and a
+// list per processor that it never uses.
+template <class T> void ReadyWorkers(CircuitState<T>& g, std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        SolverWorker<T>& worker = *g.workers[i];
+        if (worker.deferred.size() < worker.deferredCapacity) worker.deferred.resize(worker.deferredCapacity);
+        if (i > 0 && !worker.thread.joinable()) worker.thread = std::thread(SolverThreadMain<T>, &worker);
     }
 }
+
+} // namespace
 
 template <class T> void StopSolverThreads(CircuitState<T>& g) {
     g.workers.clear(); // each record's destructor ends and joins its thread
@@ -295,6 +306,7 @@ void RunSolverPass(CircuitState<T>& g, std::uint32_t mode, CKTcircuit<T>* circui
     SolverThreadTiming& timer = g.threadTimings[kind];
     const std::uint32_t count = SolverPassThreads(g, mode);
     g.passThreadCount[kind] = count;
+    if (count > 1) ReadyWorkers(g, count);
     if (timed) timer.BeginPass();
     for (std::uint32_t i = 0; i < count; ++i) {
         SolverWorker<T>& w = *g.workers[i];

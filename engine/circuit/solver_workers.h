@@ -1,4 +1,4 @@
-// The solver worker threads. A run starts one SolverWorker per processor it may use;
+// The solver worker threads. A run makes one SolverWorker per processor it may use;
 // worker 0 stands for the simulation thread itself and has no thread. A parallel
 // pass assigns each worker its share, wakes workers 1..n-1, runs worker 0's share on
 // the calling thread and joins the others, rethrowing what a worker caught. Each
@@ -64,7 +64,7 @@ template <class T> struct alignas(64) SolverWorker {
     std::atomic<std::uint32_t> deferredCount{0};
     std::uint32_t deferredCapacity = 0;
     std::atomic<std::uint32_t> deferredLimit{0}; // flush threshold
-    std::vector<DeferredStamp<T>> deferred;      // sized to the capacity
+    std::vector<DeferredStamp<T>> deferred;      // sized to the capacity by its first shared pass
     // Load pass: the list's length after each device group, and how often the list
     // was applied during the pass. Without such a flush the calling thread adds the
     // lists group by group across the workers: the order of a load on one thread.
@@ -153,7 +153,8 @@ template <class T> using SolverShareFn = void (*)(SolverWorker<T>& worker);
 std::uint32_t UsableProcessorCount();
 
 // Stops any running workers, then makes one record per usable processor (or
-// `count` when it is not 0) and starts a thread for every record but the first.
+// `count` when it is not 0). The thread of every record but the first, and each
+// record's stamp list, start with the first pass that runs on that record.
 template <class T> void StartSolverThreads(CircuitState<T>& g, std::uint32_t count = 0);
 // Ends all threads and destroys every record.
 template <class T> void StopSolverThreads(CircuitState<T>& g);

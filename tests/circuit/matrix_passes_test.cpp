@@ -147,6 +147,11 @@ TYPED_TEST(ParallelClear, ApplyingStampsAddsThemAndSetsTheNextThreshold) {
     StartSolverThreads(g, 3);
     ASSERT_EQ(g.workers[0]->deferredCapacity, 2592u);
     EXPECT_EQ(g.workers[0]->deferredLimit.load(), 1944u);
+    // The stamp lists come with the first pass on several threads.
+    g.threadTimings[0].Init(3);
+    TestMatrix<T> m(Diagonal(10), 1);
+    spPartitionElements(g, m.frame());
+    for (const auto& w : g.workers) ASSERT_EQ(w->deferred.size(), 2592u);
     Real a = 1, b = 2;
     SolverWorker<T>& w0 = *g.workers[0];
     w0.deferred[0] = {&a, &b, 0.5, 0.25};
@@ -215,8 +220,26 @@ TEST(SolverThreads, StartStopAndRestart) {
     SolverGlobals<B64>& g = Globals<B64>();
     StartSolverThreads(g);
     EXPECT_EQ(g.workers.size(), UsableProcessorCount());
+    // No thread and no stamp list before a pass needs them.
+    for (const auto& w : g.workers) {
+        EXPECT_FALSE(w->thread.joinable());
+        EXPECT_TRUE(w->deferred.empty());
+    }
+    StartSolverThreads(g, 4);
+    g.threadTimings[0].Init(1);
+    TestMatrix<B64> m(Diagonal(100), 1);
+    spPartitionElements(g, m.frame()); // a pass on one thread starts nothing
+    for (const auto& w : g.workers) EXPECT_FALSE(w->thread.joinable());
+    g.threadTimings[0].Init(3);
+    spPartitionElements(g, m.frame());
+    EXPECT_EQ(g.passThreadCount[0], 3u);
     EXPECT_FALSE(g.workers[0]->thread.joinable());
-    for (std::size_t i = 1; i < g.workers.size(); ++i) EXPECT_TRUE(g.workers[i]->thread.joinable());
+    EXPECT_TRUE(g.workers[1]->thread.joinable());
+    EXPECT_TRUE(g.workers[2]->thread.joinable());
+    EXPECT_FALSE(g.workers[3]->thread.joinable());
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(g.workers[i]->deferred.size(), g.workers[i]->deferredCapacity);
+    EXPECT_TRUE(g.workers[3]->deferred.empty());
+    g.threadTimings[0].Init(1);
     StartSolverThreads(g, 2); // running workers are stopped first
     EXPECT_EQ(g.workers.size(), 2u);
     StopSolverThreads(g);
