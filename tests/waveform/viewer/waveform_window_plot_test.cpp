@@ -37,6 +37,18 @@ protected:
         }
         return columns ? static_cast<double>(with) / columns : 0.0;
     }
+    // The RC step deck's V(out) in a shown window whose horizontal limits sheet is
+    // open; `holds` is the shared pause count from before the sheet opened.
+    WaveformDocument* WindowWithLimitsSheet(std::uint32_t& holds) {
+        WaveformDocument* document = Open(RunDeck(kRcStepDeck));
+        if (!document) return nullptr;
+        document->Model().AddTracesByText(L"V(out)");
+        PlotView& view = ShowWindow(*document);
+        holds = g_guiPauseCount.load();
+        view.ShowHorizontalPlotLimits(0);
+        const QWidget* sheet = view.HorizontalLimitsSheet();
+        return sheet && sheet->isVisible() ? document : nullptr;
+    }
 };
 
 TEST_F(WaveformPlotWindow, TransientShowsTheTraceWithItsAxesTicksAndLabel) {
@@ -191,14 +203,10 @@ TEST_F(WaveformPlotWindow, ARunOfAnotherAnalysisTakesItsFilesLogarithmicAxis) {
 // A new run replaces the panes' data: a sheet still open on the window ends as
 // cancelled, and the hold it put on the run's messages goes with it.
 TEST_F(WaveformPlotWindow, ANewRunEndsTheSheetsOpenOnTheWindow) {
-    WaveformDocument* document = Open(RunDeck(kRcStepDeck));
+    std::uint32_t holds = 0;
+    WaveformDocument* document = WindowWithLimitsSheet(holds);
     ASSERT_NE(document, nullptr);
-    document->Model().AddTracesByText(L"V(out)");
-    PlotView& view = ShowWindow(*document);
-    const std::uint32_t holds = g_guiPauseCount.load();
-    view.ShowHorizontalPlotLimits(0);
-    ASSERT_NE(view.HorizontalLimitsSheet(), nullptr);
-    ASSERT_TRUE(view.HorizontalLimitsSheet()->isVisible());
+    PlotView& view = *document->View();
     const double high = document->Model().Panes()[0].m_xHigh;
     ASSERT_TRUE(document->MarchRestart(folder.path() / "deck.raw", nullptr));
     EXPECT_FALSE(view.HorizontalLimitsSheet()->isVisible());
@@ -210,13 +218,10 @@ TEST_F(WaveformPlotWindow, ANewRunEndsTheSheetsOpenOnTheWindow) {
 // window end the sheets that hold the engine's messages (the walk the windows
 // install at start-up).
 TEST_F(WaveformPlotWindow, AStartingRunEndsTheSheetsThatHoldItsMessages) {
-    WaveformDocument* document = Open(RunDeck(kRcStepDeck));
+    std::uint32_t holds = 0;
+    WaveformDocument* document = WindowWithLimitsSheet(holds);
     ASSERT_NE(document, nullptr);
-    document->Model().AddTracesByText(L"V(out)");
-    PlotView& view = ShowWindow(*document);
-    const std::uint32_t holds = g_guiPauseCount.load();
-    view.ShowHorizontalPlotLimits(0);
-    ASSERT_TRUE(view.HorizontalLimitsSheet()->isVisible());
+    PlotView& view = *document->View();
     view.PauseGUI(); // as a pointer gesture or an editor holds the messages
     view.PauseGUI();
     ASSERT_EQ(g_guiPauseCount.load(), holds + 2);
