@@ -47,10 +47,8 @@ void OpListingWriter::Finish() {
 }
 
 void OpListingWriter::Flush() {
-    m_text.swap(m_block);
-    LogWrite(m_g, m_text);
-    m_text.clear();
-    m_block.swap(m_text);
+    LogWrite(m_g, m_block);
+    m_block.clear();
 }
 
 void WriteOpListing(InterfaceVars& g, const std::vector<OpListingRow>& rows) {

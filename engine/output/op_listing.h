@@ -45,7 +45,6 @@ private:
     void Flush();
     InterfaceVars& m_g;
     std::wstring m_block;
-    std::wstring m_text;
     bool m_finished = false;
 };
 
