@@ -73,29 +73,40 @@ struct InstancePowerStats {
     std::array<PowerLegStats, 5> legStats{};
 };
 
+// A value made on first use and copied with its record; none until then, so that
+// the many records that never need it carry one pointer instead.
+template <class V> class LazyRecordValue {
+public:
+    LazyRecordValue() = default;
+    LazyRecordValue(const LazyRecordValue& other)
+        : m_value(other.m_value ? std::make_unique<V>(*other.m_value) : nullptr) {}
+    LazyRecordValue(LazyRecordValue&&) noexcept = default;
+    LazyRecordValue& operator=(const LazyRecordValue&) = delete;
+    LazyRecordValue& operator=(LazyRecordValue&&) = delete;
+
+    V& Writable() {
+        if (!m_value) m_value = std::make_unique<V>();
+        return *m_value;
+    }
+    const V* Get() const { return m_value.get(); }
+
+private:
+    std::unique_ptr<V> m_value;
+};
+
 // Owner of an instance's power statistics: absent (all zero) until first
 // written, copied by value with the record, moved with it on relocation.
 class PowerStatsSlot {
 public:
-    PowerStatsSlot() = default;
-    PowerStatsSlot(const PowerStatsSlot& other)
-        : m_stats(other.m_stats ? std::make_unique<InstancePowerStats>(*other.m_stats) : nullptr) {}
-    PowerStatsSlot(PowerStatsSlot&&) noexcept = default;
-    PowerStatsSlot& operator=(const PowerStatsSlot&) = delete;
-    PowerStatsSlot& operator=(PowerStatsSlot&&) = delete;
-
     // The statistics for writing, created zero on first use.
-    InstancePowerStats& Writable() {
-        if (!m_stats) m_stats = std::make_unique<InstancePowerStats>();
-        return *m_stats;
-    }
+    InstancePowerStats& Writable() { return m_stats.Writable(); }
     // The statistics for reading: a shared all-zero set while none were written.
-    const InstancePowerStats& Read() const { return m_stats ? *m_stats : Zero(); }
-    bool Present() const { return m_stats != nullptr; }
+    const InstancePowerStats& Read() const { return m_stats.Get() ? *m_stats.Get() : Zero(); }
+    bool Present() const { return m_stats.Get() != nullptr; }
 
 private:
     static const InstancePowerStats& Zero();
-    std::unique_ptr<InstancePowerStats> m_stats;
+    LazyRecordValue<InstancePowerStats> m_stats;
 };
 
 class GENinstance {
@@ -138,24 +149,14 @@ template <class M> class InstanceParent : public GENinstance {};
 // hold a million sets of empty strings.
 template <int N> class LegNameSlot {
 public:
-    LegNameSlot() = default;
-    LegNameSlot(const LegNameSlot& other)
-        : m_names(other.m_names ? std::make_unique<std::array<std::wstring, N>>(*other.m_names) : nullptr) {}
-    LegNameSlot(LegNameSlot&&) noexcept = default;
-    LegNameSlot& operator=(const LegNameSlot&) = delete;
-    LegNameSlot& operator=(LegNameSlot&&) = delete;
-
-    std::wstring& At(std::int32_t i) {
-        if (!m_names) m_names = std::make_unique<std::array<std::wstring, N>>();
-        return (*m_names)[static_cast<std::size_t>(i - 1)];
-    }
+    std::wstring& At(std::int32_t i) { return m_names.Writable()[static_cast<std::size_t>(i - 1)]; }
     void Assign(std::int32_t i, std::wstring_view text) {
-        if (text.empty() && !m_names) return; // the text every leg starts with
+        if (text.empty() && !m_names.Get()) return; // the text every leg starts with
         At(i).assign(text);
     }
 
 private:
-    std::unique_ptr<std::array<std::wstring, N>> m_names;
+    LazyRecordValue<std::array<std::wstring, N>> m_names;
 };
 
 template <class M, int N> class PowerLegs : public InstanceParent<M> {
