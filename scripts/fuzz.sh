@@ -26,17 +26,7 @@ jobs="${TARVEX_FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 echo "[stage] install (fuzz)"
 "$root/scripts/install-deps.sh"
-missing=()
-for p in clang libclang-rt-14-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$root/scripts/install-clang.sh"
 
 # The same instrumentation for fuzzing and for the replay; a machine with ccache
 # keeps the objects of earlier builds.

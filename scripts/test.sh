@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test.
-#   test.sh              the normal build (./build, unity batches) and every test
-#   test.sh --sanitize   the same under AddressSanitizer, UndefinedBehaviorSanitizer and
-#                        LeakSanitizer (./build-sanitize, in unity batches as the normal
-#                        build, unoptimised; benchmarks and the windowed front end are not
-#                        built: the front end's tests belong to the normal run, and the Qt
-#                        libraries it loads are not built with the sanitizers). The engine,
-#                        the models and the program are built with the sanitizers; the test
-#                        code is the normal build's when ./build exists (see
-#                        tests/CMakeLists.txt). A file that compiles only beside its batch
-#                        neighbours is found by the `includes` test
-#                        (scripts/check_includes.py), which reads the sources instead of
-#                        compiling every file on its own.
+#   test.sh                      the normal build (./build, unity batches) and every test
+#   test.sh --sanitize           the same under AddressSanitizer, UndefinedBehaviorSanitizer and
+#                                LeakSanitizer (./build-sanitize: clang, unoptimised, unity batches;
+#                                benchmarks and the windowed front end are not built: the front end's
+#                                tests belong to the normal run, and the Qt libraries it loads are not
+#                                built with the sanitizers). The fuzz programs are linked there too, so
+#                                a reader that no longer builds with clang and libFuzzer is found; the
+#                                replay test runs every seed and kept finding under the sanitizers.
+#   test.sh --sanitize --quick   what CI runs: the same, without the whole-circuit reference runs
+#                                (below), which drive the device and analysis code the shorter tests
+#                                drive, many times over, and take half of the sanitized test time.
+# A file that compiles only beside its batch neighbours is found by the `includes` test
+# (scripts/check_includes.py), which reads the sources instead of compiling every file on
+# its own.
 # With CI set, the normal build carries no debug info: nobody debugs a CI build, and
 # the debug info is a large share of its compile and link time.
 set -euo pipefail
@@ -21,37 +23,38 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 if [ "${1:-}" = "--sanitize" ]; then
   echo "[stage] install (sanitizer)"
   "$root/scripts/install-deps.sh"
-  # Unoptimised code hides nothing from the sanitizers and compiles in two thirds
-  # of the time; -g1 keeps the file and line of every frame in a report. Forced
-  # inlining buys nothing unoptimised, and fmt's forced inlining of every formatting
-  # call into the device loads' error paths tripled their compile time here. The
-  # MOSFET, bipolar and passive families compile without the engine's precompiled
-  # header: unoptimised, their largest batches took 1.4-2.7 times as long with it
-  # (the MOSFET batch 177 s against 66 s).
+  "$root/scripts/install-clang.sh"
+  # clang compiles the unoptimised, instrumented engine and tests in half the time
+  # g++ takes. Unoptimised code hides nothing from the sanitizers; -g1 keeps the file
+  # and line of every frame in a report. Forced inlining buys nothing unoptimised,
+  # and fmt's forced inlining of every formatting call into the device loads' error
+  # paths only lengthens their compile.
   san="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -DFMT_INLINE=inline"
-  # The test code comes from the normal build when there is one (it is compiled
-  # once, without the sanitizers; the engine and the models under test are this
-  # build's own); without one this build compiles it too.
-  cases=(-DTARVEX_TEST_CASES_FROM=)
-  if [ -f "$root/build/CMakeCache.txt" ]; then
-    echo "[stage] test code (normal build)"
-    cmake --build "$root/build" --target tarvex_test_cases -j "$jobs"
-    cases=(-DTARVEX_TEST_CASES_FROM="$root/build")
+  build="$root/build-sanitize"
+  # A folder that an earlier g++ configure made cannot change its compiler in place.
+  if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$build/CMakeCache.txt"; then
+    rm -rf "$build"
   fi
   echo "[stage] configure (sanitizer)"
-  cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cases[@]}" \
-    -DTARVEX_BUILD_BENCH=OFF -DTARVEX_GUI=OFF -DTARVEX_UNITY_BUILD=ON -DTARVEX_TESTS_PER_PROGRAM=ON \
-    -DTARVEX_SOURCE_CHECKS=OFF -DTARVEX_ENGINE_PCH_SKIP="tarvex_fet;tarvex_bipolar;tarvex_passive" \
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTARVEX_TEST_CASES_FROM= \
+    -DTARVEX_BUILD_BENCH=OFF -DTARVEX_GUI=OFF -DTARVEX_FUZZ=ON -DTARVEX_UNITY_BUILD=ON \
+    -DTARVEX_TESTS_PER_PROGRAM=ON -DTARVEX_SOURCE_CHECKS=OFF \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" \
     -DCMAKE_CXX_FLAGS="$san" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
   echo "[stage] build (sanitizer)"
-  cmake --build "$root/build-sanitize" -j "$jobs"
+  cmake --build "$build" -j "$jobs"
   # allocator_may_return_null: the tests that ask for impossible sizes expect the
   # engine's own failure path, not the sanitizer's report.
   export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:strict_string_checks=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  if [ "${2:-}" = "--quick" ]; then
+    # The ring oscillators, lines, converters and loop sweeps compared with stored
+    # numbers over long transients, and the timing test that means nothing here.
+    export GTEST_FILTER="-*ReferenceRun*:BuckExampleRun.*:CoupledLineRun*:*FraLoopSweep*:PortCompileScale.*"
+  fi
   echo "[stage] test (sanitizer)"
-  ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
+  ctest --test-dir "$build" --output-on-failure -j "$jobs"
   exit 0
 fi
 

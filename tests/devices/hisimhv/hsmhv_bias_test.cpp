@@ -154,7 +154,9 @@ TYPED_TEST(HsmhvBiasTest, ClampAndZeroPointShiftSlopesMatchDifferences) {
                                                                          {"Vdsz", &HsmhvBias::Vdsz},
                                                                          {"Vgsz", &HsmhvBias::Vgsz},
                                                                          {"Vbszd", &HsmhvBias::Vbszd}};
-            for (const auto& [name, f] : qs) {
+            for (const auto& q : qs) {
+                const char* name = q.first;
+                const auto f = q.second;  // a plain local: clang 14 cannot capture a structured binding in a lambda
                 ExpectSlope([&](double x) { return (at(vds, x).*f).v; }, vbs, (b0.*f).d[kHsVbs], 1e-4, name);
                 ExpectSlope([&](double x) { return (at(x, vbs).*f).v; }, vds, (b0.*f).d[kHsVds], 1e-4, name);
             }

@@ -138,7 +138,9 @@ TYPED_TEST(HsmhvDrainTest, SlopesMatchDifferencesInInversion) {
                     const double h = 1e-4;
                     const std::pair<const char*, HsmhvDual HsmhvDrainTerms::*> qs[] = {
                         {"Idd", &HsmhvDrainTerms::Idd}, {"Lch", &HsmhvDrainTerms::Lch}};
-                    for (const auto& [name, f] : qs) {
+                    for (const auto& entry : qs) {
+                        const char* name = entry.first;
+                        const auto f = entry.second;  // a plain local: clang 14 cannot capture a structured binding in a lambda
                         SCOPED_TRACE(name);
                         const HsmhvDual q = t0.*f;
                         const double noise = 1e-11 * std::fabs(q.v);
