@@ -1,11 +1,12 @@
 // The length, width and product rows of a model's size-dependent (binned)
 // parameters, made from one list of those parameters: each gives a row "l",
 // "w" and "p" before its keyword, kept in its element of the model's three
-// coefficient arrays, with the fixed help texts. JoinParamRows puts a table
-// together from its written rows and these.
+// coefficient arrays, with the fixed help texts (JoinParamRows puts a table
+// together from its written rows and these).
 #pragma once
 
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_parts.h"
 #include "engine/devices/registry/param_value_type.h"
 
 #include <array>
@@ -25,9 +26,6 @@ struct BinnedParam {
     ParamStore store = ParamStore::Plain;
     double factor = 0;
 };
-
-// Rows of a table in one object, so that a constant expression can make it.
-template <class Row, std::size_t N> struct ParamRowArray { Row rows[N]; };
 
 namespace binned_rows_detail {
 
@@ -103,19 +101,6 @@ constexpr ParamRowArray<ParamRow<T, Record>, sizeof...(K)> BinnedRowsOf(Given gi
     return {{BinnedRow<T, Record, L, W, P, Params>(K, given)...}};
 }
 
-template <class Row, std::size_t N, class... Rest>
-constexpr const Row& JoinedRowAt(std::size_t k, const Row (&first)[N], const Rest&... rest) {
-    if constexpr (sizeof...(Rest) == 0)
-        return first[k];
-    else
-        return k < N ? first[k] : JoinedRowAt<Row>(k - N, rest...);
-}
-
-template <class Row, std::size_t... K, class... Parts>
-constexpr ParamRowArray<Row, sizeof...(K)> JoinRows(std::index_sequence<K...>, const Parts&... parts) {
-    return {{JoinedRowAt<Row>(K, parts...)...}};
-}
-
 } // namespace binned_rows_detail
 
 // The given mark of a binned row that is its id.
@@ -130,12 +115,6 @@ template <class T, class Record, auto L, auto W, auto P, const auto& Params, cla
 constexpr ParamRowArray<ParamRow<T, Record>, 3 * std::size(Params)> BinnedParamRows(Given given = {}) {
     return binned_rows_detail::BinnedRowsOf<T, Record, L, W, P, Params>(
         given, std::make_index_sequence<3 * std::size(Params)>());
-}
-
-// The rows of the parts one after the other.
-template <class Row, std::size_t... N>
-constexpr ParamRowArray<Row, (N + ...)> JoinParamRows(const Row (&... parts)[N]) {
-    return binned_rows_detail::JoinRows<Row>(std::make_index_sequence<(N + ...)>(), parts...);
 }
 
 } // namespace tarvex

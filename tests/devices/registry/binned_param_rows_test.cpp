@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 namespace tarvex {
@@ -50,26 +51,21 @@ constexpr auto kBlockGivenRows = BinnedParamRows<T, M, &M::lbin, &M::wbin, &M::p
 
 TEST(BinnedParamRows, RowsFollowTheListByKindWithTheirNamesIdsAndHelpTexts) {
     const auto& rows = kJoinedRows<solver_traits::Binary64T>.rows;
-    struct Expected {
-        std::wstring_view name;
-        std::uint32_t id;
-        std::wstring_view help;
-    };
-    const Expected expected[] = {{L"x", 1, L"X"},
-                                 {L"lvt", 11, L"Length dependence of vt"},
-                                 {L"lnd", 12, L"Length dependence of nd"},
-                                 {L"wvt", 21, L"Width dependence of vt"},
-                                 {L"wnd", 22, L"Width dependence of nd"},
-                                 {L"pvt", 31, L"Cross-term dependence of vt"},
-                                 {L"pnd", 32, L"Cross-term dependence of nd"},
-                                 {L"pmos", 2, L"P-channel model"}};
-    ASSERT_EQ(std::size(rows), std::size(expected));
-    for (std::size_t k = 0; k < std::size(expected); ++k) {
+    const std::wstring_view names[] = {L"x", L"lvt", L"lnd", L"wvt", L"wnd", L"pvt", L"pnd", L"pmos"};
+    const std::uint32_t ids[] = {1, 11, 12, 21, 22, 31, 32, 2};
+    // The binned rows' help texts: their kind's words, then the parameter's keyword.
+    const std::wstring_view kinds[] = {L"Length", L"Width", L"Cross-term"};
+    ASSERT_EQ(std::size(rows), std::size(names));
+    for (std::size_t k = 0; k < std::size(names); ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(rows[k].name, expected[k].name);
-        EXPECT_EQ(rows[k].id, expected[k].id);
-        EXPECT_EQ(rows[k].help, expected[k].help);
+        EXPECT_EQ(rows[k].name, names[k]);
+        EXPECT_EQ(rows[k].id, ids[k]);
+        if (k > 0 && k < 7)
+            EXPECT_EQ(rows[k].help,
+                      std::wstring(kinds[(k - 1) / 2]) + L" dependence of " + (k % 2 ? L"vt" : L"nd"));
     }
+    EXPECT_EQ(rows[0].help, std::wstring_view(L"X"));
+    EXPECT_EQ(rows[7].help, std::wstring_view(L"P-channel model"));
     EXPECT_EQ(rows[1].valueType, kParamReal);
     EXPECT_EQ(rows[7].valueType, kParamFlag);
     constexpr auto table = ParameterRowsOf(kJoinedRows<solver_traits::Binary64T>.rows);

@@ -7,6 +7,7 @@
 #include "engine/devices/bsim3/bsim3/bsim3_param_ids.h"
 #include "engine/devices/registry/binned_param_rows.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_parts.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/expr/param_variant.h"
 
@@ -176,14 +177,10 @@ constexpr ParamRow<T, M> kBsim3ModelHeadRows[] = {
     {L"lwl", kB3pLwl, kParamReal, &M::lwl, kB3pLwl, L"Area-dependent length offset"},
     {L"lwlc", kB3pLwlc, kParamReal, &M::lwlc, kB3pLwlc,
      L"Area-dependent length offset of the capacitance model"},
-    {L"lmin", kB3pLmin, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Smallest channel length of the bin (ignored)"},
-    {L"lmax", kB3pLmax, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Largest channel length of the bin (ignored)"},
-    {L"wmin", kB3pWmin, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Smallest channel width of the bin (ignored)"},
-    {L"wmax", kB3pWmax, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Largest channel width of the bin (ignored)"},
+};
+
+template <class T, class M = BSIM3model<T>>
+constexpr ParamRow<T, M> kBsim3ModelMidRows[] = {
     {L"wr", kB3pWr, kParamReal, &M::wr, kB3pWr, L"Width dependence of rds"},
     {L"wint", kB3pWint, kParamReal, &M::wint, kB3pWint, L"Width offset of the current model"},
     {L"wd", kB3pWint, kParamReal, &M::wint, kB3pWint, L"Lateral width diffusion"},
@@ -354,20 +351,21 @@ constexpr ParamRow<T, M> kBsim3ModelTailRows[] = {
     {L"nlev", kB3pNlev, kParamInteger, &M::nlev, kNoGivenBit, L"Noise model selector"},
     {L"gdsnoi", kB3pGdsnoi, kParamReal, &M::gdsnoi, kB3pGdsnoi, L"Channel shot noise coefficient"},
     {L"tt", kB3pTt, kParamReal, &M::tt, kB3pTt, L"Diffusion capacitance transit time"},
-    {L"vds", kB3pVds, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated drain-source voltage (ignored)"},
-    {L"ron", kB3pRon, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated on-resistance (ignored)"},
-    {L"qg", kB3pQg, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated gate charge (ignored)"},
-    {L"mfg", kB3pMfg, kParamString, ParamAction::Accept, kNoGivenBit, L"Manufacturer (ignored)"},
+};
+
+template <class T, class M = BSIM3model<T>>
+constexpr ParamRow<T, M> kBsim3ModelLastRows[] = {
     {L"dtoxcv", kB3pDtoxcv, kParamReal, &M::dtoxcv, kNoGivenBit,
      L"Difference between the oxide thicknesses of the capacitance model"},
 };
 
 // The model rows: the head rows, the binned parameters' rows, the tail rows.
 template <class T, class M = BSIM3model<T>>
-constexpr auto
-    kBsim3ModelRows = JoinParamRows(kBsim3ModelHeadRows<T>,
-                                    BinnedParamRows<T, M, &M::lbin, &M::wbin, &M::pbin, kBsim3Binned>().rows,
-                                    kBsim3ModelTailRows<T>);
+constexpr auto kBsim3ModelRows = JoinParamRows(
+    kBsim3ModelHeadRows<T>, IgnoredBinLimitRows<T, M>(kB3pLmin, kB3pLmax, kB3pWmin, kB3pWmax).rows,
+    kBsim3ModelMidRows<T>, BinnedParamRows<T, M, &M::lbin, &M::wbin, &M::pbin, kBsim3Binned>().rows,
+    kBsim3ModelTailRows<T>, IgnoredRatingRows<T, M>(kB3pVds, kB3pRon, kB3pQg, kB3pMfg).rows,
+    kBsim3ModelLastRows<T>);
 
 } // namespace
 

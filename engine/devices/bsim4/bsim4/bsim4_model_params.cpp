@@ -7,6 +7,7 @@
 #include "engine/devices/bsim4/bsim4/bsim4_param_ids.h"
 #include "engine/devices/registry/binned_param_rows.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_parts.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/expr/param_variant.h"
 
@@ -726,20 +727,20 @@ constexpr ParamRow<T, M> kBsim4ModelTailRows[] = {
     {L"kf", kB4pKf, kParamReal, &M::kf, kB4pKf, L"Flicker noise coefficient"},
     {L"nmos", kB4pNmos, kParamFlag, ConstantIfSet(&M::type, 1), kB4pNmos, L"N-channel model"},
     {L"pmos", kB4pPmos, kParamFlag, ConstantIfSet(&M::type, -1), kB4pNmos, L"P-channel model"},
-    {L"vds", kB4pVds, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated drain-source voltage (ignored)"},
-    {L"ron", kB4pRon, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated on-resistance (ignored)"},
-    {L"qg", kB4pQg, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated gate charge (ignored)"},
-    {L"mfg", kB4pMfg, kParamString, ParamAction::Accept, kNoGivenBit, L"Manufacturer (ignored)"},
+};
+
+template <class T, class M = BSIM4model<T>>
+constexpr ParamRow<T, M> kBsim4ModelLastRows[] = {
     {L"rgeomod", kB4pRgeomod, kParamInteger, &M::rgeomod, kNoGivenBit,
      L"Source and drain resistance geometry selector"},
 };
 
 // The model rows: the head rows, the binned parameters' rows, the tail rows.
 template <class T, class M = BSIM4model<T>>
-constexpr auto
-    kBsim4ModelRows = JoinParamRows(kBsim4ModelHeadRows<T>,
-                                    BinnedParamRows<T, M, &M::lbin, &M::wbin, &M::pbin, kBsim4Binned>().rows,
-                                    kBsim4ModelTailRows<T>);
+constexpr auto kBsim4ModelRows = JoinParamRows(
+    kBsim4ModelHeadRows<T>, BinnedParamRows<T, M, &M::lbin, &M::wbin, &M::pbin, kBsim4Binned>().rows,
+    kBsim4ModelTailRows<T>, IgnoredRatingRows<T, M>(kB4pVds, kB4pRon, kB4pQg, kB4pMfg).rows,
+    kBsim4ModelLastRows<T>);
 
 // The ids of the length, width and product coefficient of each binned
 // parameter (Bsim4Binned order), as the rows give them.
