@@ -359,7 +359,8 @@ constexpr ParamRow<T, M> kBsim3ModelLastRows[] = {
      L"Difference between the oxide thicknesses of the capacitance model"},
 };
 
-// The model rows: the head rows, the binned parameters' rows, the tail rows.
+// The model rows in table order: the written parts, the binned parameters' rows
+// and the rows read and ignored.
 template <class T, class M = BSIM3model<T>>
 constexpr auto kBsim3ModelRows = JoinParamRows(
     kBsim3ModelHeadRows<T>, IgnoredBinLimitRows<T, M>(kB3pLmin, kB3pLmax, kB3pWmin, kB3pWmax).rows,

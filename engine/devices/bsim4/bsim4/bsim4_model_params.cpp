@@ -735,7 +735,8 @@ constexpr ParamRow<T, M> kBsim4ModelLastRows[] = {
      L"Source and drain resistance geometry selector"},
 };
 
-// The model rows: the head rows, the binned parameters' rows, the tail rows.
+// The model rows in table order: the written parts, the binned parameters' rows
+// and the rows read and ignored.
 template <class T, class M = BSIM4model<T>>
 constexpr auto kBsim4ModelRows = JoinParamRows(
     kBsim4ModelHeadRows<T>, BinnedParamRows<T, M, &M::lbin, &M::wbin, &M::pbin, kBsim4Binned>().rows,
