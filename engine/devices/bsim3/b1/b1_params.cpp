@@ -1,6 +1,7 @@
 // The BSIM1 model parameter rows and their setter.
 #include "engine/devices/bsim3/b1/b1_device.h"
 #include "engine/devices/bsim3/bsim12/bsim12_params.h"
+#include "engine/devices/registry/param_row_parts.h"
 #include "engine/devices/registry/param_value_type.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@ namespace {
 // words choose the type whatever value they carry, given under nmos' id; the bin
 // limits only choose a model and are accepted.
 template <class T, class M = B1model<T>>
-constexpr ParamRow<T, M> kB1ModelRows[] = {
+constexpr ParamRow<T, M> kB1ModelHeadRows[] = {
     {L"vfb", kB1Vfb, kParamReal, ById<M>(kB1Vfb), kB1Vfb, L"Flat-band voltage"},
     {L"lvfb", kB1Lvfb, kParamReal, ById<M>(kB1Lvfb), kB1Lvfb, L"Length dependence of vfb"},
     {L"wvfb", kB1Wvfb, kParamReal, ById<M>(kB1Wvfb), kB1Wvfb, L"Width dependence of vfb"},
@@ -98,25 +99,21 @@ constexpr ParamRow<T, M> kB1ModelRows[] = {
      L"Length reduction of the drain and source diffusions"},
     {L"nmos", kB1Nmos, kParamFlag, Constant(&M::type, 1), kB1Nmos, L"N-channel model"},
     {L"pmos", kB1Pmos, kParamFlag, Constant(&M::type, -1), kB1Nmos, L"P-channel model"},
-    {L"lmin", kB1Lmin, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Smallest channel length of the bin (ignored)"},
-    {L"lmax", kB1Lmax, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Largest channel length of the bin (ignored)"},
-    {L"wmin", kB1Wmin, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Smallest channel width of the bin (ignored)"},
-    {L"wmax", kB1Wmax, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Largest channel width of the bin (ignored)"},
 };
+
+template <class T, class M = B1model<T>>
+constexpr auto kB1ModelRows =
+    JoinParamRows(kB1ModelHeadRows<T>, IgnoredBinLimitRows<T, M>(kB1Lmin, kB1Lmax, kB1Wmin, kB1Wmax).rows);
 
 } // namespace
 
 constexpr ParameterRowTable<kB1ModelParamCount> B1modelParamTable =
-    ParameterRowsOf(kB1ModelRows<solver_traits::Binary64T>);
+    ParameterRowsOf(kB1ModelRows<solver_traits::Binary64T>.rows);
 
 template <class T>
 std::uint32_t B1mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                        GENmodel* model) {
-    return SetParamByRows(settings, static_cast<B1model<T>&>(*model), kB1ModelRows<T>, id, *value);
+    return SetParamByRows(settings, static_cast<B1model<T>&>(*model), kB1ModelRows<T>.rows, id, *value);
 }
 
 #define TARVEX_B1_PARAMS(T)                                                                                  \

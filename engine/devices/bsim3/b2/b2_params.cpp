@@ -2,6 +2,7 @@
 // by its id, xpart also as the channel-charge partition flag.
 #include "engine/devices/bsim3/b2/b2_device.h"
 #include "engine/devices/bsim3/bsim12/bsim12_params.h"
+#include "engine/devices/registry/param_row_parts.h"
 #include "engine/devices/registry/param_value_type.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@ template <class T> std::uint32_t SetXpart(RegistryCommonState&, B2model<T>& mode
 // words choose the type whatever value they carry, given under nmos' id; the bin
 // limits only choose a model and are accepted.
 template <class T, class M = B2model<T>>
-constexpr ParamRow<T, M> kB2ModelRows[] = {
+constexpr ParamRow<T, M> kB2ModelHeadRows[] = {
     {L"vfb", kB2Vfb, kParamReal, ById<M>(kB2Vfb), kB2Vfb, L"Flat-band voltage"},
     {L"lvfb", kB2Lvfb, kParamReal, ById<M>(kB2Lvfb), kB2Lvfb, L"Length dependence of vfb"},
     {L"wvfb", kB2Wvfb, kParamReal, ById<M>(kB2Wvfb), kB2Wvfb, L"Width dependence of vfb"},
@@ -170,25 +171,21 @@ constexpr ParamRow<T, M> kB2ModelRows[] = {
      L"Length reduction of the drain and source diffusions"},
     {L"nmos", kB2Nmos, kParamFlag, Constant(&M::type, 1), kB2Nmos, L"N-channel model"},
     {L"pmos", kB2Pmos, kParamFlag, Constant(&M::type, -1), kB2Nmos, L"P-channel model"},
-    {L"lmin", kB2Lmin, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Smallest channel length of the bin (ignored)"},
-    {L"lmax", kB2Lmax, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Largest channel length of the bin (ignored)"},
-    {L"wmin", kB2Wmin, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Smallest channel width of the bin (ignored)"},
-    {L"wmax", kB2Wmax, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Largest channel width of the bin (ignored)"},
 };
+
+template <class T, class M = B2model<T>>
+constexpr auto kB2ModelRows =
+    JoinParamRows(kB2ModelHeadRows<T>, IgnoredBinLimitRows<T, M>(kB2Lmin, kB2Lmax, kB2Wmin, kB2Wmax).rows);
 
 } // namespace
 
 constexpr ParameterRowTable<kB2ModelParamCount> B2modelParamTable =
-    ParameterRowsOf(kB2ModelRows<solver_traits::Binary64T>);
+    ParameterRowsOf(kB2ModelRows<solver_traits::Binary64T>.rows);
 
 template <class T>
 std::uint32_t B2mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                        GENmodel* model) {
-    return SetParamByRows(settings, static_cast<B2model<T>&>(*model), kB2ModelRows<T>, id, *value);
+    return SetParamByRows(settings, static_cast<B2model<T>&>(*model), kB2ModelRows<T>.rows, id, *value);
 }
 
 #define TARVEX_B2_PARAMS(T)                                                                                  \

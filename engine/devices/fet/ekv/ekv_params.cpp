@@ -4,6 +4,7 @@
 // defaults belong to set-up and the temperature slot.
 #include "engine/devices/fet/ekv/ekv_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_parts.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/devices/scaffold/fet_slots.h"
 
@@ -38,7 +39,7 @@ constexpr ParamRow<T, I> kEkvInstanceRows[] = {
 // The polarity flags choose the type only when set, given under nmos' id;
 // binning limits and the maker's data are read and ignored.
 template <class T, class M = EKVmodel<T>>
-constexpr ParamRow<T, M> kEkvModelRows[] = {
+constexpr ParamRow<T, M> kEkvModelHeadRows[] = {
     {L"ekvint", kEkvpEkvint, kParamReal, &M::ekvint, kEkvpEkvint,
      L"Normalised current relation: 0 the charge form, else the interpolation"},
     {L"vto", kEkvpVto, kParamReal, &M::vto, kEkvpVto, L"Long-channel threshold voltage"},
@@ -105,26 +106,20 @@ constexpr ParamRow<T, M> kEkvModelRows[] = {
      ParamStore::Celsius},
     {L"tref", kEkvpTnom, kParamReal, &M::tnom, kEkvpTnom, L"Parameter measurement temperature",
      ParamStore::Celsius},
-    {L"lmin", kEkvpLmin, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Smallest channel length of the bin (ignored)"},
-    {L"lmax", kEkvpLmax, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Largest channel length of the bin (ignored)"},
-    {L"wmin", kEkvpWmin, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Smallest channel width of the bin (ignored)"},
-    {L"wmax", kEkvpWmax, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Largest channel width of the bin (ignored)"},
-    {L"vds", kEkvpVds, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated drain-source voltage (ignored)"},
-    {L"ron", kEkvpRon, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated on-resistance (ignored)"},
-    {L"qg", kEkvpQg, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated gate charge (ignored)"},
-    {L"mfg", kEkvpMfg, kParamString, ParamAction::Accept, kNoGivenBit, L"Manufacturer (ignored)"},
 };
+
+template <class T, class M = EKVmodel<T>>
+constexpr auto
+    kEkvModelRows = JoinParamRows(kEkvModelHeadRows<T>,
+                                  IgnoredBinLimitRows<T, M>(kEkvpLmin, kEkvpLmax, kEkvpWmin, kEkvpWmax).rows,
+                                  IgnoredRatingRows<T, M>(kEkvpVds, kEkvpRon, kEkvpQg, kEkvpMfg).rows);
 
 } // namespace
 
 constexpr ParameterRowTable<kEkvInstanceParamCount> EKVinstanceParamTable =
     ParameterRowsOf(kEkvInstanceRows<solver_traits::Binary64T>);
 constexpr ParameterRowTable<kEkvModelParamCount> EKVmodelParamTable =
-    ParameterRowsOf(kEkvModelRows<solver_traits::Binary64T>);
+    ParameterRowsOf(kEkvModelRows<solver_traits::Binary64T>.rows);
 
 template <class T>
 std::uint32_t EKVparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
@@ -135,7 +130,7 @@ std::uint32_t EKVparam(RegistryCommonState& settings, std::uint32_t id, ParamVar
 template <class T>
 std::uint32_t EKVmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                         GENmodel* model) {
-    return SetParamByRows(settings, static_cast<EKVmodel<T>&>(*model), kEkvModelRows<T>, id, *value);
+    return SetParamByRows(settings, static_cast<EKVmodel<T>&>(*model), kEkvModelRows<T>.rows, id, *value);
 }
 
 template <class T>
@@ -151,8 +146,8 @@ template <class T> void EKVsetic(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_EKV_PARAMS(T)                                                                                 \
-    template std::uint32_t EKVparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);  \
-    template std::uint32_t EKVmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);    \
+    template std::uint32_t EKVparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
+    template std::uint32_t EKVmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);   \
     template void EKVtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                    \
     template void EKVsetic<T>(CKTcircuit<T>*);
 TARVEX_EKV_PARAMS(solver_traits::Binary64T)

@@ -5,6 +5,7 @@
 // temperature offsets stay as given.
 #include "engine/devices/fet/mos1/mos1_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_parts.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
@@ -14,7 +15,7 @@ namespace {
 // lmin, lmax, wmin, wmax, vds, ron, qg and mfg are read and ignored; the polarity
 // flags choose the type whatever value they carry.
 template <class T, class M = MOS1model<T>>
-constexpr ParamRow<T, M> kMos1ModelRows[] = {
+constexpr ParamRow<T, M> kMos1ModelHeadRows[] = {
     {L"l", kMos1pL, kParamReal, &M::defL, kMosDefLGiven, L"Default channel length"},
     {L"w", kMos1pW, kParamReal, &M::defW, kMosDefWGiven, L"Default channel width"},
     {L"ad", kMos1pAd, kParamReal, &M::defAD, kMosDefAdGiven, L"Default drain diffusion area"},
@@ -80,35 +81,31 @@ constexpr ParamRow<T, M> kMos1ModelRows[] = {
      L"Temperature offset from the circuit temperature"},
     {L"kf", kMos1pKf, kParamReal, &M::kf, kMosKfGiven, L"Flicker noise coefficient"},
     {L"af", kMos1pAf, kParamReal, &M::af, kMosAfGiven, L"Flicker noise exponent"},
-    {L"lmin", kMos1pLmin, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Smallest channel length of the bin (ignored)"},
-    {L"lmax", kMos1pLmax, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Largest channel length of the bin (ignored)"},
-    {L"wmin", kMos1pWmin, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Smallest channel width of the bin (ignored)"},
-    {L"wmax", kMos1pWmax, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Largest channel width of the bin (ignored)"},
+};
+
+template <class T, class M = MOS1model<T>>
+constexpr ParamRow<T, M> kMos1ModelMidRows[] = {
     {L"nlev", kMos1pNlev, kParamInteger, &M::nlev, kMosNlevGiven, L"Noise model selector"},
     {L"gdsnoi", kMos1pGdsnoi, kParamReal, &M::gdsnoi, kMosGdsnoiGiven,
      L"Channel shot noise coefficient (nlev 3)"},
     {L"jssw", kMos1pJssw, kParamReal, &M::jssw, kMosJsswGiven,
      L"Bulk junction sidewall saturation current per length"},
-    {L"vds", kMos1pVds, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Rated drain-source voltage (ignored)"},
-    {L"ron", kMos1pRon, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated on-resistance (ignored)"},
-    {L"qg", kMos1pQg, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated gate charge (ignored)"},
-    {L"mfg", kMos1pMfg, kParamString, ParamAction::Accept, kNoGivenBit, L"Manufacturer (ignored)"},
 };
+
+template <class T, class M = MOS1model<T>>
+constexpr auto kMos1ModelRows = JoinParamRows(
+    kMos1ModelHeadRows<T>, IgnoredBinLimitRows<T, M>(kMos1pLmin, kMos1pLmax, kMos1pWmin, kMos1pWmax).rows,
+    kMos1ModelMidRows<T>, IgnoredRatingRows<T, M>(kMos1pVds, kMos1pRon, kMos1pQg, kMos1pMfg).rows);
 
 } // namespace
 
 constexpr ParameterRowTable<67> MOS1modelParamTable =
-    ParameterRowsOf(kMos1ModelRows<solver_traits::Binary64T>);
+    ParameterRowsOf(kMos1ModelRows<solver_traits::Binary64T>.rows);
 
 template <class T>
 std::uint32_t MOS1mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                          GENmodel* model) {
-    return SetParamByRows(settings, static_cast<MOS1model<T>&>(*model), kMos1ModelRows<T>, id, *value);
+    return SetParamByRows(settings, static_cast<MOS1model<T>&>(*model), kMos1ModelRows<T>.rows, id, *value);
 }
 
 #define TARVEX_MOS1_PARAMS(T)                                                                                \

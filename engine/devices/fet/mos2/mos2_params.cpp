@@ -5,6 +5,7 @@
 #include "engine/core/run_log.h"
 #include "engine/devices/fet/mos2/mos2_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_parts.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -15,7 +16,7 @@ namespace {
 // xqc, lmin, lmax, wmin, wmax, vds, ron, qg and mfg are read and ignored, utra
 // with a notice each time it is set; the polarity flags choose the type whatever value they carry.
 template <class T, class M = MOS2model<T>>
-constexpr ParamRow<T, M> kMos2ModelRows[] = {
+constexpr ParamRow<T, M> kMos2ModelHeadRows[] = {
     {L"l", kMos2pL, kParamReal, &M::defL, kMosDefLGiven, L"Default channel length"},
     {L"w", kMos2pW, kParamReal, &M::defW, kMosDefWGiven, L"Default channel width"},
     {L"ad", kMos2pAd, kParamReal, &M::defAD, kMosDefAdGiven, L"Default drain diffusion area"},
@@ -88,35 +89,31 @@ constexpr ParamRow<T, M> kMos2ModelRows[] = {
      L"Transverse field coefficient (ignored)"},
     {L"xqc", kMos2pXqc, kParamReal, ParamAction::Accept, kNoGivenBit,
      L"Fraction of the channel charge at the drain (ignored)"},
-    {L"lmin", kMos2pLmin, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Smallest channel length of the bin (ignored)"},
-    {L"lmax", kMos2pLmax, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Largest channel length of the bin (ignored)"},
-    {L"wmin", kMos2pWmin, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Smallest channel width of the bin (ignored)"},
-    {L"wmax", kMos2pWmax, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Largest channel width of the bin (ignored)"},
+};
+
+template <class T, class M = MOS2model<T>>
+constexpr ParamRow<T, M> kMos2ModelMidRows[] = {
     {L"nlev", kMos2pNlev, kParamInteger, &M::nlev, kMosNlevGiven, L"Noise model selector"},
     {L"gdsnoi", kMos2pGdsnoi, kParamReal, &M::gdsnoi, kMosGdsnoiGiven,
      L"Channel shot noise coefficient (nlev 3)"},
     {L"jssw", kMos2pJssw, kParamReal, &M::jssw, kMosJsswGiven,
      L"Bulk junction sidewall saturation current per length"},
-    {L"vds", kMos2pVds, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Rated drain-source voltage (ignored)"},
-    {L"ron", kMos2pRon, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated on-resistance (ignored)"},
-    {L"qg", kMos2pQg, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated gate charge (ignored)"},
-    {L"mfg", kMos2pMfg, kParamString, ParamAction::Accept, kNoGivenBit, L"Manufacturer (ignored)"},
 };
+
+template <class T, class M = MOS2model<T>>
+constexpr auto kMos2ModelRows = JoinParamRows(
+    kMos2ModelHeadRows<T>, IgnoredBinLimitRows<T, M>(kMos2pLmin, kMos2pLmax, kMos2pWmin, kMos2pWmax).rows,
+    kMos2ModelMidRows<T>, IgnoredRatingRows<T, M>(kMos2pVds, kMos2pRon, kMos2pQg, kMos2pMfg).rows);
 
 } // namespace
 
 constexpr ParameterRowTable<74> MOS2modelParamTable =
-    ParameterRowsOf(kMos2ModelRows<solver_traits::Binary64T>);
+    ParameterRowsOf(kMos2ModelRows<solver_traits::Binary64T>.rows);
 
 template <class T>
 std::uint32_t MOS2mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                          GENmodel* model) {
-    return SetParamByRows(settings, static_cast<MOS2model<T>&>(*model), kMos2ModelRows<T>, id, *value);
+    return SetParamByRows(settings, static_cast<MOS2model<T>&>(*model), kMos2ModelRows<T>.rows, id, *value);
 }
 
 #define TARVEX_MOS2_PARAMS(T)                                                                                \

@@ -4,6 +4,7 @@
 // input_delta are derived values that a card cannot set.
 #include "engine/devices/fet/mos3/mos3_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_parts.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
@@ -14,7 +15,7 @@ namespace {
 // alpha and input_delta are derived values that a card cannot set. The polarity
 // flags choose the type whatever value they carry.
 template <class T, class M = MOS3model<T>>
-constexpr ParamRow<T, M> kMos3ModelRows[] = {
+constexpr ParamRow<T, M> kMos3ModelHeadRows[] = {
     {L"l", kMos3pL, kParamReal, &M::defL, kMosDefLGiven, L"Default channel length"},
     {L"w", kMos3pW, kParamReal, &M::defW, kMosDefWGiven, L"Default channel width"},
     {L"ad", kMos3pAd, kParamReal, &M::defAD, kMosDefAdGiven, L"Default drain diffusion area"},
@@ -93,35 +94,31 @@ constexpr ParamRow<T, M> kMos3ModelRows[] = {
     {L"af", kMos3pAf, kParamReal, &M::af, kMosAfGiven, L"Flicker noise exponent"},
     {L"xqc", kMos3pXqc, kParamReal, ParamAction::Accept, kNoGivenBit,
      L"Fraction of the channel charge at the drain (ignored)"},
-    {L"lmin", kMos3pLmin, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Smallest channel length of the bin (ignored)"},
-    {L"lmax", kMos3pLmax, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Largest channel length of the bin (ignored)"},
-    {L"wmin", kMos3pWmin, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Smallest channel width of the bin (ignored)"},
-    {L"wmax", kMos3pWmax, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Largest channel width of the bin (ignored)"},
+};
+
+template <class T, class M = MOS3model<T>>
+constexpr ParamRow<T, M> kMos3ModelMidRows[] = {
     {L"nlev", kMos3pNlev, kParamInteger, &M::nlev, kMosNlevGiven, L"Noise model selector"},
     {L"gdsnoi", kMos3pGdsnoi, kParamReal, &M::gdsnoi, kMosGdsnoiGiven,
      L"Channel shot noise coefficient (nlev 3)"},
     {L"jssw", kMos3pJssw, kParamReal, &M::jssw, kMosJsswGiven,
      L"Bulk junction sidewall saturation current per length"},
-    {L"vds", kMos3pVds, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Rated drain-source voltage (ignored)"},
-    {L"ron", kMos3pRon, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated on-resistance (ignored)"},
-    {L"qg", kMos3pQg, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated gate charge (ignored)"},
-    {L"mfg", kMos3pMfg, kParamString, ParamAction::Accept, kNoGivenBit, L"Manufacturer (ignored)"},
 };
+
+template <class T, class M = MOS3model<T>>
+constexpr auto kMos3ModelRows = JoinParamRows(
+    kMos3ModelHeadRows<T>, IgnoredBinLimitRows<T, M>(kMos3pLmin, kMos3pLmax, kMos3pWmin, kMos3pWmax).rows,
+    kMos3ModelMidRows<T>, IgnoredRatingRows<T, M>(kMos3pVds, kMos3pRon, kMos3pQg, kMos3pMfg).rows);
 
 } // namespace
 
 constexpr ParameterRowTable<77> MOS3modelParamTable =
-    ParameterRowsOf(kMos3ModelRows<solver_traits::Binary64T>);
+    ParameterRowsOf(kMos3ModelRows<solver_traits::Binary64T>.rows);
 
 template <class T>
 std::uint32_t MOS3mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                          GENmodel* model) {
-    return SetParamByRows(settings, static_cast<MOS3model<T>&>(*model), kMos3ModelRows<T>, id, *value);
+    return SetParamByRows(settings, static_cast<MOS3model<T>&>(*model), kMos3ModelRows<T>.rows, id, *value);
 }
 
 #define TARVEX_MOS3_PARAMS(T)                                                                                \

@@ -4,6 +4,7 @@
 // defaults belong to set-up and the temperature slot.
 #include "engine/core/physical_constants.h"
 #include "engine/devices/fet/mos6/mos6_device.h"
+#include "engine/devices/registry/param_row_parts.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/scaffold/fet_slots.h"
@@ -38,7 +39,7 @@ constexpr ParamRow<T, I> kMos6InstanceRows[] = {
 // The polarity flags choose the type whatever value they carry, given under
 // nmos' id; binning limits and the maker's data are read and ignored.
 template <class T, class M = MOS6model<T>>
-constexpr ParamRow<T, M> kMos6ModelRows[] = {
+constexpr ParamRow<T, M> kMos6ModelHeadRows[] = {
     {L"vto", kM6pVto, kParamReal, &M::vto, kM6pVto, L"Zero-bias threshold voltage"},
     {L"vt0", kM6pVto, kParamReal, &M::vto, kM6pVto, L"Zero-bias threshold voltage"},
     {L"kv", kM6pKv, kParamReal, &M::kv, kM6pKv, L"Saturation voltage factor"},
@@ -95,18 +96,18 @@ constexpr ParamRow<T, M> kMos6ModelRows[] = {
     {L"lmax", kM6pLmax, kParamReal, ParamAction::Accept, kNoGivenBit, L"Largest channel length of the bin"},
     {L"wmin", kM6pWmin, kParamReal, ParamAction::Accept, kNoGivenBit, L"Smallest channel width of the bin"},
     {L"wmax", kM6pWmax, kParamReal, ParamAction::Accept, kNoGivenBit, L"Largest channel width of the bin"},
-    {L"vds", kM6pVds, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated drain-source voltage (ignored)"},
-    {L"ron", kM6pRon, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated on-resistance (ignored)"},
-    {L"qg", kM6pQg, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated gate charge (ignored)"},
-    {L"mfg", kM6pMfg, kParamString, ParamAction::Accept, kNoGivenBit, L"Manufacturer (ignored)"},
 };
+
+template <class T, class M = MOS6model<T>>
+constexpr auto kMos6ModelRows =
+    JoinParamRows(kMos6ModelHeadRows<T>, IgnoredRatingRows<T, M>(kM6pVds, kM6pRon, kM6pQg, kM6pMfg).rows);
 
 } // namespace
 
 constexpr ParameterRowTable<kMos6InstanceParamCount> MOS6instanceParamTable =
     ParameterRowsOf(kMos6InstanceRows<solver_traits::Binary64T>);
 constexpr ParameterRowTable<kMos6ModelParamCount> MOS6modelParamTable =
-    ParameterRowsOf(kMos6ModelRows<solver_traits::Binary64T>);
+    ParameterRowsOf(kMos6ModelRows<solver_traits::Binary64T>.rows);
 
 template <class T>
 std::uint32_t MOS6param(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
@@ -118,7 +119,7 @@ std::uint32_t MOS6param(RegistryCommonState& settings, std::uint32_t id, ParamVa
 template <class T>
 std::uint32_t MOS6mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                          GENmodel* model) {
-    return SetParamByRows(settings, static_cast<MOS6model<T>&>(*model), kMos6ModelRows<T>, id, *value);
+    return SetParamByRows(settings, static_cast<MOS6model<T>&>(*model), kMos6ModelRows<T>.rows, id, *value);
 }
 
 template <class T>

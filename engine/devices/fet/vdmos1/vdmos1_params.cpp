@@ -3,6 +3,7 @@
 // Temperatures arrive in degrees Celsius and are kept in kelvin.
 #include "engine/devices/fet/vdmos1/vdmos1_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_parts.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
@@ -180,7 +181,7 @@ constexpr ParamRow<T, I, &I::given> kVdmos1InstanceRows[] = {
 // value they carry; the thermal network's defaults are kept by position (only
 // tambient is marked given); vdmos, ron, qg, mfg and the bin limits are read and ignored.
 template <class T, class M = VDMOS1model<T>>
-constexpr ParamRow<T, M> kVdmos1ModelRows[] = {
+constexpr ParamRow<T, M> kVdmos1ModelHeadRows[] = {
     {L"l", kVdmos1ModelParamL, kParamReal, &M::l, kVdmos1LGiven, L"Length scaling"},
     {L"w", kVdmos1ModelParamW, kParamReal, &M::w, kVdmos1WGiven, L"Width scaling"},
     {L"rg", kVdmos1ModelParamRg, kParamReal, &M::rg, kVdmos1RgGiven, L"Gate ohmic resistance"},
@@ -245,14 +246,10 @@ constexpr ParamRow<T, M> kVdmos1ModelRows[] = {
     {L"qg", kVdmos1ModelParamQg, kParamReal, ParamAction::Accept, kNoGivenBit,
      L"Rated gate charge (ignored)"},
     {L"mfg", kVdmos1ModelParamMfg, kParamString, ParamAction::Accept, kNoGivenBit, L"Manufacturer (ignored)"},
-    {L"lmin", kVdmos1ModelParamLmin, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Smallest channel length of the bin (ignored)"},
-    {L"lmax", kVdmos1ModelParamLmax, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Largest channel length of the bin (ignored)"},
-    {L"wmin", kVdmos1ModelParamWmin, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Smallest channel width of the bin (ignored)"},
-    {L"wmax", kVdmos1ModelParamWmax, kParamReal, ParamAction::Accept, kNoGivenBit,
-     L"Largest channel width of the bin (ignored)"},
+};
+
+template <class T, class M = VDMOS1model<T>>
+constexpr ParamRow<T, M> kVdmos1ModelTailRows[] = {
     {L"oneway", kVdmos1ModelParamOneway, kParamFlag, ParamAction::Mark, kVdmos1OnewayFlag,
      L"The channel conducts only for a positive vds"},
     {L"mtriode", kVdmos1ModelParamMtriode, kParamReal, &M::mtriode, kVdmos1MtriodeGiven,
@@ -328,12 +325,20 @@ constexpr ParamRow<T, M> kVdmos1ModelRows[] = {
      L"Second-order temperature coefficient of rb"},
 };
 
+template <class T, class M = VDMOS1model<T>>
+constexpr auto
+    kVdmos1ModelRows = JoinParamRows(kVdmos1ModelHeadRows<T>,
+                                     IgnoredBinLimitRows<T, M>(kVdmos1ModelParamLmin, kVdmos1ModelParamLmax,
+                                                               kVdmos1ModelParamWmin, kVdmos1ModelParamWmax)
+                                         .rows,
+                                     kVdmos1ModelTailRows<T>);
+
 } // namespace
 
 constexpr ParameterRowTable<25> VDMOS1instanceParamTable =
     ParameterRowsOf(kVdmos1InstanceRows<solver_traits::Binary64T>);
 constexpr ParameterRowTable<86> VDMOS1modelParamTable =
-    ParameterRowsOf(kVdmos1ModelRows<solver_traits::Binary64T>);
+    ParameterRowsOf(kVdmos1ModelRows<solver_traits::Binary64T>.rows);
 
 template <class T>
 std::uint32_t VDMOS1param(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
@@ -345,7 +350,8 @@ std::uint32_t VDMOS1param(RegistryCommonState& settings, std::uint32_t id, Param
 template <class T>
 std::uint32_t VDMOS1mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                            GENmodel* model) {
-    return SetParamByRows(settings, static_cast<VDMOS1model<T>&>(*model), kVdmos1ModelRows<T>, id, *value);
+    return SetParamByRows(settings, static_cast<VDMOS1model<T>&>(*model), kVdmos1ModelRows<T>.rows, id,
+                          *value);
 }
 
 #define TARVEX_VDMOS1_PARAMS(T)                                                                              \
