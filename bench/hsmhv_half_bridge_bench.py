@@ -18,7 +18,7 @@ from tran_bench import Deck, finish_report, parse_bench_args, report, run_both
 TSTOP = 20e-6
 
 DECK = """LDMOS half bridge
-.options reltol=1e-4 plotwinsize=0 numdgt=7
+.options acct reltol=1e-4 plotwinsize=0 numdgt=7
 .model nld nmos level=73 version=1.2 corsrd=1 rd=3e-2 rs=3e-3 rdvd=3e-2
 vdd vdd 0 20
 vgl gl 0 pulse(0 5 0 10n 10n 230n 500n)
