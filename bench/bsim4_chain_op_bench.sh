@@ -4,7 +4,7 @@
 # (wall times, their ratio, Newton iterations, the stages the operating point
 # went through, the largest node difference). It only reports.
 #
-#   bench/bsim4_chain_op_bench.sh [--quick] [--pivrel X] [--out DIR] [--repeat N] [--timeout S]
+#   bench/bsim4_chain_op_bench.sh [--quick] [--pivrel X] [--tran] [--out DIR] [--repeat N] [--timeout S]
 #                                 [--tarvex PATH] [--ngspice PATH]
 #
 # --quick makes the ring 11 stages. Without --tarvex the script builds

@@ -39,8 +39,10 @@ public:
 private:
     static constexpr std::size_t kSize = 2 * kMostStampsPerB3soi;
     DeferredStamps<T>& m_stamps;
-    std::array<R*, kSize> m_target{};
-    std::array<R, kSize> m_value{};
+    // Left unset: Flush reads only the m_count entries Add wrote, and zeroing
+    // both arrays on every instance's pass cost more than its stamps.
+    std::array<R*, kSize> m_target;
+    std::array<R, kSize> m_value;
     std::size_t m_count = 0;
 };
 
