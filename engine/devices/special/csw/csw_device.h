@@ -26,11 +26,6 @@ extern const ParameterRowTable<8> CSWmodelParamTable;
 inline constexpr const ParameterRow (&CSWinstanceParams)[3] = CSWinstanceParamTable.rows;
 inline constexpr const ParameterRow (&CSWmodelParams)[8] = CSWmodelParamTable.rows;
 
-template <class T> using CSWmodelVector = ModelVectorOf<CSWmodel<T>>;
-template <class T> CSWmodelVector<T>& CSWmodels(CKTcircuit<T>* circuit) {
-    return ModelsOf<CSWmodel<T>>(circuit);
-}
-
 template <class T> InstanceParamSlot<T> CSWparam;
 template <class T> ModelParamSlot<T> CSWmParam;
 

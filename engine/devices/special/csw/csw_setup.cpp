@@ -63,7 +63,7 @@ template <class T> void SetUpCswModel(CSWmodel<T>& model, double gmin) {
 
 template <class T> void CSWsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
     SolverGlobals<T>& g = OwnerOf(circuit);
-    for (auto& entry : CSWmodels(circuit)) {
+    for (auto& entry : ModelsOf<CSWmodel<T>>(circuit)) {
         SetUpCswModel(entry.model, circuit->CKTgmin);
         for (CSWinstance<T>& here : entry.instances) {
             if (!here.IsLive()) continue;
@@ -94,7 +94,7 @@ template <class T> void CSWsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
 
 template <class T> bool CSWclearOnFlags(CKTcircuit<T>* circuit) {
     bool any = false;
-    for (auto& entry : CSWmodels(circuit))
+    for (auto& entry : ModelsOf<CSWmodel<T>>(circuit))
         for (CSWinstance<T>& here : entry.instances)
             if (here.IsLive() && here.onFlag) {
                 here.onFlag = false;

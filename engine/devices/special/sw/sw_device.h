@@ -26,11 +26,6 @@ extern const ParameterRowTable<14> SWmodelParamTable;
 inline constexpr const ParameterRow (&SWinstanceParams)[2] = SWinstanceParamTable.rows;
 inline constexpr const ParameterRow (&SWmodelParams)[14] = SWmodelParamTable.rows;
 
-template <class T> using SWmodelVector = ModelVectorOf<SWmodel<T>>;
-template <class T> SWmodelVector<T>& SWmodels(CKTcircuit<T>* circuit) {
-    return ModelsOf<SWmodel<T>>(circuit);
-}
-
 template <class T> InstanceParamSlot<T> SWparam;
 template <class T> ModelParamSlot<T> SWmParam;
 

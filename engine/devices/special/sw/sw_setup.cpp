@@ -76,7 +76,7 @@ template <class T> void SetUpSwModel(SWmodel<T>& model, double gmin, typename T:
 
 template <class T> void SWsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
     SolverGlobals<T>& g = OwnerOf(circuit);
-    for (auto& entry : SWmodels(circuit)) {
+    for (auto& entry : ModelsOf<SWmodel<T>>(circuit)) {
         SWmodel<T>& model = entry.model;
         SetUpSwModel<T>(model, circuit->CKTgmin, static_cast<typename T::Real>(circuit->CKTvoltTol));
         for (SWinstance<T>& here : entry.instances) {
@@ -104,7 +104,7 @@ template <class T> void SWsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, 
 
 template <class T> bool SWclearOnFlags(CKTcircuit<T>* circuit) {
     bool any = false;
-    for (auto& entry : SWmodels(circuit))
+    for (auto& entry : ModelsOf<SWmodel<T>>(circuit))
         for (SWinstance<T>& here : entry.instances)
             if (here.IsLive() && here.onFlag) {
                 here.onFlag = false;
