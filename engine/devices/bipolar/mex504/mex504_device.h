@@ -64,10 +64,7 @@ constexpr std::size_t MexElement(Mex504Node row, Mex504Node col) {
     return ElementCellOf(kMexElementTable, row, col);
 }
 
-extern const ParameterRowTable<7> MEX504instanceParamTable;
-extern const ParameterRowTable<82> MEX504modelParamTable;
-inline constexpr const ParameterRow (&MEX504instanceParams)[7] = MEX504instanceParamTable.rows;
-inline constexpr const ParameterRow (&MEX504modelParams)[82] = MEX504modelParamTable.rows;
+TARVEX_DEVICE_PARAM_TABLES(MEX504, 7, 82)
 
 // ---- Setters, set-up, initial conditions, temperature -----------------------------------
 

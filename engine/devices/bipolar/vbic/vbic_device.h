@@ -70,10 +70,7 @@ constexpr std::size_t VbicElement(VbicNode row, VbicNode col) {
     return ElementCellOf(kVbicElementTable, row, col);
 }
 
-extern const ParameterRowTable<7> VBICinstanceParamTable;
-extern const ParameterRowTable<111> VBICmodelParamTable;
-inline constexpr const ParameterRow (&VBICinstanceParams)[7] = VBICinstanceParamTable.rows;
-inline constexpr const ParameterRow (&VBICmodelParams)[111] = VBICmodelParamTable.rows;
+TARVEX_DEVICE_PARAM_TABLES(VBIC, 7, 111)
 
 // ---- Setters, set-up, initial conditions, temperature -----------------------------------
 
