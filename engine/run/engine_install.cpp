@@ -209,8 +209,8 @@ template <class T> void InstallHooks() {
     h.clearOff[6] = [](CKTcircuit<T>* ckt) { FetClearOffOf<BSIM3model<T>>(ckt); };
     h.clearOff[7] = [](CKTcircuit<T>* ckt) { FetClearOffOf<BSIM4model<T>>(ckt); };
     h.clearOff[8] = [](CKTcircuit<T>* ckt) { BJTclearOff(ckt); };
-    h.clearOff[9] = [](CKTcircuit<T>* ckt) { SWclearOnFlags(ckt); };
-    h.clearOff[10] = [](CKTcircuit<T>* ckt) { CSWclearOnFlags(ckt); };
+    h.clearOff[9] = [](CKTcircuit<T>* ckt) { SwitchClearOnFlagsOf<SWmodel<T>>(ckt); };
+    h.clearOff[10] = [](CKTcircuit<T>* ckt) { SwitchClearOnFlagsOf<CSWmodel<T>>(ckt); };
     h.clearOff[11] = [](CKTcircuit<T>* ckt) { MESclearOff(ckt); };
     h.clearOff[12] = [](CKTcircuit<T>* ckt) { JFETclearOff(ckt); };
     h.clearOff[13] = [](CKTcircuit<T>* ckt) { VDMOS1clearOff(ckt); };

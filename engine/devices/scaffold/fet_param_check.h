@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 
@@ -50,6 +51,15 @@ public:
         Value(format, field);
         field = to;
     }
+    // A warning for each value below zero, in the order of its rows.
+    template <class R> struct ValueRow {
+        R value;
+        const wchar_t* format;
+    };
+    template <class R> void WarnNegative(std::initializer_list<ValueRow<R>> rows) {
+        for (const ValueRow<R>& row : rows)
+            Warn(row.value < R(0), row.format, row.value);
+    }
     // A value at or below `low`, or at or above `high`.
     template <class R> void Range(R v, R low, R high, const wchar_t* tooSmall, const wchar_t* tooLarge) {
         if (v <= low)
@@ -89,12 +99,10 @@ template <class Set, class R> void FetCheckChannel(FetParamCheck& c, const Set& 
     c.Fail(p.drout < R(0), L"Fatal: Drout = {:g} is negative.\n", p.drout);
 }
 
-// The warnings (paramchk 1) about the set's nsub, ngate, dvt0, nfactor, cdsc,
-// cdscd, eta0 (given apart: the instance may have its own) and the widths
-// w0 + weff and b1 + weff, too small when `scale` over them exceeds 10.
-template <class Set, class R> void FetWarnChannel(FetParamCheck& c, const Set& p, R eta0, R scale) {
-    c.Range(p.nsub, R(1e14), R(1e21), L"Warning: Nsub = {:g} may be too small.\n",
-            L"Warning: Nsub = {:g} may be too large.\n");
+// The warnings (paramchk 1) about the set's ngate, dvt0, nfactor, cdsc, cdscd,
+// eta0 (given apart: the instance may have its own) and the widths w0 + weff
+// and b1 + weff, too small when `scale` over them exceeds 10.
+template <class Set, class R> void FetWarnGateAndWidths(FetParamCheck& c, const Set& p, R eta0, R scale) {
     c.Warn(p.ngate > R(0) && p.ngate <= R(1e18), L"Warning: Ngate = {:g} is less than 1.E18cm^-3.\n",
            p.ngate);
     c.Warn(p.dvt0 < R(0), L"Warning: Dvt0 = {:g} is negative.\n", p.dvt0);
@@ -104,6 +112,13 @@ template <class Set, class R> void FetWarnChannel(FetParamCheck& c, const Set& p
     c.Warn(p.cdscd < R(0), L"Warning: Cdscd = {:g} is negative.\n", p.cdscd);
     c.Warn(eta0 < R(0), L"Warning: Eta0 = {:g} is negative.\n", eta0);
     if (std::fabs(scale / (p.b1 + p.weff)) > R(10)) c.Line(L"Warning: (B1 + Weff) may be too small.\n");
+}
+
+// The same after the warnings about the set's nsub outside (1e14, 1e21).
+template <class Set, class R> void FetWarnChannel(FetParamCheck& c, const Set& p, R eta0, R scale) {
+    c.Range(p.nsub, R(1e14), R(1e21), L"Warning: Nsub = {:g} may be too small.\n",
+            L"Warning: Nsub = {:g} may be too large.\n");
+    FetWarnGateAndWidths(c, p, eta0, scale);
 }
 
 // The warnings (paramchk 1) of the BSIM3-type channels about the effective

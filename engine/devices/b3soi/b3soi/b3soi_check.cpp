@@ -65,15 +65,7 @@ template <class T> void B3SOIcheckModel(FetParamCheck& c, B3SOImodel<T>& model, 
 
     FetWarnSizes(c, p, p.nch, model.tox);
     c.Warn(std::fabs(p.nsub) >= R(1.0e21), L"Warning: Nsub = {:g} may be too large.\n", p.nsub);
-    c.Warn(p.ngate > R(0) && p.ngate <= R(1.0e18), L"Warning: Ngate = {:g} is less than 1.E18cm^-3.\n",
-           p.ngate);
-    c.Warn(p.dvt0 < R(0), L"Warning: Dvt0 = {:g} is negative.\n", p.dvt0);
-    if (std::fabs(R(1.0e-6) / (p.w0 + p.weff)) > R(10)) c.Line(L"Warning: (W0 + Weff) may be too small.\n");
-    c.Warn(p.nfactor < R(0), L"Warning: Nfactor = {:g} is negative.\n", p.nfactor);
-    c.Warn(p.cdsc < R(0), L"Warning: Cdsc = {:g} is negative.\n", p.cdsc);
-    c.Warn(p.cdscd < R(0), L"Warning: Cdscd = {:g} is negative.\n", p.cdscd);
-    c.Warn(p.eta0 < R(0), L"Warning: Eta0 = {:g} is negative.\n", p.eta0);
-    if (std::fabs(R(1.0e-6) / (p.b1 + p.weff)) > R(10)) c.Line(L"Warning: (B1 + Weff) may be too small.\n");
+    FetWarnGateAndWidths(c, p, p.eta0, R(1.0e-6));
     FetRepairA2(c, p, L"Warning: A2 = {:g} is too small. Setting to 0.01.\n",
                 L"Warning: A2 = {:g} is larger than 1.  Setting A2 to 1 and A1 to 0.\n");
     if (p.rdsw < R(0)) {
@@ -92,11 +84,7 @@ template <class T> void B3SOIcheckModel(FetParamCheck& c, B3SOImodel<T>& model, 
     c.Repair(model.cgso, model.cgso < R(0), L"Warning: cgso = {:g} is negative. Setting to zero.\n", R(0));
     c.Repair(model.cgeo, model.cgeo < R(0), L"Warning: cgeo = {:g} is negative. Set to zero.\n", R(0));
 
-    struct Negative {
-        R value;
-        const wchar_t* format;
-    };
-    const Negative junction[] = {
+    c.WarnNegative<R>({
         {model.ntun, L"Warning: Ntun = {:g} is negative.\n"},
         {model.ndiode, L"Warning: Ndiode = {:g} is negative.\n"},
         {model.isbjt, L"Warning: Isbjt = {:g} is negative.\n"},
@@ -106,19 +94,15 @@ template <class T> void B3SOIcheckModel(FetParamCheck& c, B3SOImodel<T>& model, 
         {model.tt, L"Warning: Tt = {:g} is negative.\n"},
         {model.csdmin, L"Warning: Csdmin = {:g} is negative.\n"},
         {model.csdesw, L"Warning: Csdesw = {:g} is negative.\n"},
-    };
-    for (const Negative& n : junction)
-        c.Warn(n.value < R(0), n.format, n.value);
+    });
     c.Warn(model.asd <= R(0) || model.asd >= R(1), L"Warning: Asd = {:g} should be within (0, 1).\n",
            model.asd);
-    const Negative thermal[] = {
+    c.WarnNegative<R>({
         {model.rth0, L"Warning: Rth0 = {:g} is negative.\n"},
         {model.cth0, L"Warning: Cth0 = {:g} is negative.\n"},
         {model.rbody, L"Warning: Rbody = {:g} is negative.\n"},
         {model.rbsh, L"Warning: Rbsh = {:g} is negative.\n"},
-    };
-    for (const Negative& n : thermal)
-        c.Warn(n.value < R(0), n.format, n.value);
+    });
 
     c.Fail(p.nigc <= R(0), L"Fatal: nigc = {:g} is non-positive.\n", p.nigc);
     c.Fail(p.poxedge <= R(0), L"Fatal: poxedge = {:g} is non-positive.\n", p.poxedge);
@@ -127,7 +111,7 @@ template <class T> void B3SOIcheckModel(FetParamCheck& c, B3SOImodel<T>& model, 
     c.Warn(model.rhalo < R(0), L"Warning:  Rhalo = {:g} is negative.\n", model.rhalo);
     c.Warn(model.ntox < R(0), L"Warning:  Ntox = {:g} is negative.\n", model.ntox);
     c.Fail(model.toxref < R(0), L"Warning:  Toxref = {:g} is negative.\n", model.toxref);
-    const Negative gateCurrent[] = {
+    c.WarnNegative<R>({
         {model.ebg, L"Warning:  Ebg = {:g} is negative.\n"},
         {model.vevb, L"Warning:  Vevb = {:g} is negative.\n"},
         {p.alphagb1, L"Warning:  AlphaGB1 = {:g} is negative.\n"},
@@ -137,13 +121,11 @@ template <class T> void B3SOIcheckModel(FetParamCheck& c, B3SOImodel<T>& model, 
         {p.alphagb2, L"Warning:  AlphaGB2 = {:g} is negative.\n"},
         {p.betagb2, L"Warning:  BetaGB2 = {:g} is negative.\n"},
         {model.vgb2, L"Warning:  Vgb2 = {:g} is negative.\n"},
-    };
-    for (const Negative& n : gateCurrent)
-        c.Warn(n.value < R(0), n.format, n.value);
+    });
     c.Fail(model.toxqm <= R(0), L"Fatal: Toxqm = {:g} is not positive.\n", model.toxqm);
     c.Warn(model.voxh < R(0), L"Warning:  Voxh = {:g} is negative.\n", model.voxh);
     c.Fail(model.deltavox <= R(0), L"Fatal: Deltavox = {:g} is not positive.\n", model.deltavox);
-    const Negative model2[] = {
+    c.WarnNegative<R>({
         {model.k1w1, L"Warning:  K1w1 = {:g} is negative.\n"},
         {model.k1w2, L"Warning:  K1w2 = {:g} is negative.\n"},
         {model.ketas, L"Warning:  Ketas = {:g} is negative.\n"},
@@ -168,21 +150,17 @@ template <class T> void B3SOIcheckModel(FetParamCheck& c, B3SOImodel<T>& model, 
         {p.ntrecr, L"Warning:  Ntrecr = {:g} is negative.\n"},
         {model.tcjswg, L"Warning:  Tcjswg = {:g} is negative.\n"},
         {model.tpbswg, L"Warning:  Tpbswg = {:g} is negative.\n"},
-    };
-    for (const Negative& n : model2)
-        c.Warn(n.value < R(0), n.format, n.value);
+    });
     c.Warn(model.acde < R(0.1) || model.acde > R(1.6), L"Warning:  Acde = {:g} is out of range.\n",
            model.acde);
     c.Warn(model.moin < R(5.0) || model.moin > R(25.0), L"Warning:  Moin = {:g} is out of range.\n",
            model.moin);
-    const Negative gidl[] = {
+    c.WarnNegative<R>({
         {model.dlbg, L"Warning:  dlbg = {:g} is negative.\n"},
         {model.agidl, L"Warning:  Agidl = {:g} is negative.\n"},
         {model.bgidl, L"Warning:  Bgidl = {:g} is negative.\n"},
         {model.ngidl, L"Warning:  Ngidl = {:g} is negative.\n"},
-    };
-    for (const Negative& n : gidl)
-        c.Warn(n.value < R(0), n.format, n.value);
+    });
     c.Warn(model.esatii < R(0), L"Warning: Esatii = {:g} should be positive.\n", model.esatii);
     if (p.xj > model.tsi)
         c.Values(L"Warning: Xj = {:g} is thicker than Tsi = {:g}.\n", p.xj, static_cast<double>(model.tsi));

@@ -24,11 +24,7 @@ class FetParamCheck;
 
 inline constexpr std::uint32_t kB3soiModelParamCount = 618;
 inline constexpr std::uint32_t kB3soiInstanceParamCount = 26;
-extern const ParameterRowTable<kB3soiInstanceParamCount> B3SOIinstanceParamTable;
-inline constexpr const ParameterRow (&B3SOIinstanceParams)[kB3soiInstanceParamCount] =
-    B3SOIinstanceParamTable.rows;
-extern const ParameterRowTable<kB3soiModelParamCount> B3SOImodelParamTable;
-inline constexpr const ParameterRow (&B3SOImodelParams)[kB3soiModelParamCount] = B3SOImodelParamTable.rows;
+TARVEX_DEVICE_PARAM_TABLES(B3SOI, kB3soiInstanceParamCount, kB3soiModelParamCount)
 
 // The id of a binned parameter's length (kind 0), width (1) or product (2)
 // coefficient; the slot is the parameter's B3soiBinned place.

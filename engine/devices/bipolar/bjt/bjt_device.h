@@ -81,10 +81,7 @@ enum BjtInstanceParamId : std::uint32_t {
     kBjtParamM = 7,
 };
 
-extern const ParameterRowTable<7> BJTinstanceParamTable;
-extern const ParameterRowTable<120> BJTmodelParamTable;
-inline constexpr const ParameterRow (&BJTinstanceParams)[7] = BJTinstanceParamTable.rows;
-inline constexpr const ParameterRow (&BJTmodelParams)[120] = BJTmodelParamTable.rows;
+TARVEX_DEVICE_PARAM_TABLES(BJT, 7, 120)
 
 // ---- Card, setters ------------------------------------------------------------------
 

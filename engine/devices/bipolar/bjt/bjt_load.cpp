@@ -704,14 +704,11 @@ void BJTload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
 }
 
 template <class T> bool BJTclearOff(CKTcircuit<T>* circuit) {
-    bool any = false;
-    for (auto& entry : BJTmodels(circuit))
-        for (BJTinstance<T>& here : entry.instances) {
-            if (!here.IsLive()) continue;
-            any = any || here.Off();
-            here.given = static_cast<std::uint8_t>(here.given & ~kBjtOff);
-        }
-    return any;
+    return ClearEachLiveInstance<BJTmodel<T>>(circuit, [](BJTinstance<T>& here) {
+        const bool off = here.Off();
+        here.given = static_cast<std::uint8_t>(here.given & ~kBjtOff);
+        return off;
+    });
 }
 
 #define TARVEX_BJT_LOAD(T)                                                                                   \

@@ -44,10 +44,7 @@ enum DioInstanceParamId : std::uint32_t {
     kDioParamPerim = 15,
 };
 
-extern const ParameterRowTable<10> DIOinstanceParamTable;
-extern const ParameterRowTable<64> DIOmodelParamTable;
-inline constexpr const ParameterRow (&DIOinstanceParams)[10] = DIOinstanceParamTable.rows;
-inline constexpr const ParameterRow (&DIOmodelParams)[64] = DIOmodelParamTable.rows;
+TARVEX_DEVICE_PARAM_TABLES(DIO, 10, 64)
 
 // The D card (the dispatcher's ParseDiodeCard calls it): the new instance's
 // handle, or kNoInstance when the named model belongs to neither diode type

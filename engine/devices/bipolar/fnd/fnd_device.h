@@ -53,10 +53,7 @@ enum FndModelParamId : std::uint32_t {
     kFndModelParamTrelGlobal = 115,
 };
 
-extern const ParameterRowTable<9> FNDinstanceParamTable;
-extern const ParameterRowTable<17> FNDmodelParamTable;
-inline constexpr const ParameterRow (&FNDinstanceParams)[9] = FNDinstanceParamTable.rows;
-inline constexpr const ParameterRow (&FNDmodelParams)[17] = FNDmodelParamTable.rows;
+TARVEX_DEVICE_PARAM_TABLES(FND, 9, 17)
 
 // Permittivity of silicon dioxide (F/m).
 inline constexpr double kFndOxidePermittivity = 3.453133e-11;

@@ -23,10 +23,7 @@ template <class T> IGBTmodelVector<T>& IGBTmodels(CKTcircuit<T>* circuit) {
     return ModelsOf<IGBTmodel<T>>(circuit);
 }
 
-extern const ParameterRowTable<10> IGBTinstanceParamTable;
-extern const ParameterRowTable<29> IGBTmodelParamTable;
-inline constexpr const ParameterRow (&IGBTinstanceParams)[10] = IGBTinstanceParamTable.rows;
-inline constexpr const ParameterRow (&IGBTmodelParams)[29] = IGBTmodelParamTable.rows;
+TARVEX_DEVICE_PARAM_TABLES(IGBT, 10, 29)
 
 template <class T>
 std::uint32_t IGBTparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);

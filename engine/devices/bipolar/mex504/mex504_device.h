@@ -9,6 +9,7 @@
 #include "engine/devices/bipolar/mex504/mex504_records.h"
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/scaffold/device_frame.h"
+#include "engine/devices/scaffold/element_cells.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
@@ -58,17 +59,12 @@ inline constexpr std::array<Mex504ElementCell, kMexElementCount> kMexElementTabl
 }};
 inline constexpr std::size_t kMexAlwaysElements = 50;
 
-// The cell of element (row, col); a pair outside the table does not compile where a constant is needed.
+// The cell of element (row, col).
 constexpr std::size_t MexElement(Mex504Node row, Mex504Node col) {
-    for (std::size_t k = 0; k < kMexElementTable.size(); ++k)
-        if (kMexElementTable[k].row == row && kMexElementTable[k].col == col) return k;
-    throw "no such Mextram matrix element";
+    return ElementCellOf(kMexElementTable, row, col);
 }
 
-extern const ParameterRowTable<7> MEX504instanceParamTable;
-extern const ParameterRowTable<82> MEX504modelParamTable;
-inline constexpr const ParameterRow (&MEX504instanceParams)[7] = MEX504instanceParamTable.rows;
-inline constexpr const ParameterRow (&MEX504modelParams)[82] = MEX504modelParamTable.rows;
+TARVEX_DEVICE_PARAM_TABLES(MEX504, 7, 82)
 
 // ---- Setters, set-up, initial conditions, temperature -----------------------------------
 

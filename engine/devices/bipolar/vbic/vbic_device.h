@@ -9,6 +9,7 @@
 #include "engine/devices/bipolar/vbic/vbic_records.h"
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/scaffold/device_frame.h"
+#include "engine/devices/scaffold/element_cells.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
@@ -64,17 +65,12 @@ inline constexpr std::array<VbicElementCell, 51> kVbicElementTable{{
     {kVbBP, kVbBI}, {kVbSI, kVbBI}, {kVbSI, kVbBP},
 }};
 
-// The cell of element (row, col); a pair outside the table does not compile where a constant is needed.
+// The cell of element (row, col).
 constexpr std::size_t VbicElement(VbicNode row, VbicNode col) {
-    for (std::size_t k = 0; k < kVbicElementTable.size(); ++k)
-        if (kVbicElementTable[k].row == row && kVbicElementTable[k].col == col) return k;
-    throw "no such VBIC matrix element";
+    return ElementCellOf(kVbicElementTable, row, col);
 }
 
-extern const ParameterRowTable<7> VBICinstanceParamTable;
-extern const ParameterRowTable<111> VBICmodelParamTable;
-inline constexpr const ParameterRow (&VBICinstanceParams)[7] = VBICinstanceParamTable.rows;
-inline constexpr const ParameterRow (&VBICmodelParams)[111] = VBICmodelParamTable.rows;
+TARVEX_DEVICE_PARAM_TABLES(VBIC, 7, 111)
 
 // ---- Setters, set-up, initial conditions, temperature -----------------------------------
 

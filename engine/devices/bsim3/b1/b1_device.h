@@ -13,8 +13,7 @@
 namespace tarvex {
 
 inline constexpr std::uint32_t kB1ModelParamCount = 83;
-extern const ParameterRowTable<kB1ModelParamCount> B1modelParamTable;
-inline constexpr const ParameterRow (&B1modelParams)[kB1ModelParamCount] = B1modelParamTable.rows;
+TARVEX_MODEL_PARAM_TABLE(B1, kB1ModelParamCount)
 
 template <class T> ModelParamSlot<T> B1mParam;
 template <class T> SetupSlot<T> B1setup;

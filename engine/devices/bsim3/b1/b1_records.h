@@ -33,12 +33,9 @@ enum B1ParamId : std::uint32_t {
 template <class T> class B1model : public Bsim12ModelRecord<T, B1model<T>, B1instance<T>, void, 101, 83> {
 public:
     static constexpr std::int32_t kDeviceType = 5;
-    static constexpr std::uint32_t kFirstId = 101, kLastId = kB1Wmax, kNmos = kB1Nmos, kPmos = kB1Pmos;
-    static constexpr std::uint32_t kLmin = kB1Lmin;
-    static constexpr std::uint32_t kJs = kB1Js, kCj = kB1Cj, kCjsw = kB1Cjsw, kPb = kB1Pb, kPbsw = kB1Pbsw;
-    static constexpr std::uint32_t kMj = kB1Mj, kMjsw = kB1Mjsw, kCgso = kB1Cgso, kCgdo = kB1Cgdo;
-    static constexpr std::uint32_t kCgbo = kB1Cgbo, kDl = kB1Dl;
+    static constexpr std::uint32_t kDl = kB1Dl;
 };
+static_assert(kB1Cgso + kB12Wmax == kB1Wmax && kB1Wmax == 101 + 83 - 1);
 
 // The size-dependent values: each P + lP / L + wP / W of its model
 // parameters at the effective size (um); the beta factors times Cox W / L.

@@ -13,8 +13,7 @@
 namespace tarvex {
 
 inline constexpr std::uint32_t kB2ModelParamCount = 139;
-extern const ParameterRowTable<kB2ModelParamCount> B2modelParamTable;
-inline constexpr const ParameterRow (&B2modelParams)[kB2ModelParamCount] = B2modelParamTable.rows;
+TARVEX_MODEL_PARAM_TABLE(B2, kB2ModelParamCount)
 
 template <class T> ModelParamSlot<T> B2mParam;
 template <class T> SetupSlot<T> B2setup;

@@ -69,15 +69,13 @@ class B2model : public Bsim12ModelRecord<T, B2model<T>, B2instance<T>, bsim2Size
 public:
     using Real = typename T::Real;
     static constexpr std::int32_t kDeviceType = 6;
-    static constexpr std::uint32_t kFirstId = 101, kLastId = kB2Wmax, kNmos = kB2Nmos, kPmos = kB2Pmos;
-    static constexpr std::uint32_t kLmin = kB2Lmin;
-    static constexpr std::uint32_t kJs = kB2Js, kCj = kB2Cj, kCjsw = kB2Cjsw, kPb = kB2Pb, kPbsw = kB2Pbsw;
-    static constexpr std::uint32_t kMj = kB2Mj, kMjsw = kB2Mjsw, kCgso = kB2Cgso, kCgdo = kB2Cgdo;
-    static constexpr std::uint32_t kCgbo = kB2Cgbo, kDl = kB2Dl;
+    static constexpr std::uint32_t kDl = kB2Dl;
 
     bool partition = false; // stored from xpart; the evaluation's partition is fixed
     Real vdd2 = 0, vgg2 = 0, vbb2 = 0, vtm = 0;
 };
+
+static_assert(kB2Cgso + kB12Wmax == kB2Wmax && kB2Wmax == 101 + 139 - 1);
 
 template <class T>
 class B2instance : public Bsim12InstanceRecord<B2model<T>, B2instance<T>, T, bsim2SizeDependParam<T>> {};

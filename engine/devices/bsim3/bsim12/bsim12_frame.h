@@ -89,9 +89,7 @@ enum Bsim12InstanceParam : std::uint32_t {
     kBsim12IcParam = 13,
 };
 inline constexpr std::uint32_t kBsim12InstanceParamCount = 13;
-extern const ParameterRowTable<kBsim12InstanceParamCount> Bsim12instanceParamTable;
-inline constexpr const ParameterRow (&Bsim12instanceParams)[kBsim12InstanceParamCount] =
-    Bsim12instanceParamTable.rows;
+TARVEX_INSTANCE_PARAM_TABLE(Bsim12, kBsim12InstanceParamCount)
 
 // Ends the run step when an effective channel length (tested first) or width
 // is not positive, naming the instance and the model.
@@ -100,12 +98,31 @@ void Bsim12CheckEffectiveSize(const std::wstring& instance, const std::wstring& 
 // oxide capacitance, and with it every beta factor, would not be finite.
 void Bsim12CheckOxide(const std::wstring& model, double tox);
 
+// The parameters both models' id lists end with, in this order: the overlap
+// capacitances, the charge partition, the sheet resistance, the junctions, the
+// diffusion sizes, the polarity rows and the size limits.
+enum Bsim12ClosingParam : std::uint32_t {
+    kB12Cgso, kB12Cgdo, kB12Cgbo, kB12Xpart, kB12Rsh, kB12Js, kB12Pb, kB12Mj, kB12Pbsw, kB12Mjsw,
+    kB12Cj, kB12Cjsw, kB12Wdf, kB12Dell, kB12Nmos, kB12Pmos, kB12Lmin, kB12Lmax, kB12Wmin, kB12Wmax,
+};
+
 // A model's real parameters by id (kFirst up to kFirst + kCount - 1), with a
-// given bit each; the polarity's given bit is the nmos row's.
+// given bit each; the polarity's given bit is the nmos row's. The ids of the
+// closing parameters follow from the last.
 template <class T, class M, class I, class Set, std::uint32_t kFirst, std::size_t kCount>
 class Bsim12ModelRecord : public FetModelRecord<M, I, Set, kFirst, kCount> {
 public:
     using Real = typename T::Real;
+
+    static constexpr std::uint32_t kFirstId = kFirst, kLastId = kFirst + kCount - 1;
+    static constexpr std::uint32_t kClosing = kLastId - kB12Wmax;
+    static constexpr std::uint32_t kNmos = kClosing + kB12Nmos, kPmos = kClosing + kB12Pmos;
+    static constexpr std::uint32_t kLmin = kClosing + kB12Lmin;
+    static constexpr std::uint32_t kJs = kClosing + kB12Js, kCj = kClosing + kB12Cj, kCjsw = kClosing + kB12Cjsw;
+    static constexpr std::uint32_t kPb = kClosing + kB12Pb, kPbsw = kClosing + kB12Pbsw;
+    static constexpr std::uint32_t kMj = kClosing + kB12Mj, kMjsw = kClosing + kB12Mjsw;
+    static constexpr std::uint32_t kCgso = kClosing + kB12Cgso, kCgdo = kClosing + kB12Cgdo;
+    static constexpr std::uint32_t kCgbo = kClosing + kB12Cgbo;
 
     Real P(std::uint32_t id) const { return params[id - kFirst]; }
     Real& P(std::uint32_t id) { return params[id - kFirst]; }

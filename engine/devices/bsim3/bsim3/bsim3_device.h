@@ -25,11 +25,7 @@ class FetParamCheck;
 
 inline constexpr std::uint32_t kBsim3ModelParamCount = 439;
 inline constexpr std::uint32_t kBsim3InstanceParamCount = 13;
-extern const ParameterRowTable<kBsim3InstanceParamCount> BSIM3instanceParamTable;
-inline constexpr const ParameterRow (&BSIM3instanceParams)[kBsim3InstanceParamCount] =
-    BSIM3instanceParamTable.rows;
-extern const ParameterRowTable<kBsim3ModelParamCount> BSIM3modelParamTable;
-inline constexpr const ParameterRow (&BSIM3modelParams)[kBsim3ModelParamCount] = BSIM3modelParamTable.rows;
+TARVEX_DEVICE_PARAM_TABLES(BSIM3, kBsim3InstanceParamCount, kBsim3ModelParamCount)
 
 // The version of the model this program evaluates.
 inline constexpr const wchar_t* kBsim3Version = L"3.3.0";

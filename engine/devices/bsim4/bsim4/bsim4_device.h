@@ -27,11 +27,7 @@ class InterfaceVars;
 
 inline constexpr std::uint32_t kBsim4ModelParamCount = 818;
 inline constexpr std::uint32_t kBsim4InstanceParamCount = 34;
-extern const ParameterRowTable<kBsim4InstanceParamCount> BSIM4instanceParamTable;
-inline constexpr const ParameterRow (&BSIM4instanceParams)[kBsim4InstanceParamCount] =
-    BSIM4instanceParamTable.rows;
-extern const ParameterRowTable<kBsim4ModelParamCount> BSIM4modelParamTable;
-inline constexpr const ParameterRow (&BSIM4modelParams)[kBsim4ModelParamCount] = BSIM4modelParamTable.rows;
+TARVEX_DEVICE_PARAM_TABLES(BSIM4, kBsim4InstanceParamCount, kBsim4ModelParamCount)
 // The id of the length (kind 0), width (1) or product (2) coefficient of binned parameter `slot`.
 std::uint32_t Bsim4BinningId(std::uint32_t slot, std::uint32_t kind);
 

@@ -115,10 +115,7 @@ enum EkvInstanceParam : std::uint32_t {
 
 inline constexpr std::uint32_t kEkvInstanceParamCount = 15;
 inline constexpr std::uint32_t kEkvModelParamCount = 66;
-extern const ParameterRowTable<kEkvInstanceParamCount> EKVinstanceParamTable;
-extern const ParameterRowTable<kEkvModelParamCount> EKVmodelParamTable;
-inline constexpr const ParameterRow (&EKVinstanceParams)[kEkvInstanceParamCount] = EKVinstanceParamTable.rows;
-inline constexpr const ParameterRow (&EKVmodelParams)[kEkvModelParamCount] = EKVmodelParamTable.rows;
+TARVEX_DEVICE_PARAM_TABLES(EKV, kEkvInstanceParamCount, kEkvModelParamCount)
 
 // The relation of normalised current and voltage: F, sqrt(F) and the
 // derivative the conductances take (dF/dv; for the charge inverse the charge q).

@@ -35,10 +35,7 @@ enum JfetInstanceParamId : std::uint32_t {
     kJfetParamM = 7,
 };
 
-extern const ParameterRowTable<7> JFETinstanceParamTable;
-extern const ParameterRowTable<35> JFETmodelParamTable;
-inline constexpr const ParameterRow (&JFETinstanceParams)[7] = JFETinstanceParamTable.rows;
-inline constexpr const ParameterRow (&JFETmodelParams)[35] = JFETmodelParamTable.rows;
+TARVEX_DEVICE_PARAM_TABLES(JFET, 7, 35)
 
 // The J card: the new instance's handle, or kNoInstance when the named model
 // belongs to another device type (the card's message then says so).

@@ -28,15 +28,11 @@ template <class T> void JFETsetic(CKTcircuit<T>* circuit) {
 }
 
 template <class T> bool JFETclearOff(CKTcircuit<T>* circuit) {
-    bool any = false;
-    for (auto& entry : ModelsOf<JFETmodel<T>>(circuit)) {
-        for (JFETinstance<T>& here : entry.instances) {
-            if (!here.IsLive() || !here.Off()) continue;
-            here.flags &= ~std::uint32_t{kJfetOff};
-            any = true;
-        }
-    }
-    return any;
+    return ClearEachLiveInstance<JFETmodel<T>>(circuit, [](JFETinstance<T>& here) {
+        const bool off = here.Off();
+        here.flags &= ~std::uint32_t{kJfetOff};
+        return off;
+    });
 }
 
 #define TARVEX_JFET_FRAME(T)                                                                                 \

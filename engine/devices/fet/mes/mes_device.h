@@ -52,10 +52,7 @@ enum MesInstanceParamId : std::uint32_t {
     kMesParamM = 117,
 };
 
-extern const ParameterRowTable<5> MESinstanceParamTable;
-extern const ParameterRowTable<17> MESmodelParamTable;
-inline constexpr const ParameterRow (&MESinstanceParams)[5] = MESinstanceParamTable.rows;
-inline constexpr const ParameterRow (&MESmodelParams)[17] = MESmodelParamTable.rows;
+TARVEX_DEVICE_PARAM_TABLES(MES, 5, 17)
 
 // The Z card (the dispatcher's ParseZCard calls it): the new instance's handle.
 template <class T> InstanceHandle ReadZCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card);

@@ -118,14 +118,11 @@ template <class T> void MESsetic(CKTcircuit<T>* circuit) {
 }
 
 template <class T> bool MESclearOff(CKTcircuit<T>* circuit) {
-    bool any = false;
-    for (auto& entry : ModelsOf<MESmodel<T>>(circuit))
-        for (MESinstance<T>& here : entry.instances) {
-            if (!here.IsLive()) continue;
-            any = any || here.off != 0;
-            here.off = 0;
-        }
-    return any;
+    return ClearEachLiveInstance<MESmodel<T>>(circuit, [](MESinstance<T>& here) {
+        const bool off = here.off != 0;
+        here.off = 0;
+        return off;
+    });
 }
 
 #define TARVEX_MES_SETUP(T)                                                                                  \

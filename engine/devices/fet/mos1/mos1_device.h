@@ -103,8 +103,7 @@ enum Mos1ModelParam : std::uint32_t {
     kMos1pK1 = 163,
 };
 
-extern const ParameterRowTable<67> MOS1modelParamTable;
-inline constexpr const ParameterRow (&MOS1modelParams)[67] = MOS1modelParamTable.rows;
+TARVEX_MODEL_PARAM_TABLE(MOS1, 67)
 
 template <class T>
 std::uint32_t MOS1param(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,

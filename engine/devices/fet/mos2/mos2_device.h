@@ -91,8 +91,7 @@ enum Mos2ModelParam : std::uint32_t {
     kMos2pK1 = 173,
 };
 
-extern const ParameterRowTable<74> MOS2modelParamTable;
-inline constexpr const ParameterRow (&MOS2modelParams)[74] = MOS2modelParamTable.rows;
+TARVEX_MODEL_PARAM_TABLE(MOS2, 74)
 
 template <class T>
 std::uint32_t MOS2mParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);

@@ -94,8 +94,7 @@ enum Mos3ModelParam : std::uint32_t {
     kMos3pK1 = 175,
 };
 
-extern const ParameterRowTable<77> MOS3modelParamTable;
-inline constexpr const ParameterRow (&MOS3modelParams)[77] = MOS3modelParamTable.rows;
+TARVEX_MODEL_PARAM_TABLE(MOS3, 77)
 
 template <class T>
 std::uint32_t MOS3mParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);

@@ -93,11 +93,7 @@ enum Mos6InstanceParam : std::uint32_t {
 
 inline constexpr std::uint32_t kMos6InstanceParamCount = 14;
 inline constexpr std::uint32_t kMos6ModelParamCount = 54;
-extern const ParameterRowTable<kMos6InstanceParamCount> MOS6instanceParamTable;
-extern const ParameterRowTable<kMos6ModelParamCount> MOS6modelParamTable;
-inline constexpr const ParameterRow (&MOS6instanceParams)[kMos6InstanceParamCount] =
-    MOS6instanceParamTable.rows;
-inline constexpr const ParameterRow (&MOS6modelParams)[kMos6ModelParamCount] = MOS6modelParamTable.rows;
+TARVEX_DEVICE_PARAM_TABLES(MOS6, kMos6InstanceParamCount, kMos6ModelParamCount)
 
 template <class T> InstanceParamSlot<T> MOS6param;
 template <class T> ModelParamSlot<T> MOS6mParam;

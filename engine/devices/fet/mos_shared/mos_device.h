@@ -52,8 +52,7 @@ enum MosInstanceParamId : std::uint32_t {
     kMosParamIcVgs = 16,
     kMosParamTemp = 17,
 };
-extern const ParameterRowTable<17> MOSinstanceParamTable;
-inline constexpr const ParameterRow (&MOSinstanceParams)[17] = MOSinstanceParamTable.rows;
+TARVEX_INSTANCE_PARAM_TABLE(MOS, 17)
 
 template <class I>
 std::uint32_t MOSparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<MosNumber<I>>* value,

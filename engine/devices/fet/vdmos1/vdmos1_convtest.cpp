@@ -73,15 +73,11 @@ template <class T> void VDMOS1ic(CKTcircuit<T>* circuit) {
 }
 
 template <class T> bool VDMOS1clearOff(CKTcircuit<T>* circuit) {
-    bool any = false;
-    for (auto& entry : ModelsOf<VDMOS1model<T>>(circuit)) {
-        for (VDMOS1instance<T>& here : entry.instances) {
-            if (!here.IsLive() || !here.Off()) continue;
-            here.given &= ~kVdmos1Off;
-            any = true;
-        }
-    }
-    return any;
+    return ClearEachLiveInstance<VDMOS1model<T>>(circuit, [](VDMOS1instance<T>& here) {
+        const bool off = here.Off();
+        here.given &= ~kVdmos1Off;
+        return off;
+    });
 }
 
 #define TARVEX_VDMOS1_CONVTEST(T)                                                                            \

@@ -28,10 +28,7 @@ template <class T> CircuitSlot<T> VDMOS1printOp;
 // six thermal resistances, built from generated element cards.
 template <class T> CircuitSlot<T> ExpandVdmosThermalNetworks;
 
-extern const ParameterRowTable<25> VDMOS1instanceParamTable;
-extern const ParameterRowTable<86> VDMOS1modelParamTable;
-inline constexpr const ParameterRow (&VDMOS1instanceParams)[25] = VDMOS1instanceParamTable.rows;
-inline constexpr const ParameterRow (&VDMOS1modelParams)[86] = VDMOS1modelParamTable.rows;
+TARVEX_DEVICE_PARAM_TABLES(VDMOS1, 25, 86)
 
 template <class T> InstanceParamSlot<T> VDMOS1param;
 template <class T> ModelParamSlot<T> VDMOS1mParam;

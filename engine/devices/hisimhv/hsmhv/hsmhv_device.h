@@ -19,11 +19,7 @@ namespace tarvex {
 
 class InterfaceVars;
 
-extern const ParameterRowTable<kHsmhvInstanceParamCount> HSMHVinstanceParamTable;
-extern const ParameterRowTable<kHsmhvModelParamCount> HSMHVmodelParamTable;
-inline constexpr const ParameterRow (&HSMHVinstanceParams)[kHsmhvInstanceParamCount] =
-    HSMHVinstanceParamTable.rows;
-inline constexpr const ParameterRow (&HSMHVmodelParams)[kHsmhvModelParamCount] = HSMHVmodelParamTable.rows;
+TARVEX_DEVICE_PARAM_TABLES(HSMHV, kHsmhvInstanceParamCount, kHsmhvModelParamCount)
 
 // The one model version this program evaluates.
 inline constexpr const wchar_t* kHsmhvVersion = L"1.20";

@@ -24,10 +24,7 @@ template <class T> CPLmodelVector<T>& CPLmodels(CKTcircuit<T>* circuit) {
     return ModelsOf<CPLmodel<T>>(circuit);
 }
 
-extern const ParameterRowTable<4> CPLinstanceParamTable;
-inline constexpr const ParameterRow (&CPLinstanceParams)[4] = CPLinstanceParamTable.rows;
-extern const ParameterRowTable<6> CPLmodelParamTable;
-inline constexpr const ParameterRow (&CPLmodelParams)[6] = CPLmodelParamTable.rows;
+TARVEX_DEVICE_PARAM_TABLES(CPL, 4, 6)
 
 template <class T>
 std::uint32_t CPLparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,

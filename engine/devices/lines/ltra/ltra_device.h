@@ -42,10 +42,7 @@ enum LtraInstanceGiven : std::uint8_t {
     kLtraGivenI2 = 0x8,
 };
 
-extern const ParameterRowTable<5> LTRAinstanceParamTable;
-inline constexpr const ParameterRow (&LTRAinstanceParams)[5] = LTRAinstanceParamTable.rows;
-extern const ParameterRowTable<18> LTRAmodelParamTable;
-inline constexpr const ParameterRow (&LTRAmodelParams)[18] = LTRAmodelParamTable.rows;
+TARVEX_DEVICE_PARAM_TABLES(LTRA, 5, 18)
 
 template <class T>
 std::uint32_t LTRAparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,

@@ -50,8 +50,7 @@ enum TraGiven : std::uint16_t {
     kTraGivenAbs = 0x200,
 };
 
-extern const ParameterRowTable<12> TRAinstanceParamTable;
-inline constexpr const ParameterRow (&TRAinstanceParams)[12] = TRAinstanceParamTable.rows;
+TARVEX_INSTANCE_PARAM_TABLE(TRA, 12)
 
 template <class T>
 std::uint32_t TRAparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,

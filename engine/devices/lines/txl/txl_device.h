@@ -19,10 +19,7 @@ inline constexpr std::uint8_t kTxlHistoryStarted = 4;
 template <class T> using TXLmodelVector = ModelVectorOf<TXLmodel<T>>;
 template <class T> TXLmodelVector<T>& TXLmodels(CKTcircuit<T>* circuit) { return ModelsOf<TXLmodel<T>>(circuit); }
 
-extern const ParameterRowTable<3> TXLinstanceParamTable;
-inline constexpr const ParameterRow (&TXLinstanceParams)[3] = TXLinstanceParamTable.rows;
-extern const ParameterRowTable<7> TXLmodelParamTable;
-inline constexpr const ParameterRow (&TXLmodelParams)[7] = TXLmodelParamTable.rows;
+TARVEX_DEVICE_PARAM_TABLES(TXL, 3, 7)
 
 template <class T>
 std::uint32_t TXLparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);

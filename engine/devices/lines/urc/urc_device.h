@@ -33,10 +33,7 @@ enum UrcInstanceGiven : std::uint8_t {
     kUrcGivenLumps = 0x2,
 };
 
-extern const ParameterRowTable<2> URCinstanceParamTable;
-inline constexpr const ParameterRow (&URCinstanceParams)[2] = URCinstanceParamTable.rows;
-extern const ParameterRowTable<7> URCmodelParamTable;
-inline constexpr const ParameterRow (&URCmodelParams)[7] = URCmodelParamTable.rows;
+TARVEX_DEVICE_PARAM_TABLES(URC, 2, 7)
 
 template <class T>
 std::uint32_t URCparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,

@@ -55,8 +55,7 @@ enum AsrcInstanceParamId : std::uint32_t {
     kAsrcParamCpar = 30,
 };
 
-extern const ParameterRowTable<25> ASRCinstanceParamTable;
-inline constexpr const ParameterRow (&ASRCinstanceParams)[25] = ASRCinstanceParamTable.rows;
+TARVEX_INSTANCE_PARAM_TABLE(ASRC, 25)
 
 template <class T>
 std::uint32_t ASRCparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);

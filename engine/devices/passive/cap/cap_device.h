@@ -68,10 +68,7 @@ enum CapModelParamId : std::uint32_t {
     kCapModelParamScale = 115,
 };
 
-extern const ParameterRowTable<22> CAPinstanceParamTable;
-extern const ParameterRowTable<17> CAPmodelParamTable;
-inline constexpr const ParameterRow (&CAPinstanceParams)[22] = CAPinstanceParamTable.rows;
-inline constexpr const ParameterRow (&CAPmodelParams)[17] = CAPmodelParamTable.rows;
+TARVEX_DEVICE_PARAM_TABLES(CAP, 22, 17)
 
 template <class T>
 std::uint32_t CAPparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);

@@ -24,8 +24,7 @@ enum CccsInstanceParamId : std::uint32_t {
     kCccsParamControl = 2,
 };
 
-extern const ParameterRowTable<2> CCCSinstanceParamTable;
-inline constexpr const ParameterRow (&CCCSinstanceParams)[2] = CCCSinstanceParamTable.rows;
+TARVEX_INSTANCE_PARAM_TABLE(CCCS, 2)
 
 template <class T> InstanceParamSlot<T> CCCSparam;
 

@@ -7,29 +7,21 @@
 
 #include "engine/core/solver_traits.h"
 #include "engine/devices/passive/cccs/current_controlled_records.h"
-
-#include <array>
-#include <cstdint>
-#include <string>
+#include "engine/devices/passive/controlled_output.h"
 
 namespace tarvex {
 
 template <class T> class CCCSmodel : public ModelParent<CCCSmodel<T>, CCCSinstance<T>> {};
 
-template <class T> class CCCSinstance : public CurrentControlledInstance<CCCSinstance<T>, CCCSmodel<T>, T> {
+template <class T>
+class CCCSinstance
+    : public ShuntedCurrentOutput<CurrentControlledInstance<CCCSinstance<T>, CCCSmodel<T>, T>, T> {
 public:
     using Real = typename T::Real;
 
-    // The gmin shunt across the output, only with the gmincurrents option:
-    // (pos, pos), (pos, neg), (neg, pos), (neg, neg).
-    Real* posPos = nullptr;
-    Real* posNeg = nullptr;
-    Real* negPos = nullptr;
-    Real* negNeg = nullptr;
     // (pos, controlling branch), (neg, controlling branch).
     Real* posCtrl = nullptr;
     Real* negCtrl = nullptr;
-    std::array<ProbeSlot<T>, 1> probes{}; // I
 };
 
 TARVEX_EXTERN_DEVICE_RECORDS(CCCS)

@@ -36,14 +36,7 @@ template <class T> void CCCSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
                 RaiseTarvexErrorArgs(L"{:s}: Unknown controlling source {:s}", display, here.control);
             here.posCtrl = spGetElement(*matrix, p, here.ctrlBranch);
             here.negCtrl = spGetElement(*matrix, n, here.ctrlBranch);
-            if (gminCurrents) {
-                here.posPos = spGetElement(*matrix, p, p);
-                here.posNeg = spGetElement(*matrix, p, n);
-                here.negPos = spGetElement(*matrix, n, p);
-                here.negNeg = spGetElement(*matrix, n, n);
-            } else {
-                here.posPos = here.posNeg = here.negPos = here.negNeg = nullptr;
-            }
+            here.MakeShunt(*matrix, p, n, gminCurrents);
         }
     }
 }

@@ -24,8 +24,7 @@ enum CcvsInstanceParamId : std::uint32_t {
     kCcvsParamControl = 2,
 };
 
-extern const ParameterRowTable<2> CCVSinstanceParamTable;
-inline constexpr const ParameterRow (&CCVSinstanceParams)[2] = CCVSinstanceParamTable.rows;
+TARVEX_INSTANCE_PARAM_TABLE(CCVS, 2)
 
 template <class T> InstanceParamSlot<T> CCVSparam;
 

@@ -8,31 +8,20 @@
 
 #include "engine/core/solver_traits.h"
 #include "engine/devices/passive/cccs/current_controlled_records.h"
-
-#include <array>
-#include <cstdint>
-#include <string>
+#include "engine/devices/passive/controlled_output.h"
 
 namespace tarvex {
 
 template <class T> class CCVSmodel : public ModelParent<CCVSmodel<T>, CCVSinstance<T>> {};
 
 // The gain is a transresistance (ohms).
-template <class T> class CCVSinstance : public CurrentControlledInstance<CCVSinstance<T>, CCVSmodel<T>, T> {
+template <class T>
+class CCVSinstance
+    : public BranchVoltageOutput<CurrentControlledInstance<CCVSinstance<T>, CCVSmodel<T>, T>, T> {
 public:
     using Real = typename T::Real;
 
-    std::int32_t branch = 0; // own branch equation; 0 until made
-    // (pos, branch), (neg, branch), (branch, pos), (branch, neg), (branch,
-    // controlling branch), and (branch, branch), which exists only when a
-    // Thevenin resistance applies.
-    Real* posBranch = nullptr;
-    Real* negBranch = nullptr;
-    Real* branchPos = nullptr;
-    Real* branchNeg = nullptr;
-    Real* branchCtrl = nullptr;
-    Real* branchBranch = nullptr;
-    std::array<ProbeSlot<T>, 1> probes{}; // I
+    Real* branchCtrl = nullptr; // (branch, controlling branch)
 };
 
 TARVEX_EXTERN_DEVICE_RECORDS(CCVS)

@@ -46,10 +46,7 @@ template <class T> void CCVSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
             const std::int32_t p = here.nodes[0];
             const std::int32_t n = here.nodes[1];
             const std::int32_t b = here.branch;
-            here.posBranch = spGetElement(*matrix, p, b);
-            here.negBranch = spGetElement(*matrix, n, b);
-            here.branchNeg = spGetElement(*matrix, b, n);
-            here.branchPos = spGetElement(*matrix, b, p);
+            here.MakeBranchElements(*matrix, p, n);
             here.branchCtrl = spGetElement(*matrix, b, here.ctrlBranch);
             const bool limited = g.thevlim != 0 || (g.floatthevlim != 0 && p != 0 && n != 0);
             here.branchBranch = limited ? spGetElement(*matrix, b, b) : nullptr;

@@ -60,8 +60,7 @@ enum IndInstanceParamId : std::uint32_t {
     kIndParamNoiseless = 32,
 };
 
-extern const ParameterRowTable<33> INDinstanceParamTable;
-inline constexpr const ParameterRow (&INDinstanceParams)[33] = INDinstanceParamTable.rows;
+TARVEX_INSTANCE_PARAM_TABLE(IND, 33)
 
 template <class T>
 std::uint32_t INDparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);

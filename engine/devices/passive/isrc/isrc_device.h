@@ -43,8 +43,7 @@ enum IsrcInstanceParamId : std::uint32_t {
     kIsrcParamChannel = 24, // channel, chan
 };
 
-extern const ParameterRowTable<19> ISRCinstanceParamTable;
-inline constexpr const ParameterRow (&ISRCinstanceParams)[19] = ISRCinstanceParamTable.rows;
+TARVEX_INSTANCE_PARAM_TABLE(ISRC, 19)
 
 template <class T>
 std::uint32_t ISRCparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);

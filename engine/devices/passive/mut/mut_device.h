@@ -31,8 +31,7 @@ enum MutInstanceParamId : std::uint32_t {
     kMutParamInductor2 = 403,
 };
 
-extern const ParameterRowTable<4> MUTinstanceParamTable;
-inline constexpr const ParameterRow (&MUTinstanceParams)[4] = MUTinstanceParamTable.rows;
+TARVEX_INSTANCE_PARAM_TABLE(MUT, 4)
 
 template <class T>
 std::uint32_t MUTparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);

@@ -52,8 +52,7 @@ enum NlcInstanceParamId : std::uint32_t {
     kNlcParamNoiseless = 21,
 };
 
-extern const ParameterRowTable<23> NLCinstanceParamTable;
-inline constexpr const ParameterRow (&NLCinstanceParams)[23] = NLCinstanceParamTable.rows;
+TARVEX_INSTANCE_PARAM_TABLE(NLC, 23)
 
 template <class T>
 std::uint32_t NLCparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,

@@ -74,10 +74,7 @@ enum ResModelParamId : std::uint32_t {
     kResModelParamEf = 123,
 };
 
-extern const ParameterRowTable<18> RESinstanceParamTable;
-extern const ParameterRowTable<30> RESmodelParamTable;
-inline constexpr const ParameterRow (&RESinstanceParams)[18] = RESinstanceParamTable.rows;
-inline constexpr const ParameterRow (&RESmodelParams)[30] = RESmodelParamTable.rows;
+TARVEX_DEVICE_PARAM_TABLES(RES, 18, 30)
 
 template <class T>
 std::uint32_t RESparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);

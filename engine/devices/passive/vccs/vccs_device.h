@@ -24,8 +24,7 @@ inline constexpr std::int32_t kVccsType = 33;
 // The default-model slot of the parse tables that the G cards share.
 inline constexpr std::size_t kVccsDefaultModelSlot = 8;
 
-extern const ParameterRowTable<12> VCCSinstanceParamTable;
-inline constexpr const ParameterRow (&VCCSinstanceParams)[12] = VCCSinstanceParamTable.rows;
+TARVEX_INSTANCE_PARAM_TABLE(VCCS, 12)
 
 template <class T> InstanceParamSlot<T> VCCSparam;
 // True when the word names one of the G parameters.

@@ -5,12 +5,10 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
+#include "engine/devices/passive/controlled_output.h"
 #include "engine/devices/passive/vcvs/voltage_controlled_records.h"
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace tarvex {
 
@@ -28,23 +26,19 @@ enum VccsGiven : std::uint8_t {
 // The gain is the transconductance: the given one; in table and square-law mode the present
 // slope, after an AC load with a Laplace expression Re H(jw). The table holds the pairs, or
 // the square-law coefficient alone.
-template <class T> class VCCSinstance : public VoltageControlledInstance<VCCSinstance<T>, VCCSmodel<T>, T> {
+template <class T>
+class VCCSinstance
+    : public ShuntedCurrentOutput<VoltageControlledInstance<VCCSinstance<T>, VCCSmodel<T>, T>, T> {
 public:
     using Real = typename T::Real;
 
     std::int32_t dir = 0; // 0 off; the sign picks the side of the square law
-    // (n+, nc+), (n+, nc-), (n-, nc+), (n-, nc-); with gmincurrents also (n+, n+), (n+, n-),
-    // (n-, n+), (n-, n-).
+    // (n+, nc+), (n+, nc-), (n-, nc+), (n-, nc-).
     Real* posCtrlPos = nullptr;
     Real* posCtrlNeg = nullptr;
     Real* negCtrlPos = nullptr;
     Real* negCtrlNeg = nullptr;
-    Real* posPos = nullptr;
-    Real* posNeg = nullptr;
-    Real* negPos = nullptr;
-    Real* negNeg = nullptr;
     Real vto = 0;
-    std::array<ProbeSlot<T>, 1> probes{}; // I
     Real lastCurrent = 0;                 // output current of the last table or square-law evaluation
     Real imagGain = 0;                    // Im H(jw) of the last AC load
     std::uint8_t given = 0; // VccsGiven bits

@@ -29,14 +29,7 @@ template <class T> void VCCSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
             NoteNoDcTerminal(g, p);
             NoteNoDcTerminal(g, cp);
             NoteNoDcTerminal(g, cn);
-            if (gminCurrents) {
-                here.posPos = spGetElement(*matrix, p, p);
-                here.posNeg = spGetElement(*matrix, p, n);
-                here.negPos = spGetElement(*matrix, n, p);
-                here.negNeg = spGetElement(*matrix, n, n);
-            } else {
-                here.posPos = here.posNeg = here.negPos = here.negNeg = nullptr;
-            }
+            here.MakeShunt(*matrix, p, n, gminCurrents);
             here.posCtrlPos = spGetElement(*matrix, p, cp);
             here.posCtrlNeg = spGetElement(*matrix, p, cn);
             here.negCtrlPos = spGetElement(*matrix, n, cp);

@@ -22,8 +22,7 @@ inline constexpr std::int32_t kVcvsType = 34;
 // The default-model slot of the parse tables that the E cards share.
 inline constexpr std::size_t kVcvsDefaultModelSlot = 6;
 
-extern const ParameterRowTable<10> VCVSinstanceParamTable;
-inline constexpr const ParameterRow (&VCVSinstanceParams)[10] = VCVSinstanceParamTable.rows;
+TARVEX_INSTANCE_PARAM_TABLE(VCVS, 10)
 
 template <class T> InstanceParamSlot<T> VCVSparam;
 // True when the word names one of the E parameters.

@@ -5,12 +5,10 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
+#include "engine/devices/passive/controlled_output.h"
 #include "engine/devices/passive/vcvs/voltage_controlled_records.h"
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace tarvex {
 
@@ -25,21 +23,14 @@ enum VcvsGiven : std::uint8_t {
     kVcvsMtolGiven = 1u << 4,
 };
 
-template <class T> class VCVSinstance : public VoltageControlledInstance<VCVSinstance<T>, VCVSmodel<T>, T> {
+template <class T>
+class VCVSinstance
+    : public BranchVoltageOutput<VoltageControlledInstance<VCVSinstance<T>, VCVSmodel<T>, T>, T> {
 public:
     using Real = typename T::Real;
 
-    std::int32_t branch = 0;
-    // (n+, branch), (n-, branch), (branch, n-), (branch, n+), (branch, nc+), (branch, nc-), and
-    // (branch, branch) only while a Thevenin resistance applies.
-    Real* posBranch = nullptr;
-    Real* negBranch = nullptr;
-    Real* branchNeg = nullptr;
-    Real* branchPos = nullptr;
-    Real* branchCtrlPos = nullptr;
-    Real* branchCtrlNeg = nullptr;
-    Real* branchBranch = nullptr;
-    std::array<ProbeSlot<T>, 1> probes{}; // I
+    Real* branchCtrlPos = nullptr; // (branch, nc+)
+    Real* branchCtrlNeg = nullptr; // (branch, nc-)
     std::uint8_t given = 0; // VcvsGiven bits
 };
 

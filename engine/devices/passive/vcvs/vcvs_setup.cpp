@@ -32,10 +32,7 @@ template <class T> void VCVSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
             const std::int32_t cp = here.nodes[2];
             const std::int32_t cn = here.nodes[3];
             const std::int32_t b = here.branch;
-            here.posBranch = spGetElement(*matrix, p, b);
-            here.negBranch = spGetElement(*matrix, n, b);
-            here.branchNeg = spGetElement(*matrix, b, n);
-            here.branchPos = spGetElement(*matrix, b, p);
+            here.MakeBranchElements(*matrix, p, n);
             here.branchCtrlPos = spGetElement(*matrix, b, cp);
             here.branchCtrlNeg = spGetElement(*matrix, b, cn);
             const bool limited = g.thevlim != 0 || (g.floatthevlim != 0 && p != 0 && n != 0);

@@ -46,8 +46,7 @@ enum VsrcInstanceParamId : std::uint32_t {
     kVsrcParamTrigger = 26,
 };
 
-extern const ParameterRowTable<20> VSRCinstanceParamTable;
-inline constexpr const ParameterRow (&VSRCinstanceParams)[20] = VSRCinstanceParamTable.rows;
+TARVEX_INSTANCE_PARAM_TABLE(VSRC, 20)
 
 template <class T>
 std::uint32_t VSRCparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);

@@ -10,6 +10,7 @@
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/scaffold/device_frame.h"
 #include "engine/devices/special/csw/csw_records.h"
+#include "engine/devices/special/switch_shared/switch_slots.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
@@ -21,15 +22,7 @@ namespace tarvex {
 
 inline constexpr int kCswStateCount = 2;
 
-extern const ParameterRowTable<3> CSWinstanceParamTable;
-extern const ParameterRowTable<8> CSWmodelParamTable;
-inline constexpr const ParameterRow (&CSWinstanceParams)[3] = CSWinstanceParamTable.rows;
-inline constexpr const ParameterRow (&CSWmodelParams)[8] = CSWmodelParamTable.rows;
-
-template <class T> using CSWmodelVector = ModelVectorOf<CSWmodel<T>>;
-template <class T> CSWmodelVector<T>& CSWmodels(CKTcircuit<T>* circuit) {
-    return ModelsOf<CSWmodel<T>>(circuit);
-}
+TARVEX_DEVICE_PARAM_TABLES(CSW, 3, 8)
 
 template <class T> InstanceParamSlot<T> CSWparam;
 template <class T> ModelParamSlot<T> CSWmParam;
@@ -43,8 +36,5 @@ template <class T> InstanceValueSlot<T> CSWprobeCurrent;
 template <class T> InstanceValueSlot<T> CSWlegCurrent;
 template <class T> InstanceComplexSlot<T> CSWacLegCurrent;
 template <class T> InstanceValueSlot<T> CSWlegVoltage;
-
-// Clears every live instance's on flag; true when one was set.
-template <class T> CircuitQuerySlot<T> CSWclearOnFlags;
 
 } // namespace tarvex

@@ -7,7 +7,6 @@
 #include "engine/core/solver_traits.h"
 #include "engine/devices/special/switch_shared/switch_records.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -46,7 +45,6 @@ public:
     // Smooth law only: (N1, control branch) and (N2, control branch).
     Real* posCtrl = nullptr;
     Real* negCtrl = nullptr;
-    std::array<ProbeSlot<T>, 1> probes{}; // I
     bool onFlag = false;
 };
 

@@ -2,7 +2,7 @@
 // the ion/ioff form and the smooth law's cubic; per live instance its
 // connection, the controlling element's branch equation, four matrix elements
 // (and under the smooth law two in the control branch's column) and 2 state
-// slots. Also the clear-on function of the operating point.
+// slots.
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/hier_display_names.h"
 #include "engine/core/raise_format.h"
@@ -63,7 +63,7 @@ template <class T> void SetUpCswModel(CSWmodel<T>& model, double gmin) {
 
 template <class T> void CSWsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
     SolverGlobals<T>& g = OwnerOf(circuit);
-    for (auto& entry : CSWmodels(circuit)) {
+    for (auto& entry : ModelsOf<CSWmodel<T>>(circuit)) {
         SetUpCswModel(entry.model, circuit->CKTgmin);
         for (CSWinstance<T>& here : entry.instances) {
             if (!here.IsLive()) continue;
@@ -92,20 +92,8 @@ template <class T> void CSWsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
     }
 }
 
-template <class T> bool CSWclearOnFlags(CKTcircuit<T>* circuit) {
-    bool any = false;
-    for (auto& entry : CSWmodels(circuit))
-        for (CSWinstance<T>& here : entry.instances)
-            if (here.IsLive() && here.onFlag) {
-                here.onFlag = false;
-                any = true;
-            }
-    return any;
-}
-
 #define TARVEX_CSW_SETUP(T)                                                                                  \
-    template void CSWsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                        \
-    template bool CSWclearOnFlags<T>(CKTcircuit<T>*);
+    template void CSWsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
 TARVEX_CSW_SETUP(solver_traits::Binary64T)
 TARVEX_CSW_SETUP(solver_traits::Binary80T)
 #undef TARVEX_CSW_SETUP

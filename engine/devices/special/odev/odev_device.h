@@ -26,8 +26,7 @@ inline constexpr std::int32_t kOdevSourceType = 1;
 
 enum OdevInstanceParamId : std::uint32_t { kOdevParamGm1 = 1, kOdevParamGm2 = 2, kOdevParamIbias = 3 };
 
-extern const ParameterRowTable<3> ODEVinstanceParamTable;
-inline constexpr const ParameterRow (&ODEVinstanceParams)[3] = ODEVinstanceParamTable.rows;
+TARVEX_INSTANCE_PARAM_TABLE(ODEV, 3)
 
 template <class T>
 std::uint32_t ODEVparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,

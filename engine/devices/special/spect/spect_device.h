@@ -26,8 +26,7 @@ struct FraRun;
 
 inline constexpr std::int32_t kSpectType = 44;
 
-extern const ParameterRowTable<23> SPECTinstanceParamTable;
-inline constexpr const ParameterRow (&SPECTinstanceParams)[23] = SPECTinstanceParamTable.rows;
+TARVEX_INSTANCE_PARAM_TABLE(SPECT, 23)
 
 template <class T> using SPECTmodelVector = ModelVectorOf<SPECTmodel<T>>;
 template <class T> SPECTmodelVector<T>& SPECTmodels(CKTcircuit<T>* circuit) {

@@ -10,6 +10,7 @@
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/scaffold/device_frame.h"
 #include "engine/devices/special/sw/sw_records.h"
+#include "engine/devices/special/switch_shared/switch_slots.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
@@ -21,15 +22,7 @@ namespace tarvex {
 
 inline constexpr int kSwStateCount = 11;
 
-extern const ParameterRowTable<2> SWinstanceParamTable;
-extern const ParameterRowTable<14> SWmodelParamTable;
-inline constexpr const ParameterRow (&SWinstanceParams)[2] = SWinstanceParamTable.rows;
-inline constexpr const ParameterRow (&SWmodelParams)[14] = SWmodelParamTable.rows;
-
-template <class T> using SWmodelVector = ModelVectorOf<SWmodel<T>>;
-template <class T> SWmodelVector<T>& SWmodels(CKTcircuit<T>* circuit) {
-    return ModelsOf<SWmodel<T>>(circuit);
-}
+TARVEX_DEVICE_PARAM_TABLES(SW, 2, 14)
 
 template <class T> InstanceParamSlot<T> SWparam;
 template <class T> ModelParamSlot<T> SWmParam;
@@ -45,8 +38,5 @@ template <class T> InstanceValueSlot<T> SWlegCurrent;
 template <class T> InstanceComplexSlot<T> SWacLegCurrent;
 template <class T> InstanceValueSlot<T> SWlegVoltage;
 template <class T> InstanceValueSlot<T> SWenergy;
-
-// Clears every live instance's on flag; true when one was set.
-template <class T> CircuitQuerySlot<T> SWclearOnFlags;
 
 } // namespace tarvex

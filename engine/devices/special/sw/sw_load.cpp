@@ -175,7 +175,7 @@ void SWload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solver
 
 template <class T> void SWaccept(CKTcircuit<T>* circuit) {
     const auto& old = circuit->CKTrhsOld;
-    for (auto& entry : SWmodels(circuit))
+    for (auto& entry : ModelsOf<SWmodel<T>>(circuit))
         for (SWinstance<T>& here : entry.instances) {
             if (!here.IsLive()) continue;
             here.acceptedX = old[static_cast<std::size_t>(here.CtrlPosNode())] -

@@ -9,7 +9,6 @@
 #include "engine/core/solver_traits.h"
 #include "engine/devices/special/switch_shared/switch_records.h"
 
-#include <array>
 #include <cstdint>
 
 namespace tarvex {
@@ -58,7 +57,6 @@ public:
     Real gSwitch = 0;           // switch conductance after the limit, with gmin
     Real gBranch = 0, iBranch = 0; // Norton equivalent of the whole branch
     Real gmCtrl = 0, rhsCtrl = 0;  // the smooth law's control derivative and its right-hand side
-    std::array<ProbeSlot<T>, 1> probes{}; // I
     bool onFlag = false;
 };
 

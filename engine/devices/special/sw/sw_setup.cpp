@@ -3,7 +3,7 @@
 // or a hysteresis switch without hysteresis), the smooth law's cubic and the
 // hysteresis thresholds (kept 2 vntol off zero); per live instance its
 // connections, its matrix elements (the control columns only under the smooth
-// law) and 11 state slots. Also the clear-on function of the operating point.
+// law) and 11 state slots.
 #include "engine/circuit/circuit.h"
 #include "engine/core/raise_format.h"
 #include "engine/devices/registry/circuit_store.h"
@@ -76,7 +76,7 @@ template <class T> void SetUpSwModel(SWmodel<T>& model, double gmin, typename T:
 
 template <class T> void SWsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
     SolverGlobals<T>& g = OwnerOf(circuit);
-    for (auto& entry : SWmodels(circuit)) {
+    for (auto& entry : ModelsOf<SWmodel<T>>(circuit)) {
         SWmodel<T>& model = entry.model;
         SetUpSwModel<T>(model, circuit->CKTgmin, static_cast<typename T::Real>(circuit->CKTvoltTol));
         for (SWinstance<T>& here : entry.instances) {
@@ -102,20 +102,8 @@ template <class T> void SWsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, 
     }
 }
 
-template <class T> bool SWclearOnFlags(CKTcircuit<T>* circuit) {
-    bool any = false;
-    for (auto& entry : SWmodels(circuit))
-        for (SWinstance<T>& here : entry.instances)
-            if (here.IsLive() && here.onFlag) {
-                here.onFlag = false;
-                any = true;
-            }
-    return any;
-}
-
 #define TARVEX_SW_SETUP(T)                                                                                   \
-    template void SWsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                         \
-    template bool SWclearOnFlags<T>(CKTcircuit<T>*);
+    template void SWsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
 TARVEX_SW_SETUP(solver_traits::Binary64T)
 TARVEX_SW_SETUP(solver_traits::Binary80T)
 #undef TARVEX_SW_SETUP

@@ -23,15 +23,7 @@ namespace tarvex {
 
 inline constexpr int kSw2StateCount = 2;
 
-extern const ParameterRowTable<2> SW2instanceParamTable;
-extern const ParameterRowTable<10> SW2modelParamTable;
-inline constexpr const ParameterRow (&SW2instanceParams)[2] = SW2instanceParamTable.rows;
-inline constexpr const ParameterRow (&SW2modelParams)[10] = SW2modelParamTable.rows;
-
-template <class T> using SW2modelVector = ModelVectorOf<SW2model<T>>;
-template <class T> SW2modelVector<T>& SW2models(CKTcircuit<T>* circuit) {
-    return ModelsOf<SW2model<T>>(circuit);
-}
+TARVEX_DEVICE_PARAM_TABLES(SW2, 2, 10)
 
 template <class T> InstanceParamSlot<T> SW2param;
 template <class T> ModelParamSlot<T> SW2mParam;

@@ -131,7 +131,7 @@ void SW2trunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWo
 }
 
 template <class T> void SW2accept(CKTcircuit<T>* circuit) {
-    for (auto& entry : SW2models(circuit))
+    for (auto& entry : ModelsOf<SW2model<T>>(circuit))
         for (SW2instance<T>& here : entry.instances)
             if (here.IsLive()) here.gFactorAccepted = here.gFactor;
 }

@@ -9,7 +9,6 @@
 #include "engine/core/solver_traits.h"
 #include "engine/devices/special/switch_shared/switch_records.h"
 
-#include <array>
 #include <cstdint>
 
 namespace tarvex {
@@ -52,7 +51,6 @@ public:
     Real gFactor = 0; // conductance factor of the last evaluation (0 while the one-way branch blocks)
     Real gFactorAccepted = 0;
     Real knee = 0;
-    std::array<ProbeSlot<T>, 1> probes{}; // I
     bool offFlag = false;
 };
 

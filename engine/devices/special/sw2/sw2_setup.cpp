@@ -42,7 +42,7 @@ template <class T> void SetUpSw2Model(SW2model<T>& model) {
 
 template <class T> void SW2setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
     SolverGlobals<T>& g = OwnerOf(circuit);
-    for (auto& entry : SW2models(circuit)) {
+    for (auto& entry : ModelsOf<SW2model<T>>(circuit)) {
         SW2model<T>& model = entry.model;
         SetUpSw2Model(model);
         for (SW2instance<T>& here : entry.instances) {

@@ -4,7 +4,7 @@
 // conductances with the smooth law's cubic (set-up). Instance: the first state slot, the node cells of its
 // terminals (the switched branch n+ n-, then the control nc+ nc- of a
 // voltage-controlled switch) and the matrix elements (row, column) of the
-// branch, and of its control columns.
+// branch, and of its control columns; the probe slot I.
 #pragma once
 
 #include "engine/devices/scaffold/record_bases.h"
@@ -43,6 +43,7 @@ public:
     Real* negPos = nullptr;
     Real* posNeg = nullptr;
     Real* negNeg = nullptr;
+    std::array<ProbeSlot<T>, 1> probes{}; // I
 };
 
 template <class I, class M, class T> class VoltageSwitchInstance : public SwitchInstanceRecord<I, M, T, 4> {

@@ -25,8 +25,7 @@ namespace tarvex {
 inline constexpr int kTvStateCount = 17;
 inline constexpr std::uint32_t kTvInstanceParamCount = 75;
 
-extern const ParameterRowTable<kTvInstanceParamCount> TVinstanceParamTable;
-inline constexpr const ParameterRow (&TVinstanceParams)[kTvInstanceParamCount] = TVinstanceParamTable.rows;
+TARVEX_INSTANCE_PARAM_TABLE(TV, kTvInstanceParamCount)
 
 template <class T> using TVmodelVector = ModelVectorOf<TVmodel<T>>;
 template <class T> TVmodelVector<T>& TVmodels(CKTcircuit<T>* circuit) {
