@@ -16,7 +16,9 @@
 #include "engine/sparse/sparse_matrix.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <complex>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +35,8 @@ template <class T> void CPLsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
         return slot;
     };
     bool any = false;
+    const auto weights =
+        std::make_shared<LineStepWeights<R, std::complex<R>, std::array<std::complex<R>, 3>>>();
     for (auto& entry : CPLmodels(circuit)) {
         CPLmodel<T>& model = entry.model;
         if (model.r.empty())
@@ -111,6 +115,8 @@ template <class T> void CPLsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
             for (std::size_t i = 0; i < nn; ++i) here.end1.push_back(endNode(here.posNodeNames[i]));
             for (std::size_t i = 0; i < nn; ++i) here.end2.push_back(endNode(here.negNodeNames[i]));
             here.history.clear();
+            here.weights = weights;
+            here.loadedTime = -1;
             here.flags = static_cast<std::uint8_t>(here.flags & ~kCplHistoryStarted);
             CplMatrix<R> rm{}, lm{}, gm{}, cm{};
             std::size_t t = 0;
