@@ -94,7 +94,8 @@ template <class X, class R> StepWeights<X> Weights(X p, R h) {
 }
 
 // The terms of a response as complex numbers: its real terms, and a complex pair as one term
-// whose part in the response is twice its real part.
+// whose part in the response is twice its real part. A real term's coefficient and state have
+// no imaginary part, so its steps are worked out in real numbers: the same real parts, to the bit.
 template <class R> struct Term {
     std::complex<R> coefficient, pole;
     R* state1Real;
@@ -184,10 +185,19 @@ R LateWeight(CplResponse<R>& y, const PoleWeights<R>* weights, const std::uint32
     return v;
 }
 
+// The two states differ only in the transfers' convolution states, the extrapolation and the
+// history head: the working state is a whole copy of the accepted one from the first transient
+// load on, each load convolves the accepted transfer states into the working ones, and the
+// admittance states change in the accepted state alone. Taking over the working state swaps
+// the transfers (the working ones are all made anew by the next load).
 template <class T> void AcceptWorking(CPLinstance<T>& here) {
     auto& a = *here.accepted;
-    const std::size_t keep = here.working->historyHead;
-    a = *here.working;
+    auto& w = *here.working;
+    const std::size_t keep = w.historyHead;
+    a.voltageTransfer.swap(w.voltageTransfer);
+    a.currentTransfer.swap(w.currentTransfer);
+    a.extrapolated = w.extrapolated;
+    a.extrapolationRatio = w.extrapolationRatio;
     if (keep < here.history.size()) here.history.erase(here.history.begin(), here.history.begin() + keep);
     a.historyHead = 0;
     here.working->historyHead = 0;
@@ -239,6 +249,14 @@ template <class T> void HistoryUpdate(CPLinstance<T>& here, CKTcircuit<T>* circu
                 const std::uint32_t* poles = PolesOf(here, kAdmittanceArray, r);
                 ForEachTerm(y, [&](const Term<R>& t) {
                     const PoleWeights<R>& tw = weights[poles[t.ordinal]];
+                    if (!t.state1Imaginary) {
+                        const R c = t.coefficient.real();
+                        *t.state1Real = tw[0].real() * *t.state1Real +
+                                        c * (tw[1].real() * p.v1[jj] + tw[2].real() * e.v1[jj]);
+                        *t.state2Real = tw[0].real() * *t.state2Real +
+                                        c * (tw[1].real() * p.v2[jj] + tw[2].real() * e.v2[jj]);
+                        return;
+                    }
                     const StepWeights<C> w{tw[0], tw[1], tw[2]};
                     const C s1 = w.decay * Get(t.state1Real, t.state1Imaginary) +
                                  t.coefficient * (w.early * p.v1[jj] + w.late * e.v1[jj]);
@@ -286,19 +304,33 @@ template <class R> void SteadyState(CplResponse<R>& y, R u, R w) {
     });
 }
 
-// Advances one transfer's states over the step with inputs x (end 1) and y (end 2), late and
-// early; the branch-1 row takes the end-2 states, the branch-2 row the end-1 states.
+// Advances one transfer's states in `from` over the step with inputs x (end 1) and y (end 2),
+// late and early, into the same response `t` of the working state; the branch-1 row takes the
+// end-2 states, the branch-2 row the end-1 states.
 template <class R>
-void Convolve(CplResponse<R>& t, const PoleWeights<R>* weights, const std::uint32_t* poles, R x_l, R x_e,
-              R y_l, R y_e, R& n, R& f) {
+void Convolve(const CplResponse<R>& from, CplResponse<R>& t, const PoleWeights<R>* weights,
+              const std::uint32_t* poles, R x_l, R x_e, R y_l, R y_e, R& n, R& f) {
     if (!t.present) return;
     ForEachTerm(t, [&](const Term<R>& term) {
         const PoleWeights<R>& tw = weights[poles[term.ordinal]];
+        const TxlTerm<R>& re = from.terms[term.ordinal];
+        if (!term.state1Imaginary) {
+            const R c = term.coefficient.real();
+            const R s1 = tw[0].real() * re.end1State + c * (tw[1].real() * x_e + tw[2].real() * x_l);
+            const R s2 = tw[0].real() * re.end2State + c * (tw[1].real() * y_e + tw[2].real() * y_l);
+            *term.state1Real = s1;
+            *term.state2Real = s2;
+            n += s2;
+            f += s1;
+            return;
+        }
         const StepWeights<std::complex<R>> w{tw[0], tw[1], tw[2]};
-        const std::complex<R> s1 = w.decay * Get(term.state1Real, term.state1Imaginary) +
-                                   term.coefficient * (w.early * x_e + w.late * x_l);
-        const std::complex<R> s2 = w.decay * Get(term.state2Real, term.state2Imaginary) +
-                                   term.coefficient * (w.early * y_e + w.late * y_l);
+        const R* im1 = term.state1Imaginary ? &from.terms[term.ordinal + 1].end1State : nullptr;
+        const R* im2 = term.state2Imaginary ? &from.terms[term.ordinal + 1].end2State : nullptr;
+        const std::complex<R> s1 =
+            w.decay * Get(&re.end1State, im1) + term.coefficient * (w.early * x_e + w.late * x_l);
+        const std::complex<R> s2 =
+            w.decay * Get(&re.end2State, im2) + term.coefficient * (w.early * y_e + w.late * y_l);
         Set(term.state1Real, term.state1Imaginary, s1);
         Set(term.state2Real, term.state2Imaginary, s2);
         n += term.share * s2.real();
@@ -389,20 +421,25 @@ template <class T> void Load(CPLinstance<T>& here, CKTcircuit<T>* circuit) {
             }
         here.history.clear();
         here.history.push_back(e);
-        a.historyHead = w.historyHead = 0;
+        a.historyHead = 0;
+        w = a;
         IndexPoles(here);
     }
     if (here.loadedTime == circuit->CKTtime && here.loadedDelta == circuit->CKTdelta) {
         StampTransient(here, circuit);
         return;
     }
-    here.loadStamps.assign(3 * nn * nn + 2 * nn, R(0));
+    if (here.loadStamps.size() != 3 * nn * nn + 2 * nn) {
+        here.loadStamps.assign(3 * nn * nn + 2 * nn, R(0));
+        here.admittanceDelta = -1;
+    }
     R* const admittanceStamps = here.loadStamps.data();
     R* const voltageStamps = admittanceStamps + nn * nn;
     R* const currentStamps = voltageStamps + nn * nn;
     const R delta = static_cast<R>(circuit->CKTdelta);
     const PoleWeights<R>* weights = WeightsOfStep(here, delta);
-    for (std::size_t i = 0; i < nn; ++i)
+    // The admittance entries depend on the step alone.
+    for (std::size_t i = 0; i < nn && here.admittanceDelta != circuit->CKTdelta; ++i)
         for (std::size_t j = 0; j < nn; ++j) {
             R v = 0;
             for (std::size_t c = 0; c < nn; ++c) {
@@ -411,11 +448,7 @@ template <class T> void Load(CPLinstance<T>& here, CKTcircuit<T>* circuit) {
             }
             admittanceStamps[i * nn + j] = v;
         }
-    {
-        const std::size_t head = w.historyHead;
-        w = a;
-        w.historyHead = head;
-    }
+    here.admittanceDelta = circuit->CKTdelta;
 
     // The admittances' states and early inputs (the end voltages of the last accepted point)
     // go to the right-hand side; their late inputs are the matrix entries above.
@@ -424,13 +457,19 @@ template <class T> void Load(CPLinstance<T>& here, CKTcircuit<T>* circuit) {
         for (int j = 0; j < n; ++j)
             for (int c = 0; c < n; ++c) {
                 const auto r = static_cast<std::size_t>((i * n + j) * n + c);
-                CplResponse<R>& y = w.admittance[r];
+                CplResponse<R>& y = a.admittance[r];
                 if (!y.present) continue;
                 const auto jj = static_cast<std::size_t>(j);
                 const R u = here.end1[jj]->voltage, v = here.end2[jj]->voltage;
                 const std::uint32_t* poles = PolesOf(here, kAdmittanceArray, r);
                 ForEachTerm(y, [&](const Term<R>& t) {
                     const PoleWeights<R>& tw = weights[poles[t.ordinal]];
+                    if (!t.state1Imaginary) {
+                        const R ce = t.coefficient.real() * tw[1].real();
+                        nrow[i] -= tw[0].real() * *t.state1Real + ce * u;
+                        frow[i] -= tw[0].real() * *t.state2Real + ce * v;
+                        return;
+                    }
                     const StepWeights<C> wt{tw[0], tw[1], tw[2]};
                     nrow[i] -= t.share * (wt.decay * Get(t.state1Real, t.state1Imaginary) +
                                           t.coefficient * wt.early * u)
@@ -497,14 +536,14 @@ template <class T> void Load(CPLinstance<T>& here, CKTcircuit<T>* circuit) {
         for (int j = 0; j < n; ++j)
             for (int k = 0; k < n; ++k) {
                 const auto r = static_cast<std::size_t>((i * n + j) * n + k);
-                Convolve(w.voltageTransfer[r], weights, PolesOf(here, kVoltageArray, r), late[k].v1[j],
-                         early[k].v1[j], late[k].v2[j], early[k].v2[j], nrow[i], frow[i]);
+                Convolve(a.voltageTransfer[r], w.voltageTransfer[r], weights, PolesOf(here, kVoltageArray, r),
+                         late[k].v1[j], early[k].v1[j], late[k].v2[j], early[k].v2[j], nrow[i], frow[i]);
             }
         for (int j = 0; j < n; ++j)
             for (int k = 0; k < n; ++k) {
                 const auto r = static_cast<std::size_t>((i * n + j) * n + k);
-                Convolve(w.currentTransfer[r], weights, PolesOf(here, kCurrentArray, r), late[k].i1[j],
-                         early[k].i1[j], late[k].i2[j], early[k].i2[j], nrow[i], frow[i]);
+                Convolve(a.currentTransfer[r], w.currentTransfer[r], weights, PolesOf(here, kCurrentArray, r),
+                         late[k].i1[j], early[k].i1[j], late[k].i2[j], early[k].i2[j], nrow[i], frow[i]);
             }
     }
     for (std::size_t i = 0; i < nn; ++i) {
@@ -514,14 +553,16 @@ template <class T> void Load(CPLinstance<T>& here, CKTcircuit<T>* circuit) {
     here.loadedTime = circuit->CKTtime;
     here.loadedDelta = circuit->CKTdelta;
     here.loadedExtrapolated = extrapolate;
+    // The update over the step, once it is accepted, takes over the working state: the
+    // extrapolation of this load goes into both states.
     if (!extrapolate) {
-        a.extrapolated = false;
+        a.extrapolated = w.extrapolated = false;
         StampTransient(here, circuit);
         return;
     }
     w.extrapolated = true;
     for (int k = 0; k < n; ++k)
-        a.extrapolationRatio[k] = ratio[k];
+        a.extrapolationRatio[k] = w.extrapolationRatio[k] = ratio[k];
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             R v = 0, c = 0;

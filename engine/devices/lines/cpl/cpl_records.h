@@ -106,6 +106,7 @@ public:
     std::vector<Real> loadStamps;
     double loadedTime = -1;
     double loadedDelta = 0;
+    double admittanceDelta = -1; // the step of the admittance entries in loadStamps
     bool loadedExtrapolated = false;
     std::vector<std::wstring> posNodeNames, negNodeNames;
     // Per conductor.

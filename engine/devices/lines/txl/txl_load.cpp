@@ -402,8 +402,10 @@ template <class T> void Load(TXLmodel<T>& model, TXLinstance<T>& here, CKTcircui
     stamps[1] = n;
     stamps[2] = f;
 
+    // The update over the step, once it is accepted, takes over the working state: the
+    // extrapolation of this load goes into both states.
     if (!extrapolate) {
-        a.extrapolated = false;
+        a.extrapolated = w.extrapolated = false;
         StampTransient(here, circuit);
         return;
     }
@@ -414,8 +416,8 @@ template <class T> void Load(TXLmodel<T>& model, TXLinstance<T>& here, CKTcircui
         StampTransient(here, circuit);
         return;
     }
-    a.extrapolated = true;
-    a.extrapolationRatio = ratio;
+    a.extrapolated = w.extrapolated = true;
+    a.extrapolationRatio = w.extrapolationRatio = ratio;
     if (!(ratio > 0)) {
         StampTransient(here, circuit);
         return;
