@@ -66,16 +66,32 @@ template <class T> std::int64_t Picoseconds(double seconds) {
     return static_cast<std::int64_t>(seconds * 1e12);
 }
 
+// The convolution states and the extrapolation of `from` in `to`. The two line states differ in
+// nothing else but their history heads once the first transient load has copied the accepted
+// state whole.
+template <class R> void TakeStates(const TxlLine<R>& from, TxlLine<R>& to) {
+    const auto copy = [](const auto& f, auto& t) {
+        for (std::size_t k = 0; k < f.size(); ++k) {
+            t[k].end1State = f[k].end1State;
+            t[k].end2State = f[k].end2State;
+        }
+    };
+    copy(from.admittanceTerms, to.admittanceTerms);
+    copy(from.voltageTransferTerms, to.voltageTransferTerms);
+    copy(from.currentTransferTerms, to.currentTransferTerms);
+    to.extrapolated = from.extrapolated;
+    to.extrapolationRatio = from.extrapolationRatio;
+}
+
 // The working state's history head stays where it is; the accepted state's head is the
-// oldest entry kept, so taking over the working state drops the entries before its head.
+// oldest entry kept, so taking over the working state drops the entries before its head. The
+// two states change places: the next load makes the working state anew from the accepted one.
 template <class T> void AcceptWorking(TXLinstance<T>& here) {
-    auto& a = *here.accepted;
-    auto& w = *here.working;
-    const std::size_t keep = w.historyHead;
-    a = w;
+    const std::size_t keep = here.working->historyHead;
+    here.accepted.swap(here.working);
     if (keep < here.history.size()) here.history.erase(here.history.begin(), here.history.begin() + keep);
-    a.historyHead = 0;
-    w.historyHead = 0;
+    here.accepted->historyHead = 0;
+    here.working->historyHead = 0;
 }
 
 // Calls f(k, complex coefficient, complex pole) for each real term or complex pair of a
@@ -316,6 +332,7 @@ template <class T> void Load(TXLmodel<T>& model, TXLinstance<T>& here, CKTcircui
         here.history.push_back({0, a.end1DcVoltage, a.end2DcVoltage, a.end1DcCurrent, a.end2DcCurrent});
         a.historyHead = w.historyHead = 0;
         SteadyState(a);
+        w = a;
         if (!a.lossless) IndexPoles(here);
     }
     if (here.loadedTime == circuit->CKTtime && here.loadedDelta == circuit->CKTdelta) {
@@ -326,11 +343,7 @@ template <class T> void Load(TXLmodel<T>& model, TXLinstance<T>& here, CKTcircui
     here.loadedDelta = circuit->CKTdelta;
     here.loadedCross = false;
     const R delta = static_cast<R>(circuit->CKTdelta);
-    {
-        const std::size_t head = w.historyHead;
-        w = a;
-        w.historyHead = head;
-    }
+    TakeStates(a, w);
 
     R n = 0, f = 0, own = a.admittanceDirect;
     TermWeights<R> weights{};
