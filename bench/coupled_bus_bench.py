@@ -47,7 +47,7 @@ def main(argv):
     return run_one_deck(argv, "coupled_bus_bench",
                         "Transient benchmark of Tarvex against ngspice (64 coupled lossy lines).",
                         "tarvex-coupled-bus-bench.", "Coupled bus benchmark",
-                        lambda quick: bus_deck(2 if quick else BUSES, CONDUCTORS), TSTOP, SAMPLE_AT)
+                        lambda args: [bus_deck(2 if args.quick else BUSES, CONDUCTORS)], SAMPLE_AT)
 
 
 if __name__ == "__main__":

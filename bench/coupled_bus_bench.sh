@@ -6,9 +6,10 @@
 # only reports.
 #
 #   bench/coupled_bus_bench.sh [--quick] [--out DIR] [--repeat N] [--timeout S]
-#                                  [--tarvex PATH] [--ngspice PATH]
+#                                  [--tarvex PATH] [--ngspice PATH] [--cpus LIST]
 #
-# --quick runs 2 buses (a smoke run). Without --tarvex the script builds
+# --quick runs 2 buses (a smoke run); --cpus 9,10 pins both programs there and
+# times them in turn (medians of --repeat runs). Without --tarvex the script builds
 # build/app/batch/tarvex first (configuring build/ when it is not there; JOBS sets
 # the build's parallelism, 2 by default). Debian's ngspice is installed with
 # apt-get when it is missing; it serves only as a black box for reference numbers.

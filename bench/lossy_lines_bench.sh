@@ -6,9 +6,11 @@
 # only reports.
 #
 #   bench/lossy_lines_bench.sh [--quick] [--out DIR] [--repeat N] [--timeout S]
-#                                  [--tarvex PATH] [--ngspice PATH]
+#                                  [--tarvex PATH] [--ngspice PATH] [--txl] [--cpus LIST]
 #
-# --quick runs 2 nets (a smoke run). Without --tarvex the script builds
+# --quick runs 2 nets (a smoke run); --txl runs the board of TXL lines (Y
+# elements) over 40 and 400 ns; --cpus 9,10 pins both programs there and times
+# them in turn (medians of --repeat runs). Without --tarvex the script builds
 # build/app/batch/tarvex first (configuring build/ when it is not there; JOBS sets
 # the build's parallelism, 2 by default). Debian's ngspice is installed with
 # apt-get when it is missing; it serves only as a black box for reference numbers.

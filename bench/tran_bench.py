@@ -422,6 +422,20 @@ def run_ngspice(binary, deck_path, deck, repeat, timeout):
     return res
 
 
+def interleaved_walls(commands, cwd, repeat, timeout):
+    """Runs the commands in turn (A B A B ...) `repeat` times after one warm-up round; the wall
+    times of each, or None when a run did not end with status 0."""
+    walls = [[] for _ in commands]
+    for round_ in range(repeat + 1):
+        for k, cmd in enumerate(commands):
+            status, seconds = run_timed(cmd, cwd, os.devnull, timeout)
+            if status != 0:
+                return None
+            if round_ > 0:
+                walls[k].append(seconds)
+    return walls
+
+
 def write_deck(deck, out_dir, suffix=""):
     """Writes the deck's text as out_dir/<name><suffix>.cir; returns its path."""
     path = os.path.join(out_dir, deck.name + suffix + ".cir")

@@ -94,7 +94,8 @@ template <class X, class R> StepWeights<X> Weights(X p, R h) {
 }
 
 // The terms of a response as complex numbers: its real terms, and a complex pair as one term
-// whose part in the response is twice its real part.
+// whose part in the response is twice its real part. A real term's coefficient and state have
+// no imaginary part, so its steps are worked out in real numbers: the same real parts, to the bit.
 template <class R> struct Term {
     std::complex<R> coefficient, pole;
     R* state1Real;
@@ -102,13 +103,15 @@ template <class R> struct Term {
     R* state2Real;
     R* state2Imaginary;
     R share; // 1 for a real term, 2 for a pair
+    std::size_t ordinal; // the first of its terms in the response
 };
 
 template <class R, class F> void ForEachTerm(CplResponse<R>& y, F visit) {
     const int realTerms = y.complexPair ? 1 : 3;
     for (int m = 0; m < realTerms; ++m) {
         TxlTerm<R>& t = y.terms[m];
-        visit(Term<R>{t.coefficient, t.pole, &t.end1State, nullptr, &t.end2State, nullptr, R(1)});
+        visit(Term<R>{t.coefficient, t.pole, &t.end1State, nullptr, &t.end2State, nullptr, R(1),
+                      static_cast<std::size_t>(m)});
     }
     if (!y.complexPair) return;
     TxlTerm<R>& re = y.terms[1];
@@ -119,7 +122,8 @@ template <class R, class F> void ForEachTerm(CplResponse<R>& y, F visit) {
                   &im.end1State,
                   &re.end2State,
                   &im.end2State,
-                  R(2)});
+                  R(2),
+                  1});
 }
 
 template <class R> std::complex<R> Get(const R* re, const R* im) {
@@ -130,22 +134,70 @@ template <class R> void Set(R* re, R* im, std::complex<R> v) {
     if (im) *im = v.imag();
 }
 
-// The response's weight on its input now, over a step h: its direct term and its terms' late
+// A step's weights of the terms by pole (CPLinstance::weights): {decay, early, late}.
+template <class R> using PoleWeights = std::array<std::complex<R>, 3>;
+
+template <class T>
+const PoleWeights<typename T::Real>* WeightsOfStep(CPLinstance<T>& here, typename T::Real h) {
+    using R = typename T::Real;
+    return here.weights->For(h, [](std::complex<R> p, R step) {
+        const StepWeights<std::complex<R>> w = Weights(p, step);
+        return PoleWeights<R>{w.decay, w.early, w.late};
+    });
+}
+
+enum CplResponseArray : std::size_t { kAdmittanceArray = 0, kVoltageArray = 1, kCurrentArray = 2 };
+
+// The pole indices of the terms of response r of one array.
+template <class T>
+const std::uint32_t* PolesOf(const CPLinstance<T>& here, CplResponseArray array, std::size_t r) {
+    const auto n = static_cast<std::size_t>(here.dimension);
+    return &here.weightIndex[(array * n * n * n + r) * 3];
+}
+
+// Finds the pole of every term in the circuit's weight table.
+template <class T> void IndexPoles(CPLinstance<T>& here) {
+    using R = typename T::Real;
+    CplLine<R>& a = *here.accepted;
+    const std::size_t count = a.admittance.size();
+    here.weightIndex.assign(3 * count * 3, 0);
+    std::vector<CplResponse<R>>* arrays[] = {&a.admittance, &a.voltageTransfer, &a.currentTransfer};
+    for (std::size_t k = 0; k < 3; ++k)
+        for (std::size_t r = 0; r < count; ++r) {
+            CplResponse<R>& y = (*arrays[k])[r];
+            if (!y.present) continue;
+            ForEachTerm(y, [&](const Term<R>& t) {
+                here.weightIndex[(k * count + r) * 3 + t.ordinal] = here.weights->Add(t.pole);
+            });
+        }
+}
+
+// The response's weight on its input now, over a step: its direct term and its terms' late
 // weights.
-template <class R> R LateWeight(CplResponse<R>& y, R h) {
+template <class R>
+R LateWeight(CplResponse<R>& y, const PoleWeights<R>* weights, const std::uint32_t* poles) {
     if (!y.present) return 0;
     R v = y.direct;
     ForEachTerm(y, [&](const Term<R>& t) {
         if (t.coefficient != std::complex<R>(0))
-            v += t.share * (t.coefficient * Weights(t.pole, h).late).real();
+            v += t.share * (t.coefficient * weights[poles[t.ordinal]][2]).real();
     });
     return v;
 }
 
+// The two states differ only in the transfers' convolution states, the extrapolation and the
+// history head: the working state is a whole copy of the accepted one from the first transient
+// load on, each load convolves the accepted transfer states into the working ones, and the
+// admittance states change in the accepted state alone. Taking over the working state swaps
+// the transfers (the working ones are all made anew by the next load).
 template <class T> void AcceptWorking(CPLinstance<T>& here) {
     auto& a = *here.accepted;
-    const std::size_t keep = here.working->historyHead;
-    a = *here.working;
+    auto& w = *here.working;
+    const std::size_t keep = w.historyHead;
+    a.voltageTransfer.swap(w.voltageTransfer);
+    a.currentTransfer.swap(w.currentTransfer);
+    a.extrapolated = w.extrapolated;
+    a.extrapolationRatio = w.extrapolationRatio;
     if (keep < here.history.size()) here.history.erase(here.history.begin(), here.history.begin() + keep);
     a.historyHead = 0;
     here.working->historyHead = 0;
@@ -168,6 +220,7 @@ template <class T> void HistoryUpdate(CPLinstance<T>& here, CKTcircuit<T>* circu
     const std::int64_t prev = Picoseconds(circuit->CKTtime - circuit->CKTdelta);
     if (!(last < prev)) return;
     AcceptWorking(here);
+    here.loadedTime = -1;
     CplLine<R>& a = *here.accepted;
     const std::vector<R>& x = circuit->CKTrhsOld;
     const CplHistoryEntry<R> p = here.history.back();
@@ -185,14 +238,26 @@ template <class T> void HistoryUpdate(CPLinstance<T>& here, CKTcircuit<T>* circu
     here.history.push_back(e);
     // The admittance states over the accepted step, the end voltages linear across it.
     const R h = R(prev - last) * R(1e-12);
+    const PoleWeights<R>* weights = WeightsOfStep(here, h);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
             for (int c = 0; c < n; ++c) {
-                CplResponse<R>& y = a.admittance[static_cast<std::size_t>((i * n + j) * n + c)];
+                const auto r = static_cast<std::size_t>((i * n + j) * n + c);
+                CplResponse<R>& y = a.admittance[r];
                 if (!y.present) continue;
                 const auto jj = static_cast<std::size_t>(j);
+                const std::uint32_t* poles = PolesOf(here, kAdmittanceArray, r);
                 ForEachTerm(y, [&](const Term<R>& t) {
-                    const StepWeights<C> w = Weights(t.pole, h);
+                    const PoleWeights<R>& tw = weights[poles[t.ordinal]];
+                    if (!t.state1Imaginary) {
+                        const R c = t.coefficient.real();
+                        *t.state1Real = tw[0].real() * *t.state1Real +
+                                        c * (tw[1].real() * p.v1[jj] + tw[2].real() * e.v1[jj]);
+                        *t.state2Real = tw[0].real() * *t.state2Real +
+                                        c * (tw[1].real() * p.v2[jj] + tw[2].real() * e.v2[jj]);
+                        return;
+                    }
+                    const StepWeights<C> w{tw[0], tw[1], tw[2]};
                     const C s1 = w.decay * Get(t.state1Real, t.state1Imaginary) +
                                  t.coefficient * (w.early * p.v1[jj] + w.late * e.v1[jj]);
                     const C s2 = w.decay * Get(t.state2Real, t.state2Imaginary) +
@@ -211,18 +276,19 @@ template <class T> void HistoryUpdate(CPLinstance<T>& here, CKTcircuit<T>* circu
             for (int j = 0; j < n; ++j) {
                 const auto at = static_cast<std::size_t>((i * n + j) * n + k);
                 const auto jj = static_cast<std::size_t>(j);
-                const auto add = [&](CplResponse<R>& y, R x1, R x2) {
+                const auto add = [&](CplResponse<R>& y, CplResponseArray array, R x1, R x2) {
                     if (!y.present) return;
+                    const std::uint32_t* poles = PolesOf(here, array, at);
                     ForEachTerm(y, [&](const Term<R>& t) {
-                        const C late = t.coefficient * Weights(t.pole, h).late * r;
+                        const C late = t.coefficient * weights[poles[t.ordinal]][2] * r;
                         Set(t.state1Real, t.state1Imaginary,
                             Get(t.state1Real, t.state1Imaginary) + late * x1);
                         Set(t.state2Real, t.state2Imaginary,
                             Get(t.state2Real, t.state2Imaginary) + late * x2);
                     });
                 };
-                add(a.voltageTransfer[at], e.v1[jj], e.v2[jj]);
-                add(a.currentTransfer[at], e.i1[jj], e.i2[jj]);
+                add(a.voltageTransfer[at], kVoltageArray, e.v1[jj], e.v2[jj]);
+                add(a.currentTransfer[at], kCurrentArray, e.i1[jj], e.i2[jj]);
             }
     }
 }
@@ -238,16 +304,33 @@ template <class R> void SteadyState(CplResponse<R>& y, R u, R w) {
     });
 }
 
-// Advances one transfer's states over the step with inputs x (end 1) and y (end 2), late and
-// early; the branch-1 row takes the end-2 states, the branch-2 row the end-1 states.
-template <class R> void Convolve(CplResponse<R>& t, R delta, R x_l, R x_e, R y_l, R y_e, R& n, R& f) {
+// Advances one transfer's states in `from` over the step with inputs x (end 1) and y (end 2),
+// late and early, into the same response `t` of the working state; the branch-1 row takes the
+// end-2 states, the branch-2 row the end-1 states.
+template <class R>
+void Convolve(const CplResponse<R>& from, CplResponse<R>& t, const PoleWeights<R>* weights,
+              const std::uint32_t* poles, R x_l, R x_e, R y_l, R y_e, R& n, R& f) {
     if (!t.present) return;
     ForEachTerm(t, [&](const Term<R>& term) {
-        const StepWeights<std::complex<R>> w = Weights(term.pole, delta);
-        const std::complex<R> s1 = w.decay * Get(term.state1Real, term.state1Imaginary) +
-                                   term.coefficient * (w.early * x_e + w.late * x_l);
-        const std::complex<R> s2 = w.decay * Get(term.state2Real, term.state2Imaginary) +
-                                   term.coefficient * (w.early * y_e + w.late * y_l);
+        const PoleWeights<R>& tw = weights[poles[term.ordinal]];
+        const TxlTerm<R>& re = from.terms[term.ordinal];
+        if (!term.state1Imaginary) {
+            const R c = term.coefficient.real();
+            const R s1 = tw[0].real() * re.end1State + c * (tw[1].real() * x_e + tw[2].real() * x_l);
+            const R s2 = tw[0].real() * re.end2State + c * (tw[1].real() * y_e + tw[2].real() * y_l);
+            *term.state1Real = s1;
+            *term.state2Real = s2;
+            n += s2;
+            f += s1;
+            return;
+        }
+        const StepWeights<std::complex<R>> w{tw[0], tw[1], tw[2]};
+        const R* im1 = term.state1Imaginary ? &from.terms[term.ordinal + 1].end1State : nullptr;
+        const R* im2 = term.state2Imaginary ? &from.terms[term.ordinal + 1].end2State : nullptr;
+        const std::complex<R> s1 =
+            w.decay * Get(&re.end1State, im1) + term.coefficient * (w.early * x_e + w.late * x_l);
+        const std::complex<R> s2 =
+            w.decay * Get(&re.end2State, im2) + term.coefficient * (w.early * y_e + w.late * y_l);
         Set(term.state1Real, term.state1Imaginary, s1);
         Set(term.state2Real, term.state2Imaginary, s2);
         n += term.share * s2.real();
@@ -255,6 +338,31 @@ template <class R> void Convolve(CplResponse<R>& t, R delta, R x_l, R x_e, R y_l
     });
     n += y_l * t.direct;
     f += x_l * t.direct;
+}
+
+// The transient load's matrix entries and right-hand sides as the last full load worked them out.
+template <class T> void StampTransient(CPLinstance<T>& here, CKTcircuit<T>* circuit) {
+    const auto nn = static_cast<std::size_t>(here.dimension);
+    const typename T::Real* admittance = here.loadStamps.data();
+    const typename T::Real* voltage = admittance + nn * nn;
+    const typename T::Real* current = voltage + nn * nn;
+    for (std::size_t i = 0; i < nn; ++i) {
+        *here.b1b1[i] = -1;
+        *here.b2b2[i] = -1;
+        *here.posB1[i] = 1;
+        *here.negB2[i] = 1;
+        for (std::size_t j = 0; j < nn; ++j) {
+            *here.b1Pos[i * nn + j] = admittance[i * nn + j];
+            *here.b2Neg[i * nn + j] = admittance[i * nn + j];
+        }
+        circuit->rhs[static_cast<std::size_t>(here.branch1Numbers[i])] = current[nn * nn + i];
+        circuit->rhs[static_cast<std::size_t>(here.branch2Numbers[i])] = current[nn * nn + nn + i];
+    }
+    if (!here.loadedExtrapolated) return;
+    for (std::size_t ij = 0; ij < nn * nn; ++ij) {
+        *here.b1Neg[ij] = *here.b2Pos[ij] = voltage[ij];
+        *here.b1B2[ij] = *here.b2B1[ij] = current[ij];
+    }
 }
 
 template <class T> void Load(CPLinstance<T>& here, CKTcircuit<T>* circuit) {
@@ -265,6 +373,7 @@ template <class T> void Load(CPLinstance<T>& here, CKTcircuit<T>* circuit) {
     const std::vector<R>& x = circuit->CKTrhsOld;
     const auto at = [&](std::int32_t k) { return x[static_cast<std::size_t>(k)]; };
     if (circuit->mode & MODEDC) {
+        here.loadedTime = -1;
         // The DC two-port: I1 + returned I2 + leak V1 = 0 in the branch-1 row and
         // voltage V1 - V2 + drop I1 = 0 in the branch-2 row.
         const auto add = [](R* element, R value) {
@@ -312,27 +421,34 @@ template <class T> void Load(CPLinstance<T>& here, CKTcircuit<T>* circuit) {
             }
         here.history.clear();
         here.history.push_back(e);
-        a.historyHead = w.historyHead = 0;
+        a.historyHead = 0;
+        w = a;
+        IndexPoles(here);
     }
+    if (here.loadedTime == circuit->CKTtime && here.loadedDelta == circuit->CKTdelta) {
+        StampTransient(here, circuit);
+        return;
+    }
+    if (here.loadStamps.size() != 3 * nn * nn + 2 * nn) {
+        here.loadStamps.assign(3 * nn * nn + 2 * nn, R(0));
+        here.admittanceDelta = -1;
+    }
+    R* const admittanceStamps = here.loadStamps.data();
+    R* const voltageStamps = admittanceStamps + nn * nn;
+    R* const currentStamps = voltageStamps + nn * nn;
     const R delta = static_cast<R>(circuit->CKTdelta);
-    for (std::size_t i = 0; i < nn; ++i) {
-        *here.b1b1[i] = -1;
-        *here.b2b2[i] = -1;
-        *here.posB1[i] = 1;
-        *here.negB2[i] = 1;
+    const PoleWeights<R>* weights = WeightsOfStep(here, delta);
+    // The admittance entries depend on the step alone.
+    for (std::size_t i = 0; i < nn && here.admittanceDelta != circuit->CKTdelta; ++i)
         for (std::size_t j = 0; j < nn; ++j) {
             R v = 0;
-            for (std::size_t c = 0; c < nn; ++c)
-                v += LateWeight(a.admittance[(i * nn + j) * nn + c], delta);
-            *here.b1Pos[i * nn + j] = v;
-            *here.b2Neg[i * nn + j] = v;
+            for (std::size_t c = 0; c < nn; ++c) {
+                const std::size_t r = (i * nn + j) * nn + c;
+                v += LateWeight(a.admittance[r], weights, PolesOf(here, kAdmittanceArray, r));
+            }
+            admittanceStamps[i * nn + j] = v;
         }
-    }
-    {
-        const std::size_t head = w.historyHead;
-        w = a;
-        w.historyHead = head;
-    }
+    here.admittanceDelta = circuit->CKTdelta;
 
     // The admittances' states and early inputs (the end voltages of the last accepted point)
     // go to the right-hand side; their late inputs are the matrix entries above.
@@ -340,12 +456,21 @@ template <class T> void Load(CPLinstance<T>& here, CKTcircuit<T>* circuit) {
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
             for (int c = 0; c < n; ++c) {
-                CplResponse<R>& y = w.admittance[static_cast<std::size_t>((i * n + j) * n + c)];
+                const auto r = static_cast<std::size_t>((i * n + j) * n + c);
+                CplResponse<R>& y = a.admittance[r];
                 if (!y.present) continue;
                 const auto jj = static_cast<std::size_t>(j);
                 const R u = here.end1[jj]->voltage, v = here.end2[jj]->voltage;
+                const std::uint32_t* poles = PolesOf(here, kAdmittanceArray, r);
                 ForEachTerm(y, [&](const Term<R>& t) {
-                    const StepWeights<C> wt = Weights(t.pole, delta);
+                    const PoleWeights<R>& tw = weights[poles[t.ordinal]];
+                    if (!t.state1Imaginary) {
+                        const R ce = t.coefficient.real() * tw[1].real();
+                        nrow[i] -= tw[0].real() * *t.state1Real + ce * u;
+                        frow[i] -= tw[0].real() * *t.state2Real + ce * v;
+                        return;
+                    }
+                    const StepWeights<C> wt{tw[0], tw[1], tw[2]};
                     nrow[i] -= t.share * (wt.decay * Get(t.state1Real, t.state1Imaginary) +
                                           t.coefficient * wt.early * u)
                                              .real();
@@ -409,38 +534,51 @@ template <class T> void Load(CPLinstance<T>& here, CKTcircuit<T>* circuit) {
 
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j)
-            for (int k = 0; k < n; ++k)
-                Convolve(w.voltageTransfer[static_cast<std::size_t>((i * n + j) * n + k)], delta,
+            for (int k = 0; k < n; ++k) {
+                const auto r = static_cast<std::size_t>((i * n + j) * n + k);
+                Convolve(a.voltageTransfer[r], w.voltageTransfer[r], weights, PolesOf(here, kVoltageArray, r),
                          late[k].v1[j], early[k].v1[j], late[k].v2[j], early[k].v2[j], nrow[i], frow[i]);
+            }
         for (int j = 0; j < n; ++j)
-            for (int k = 0; k < n; ++k)
-                Convolve(w.currentTransfer[static_cast<std::size_t>((i * n + j) * n + k)], delta,
+            for (int k = 0; k < n; ++k) {
+                const auto r = static_cast<std::size_t>((i * n + j) * n + k);
+                Convolve(a.currentTransfer[r], w.currentTransfer[r], weights, PolesOf(here, kCurrentArray, r),
                          late[k].i1[j], early[k].i1[j], late[k].i2[j], early[k].i2[j], nrow[i], frow[i]);
+            }
     }
     for (std::size_t i = 0; i < nn; ++i) {
-        circuit->rhs[static_cast<std::size_t>(here.branch1Numbers[i])] = nrow[i];
-        circuit->rhs[static_cast<std::size_t>(here.branch2Numbers[i])] = frow[i];
+        currentStamps[nn * nn + i] = nrow[i];
+        currentStamps[nn * nn + nn + i] = frow[i];
     }
+    here.loadedTime = circuit->CKTtime;
+    here.loadedDelta = circuit->CKTdelta;
+    here.loadedExtrapolated = extrapolate;
+    // The update over the step, once it is accepted, takes over the working state: the
+    // extrapolation of this load goes into both states.
     if (!extrapolate) {
-        a.extrapolated = false;
+        a.extrapolated = w.extrapolated = false;
+        StampTransient(here, circuit);
         return;
     }
     w.extrapolated = true;
     for (int k = 0; k < n; ++k)
-        a.extrapolationRatio[k] = ratio[k];
+        a.extrapolationRatio[k] = w.extrapolationRatio[k] = ratio[k];
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             R v = 0, c = 0;
             for (int k = 0; k < n; ++k) {
                 if (!(ratio[k] > 0)) continue;
                 const auto ijk = static_cast<std::size_t>((i * n + j) * n + k);
-                v -= ratio[k] * LateWeight(a.voltageTransfer[ijk], delta);
-                c -= ratio[k] * LateWeight(a.currentTransfer[ijk], delta);
+                v -=
+                    ratio[k] * LateWeight(a.voltageTransfer[ijk], weights, PolesOf(here, kVoltageArray, ijk));
+                c -=
+                    ratio[k] * LateWeight(a.currentTransfer[ijk], weights, PolesOf(here, kCurrentArray, ijk));
             }
             const auto ij = static_cast<std::size_t>(i * n + j);
-            *here.b1Neg[ij] = *here.b2Pos[ij] = v;
-            *here.b1B2[ij] = *here.b2B1[ij] = c;
+            voltageStamps[ij] = v;
+            currentStamps[ij] = c;
         }
+    StampTransient(here, circuit);
 }
 
 } // namespace

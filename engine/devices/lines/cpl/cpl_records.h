@@ -7,10 +7,12 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
+#include "engine/devices/lines/line_step_weights.h"
 #include "engine/devices/lines/txl/txl_records.h"
 #include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
+#include <complex>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -93,6 +95,19 @@ public:
     std::unique_ptr<CplLine<Real>> working;
     std::vector<std::shared_ptr<TxlEndNode<Real>>> end1, end2;
     std::deque<CplHistoryEntry<Real>> history; // oldest first; the accepted state's head is at 0
+    // The step weights (decay, early, late) by pole, shared by the lines of a circuit, and the
+    // pole of each term: response r of the admittances, voltage and current transfers (0, 1, 2)
+    // at (array n^3 + r) 3 + term, a complex pair at its first term.
+    std::shared_ptr<LineStepWeights<Real, std::complex<Real>, std::array<std::complex<Real>, 3>>> weights;
+    std::vector<std::uint32_t> weightIndex;
+    // The stamps of the last transient load (n x n admittance, voltage and current transfer
+    // entries, then the right-hand sides of the branch-1 and branch-2 rows) and the time and
+    // step it was made for: a later Newton iteration of the same step loads the same values.
+    std::vector<Real> loadStamps;
+    double loadedTime = -1;
+    double loadedDelta = 0;
+    double admittanceDelta = -1; // the step of the admittance entries in loadStamps
+    bool loadedExtrapolated = false;
     std::vector<std::wstring> posNodeNames, negNodeNames;
     // Per conductor.
     std::vector<Real*> b1b1, b2b2, posB1, negB2, posPos, negNeg, negPos, posNeg;

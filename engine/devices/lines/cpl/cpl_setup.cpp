@@ -16,10 +16,13 @@
 #include "engine/sparse/sparse_matrix.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <complex>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace tarvex {
 
@@ -33,6 +36,9 @@ template <class T> void CPLsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
         return slot;
     };
     bool any = false;
+    std::map<std::pair<const CPLmodel<T>*, R>, const CPLinstance<T>*> built;
+    const auto weights =
+        std::make_shared<LineStepWeights<R, std::complex<R>, std::array<std::complex<R>, 3>>>();
     for (auto& entry : CPLmodels(circuit)) {
         CPLmodel<T>& model = entry.model;
         if (model.r.empty())
@@ -111,6 +117,9 @@ template <class T> void CPLsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
             for (std::size_t i = 0; i < nn; ++i) here.end1.push_back(endNode(here.posNodeNames[i]));
             for (std::size_t i = 0; i < nn; ++i) here.end2.push_back(endNode(here.negNodeNames[i]));
             here.history.clear();
+            here.weights = weights;
+            here.loadedTime = -1;
+            here.admittanceDelta = -1;
             here.flags = static_cast<std::uint8_t>(here.flags & ~kCplHistoryStarted);
             CplMatrix<R> rm{}, lm{}, gm{}, cm{};
             std::size_t t = 0;
@@ -123,6 +132,21 @@ template <class T> void CPLsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
                     cm[i][j] = cm[j][i] = model.c[t];
                 }
             const R len = (here.flags & kCplLengthGiven) ? here.length : model.length;
+            // Lines of one model and length have the same responses: they are built once.
+            const CPLinstance<T>* twin = nullptr;
+            if (!std::isnan(len)) {
+                const CPLinstance<T>*& slot = built[{&model, len}];
+                if (!slot || slot->dimension != n) slot = &here;
+                twin = slot;
+            }
+            if (twin != &here && twin) {
+                *here.accepted = *twin->accepted;
+                here.dcVoltage = twin->dcVoltage;
+                here.dcDrop = twin->dcDrop;
+                here.dcReturned = twin->dcReturned;
+                here.dcLeak = twin->dcLeak;
+                continue;
+            }
             CPLbuildResponses(n, rm, lm, gm, cm, len, *here.accepted);
             const CplDcTwoPort<R> dc = CPLdcTwoPort(n, rm, gm, len);
             const auto flat = [n](const CplMatrix<R>& a, std::vector<R>& out) {

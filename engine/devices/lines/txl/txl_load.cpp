@@ -13,6 +13,7 @@
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/scaffold/device_load.h"
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstddef>
@@ -65,16 +66,32 @@ template <class T> std::int64_t Picoseconds(double seconds) {
     return static_cast<std::int64_t>(seconds * 1e12);
 }
 
+// The convolution states and the extrapolation of `from` in `to`. The two line states differ in
+// nothing else but their history heads once the first transient load has copied the accepted
+// state whole.
+template <class R> void TakeStates(const TxlLine<R>& from, TxlLine<R>& to) {
+    const auto copy = [](const auto& f, auto& t) {
+        for (std::size_t k = 0; k < f.size(); ++k) {
+            t[k].end1State = f[k].end1State;
+            t[k].end2State = f[k].end2State;
+        }
+    };
+    copy(from.admittanceTerms, to.admittanceTerms);
+    copy(from.voltageTransferTerms, to.voltageTransferTerms);
+    copy(from.currentTransferTerms, to.currentTransferTerms);
+    to.extrapolated = from.extrapolated;
+    to.extrapolationRatio = from.extrapolationRatio;
+}
+
 // The working state's history head stays where it is; the accepted state's head is the
-// oldest entry kept, so taking over the working state drops the entries before its head.
+// oldest entry kept, so taking over the working state drops the entries before its head. The
+// two states change places: the next load makes the working state anew from the accepted one.
 template <class T> void AcceptWorking(TXLinstance<T>& here) {
-    auto& a = *here.accepted;
-    auto& w = *here.working;
-    const std::size_t keep = w.historyHead;
-    a = w;
+    const std::size_t keep = here.working->historyHead;
+    here.accepted.swap(here.working);
     if (keep < here.history.size()) here.history.erase(here.history.begin(), here.history.begin() + keep);
-    a.historyHead = 0;
-    w.historyHead = 0;
+    here.accepted->historyHead = 0;
+    here.working->historyHead = 0;
 }
 
 // Calls f(k, complex coefficient, complex pole) for each real term or complex pair of a
@@ -91,9 +108,36 @@ template <class R, class F> void EachTerm(TxlTerm<R>* terms, int count, int pair
     }
 }
 
-template <class R> void AddNewestShare(TxlTerm<R>* terms, int count, int pair, R d, R x, R y) {
-    EachTerm(terms, count, pair, [&](int k, std::complex<R> c, std::complex<R> p, bool isPair) {
-        const std::complex<R> w = c * RampWeightsOf(p, d).newest;
+// A step's weights of the terms, by pole (see TxlWeightTables): {decay, newest, oldest}.
+template <class R> using RealWeights = std::array<R, 3>;
+template <class R> using ComplexWeights = std::array<std::complex<R>, 3>;
+
+template <class R> struct TermWeights {
+    const RealWeights<R>* admittance;
+    const ComplexWeights<R>* transfer;
+};
+
+template <class R> TermWeights<R> WeightsOfStep(TxlWeightTables<R>& tables, R d) {
+    const auto realWeights = [](R p, R step) {
+        const RampWeights<R> w = RampWeightsOf(p, step);
+        return RealWeights<R>{w.decay, w.newest, w.oldest};
+    };
+    const auto complexWeights = [](std::complex<R> p, R step) {
+        const RampWeights<std::complex<R>> w = RampWeightsOf(p, step);
+        return ComplexWeights<R>{w.decay, w.newest, w.oldest};
+    };
+    return {tables.admittance.For(d, realWeights), tables.transfer.For(d, complexWeights)};
+}
+
+// The offsets of the voltage- and current-transfer terms in TXLinstance::weightIndex.
+constexpr std::size_t kVoltageWeights = 3;
+constexpr std::size_t kCurrentWeights = 9;
+
+template <class R>
+void AddNewestShare(TxlTerm<R>* terms, int count, int pair, const ComplexWeights<R>* weights,
+                    const std::uint32_t* index, R x, R y) {
+    EachTerm(terms, count, pair, [&](int k, std::complex<R> c, std::complex<R>, bool isPair) {
+        const std::complex<R> w = c * weights[index[k]][1];
         terms[k].end1State += w.real() * x;
         terms[k].end2State += w.real() * y;
         if (isPair) {
@@ -104,10 +148,12 @@ template <class R> void AddNewestShare(TxlTerm<R>* terms, int count, int pair, R
 }
 
 // The weight of the newest input in the new states, summed over the terms (a pair twice its real part).
-template <class R> R NewestSum(TxlTerm<R>* terms, int count, int pair, R d) {
+template <class R>
+R NewestSum(TxlTerm<R>* terms, int count, int pair, const ComplexWeights<R>* weights,
+            const std::uint32_t* index) {
     R sum = 0;
-    EachTerm(terms, count, pair, [&](int, std::complex<R> c, std::complex<R> p, bool isPair) {
-        sum += (isPair ? R(2) : R(1)) * (c * RampWeightsOf(p, d).newest).real();
+    EachTerm(terms, count, pair, [&](int k, std::complex<R> c, std::complex<R>, bool isPair) {
+        sum += (isPair ? R(2) : R(1)) * (c * weights[index[k]][1]).real();
     });
     return sum;
 }
@@ -119,6 +165,7 @@ template <class T> void HistoryUpdate(TXLinstance<T>& here, CKTcircuit<T>* circu
     const std::int64_t prev = Picoseconds<T>(circuit->CKTtime - circuit->CKTdelta);
     if (!(last < prev)) return;
     AcceptWorking(here);
+    here.loadedTime = -1;
     TxlLine<R>& a = *here.accepted;
     const std::vector<R>& x = circuit->CKTrhsOld;
     const TxlHistoryEntry<R> p = here.history.back();
@@ -134,25 +181,31 @@ template <class T> void HistoryUpdate(TXLinstance<T>& here, CKTcircuit<T>* circu
     if (a.lossless) return;
     // The end voltages ramped over the accepted step: advance each admittance state over it.
     const R d = h * R(1e-12);
-    for (TxlTerm<R>& t : a.admittanceTerms) {
-        const RampWeights<R> k = RampWeightsOf(t.pole, d);
-        t.end1State = k.decay * t.end1State + t.coefficient * (k.newest * e.v1 + k.oldest * p.v1);
-        t.end2State = k.decay * t.end2State + t.coefficient * (k.newest * e.v2 + k.oldest * p.v2);
+    const TermWeights<R> weights = WeightsOfStep(*here.weights, d);
+    for (std::size_t m = 0; m < 3; ++m) {
+        TxlTerm<R>& t = a.admittanceTerms[m];
+        const RealWeights<R>& k = weights.admittance[here.weightIndex[m]];
+        t.end1State = k[0] * t.end1State + t.coefficient * (k[1] * e.v1 + k[2] * p.v1);
+        t.end2State = k[0] * t.end2State + t.coefficient * (k[1] * e.v2 + k[2] * p.v2);
     }
     if (!a.extrapolated || !(a.extrapolationRatio > 0)) return;
     // The delayed point lay inside the step: the share r of the newest value, which the load
     // took from the matrix, is added to the transfer states now that it is known.
     const R r = a.extrapolationRatio;
-    AddNewestShare(a.voltageTransferTerms.data(), 6, a.complexPair ? 4 : -1, d, r * e.v1, r * e.v2);
-    AddNewestShare(a.currentTransferTerms.data(), 3, a.complexPair ? 1 : -1, d, r * e.i1, r * e.i2);
+    AddNewestShare(a.voltageTransferTerms.data(), 6, a.complexPair ? 4 : -1, weights.transfer,
+                   &here.weightIndex[kVoltageWeights], r * e.v1, r * e.v2);
+    AddNewestShare(a.currentTransferTerms.data(), 3, a.complexPair ? 1 : -1, weights.transfer,
+                   &here.weightIndex[kCurrentWeights], r * e.i1, r * e.i2);
 }
 
 // The recursive convolution of one response's terms over the step with inputs x (end 1) and
 // y (end 2), late and early; `pair` is the first of two terms holding a complex pair (-1: none).
 template <class R>
-void Convolve(TxlTerm<R>* terms, int count, int pair, R delta, R x_l, R x_e, R y_l, R y_e, R& n, R& f) {
-    EachTerm(terms, count, pair, [&](int k, std::complex<R> c, std::complex<R> p, bool isPair) {
-        const RampWeights<std::complex<R>> w = RampWeightsOf(p, delta);
+void Convolve(TxlTerm<R>* terms, int count, int pair, const ComplexWeights<R>* weights,
+              const std::uint32_t* index, R x_l, R x_e, R y_l, R y_e, R& n, R& f) {
+    EachTerm(terms, count, pair, [&](int k, std::complex<R> c, std::complex<R>, bool isPair) {
+        const RampWeights<std::complex<R>> w{weights[index[k]][0], weights[index[k]][1],
+                                             weights[index[k]][2]};
         const std::complex<R> cn = c * w.newest, co = c * w.oldest;
         TxlTerm<R>& t = terms[k];
         if (isPair) {
@@ -203,11 +256,43 @@ template <class R> void SteadyState(TxlLine<R>& a) {
     SteadyTerms(a.currentTransferTerms.data(), 3, a.complexPair ? 1 : -1, a.end1DcCurrent, a.end2DcCurrent);
 }
 
+// Finds each term's pole in the circuit's weight tables.
+template <class T> void IndexPoles(TXLinstance<T>& here) {
+    using R = typename T::Real;
+    TxlLine<R>& a = *here.accepted;
+    TxlWeightTables<R>& tables = *here.weights;
+    for (std::size_t m = 0; m < 3; ++m)
+        here.weightIndex[m] = tables.admittance.Add(a.admittanceTerms[m].pole);
+    const auto transfer = [&](TxlTerm<R>* terms, int count, int pair, std::size_t offset) {
+        EachTerm(terms, count, pair, [&](int k, std::complex<R>, std::complex<R> p, bool) {
+            here.weightIndex[offset + static_cast<std::size_t>(k)] = tables.transfer.Add(p);
+        });
+    };
+    transfer(a.voltageTransferTerms.data(), 6, a.complexPair ? 4 : -1, kVoltageWeights);
+    transfer(a.currentTransferTerms.data(), 3, a.complexPair ? 1 : -1, kCurrentWeights);
+}
+
+// The transient load's matrix entries and right-hand sides as the last full load worked them out.
+template <class T> void StampTransient(TXLinstance<T>& here, CKTcircuit<T>* circuit) {
+    const auto& stamps = here.loadStamps;
+    *here.b1b1 = -1;
+    *here.b2b2 = -1;
+    *here.posB1 = 1;
+    *here.negB2 = 1;
+    *here.b1Pos = *here.b2Neg = stamps[0];
+    circuit->rhs[static_cast<std::size_t>(here.branch1)] = stamps[1];
+    circuit->rhs[static_cast<std::size_t>(here.branch2)] = stamps[2];
+    if (!here.loadedCross) return;
+    *here.b1Neg = *here.b2Pos = stamps[3];
+    *here.b1B2 = *here.b2B1 = stamps[4];
+}
+
 template <class T> void Load(TXLmodel<T>& model, TXLinstance<T>& here, CKTcircuit<T>* circuit) {
     using R = typename T::Real;
     const std::vector<R>& x = circuit->CKTrhsOld;
     const auto at = [&](std::int32_t k) { return x[static_cast<std::size_t>(k)]; };
     if (circuit->mode & MODEDC) {
+        here.loadedTime = -1;
         const R len = (here.flags & kTxlLengthGiven) ? here.length : model.length;
         if (model.g > 0) {
             // A leaky line is its exact DC two-port, the one its transient settles to:
@@ -247,30 +332,34 @@ template <class T> void Load(TXLmodel<T>& model, TXLinstance<T>& here, CKTcircui
         here.history.push_back({0, a.end1DcVoltage, a.end2DcVoltage, a.end1DcCurrent, a.end2DcCurrent});
         a.historyHead = w.historyHead = 0;
         SteadyState(a);
-    }
-    const R delta = static_cast<R>(circuit->CKTdelta);
-    {
-        const std::size_t head = w.historyHead;
         w = a;
-        w.historyHead = head;
+        if (!a.lossless) IndexPoles(here);
     }
+    if (here.loadedTime == circuit->CKTtime && here.loadedDelta == circuit->CKTdelta) {
+        StampTransient(here, circuit);
+        return;
+    }
+    here.loadedTime = circuit->CKTtime;
+    here.loadedDelta = circuit->CKTdelta;
+    here.loadedCross = false;
+    const R delta = static_cast<R>(circuit->CKTdelta);
+    TakeStates(a, w);
 
     R n = 0, f = 0, own = a.admittanceDirect;
+    TermWeights<R> weights{};
     if (!w.lossless) {
-        for (int m = 0; m < 3; ++m) {
+        weights = WeightsOfStep(*here.weights, delta);
+        for (std::size_t m = 0; m < 3; ++m) {
             const TxlTerm<R>& t = w.admittanceTerms[m];
-            const RampWeights<R> k = RampWeightsOf(t.pole, delta);
-            w.admittanceFactor[m] = k.decay;
-            own += t.coefficient * k.newest;
-            n -= k.decay * t.end1State + t.coefficient * k.oldest * here.end1->voltage;
-            f -= k.decay * t.end2State + t.coefficient * k.oldest * here.end2->voltage;
+            const RealWeights<R>& k = weights.admittance[here.weightIndex[m]];
+            w.admittanceFactor[m] = k[0];
+            own += t.coefficient * k[1];
+            n -= k[0] * t.end1State + t.coefficient * k[2] * here.end1->voltage;
+            f -= k[0] * t.end2State + t.coefficient * k[2] * here.end2->voltage;
         }
     }
-    *here.b1b1 = -1;
-    *here.b2b2 = -1;
-    *here.posB1 = 1;
-    *here.negB2 = 1;
-    *here.b1Pos = *here.b2Neg = own;
+    std::array<R, 5>& stamps = here.loadStamps;
+    stamps[0] = own;
 
     const std::int64_t nowPs = Picoseconds<T>(circuit->CKTtime);
     const std::int64_t prevPs = Picoseconds<T>(circuit->CKTtime - circuit->CKTdelta);
@@ -314,34 +403,46 @@ template <class T> void Load(TXLmodel<T>& model, TXLinstance<T>& here, CKTcircui
         n = w.currentTransferDirect * lateV.i2 + w.voltageTransferDirect * lateV.v2;
         f = w.currentTransferDirect * lateV.i1 + w.voltageTransferDirect * lateV.v1;
     } else {
-        Convolve(w.voltageTransferTerms.data(), 6, w.complexPair ? 4 : -1, delta, lateV.v1, earlyV.v1,
-                 lateV.v2, earlyV.v2, n, f);
+        Convolve(w.voltageTransferTerms.data(), 6, w.complexPair ? 4 : -1, weights.transfer,
+                 &here.weightIndex[kVoltageWeights], lateV.v1, earlyV.v1, lateV.v2, earlyV.v2, n, f);
         n += lateV.v2 * w.voltageTransferDirect;
         f += lateV.v1 * w.voltageTransferDirect;
-        Convolve(w.currentTransferTerms.data(), 3, w.complexPair ? 1 : -1, delta, lateV.i1, earlyV.i1,
-                 lateV.i2, earlyV.i2, n, f);
+        Convolve(w.currentTransferTerms.data(), 3, w.complexPair ? 1 : -1, weights.transfer,
+                 &here.weightIndex[kCurrentWeights], lateV.i1, earlyV.i1, lateV.i2, earlyV.i2, n, f);
         n += lateV.i2 * w.currentTransferDirect;
         f += lateV.i1 * w.currentTransferDirect;
     }
-    circuit->rhs[static_cast<std::size_t>(here.branch1)] = n;
-    circuit->rhs[static_cast<std::size_t>(here.branch2)] = f;
+    stamps[1] = n;
+    stamps[2] = f;
 
+    // The update over the step, once it is accepted, takes over the working state: the
+    // extrapolation of this load goes into both states.
     if (!extrapolate) {
-        a.extrapolated = false;
+        a.extrapolated = w.extrapolated = false;
+        StampTransient(here, circuit);
         return;
     }
     if (a.lossless) {
-        *here.b1Neg = *here.b2Pos = -ratio * a.voltageTransferDirect;
-        *here.b1B2 = *here.b2B1 = -ratio * a.currentTransferDirect;
+        stamps[3] = -ratio * a.voltageTransferDirect;
+        stamps[4] = -ratio * a.currentTransferDirect;
+        here.loadedCross = true;
+        StampTransient(here, circuit);
         return;
     }
-    a.extrapolated = true;
-    a.extrapolationRatio = ratio;
-    if (!(ratio > 0)) return;
-    const R sumV = NewestSum(a.voltageTransferTerms.data(), 6, a.complexPair ? 4 : -1, delta);
-    const R sumI = NewestSum(a.currentTransferTerms.data(), 3, a.complexPair ? 1 : -1, delta);
-    *here.b1Neg = *here.b2Pos = -ratio * (a.voltageTransferDirect + sumV);
-    *here.b1B2 = *here.b2B1 = -ratio * (a.currentTransferDirect + sumI);
+    a.extrapolated = w.extrapolated = true;
+    a.extrapolationRatio = w.extrapolationRatio = ratio;
+    if (!(ratio > 0)) {
+        StampTransient(here, circuit);
+        return;
+    }
+    const R sumV = NewestSum(a.voltageTransferTerms.data(), 6, a.complexPair ? 4 : -1, weights.transfer,
+                             &here.weightIndex[kVoltageWeights]);
+    const R sumI = NewestSum(a.currentTransferTerms.data(), 3, a.complexPair ? 1 : -1, weights.transfer,
+                             &here.weightIndex[kCurrentWeights]);
+    stamps[3] = -ratio * (a.voltageTransferDirect + sumV);
+    stamps[4] = -ratio * (a.currentTransferDirect + sumI);
+    here.loadedCross = true;
+    StampTransient(here, circuit);
 }
 
 } // namespace

@@ -6,9 +6,11 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
+#include "engine/devices/lines/line_step_weights.h"
 #include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
+#include <complex>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -62,6 +64,13 @@ template <class R> struct TxlLine {
     std::size_t historyHead = 0; // index into the instance's history
 };
 
+// The step weights (decay, newest, oldest) of the lines' terms, shared by the lines of a circuit:
+// those of the admittance terms, and those of the transfer terms, a complex pair as one.
+template <class R> struct TxlWeightTables {
+    LineStepWeights<R, R, std::array<R, 3>> admittance;
+    LineStepWeights<R, std::complex<R>, std::array<std::complex<R>, 3>> transfer;
+};
+
 template <class T> class TXLmodel : public GivenModelParent<TXLmodel<T>, TXLinstance<T>> {
 public:
     using Real = typename T::Real;
@@ -99,6 +108,17 @@ public:
     std::shared_ptr<TxlEndNode<Real>> end1;
     std::shared_ptr<TxlEndNode<Real>> end2;
     std::deque<TxlHistoryEntry<Real>> history; // oldest first; the accepted state's head is at 0
+    std::shared_ptr<TxlWeightTables<Real>> weights;
+    // Each term's pole in `weights`: admittance terms 0-2, then voltage-transfer terms 3-8 and
+    // current-transfer terms 9-11 (a complex pair at its first term).
+    std::array<std::uint32_t, 12> weightIndex{};
+    // The last transient load's stamps (the admittance entry, the right-hand sides of the two
+    // branch rows, the cross entries when it made them) and the time and step it was made for: a
+    // later Newton iteration of the same step loads the same values.
+    std::array<Real, 5> loadStamps{};
+    double loadedTime = -1;
+    double loadedDelta = 0;
+    bool loadedCross = false;
     Real* posPos = nullptr;
     Real* posNeg = nullptr;
     Real* negPos = nullptr;

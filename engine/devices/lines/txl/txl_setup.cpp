@@ -37,6 +37,7 @@ template <class T> void TXLsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
         return slot;
     };
     bool any = false;
+    const auto weights = std::make_shared<TxlWeightTables<R>>();
     for (auto& entry : TXLmodels(circuit)) {
         TXLmodel<T>& model = entry.model;
         if (!(model.length > 0)) model.length = 1.0;
@@ -70,6 +71,8 @@ template <class T> void TXLsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
             here.end1 = endNode(p);
             here.end2 = endNode(n);
             here.history.clear();
+            here.weights = weights;
+            here.loadedTime = -1;
             here.flags = static_cast<std::uint8_t>(here.flags & ~kTxlHistoryStarted);
 
             const R len = (here.flags & kTxlLengthGiven) ? here.length : model.length;
