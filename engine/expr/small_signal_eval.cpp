@@ -185,21 +185,22 @@ template <class T> struct SmallSignal {
                 return Flag(l != r);
             }
         }
-        case PT_PLUS: {
-            const C l = Eval(g, n->left, v, w);
-            return ComplexAdd<T>(l, Eval(g, n->right, v, w));
-        }
-        case PT_MINUS: {
-            const C l = Eval(g, n->left, v, w);
-            return ComplexSubtract<T>(l, Eval(g, n->right, v, w));
-        }
-        case PT_TIMES: {
-            const C l = Eval(g, n->left, v, w);
-            return ComplexMultiply<T>(l, Eval(g, n->right, v, w));
-        }
+        case PT_PLUS:
+        case PT_MINUS:
+        case PT_TIMES:
         case PT_DIVIDE: {
             const C l = Eval(g, n->left, v, w);
-            return ComplexDivide<T>(l, Eval(g, n->right, v, w));
+            const C r = Eval(g, n->right, v, w);
+            switch (n->kind) {
+            case PT_PLUS:
+                return ComplexAdd<T>(l, r);
+            case PT_MINUS:
+                return ComplexSubtract<T>(l, r);
+            case PT_TIMES:
+                return ComplexMultiply<T>(l, r);
+            default:
+                return ComplexDivide<T>(l, r);
+            }
         }
         case PT_POWER: {
             const C e = Eval(g, n->right, v, w);
