@@ -38,21 +38,22 @@ WaveCplx WaveExprContext::EvaluateTree() {
 WaveCplx WaveExprContext::Evaluate(WaveExprNode* node) {
     if (!node) return {0.0, 0.0};
     switch (node->kind) {
-    case kWaveNodeAdd: {
-        const WaveCplx a = Evaluate(node->left);
-        return ComplexAdd<B64>(a, Evaluate(node->right));
-    }
-    case kWaveNodeSubtract: {
-        const WaveCplx a = Evaluate(node->left);
-        return ComplexSubtract<B64>(a, Evaluate(node->right));
-    }
-    case kWaveNodeMultiply: {
-        const WaveCplx a = Evaluate(node->left);
-        return ComplexMultiply<B64>(a, Evaluate(node->right));
-    }
+    case kWaveNodeAdd:
+    case kWaveNodeSubtract:
+    case kWaveNodeMultiply:
     case kWaveNodeDivide: {
         const WaveCplx a = Evaluate(node->left);
-        return ComplexDivide<B64>(a, Evaluate(node->right));
+        const WaveCplx b = Evaluate(node->right);
+        switch (node->kind) {
+        case kWaveNodeAdd:
+            return ComplexAdd<B64>(a, b);
+        case kWaveNodeSubtract:
+            return ComplexSubtract<B64>(a, b);
+        case kWaveNodeMultiply:
+            return ComplexMultiply<B64>(a, b);
+        default:
+            return ComplexDivide<B64>(a, b);
+        }
     }
     case kWaveNodePower: {
         const WaveCplx base = Evaluate(node->left);
