@@ -5,7 +5,6 @@
 // editor uses. Symbol coordinates are signed integers with y growing downward.
 #pragma once
 
-#include "frontend/base/input_modifiers.h"
 #include "schematic/model/schematic_records.h"
 
 #include <cstdint>
@@ -36,6 +35,13 @@ inline constexpr std::uint32_t kItemSelected = 0x2;
 inline constexpr std::uint32_t kItemTemporary = 0x4;
 inline constexpr std::uint32_t kItemPoint0 = 0x20; // point k follows the pointer: kItemPoint0 << k
 inline constexpr std::uint32_t kItemMarked = 0x1E2;
+
+// Modifier masks of pointer and key events.
+inline constexpr std::uint32_t kModShift = 0x20000;
+inline constexpr std::uint32_t kModControl = 0x40000;
+inline constexpr std::uint32_t kModOption = 0x80000;
+inline constexpr std::uint32_t kModCommand = 0x100000;
+inline constexpr std::uint32_t kModFunction = 0x800000;
 
 // A 2x2 integer orientation matrix, row-major: (x, y) -> (a x + b y, c x + d y).
 struct SpriteRotation {

@@ -6,7 +6,6 @@
 // Plain view coordinates, y up.
 #pragma once
 
-#include "frontend/base/input_modifiers.h"
 #include "waveform/plot/plot_records.h"
 
 #include <cstdint>
@@ -18,6 +17,12 @@ namespace tarvex {
 
 class CRawSimDataSet;
 class PlotViewModel;
+
+// Modifier bits of an input event, as the commands name them.
+inline constexpr std::uint32_t kModShift = 0x20000;
+inline constexpr std::uint32_t kModControl = 0x40000;
+inline constexpr std::uint32_t kModOption = 0x80000;
+inline constexpr std::uint32_t kModCommand = 0x100000;
 
 // Mode bits of the view's m_state that the gestures use.
 inline constexpr std::uint32_t kPlotStateZoomBox = 0x4;
