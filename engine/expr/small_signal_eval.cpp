@@ -187,16 +187,7 @@ template <class T> struct SmallSignal {
         case PT_DIVIDE: {
             const C l = Eval(g, n->left, v, w);
             const C r = Eval(g, n->right, v, w);
-            switch (n->kind) {
-            case PT_PLUS:
-                return ComplexAdd<T>(l, r);
-            case PT_MINUS:
-                return ComplexSubtract<T>(l, r);
-            case PT_TIMES:
-                return ComplexMultiply<T>(l, r);
-            default:
-                return ComplexDivide<T>(l, r);
-            }
+            return ComplexArithmetic<T>(n->kind, l, r);
         }
         case PT_POWER: {
             const C e = Eval(g, n->right, v, w);
