@@ -1,5 +1,6 @@
 #include "dialogs/dot_step_editor.h"
 
+#include "dialogs/grid_rows.h"
 #include "documents/data/step_directive_form.h"
 
 #include <QComboBox>
@@ -30,16 +31,11 @@ DotStepEditor::DotStepEditor(QWidget* ownerWindow) : ActiveLineSheet(ownerWindow
     m_labelStartValue = new QLabel(QStringLiteral("Start value:"), this);
     m_labelStopValue = new QLabel(QStringLiteral("Stop value:"), this);
     m_labelIncrement = new QLabel(QStringLiteral("Increment:"), this);
-    grid->addWidget(new QLabel(QStringLiteral("Name of parameter to sweep:"), this), 0, 0);
-    grid->addWidget(m_textParamName, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Type of sweep:"), this), 1, 0);
-    grid->addWidget(m_combo, 1, 1);
-    grid->addWidget(m_labelStartValue, 2, 0);
-    grid->addWidget(m_textStartValue, 2, 1);
-    grid->addWidget(m_labelStopValue, 3, 0);
-    grid->addWidget(m_textStopValue, 3, 1);
-    grid->addWidget(m_labelIncrement, 4, 0);
-    grid->addWidget(m_textIncrement, 4, 1);
+    AddGridRows(grid, {{new QLabel(QStringLiteral("Name of parameter to sweep:"), this), m_textParamName},
+                       {new QLabel(QStringLiteral("Type of sweep:"), this), m_combo},
+                       {m_labelStartValue, m_textStartValue},
+                       {m_labelStopValue, m_textStopValue},
+                       {m_labelIncrement, m_textIncrement}});
     m_syntaxHelp = new QLabel(this);
     m_syntaxHelp->setObjectName(QStringLiteral("syntaxHelp"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

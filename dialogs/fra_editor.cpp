@@ -1,5 +1,6 @@
 #include "dialogs/fra_editor.h"
 
+#include "dialogs/grid_rows.h"
 #include "platform/alerts.h"
 #include "schematic/model/attribute_table.h"
 #include "schematic/model/schematic_records.h"
@@ -42,12 +43,10 @@ FraWizard::FraWizard(QWidget* parent) : SmallSheet(parent, "FraWizard") {
     textVcm = new QLineEdit(content);
     textVcm->setObjectName(QStringLiteral("textVcm"));
     labelCm = new QLabel(content);
-    grid->addWidget(new QLabel(QStringLiteral("Switching frequency [Hz]:"), content), 0, 0);
-    grid->addWidget(textFswitch, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Expected crossover frequency [Hz]:"), content), 1, 0);
-    grid->addWidget(textFcross, 1, 1);
-    grid->addWidget(labelCm, 2, 0);
-    grid->addWidget(textVcm, 2, 1);
+    AddGridRows(grid,
+                {{new QLabel(QStringLiteral("Switching frequency [Hz]:"), content), textFswitch},
+                 {new QLabel(QStringLiteral("Expected crossover frequency [Hz]:"), content), textFcross},
+                 {labelCm, textVcm}});
     AddContent(content);
     AddButton(QStringLiteral("Cancel"), "cancelButton", 0);
     m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);

@@ -1,5 +1,6 @@
 #include "dialogs/source_editors.h"
 
+#include "dialogs/grid_rows.h"
 #include "documents/data/command_text.h"
 #include "documents/data/file_name_quoting.h"
 #include "platform/file_panels.h"
@@ -172,10 +173,8 @@ AdvancedIndepSourceEditor::AdvancedIndepSourceEditor(QWidget* parent)
     auto* acGrid = new QGridLayout(acBox);
     textACamp = Field(acBox, "textACamp");
     textACphase = Field(acBox, "textACphase");
-    acGrid->addWidget(new QLabel(QStringLiteral("AC Amplitude:"), acBox), 0, 0);
-    acGrid->addWidget(textACamp, 0, 1);
-    acGrid->addWidget(new QLabel(QStringLiteral("AC Phase:"), acBox), 1, 0);
-    acGrid->addWidget(textACphase, 1, 1);
+    AddGridRows(acGrid, {{new QLabel(QStringLiteral("AC Amplitude:"), acBox), textACamp},
+                         {new QLabel(QStringLiteral("AC Phase:"), acBox), textACphase}});
     makeACvalueSVis = new QCheckBox(QStringLiteral("Make this information visible on schematic"), acBox);
     makeACvalueSVis->setObjectName(QStringLiteral("makeACvalueSVis"));
     acGrid->addWidget(makeACvalueSVis, 2, 0, 1, 2);
@@ -190,10 +189,7 @@ AdvancedIndepSourceEditor::AdvancedIndepSourceEditor(QWidget* parent)
     isActiveLoad->setObjectName(QStringLiteral("isActiveLoad"));
     makeParasiticVis = new QCheckBox(QStringLiteral("Make this information visible on schematic"), parasiticProperties);
     makeParasiticVis->setObjectName(QStringLiteral("makeParasiticVis"));
-    pGrid->addWidget(labelRser, 0, 0);
-    pGrid->addWidget(textRser, 0, 1);
-    pGrid->addWidget(labelCpar, 1, 0);
-    pGrid->addWidget(textCpar, 1, 1);
+    AddGridRows(pGrid, {{labelRser, textRser}, {labelCpar, textCpar}});
     pGrid->addWidget(isActiveLoad, 2, 0, 1, 2);
     pGrid->addWidget(makeParasiticVis, 3, 0, 1, 2);
     grid->addWidget(parasiticProperties, row++, 0, 1, 3);

@@ -85,6 +85,8 @@ private:
     std::uint32_t* EntryOfPosition(int i) const;
     void SelectPosition(int position);
     void RedrawExamples();
+    // Keeps the palette's colours as they stand (restore false), or puts the kept ones back.
+    void KeepColours(bool restore);
 
     bool m_settingControls = false;
 };

@@ -149,13 +149,23 @@ ColorPaletteEditor::ColorPaletteEditor(QWidget* parent) : QDialog(parent) {
     QObject::connect(m_OKbutton, &QPushButton::clicked, this, [this] { OnOK(); });
 }
 
-void ColorPaletteEditor::UpdateGUIfromData() {
-    m_SchColorOrig = g_schColor;
-    m_ColorOrig = g_waveColor;
-    m_InActiveAxisColorOrig = g_inActiveAxisColor;
-    m_GridColorOrig = g_gridColor;
+void ColorPaletteEditor::KeepColours(bool restore) {
+    const auto keep = [restore](auto& live, auto& kept) {
+        if (restore)
+            live = kept;
+        else
+            kept = live;
+    };
+    keep(g_schColor, m_SchColorOrig);
+    keep(g_waveColor, m_ColorOrig);
+    keep(g_inActiveAxisColor, m_InActiveAxisColorOrig);
+    keep(g_gridColor, m_GridColorOrig);
     for (std::int32_t i = 0; i < std::min<std::int32_t>(g_netColorCount, 5); ++i)
-        m_NetColorOrig[static_cast<std::size_t>(i)] = g_netColor[static_cast<std::size_t>(i)];
+        keep(g_netColor[static_cast<std::size_t>(i)], m_NetColorOrig[static_cast<std::size_t>(i)]);
+}
+
+void ColorPaletteEditor::UpdateGUIfromData() {
+    KeepColours(false);
     const int tab = m_initialPane == 1 ? m_waveformTab : m_initialPane == 3 ? m_netlistTab : m_schematicTab;
     {
         const QSignalBlocker quiet(m_tabview);
@@ -259,12 +269,7 @@ void ColorPaletteEditor::OnOK() {
 }
 
 void ColorPaletteEditor::OnCancel() {
-    g_schColor = m_SchColorOrig;
-    g_waveColor = m_ColorOrig;
-    g_inActiveAxisColor = m_InActiveAxisColorOrig;
-    g_gridColor = m_GridColorOrig;
-    for (std::int32_t i = 0; i < std::min<std::int32_t>(g_netColorCount, 5); ++i)
-        g_netColor[static_cast<std::size_t>(i)] = m_NetColorOrig[static_cast<std::size_t>(i)];
+    KeepColours(true);
     RedrawExamples();
     platform::EndSheet(this, 0);
 }

@@ -255,6 +255,17 @@ void ControlPanel::Build() {
     connect(m_CancelButton, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 
+const ControlPanel::ToleranceField ControlPanel::kToleranceFields[8] = {
+    {&ControlPanel::m_SPICEgmin, &InterfaceVars::TSKgmin, 1e-12},
+    {&ControlPanel::m_SPICEabstol, &InterfaceVars::TSKabstol, 1e-12},
+    {&ControlPanel::m_SPICEreltol, &InterfaceVars::TSKreltol, 0.001},
+    {&ControlPanel::m_SPICEchgtol, &InterfaceVars::TSKchgtol, 1e-14},
+    {&ControlPanel::m_SPICEvolttol, &InterfaceVars::TSKvntol, 1e-6},
+    {&ControlPanel::m_SPICEtrtol, &InterfaceVars::TSKtrtol, 2.0},
+    {&ControlPanel::m_SPICEsstol, &InterfaceVars::TSKsstol, 0.001},
+    {&ControlPanel::m_SPICEmindeltagmin, &InterfaceVars::TSKmindeltagmin, 1e-4},
+};
+
 void ControlPanel::UpdateGUIfromData() {
     InterfaceVars& v = m_vars;
     PanelSetNumber(m_waveLineThickness, g_plotLineThickness);
@@ -281,14 +292,8 @@ void ControlPanel::UpdateGUIfromData() {
     m_SPICEcompiler->setCurrentIndex(static_cast<int>(v.SPICEcompiler) < m_SPICEcompiler->count()
                                          ? static_cast<int>(v.SPICEcompiler)
                                          : -1);
-    PanelSetNumber(m_SPICEgmin, v.TSKgmin);
-    PanelSetNumber(m_SPICEabstol, v.TSKabstol);
-    PanelSetNumber(m_SPICEreltol, v.TSKreltol);
-    PanelSetNumber(m_SPICEchgtol, v.TSKchgtol);
-    PanelSetNumber(m_SPICEvolttol, v.TSKvntol);
-    PanelSetNumber(m_SPICEtrtol, v.TSKtrtol);
-    PanelSetNumber(m_SPICEsstol, v.TSKsstol);
-    PanelSetNumber(m_SPICEmindeltagmin, v.TSKmindeltagmin);
+    for (const ToleranceField& t : kToleranceFields)
+        PanelSetNumber(this->*t.control, v.*t.setting);
     m_SPICEaccept3K4->setChecked(v.accept3K4 != 0);
     m_SPICEopopiter->setChecked(v.NoOpIter != 0);
     m_SPICEskipGminstepping->setChecked(v.SkipGminStepping != 0);
@@ -353,14 +358,8 @@ void ControlPanel::CopyControlsToSettings() {
     const int threads = std::max(m_SPICEthreads->currentIndex(), 0) + 1;
     v.threads = static_cast<std::uint32_t>(std::min(threads, std::max<std::int32_t>(g_cpuCount, 1)));
     if (m_SPICEcompiler->currentIndex() >= 0) v.SPICEcompiler = static_cast<std::uint32_t>(m_SPICEcompiler->currentIndex());
-    v.TSKgmin = PanelFieldDouble(m_SPICEgmin);
-    v.TSKabstol = PanelFieldDouble(m_SPICEabstol);
-    v.TSKreltol = PanelFieldDouble(m_SPICEreltol);
-    v.TSKchgtol = PanelFieldDouble(m_SPICEchgtol);
-    v.TSKvntol = PanelFieldDouble(m_SPICEvolttol);
-    v.TSKtrtol = PanelFieldDouble(m_SPICEtrtol);
-    v.TSKsstol = PanelFieldDouble(m_SPICEsstol);
-    v.TSKmindeltagmin = PanelFieldDouble(m_SPICEmindeltagmin);
+    for (const ToleranceField& t : kToleranceFields)
+        v.*t.setting = PanelFieldDouble(this->*t.control);
     v.accept3K4 = m_SPICEaccept3K4->isChecked();
     v.NoOpIter = m_SPICEopopiter->isChecked();
     v.SkipGminStepping = m_SPICEskipGminstepping->isChecked();
@@ -434,14 +433,8 @@ void ControlPanel::OnSPICEresetDefaults() {
     m_SPICEsolver->setCurrentIndex(0);
     m_SPICEthreads->setCurrentIndex(m_SPICEthreads->count() - 1);
     m_SPICEcompiler->setCurrentIndex(2);
-    PanelSetNumber(m_SPICEgmin, 1e-12);
-    PanelSetNumber(m_SPICEabstol, 1e-12);
-    PanelSetNumber(m_SPICEreltol, 0.001);
-    PanelSetNumber(m_SPICEchgtol, 1e-14);
-    PanelSetNumber(m_SPICEvolttol, 1e-6);
-    PanelSetNumber(m_SPICEtrtol, 2.0);
-    PanelSetNumber(m_SPICEsstol, 0.001);
-    PanelSetNumber(m_SPICEmindeltagmin, 1e-4);
+    for (const ToleranceField& t : kToleranceFields)
+        PanelSetNumber(this->*t.control, t.byDefault);
     m_SPICEaccept3K4->setChecked(true);
     m_SPICEopopiter->setChecked(false);
     m_SPICEskipGminstepping->setChecked(false);

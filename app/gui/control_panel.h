@@ -90,6 +90,14 @@ protected:
     void reject() override; // Escape and the window's close box act as Cancel
 
 private:
+    // A tolerance field of the SPICE page: its control, the setting it shows and the default it resets to.
+    struct ToleranceField {
+        QLineEdit* ControlPanel::*control;
+        double InterfaceVars::*setting;
+        double byDefault;
+    };
+    static const ToleranceField kToleranceFields[8];
+
     void Build();
     void CopyControlsToSettings();
     void SetBusy(bool busy);

@@ -11,6 +11,7 @@
 #include "schematic/model/symbol_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cwctype>
 
@@ -37,6 +38,20 @@ bool UsesLibrarySymbol(const sComp* comp, const wchar_t* name) {
 bool CloseNumbers(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b)); }
 
 std::wstring Printf(const wchar_t* format, double value) { return FormatNumberString(format, value); }
+
+// The parts of an inductor or capacitor table to offer: within a factor of two
+// of the nominal value and inside the four limits; failing that, within a factor
+// of ten with no limits; failing that, every part.
+using FourLimitFilter = ComponentRows (*)(const ComponentDatabase&, double, double, double, double, double,
+                                          double, double);
+ComponentRows NearestRows(FourLimitFilter filter, const ComponentDatabase& database, double nominal,
+                          const std::array<double, 4>& limits) {
+    const auto& [a, b, c, d] = limits;
+    ComponentRows rows = filter(database, 0.5 * nominal, nominal, 2 * nominal, a, b, c, d);
+    if (rows.empty()) rows = filter(database, 0.1 * nominal, nominal, 10 * nominal, 0, 0, 0, 0);
+    if (rows.empty()) rows = filter(database, 0, 0, 0, 0, 0, 0, 0);
+    return rows;
+}
 
 } // namespace
 
@@ -124,21 +139,13 @@ bool PickIsLikeliest(const wchar_t* value, const wchar_t* letter) {
 }
 
 ComponentRows InductorBrowserRows(const ComponentDatabase& database, const InductorAttributes& owner) {
-    const double L = Number(owner.L);
-    ComponentRows rows = FilterInductors(database, 0.5 * L, L, 2 * L, Number(owner.Ipk), Number(owner.Rser),
-                                         Number(owner.Rpar), Number(owner.Cpar));
-    if (rows.empty()) rows = FilterInductors(database, 0.1 * L, L, 10 * L, 0, 0, 0, 0);
-    if (rows.empty()) rows = FilterInductors(database, 0, 0, 0, 0, 0, 0, 0);
-    return rows;
+    return NearestRows(FilterInductors, database, Number(owner.L),
+                       {Number(owner.Ipk), Number(owner.Rser), Number(owner.Rpar), Number(owner.Cpar)});
 }
 
 ComponentRows CapacitorBrowserRows(const ComponentDatabase& database, const CapacitorAttributes& owner) {
-    const double C = Number(owner.C);
-    ComponentRows rows = FilterCapacitors(database, 0.5 * C, C, 2 * C, Number(owner.V), Number(owner.Irms),
-                                          Number(owner.Rser), Number(owner.Lser));
-    if (rows.empty()) rows = FilterCapacitors(database, 0.1 * C, C, 10 * C, 0, 0, 0, 0);
-    if (rows.empty()) rows = FilterCapacitors(database, 0, 0, 0, 0, 0, 0, 0);
-    return rows;
+    return NearestRows(FilterCapacitors, database, Number(owner.C),
+                       {Number(owner.V), Number(owner.Irms), Number(owner.Rser), Number(owner.Lser)});
 }
 
 ComponentRows ResistorBrowserRows(const ComponentDatabase& database, const std::wstring& text) {

@@ -7,6 +7,7 @@
 #include "engine/analysis/ac_load.h"
 #include "engine/analysis/ac_solve.h"
 #include "engine/analysis/analysis_job_queries.h"
+#include "engine/analysis/current_job.h"
 #include "engine/analysis/net_analysis.h"
 #include "engine/analysis/operating_point.h"
 #include "engine/circuit/analysis_modes.h"
@@ -47,12 +48,6 @@ namespace {
 constexpr std::wstring_view kNoStimulusNotice =
     L"No AC stimulus found:\n     Set the value of a current or voltage source to \"AC 1.\"\n     to make it "
     L"behave as a signal generator for AC analysis.\n";
-
-template <class T> ACAN<T>& AcJob(CKTcircuit<T>* ckt) {
-    auto* job = dynamic_cast<ACAN<T>*>(ckt->CKTcurJob.get());
-    if (!job) RaiseInternalError(0);
-    return *job;
-}
 
 template <class T> bool HasAcStimulus(CKTcircuit<T>* ckt) {
     const AnalysisDeviceHooks<T>& hooks = DeviceHooks<T>();
@@ -154,7 +149,7 @@ template <class T> void WriteSmallSignalOperatingPoint(CKTcircuit<T>* ckt, bool 
 
 template <class T> std::uint32_t ACan(CKTcircuit<T>* ckt) {
     SolverGlobals<T>& g = OwnerOf(ckt);
-    ACAN<T>& job = AcJob(ckt);
+    ACAN<T>& job = CurrentJobAs<ACAN<T>>(ckt);
 
     // One solver thread for the loads; the load and truncation worker counts of
     // an earlier analysis start over.

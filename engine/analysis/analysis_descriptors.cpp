@@ -189,16 +189,16 @@ std::uint32_t DCTsetParm(CKTcircuit<T>*, JOB* job, std::int32_t id, ParamVariant
         dc.TRCVvStep[i] = static_cast<double>(AsReal(*value));
         break;
     case kDcParamLin1:
-        dc.TRCVsweepKind[i] = 3;
+        dc.TRCVsweepKind[i] = kSweepLin;
         break;
     case kDcParamOct1:
-        dc.TRCVsweepKind[i] = 2;
+        dc.TRCVsweepKind[i] = kSweepOct;
         break;
     case kDcParamDec1:
-        dc.TRCVsweepKind[i] = 1;
+        dc.TRCVsweepKind[i] = kSweepDec;
         break;
     default: // list
-        dc.TRCVsweepKind[i] = 4;
+        dc.TRCVsweepKind[i] = kSweepList;
         dc.TRCVvList[i] = ListOf(*value);
         break;
     }

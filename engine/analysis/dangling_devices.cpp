@@ -14,6 +14,7 @@
 #include "engine/devices/registry/device_record_bases.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/devices/registry/device_topology_checks.h"
+#include "engine/netlist/models/model_types.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/sparse/sparse_matrix.h"
 
@@ -24,10 +25,6 @@ namespace tarvex {
 
 namespace {
 
-constexpr std::int32_t kB3soiType = 9;
-constexpr std::int32_t kMos1Type = 11;
-constexpr std::int32_t kMos3Type = 13;
-constexpr std::int32_t kVdmos1Type = 15;
 constexpr std::int32_t kMostLegsCounted = 8;
 constexpr std::int32_t kB3soiLegs = 7;
 

@@ -3,6 +3,7 @@
 // solution (the full operating-point procedure is only the fallback).
 #include "engine/analysis/dc_sweep.h"
 
+#include "engine/analysis/current_job.h"
 #include "engine/analysis/newton_iteration.h"
 #include "engine/analysis/operating_point.h"
 #include "engine/circuit/analysis_modes.h"
@@ -22,6 +23,7 @@
 #include "engine/devices/registry/circuit_temperature.h"
 #include "engine/devices/registry/device_record_bases.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/registry/device_type_list.h"
 #include "engine/devices/registry/param_by_name.h"
 #include "engine/netlist/deck/circuit_deck.h"
 #include "engine/netlist/deck/savebias_request.h"
@@ -45,24 +47,11 @@ namespace tarvex {
 
 namespace {
 
-constexpr std::int32_t kKindDec = 1;
-constexpr std::int32_t kKindOct = 2;
-constexpr std::int32_t kKindLin = 3;
-constexpr std::int32_t kKindList = 4;
-
-constexpr std::int32_t kTypeVoltage = 35;
-constexpr std::int32_t kTypeCurrent = 25;
 constexpr std::int32_t kTypeTemperature = -1;
 
 constexpr double kKelvin = 273.15;
 
-template <class T> TRCV<T>& SweepJob(CKTcircuit<T>* ckt) {
-    auto* job = dynamic_cast<TRCV<T>*>(ckt->CKTcurJob.get());
-    if (!job) RaiseInternalError(0);
-    return *job;
-}
-
-bool IsLog(std::int32_t kind) { return kind == kKindDec || kind == kKindOct; }
+bool IsLog(std::int32_t kind) { return kind == kSweepDec || kind == kSweepOct; }
 
 // Puts the sweep's card values in order: kinds, signs, defaults and the
 // per-point increment or multiplier. Input that can give no finite sweep is refused.
@@ -73,7 +62,7 @@ template <class T> void NormaliseSweep(SolverGlobals<T>& g, TRCV<T>& job, int i)
     std::int32_t& kind = job.TRCVsweepKind[i];
     const double d = stop - start;
 
-    if (kind == kKindList) {
+    if (kind == kSweepList) {
         if (job.TRCVvList[i].empty()) RaiseTarvexError(L"Missing points after LIST in .dc analysis.");
         start = job.TRCVvList[i].front();
         stop = job.TRCVvList[i].back();
@@ -93,12 +82,13 @@ template <class T> void NormaliseSweep(SolverGlobals<T>& g, TRCV<T>& job, int i)
         if (stop == 0) RaiseTarvexError(L"Can't do log sweeps to/from zero.");
         if (stop / start < 0) RaiseTarvexError(L"Can't do log sweeps through zero.");
         if (step < 1) {
-            LogWrite(g, FormatWide(kind == kKindOct ? L"Increasing .dc sweep number of steps per octave from {:g} to 1.\n"
-                                                    : L"Increasing .dc sweep number of steps per decade from {:g} to 1.\n",
+            LogWrite(g, FormatWide(kind == kSweepOct
+                                       ? L"Increasing .dc sweep number of steps per octave from {:g} to 1.\n"
+                                       : L"Increasing .dc sweep number of steps per decade from {:g} to 1.\n",
                                    step));
             step = 1;
         }
-        double k = std::exp(std::log(kind == kKindOct ? 2.0 : 10.0) / step);
+        double k = std::exp(std::log(kind == kSweepOct ? 2.0 : 10.0) / step);
         if (stop / start < 1) k = 1 / k;
         // A multiplier that rounds to 1 (or a ratio that is not finite) would never reach the stop.
         const double points = std::fabs(std::log(stop / start) / std::log(k));
@@ -108,7 +98,7 @@ template <class T> void NormaliseSweep(SolverGlobals<T>& g, TRCV<T>& job, int i)
         return;
     }
 
-    kind = kKindLin;
+    kind = kSweepLin;
     if (d * step < 0) {
         LogWrite(g, L".dc sweep increment has wrong sign -- fixing...\n");
         step = -step;
@@ -139,7 +129,7 @@ template <class T> void NormaliseSweep(SolverGlobals<T>& g, TRCV<T>& job, int i)
 // Points of a normalised sweep, for the check of the nested total.
 template <class T> double NormalisedSweepPoints(const TRCV<T>& job, int i) {
     const std::int32_t kind = job.TRCVsweepKind[i];
-    if (kind == kKindList) return static_cast<double>(job.TRCVvList[i].size());
+    if (kind == kSweepList) return static_cast<double>(job.TRCVvList[i].size());
     const double start = job.TRCVvStart[i];
     const double stop = job.TRCVvStop[i];
     const double k = job.TRCVvDelta[i];
@@ -263,9 +253,9 @@ template <class T> void StepLine(CKTcircuit<T>* ckt, const TRCV<T>& job, const S
 
 template <class T> void ShowSweepStatus(SolverGlobals<T>& g, std::int32_t type) {
     const SolverGlobalsCommon* shown = &g;
-    const wchar_t* format = type == kTypeTemperature ? L".DC analysis: T = {:g}\u00B0C"
-                            : type == kTypeCurrent   ? L".DC analysis: I = {:g}"
-                                                     : L".DC analysis: V = {:g}";
+    const wchar_t* format = type == kTypeTemperature     ? L".DC analysis: T = {:g}\u00B0C"
+                            : type == kCurrentSourceType ? L".DC analysis: I = {:g}"
+                                                         : L".DC analysis: V = {:g}";
     StatusTextFunctionAssign(g, [shown, format] {
         return FormatWide(format, std::atomic_ref<const double>(shown->dcSweepValue).load(std::memory_order_relaxed));
     });
@@ -289,7 +279,9 @@ template <class T> void SweepLoop(CKTcircuit<T>* ckt, TRCV<T>& job, SweepPoint<T
             const int result = SolvePoint(ckt);
             ckt->mode = (ckt->mode & MODEUIC) | MODEDCTRANCURVE | MODEINITPRED;
             const std::int32_t type0 = job.TRCVvType[0];
-            g.dcSweepVarType = type0 == kTypeTemperature ? L"temperature" : type0 == kTypeCurrent ? L"current" : L"voltage";
+            g.dcSweepVarType = type0 == kTypeTemperature     ? L"temperature"
+                               : type0 == kCurrentSourceType ? L"current"
+                                                             : L"voltage";
             const double x = type0 == kTypeTemperature ? ckt->temp - kKelvin : p.value[0];
             if (result == 0 && !(g.escapePressed.load(std::memory_order_relaxed) & 1) &&
                 !(g.cancelRequested.load(std::memory_order_relaxed) & 1)) {
@@ -324,12 +316,12 @@ template <class T> bool DCsweepDone(TRCV<T>& job, int i, double v) {
     const double k = job.TRCVvDelta[i];
     const double stop = job.TRCVvStop[i];
     switch (job.TRCVsweepKind[i]) {
-    case kKindList:
+    case kSweepList:
         if (job.TRCVlistIndex[i] < static_cast<std::int32_t>(job.TRCVvList[i].size())) return false;
         job.TRCVlistIndex[i] = 0;
         return true;
-    case kKindDec:
-    case kKindOct: {
+    case kSweepDec:
+    case kSweepOct: {
         const double r = v / (stop * (1 + (k - 1) * 0.001));
         return k > 1 ? r > 1 : r < 1;
     }
@@ -344,8 +336,8 @@ template <class T> double DCsweepNext(TRCV<T>& job, int i, double v) {
     const double s = job.TRCVvStop[i];
     const double k = job.TRCVvDelta[i];
     switch (job.TRCVsweepKind[i]) {
-    case kKindDec:
-    case kKindOct: {
+    case kSweepDec:
+    case kSweepOct: {
         const double w = v * k;
         if (v == s) return w;
         const double r = w / s;
@@ -353,13 +345,13 @@ template <class T> double DCsweepNext(TRCV<T>& job, int i, double v) {
         if (k > 1) return r > 1 ? s : w;
         return r < 1 ? s : w;
     }
-    case kKindLin: {
+    case kSweepLin: {
         const double w = v + k;
         if (v == s) return w;
         if (std::fabs(w - s) < std::fabs(k * 0.001)) return s;
         return k > 0 ? std::min(w, s) : std::max(w, s);
     }
-    case kKindList: {
+    case kSweepList: {
         const auto& list = job.TRCVvList[i];
         job.TRCVlistIndex[i] += 1;
         if (list.empty()) return v;
@@ -374,14 +366,15 @@ template <class T> bool DCsweepMatchesSaveBias(const TRCV<T>& job, int i, double
     const double d = std::fabs(t - v);
     const double k = job.TRCVvDelta[i];
     switch (job.TRCVsweepKind[i]) {
-    case kKindDec:
-    case kKindOct: {
+    case kSweepDec:
+    case kSweepOct: {
         const double lo = v / k;
         const double hi = v * k;
         return (lo < t && t < hi) || (hi < t && t < lo);
     }
-    case kKindLin: return std::fabs(d / job.TRCVvStep[i]) < 0.51;
-    case kKindList: {
+    case kSweepLin:
+        return std::fabs(d / job.TRCVvStep[i]) < 0.51;
+    case kSweepList: {
         const auto& list = job.TRCVvList[i];
         const std::int64_t p = job.TRCVlistIndex[i];
         const std::int64_t count = static_cast<std::int64_t>(list.size());
@@ -398,7 +391,7 @@ template <class T> std::uint32_t DCtrCurv(CKTcircuit<T>* ckt) {
     g.passThreads[1] = 0;
     g.passThreadCount[2] = 0;
     const std::shared_ptr<JOB> held = ckt->CKTcurJob;
-    TRCV<T>& job = SweepJob(ckt);
+    TRCV<T>& job = CurrentJobAs<TRCV<T>>(ckt);
     g.dcSweepVarName.clear();
     // A notice that the run may not go past ends it with the notice as the reason.
     if (!g.pendingNotice.empty() && !g.callBacks->AskContinueWithNotice(g.pendingNotice, L".dc"))
@@ -412,7 +405,9 @@ template <class T> std::uint32_t DCtrCurv(CKTcircuit<T>* ckt) {
                 RaiseTarvexErrorStr(L"Duplicate source swept on .DC card: {:s}", job.TRCVvName[i]);
     }
     const std::int32_t kind0 = job.TRCVsweepKind[0];
-    const unsigned axis = IsLog(kind0) ? kPlotLog : (kind0 == kKindLin || kind0 == kKindList) ? kPlotLinear : 0u;
+    const unsigned axis = IsLog(kind0)                                  ? kPlotLog
+                          : (kind0 == kSweepLin || kind0 == kSweepList) ? kPlotLinear
+                                                                        : 0u;
 
     double total = 1;
     for (int i = 0; i <= last; ++i) {
@@ -432,11 +427,11 @@ template <class T> std::uint32_t DCtrCurv(CKTcircuit<T>* ckt) {
     SweepPoint<T> p{ckt, job, {}, {}};
     for (int i = 0; i <= last; ++i) {
         const std::wstring& name = job.TRCVvName[i];
-        GENinstance* source = FindSource(ckt, name, kTypeVoltage);
-        std::int32_t type = kTypeVoltage;
+        GENinstance* source = FindSource(ckt, name, kVoltageSourceType);
+        std::int32_t type = kVoltageSourceType;
         if (!source) {
-            source = FindSource(ckt, name, kTypeCurrent);
-            type = kTypeCurrent;
+            source = FindSource(ckt, name, kCurrentSourceType);
+            type = kCurrentSourceType;
         }
         if (source) {
             job.TRCVvElt[i] = source;

@@ -12,6 +12,8 @@
 #include "engine/netlist/solver_globals.h"
 #include "engine/sparse/sparse_matrix.h"
 
+#include <string_view>
+
 namespace tarvex {
 
 namespace {
@@ -29,6 +31,18 @@ bool LookUpPair(CKTcircuit<T>* ckt, const std::wstring& a, const std::wstring& b
     na = CKTnodeNumberByName(ckt, a);
     nb = CKTnodeNumberByName(ckt, b);
     return na != kNoNodeNumber && nb != kNoNodeNumber;
+}
+
+// The numbers of a condition's two nodes, or false after the notice (written for
+// the first few cards only) that its card names a node the circuit does not have.
+template <class T, class Pair>
+bool FindPairNodes(CKTcircuit<T>* ckt, RepeatedNotice& notice, std::wstring_view card, const Pair& pair,
+                   std::uint32_t& a, std::uint32_t& b) {
+    if (LookUpPair(ckt, pair.nameA, pair.nameB, a, b)) return true;
+    if (notice.Listed())
+        LogWriteNotice(OwnerOf(ckt), FormatWide(L"Unknown node in {:s} card: V({:s},{:s})={:g} -- ignoring\n",
+                                                card, pair.nameA, pair.nameB, pair.value));
+    return false;
 }
 
 template <class T>
@@ -79,12 +93,7 @@ template <class T> void CKTsetupNodeConditions(CKTcircuit<T>* ckt) {
         OpStampPair<T>& stamp = ckt->opStampPairs[i];
         std::uint32_t a = 0;
         std::uint32_t b = 0;
-        if (!LookUpPair(ckt, pair.nameA, pair.nameB, a, b)) {
-            if (unknownIc.Listed())
-                LogWriteNotice(g, FormatWide(L"Unknown node in .ic card: V({:s},{:s})={:g} -- ignoring\n",
-                                             pair.nameA, pair.nameB, pair.value));
-            continue;
-        }
+        if (!FindPairNodes(ckt, unknownIc, L".ic", pair, a, b)) continue;
         pair.nodeA = stamp.nodeA = a;
         pair.nodeB = stamp.nodeB = b;
         stamp.value = static_cast<R>(pair.value);
@@ -97,10 +106,7 @@ template <class T> void CKTsetupNodeConditions(CKTcircuit<T>* ckt) {
     for (NodesetPair<T>& pair : ckt->nodesetPairs) {
         std::uint32_t a = 0;
         std::uint32_t b = 0;
-        if (!LookUpPair(ckt, pair.nameA, pair.nameB, a, b)) {
-            if (unknownNodeset.Listed())
-                LogWriteNotice(g, FormatWide(L"Unknown node in .nodeset card: V({:s},{:s})={:g} -- ignoring\n",
-                                             pair.nameA, pair.nameB, pair.value));
+        if (!FindPairNodes(ckt, unknownNodeset, L".nodeset", pair, a, b)) {
             pair.elements = {};
             continue;
         }

@@ -8,6 +8,7 @@
 #include "engine/analysis/ac_analysis.h"
 #include "engine/analysis/ac_load.h"
 #include "engine/analysis/ac_solve.h"
+#include "engine/analysis/current_job.h"
 #include "engine/analysis/operating_point.h"
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
@@ -43,12 +44,6 @@ namespace tarvex {
 namespace {
 
 constexpr std::wstring_view kNoisePlotName = L"Noise Spectral Density - (V/Hz\u00BD or A/Hz\u00BD)";
-
-template <class T> NOISEAN<T>& NoiseJob(CKTcircuit<T>* ckt) {
-    auto* job = dynamic_cast<NOISEAN<T>*>(ckt->CKTcurJob.get());
-    if (!job) RaiseInternalError(0);
-    return *job;
-}
 
 template <class T> bool Ask(bool (*hook)(CKTcircuit<T>*), CKTcircuit<T>* ckt) { return hook && hook(ckt); }
 
@@ -143,7 +138,7 @@ template <class T> void NoiseOutput(CKTcircuit<T>* ckt, int operation, Ndata* da
 
 template <class T> std::uint32_t NOISEan(CKTcircuit<T>* ckt) {
     SolverGlobals<T>& g = OwnerOf(ckt);
-    NOISEAN<T>& job = NoiseJob(ckt);
+    NOISEAN<T>& job = CurrentJobAs<NOISEAN<T>>(ckt);
     const AnalysisDeviceHooks<T>& hooks = DeviceHooks<T>();
 
     // One solver thread for the loads; the load and truncation worker counts of

@@ -69,6 +69,17 @@ template <class T> void DumpStep(CKTcircuit<T>* ckt, SolverGlobals<T>& g, unsign
     CKTdump(ckt, static_cast<RunDesc<T>*>(g.debugPlot), static_cast<double>(index++));
 }
 
+// A converged step in a run of them: once more than `streak` steps have converged
+// in a row, the vernier grows by `factor` (to 1 at the most) and the run starts again.
+template <class T> void WidenVernier(SolverGlobals<T>& g, int& successes, int streak, double factor) {
+    const int before = successes++;
+    if (g.vernier < 1 && before >= streak) {
+        g.vernier = std::min(factor * g.vernier, 1.0);
+        LogWrite(g, FormatWide(L"vernier = {:g}\n", g.vernier));
+        successes = 0;
+    }
+}
+
 template <class T> void RequestReorder(CKTcircuit<T>* ckt) { ckt->CKTniState |= NISHOULDREORDER; }
 
 // The device Gmin of source stepping at the present source factor, plus the extra.
@@ -185,12 +196,7 @@ template <class T> PassEnd SourceSteppingPass(OperatingPointCall<T>& call, doubl
                 successes = 0;
                 extra = extra == 0 ? kFirstExtraGmin : 10 * extra;
             } else {
-                const int before = successes++;
-                if (g.vernier < 1 && before >= 50) {
-                    g.vernier = std::min(1.5 * g.vernier, 1.0);
-                    LogWrite(g, FormatWide(L"vernier = {:g}\n", g.vernier));
-                    successes = 0;
-                }
+                WidenVernier(g, successes, 50, 1.5);
                 last = ckt->sourceFactor;
                 DumpStep(ckt, g, dumpIndex);
             }
@@ -346,12 +352,7 @@ template <class T> int GminStepping(OperatingPointCall<T>& call) {
                     successes = 0;
                     ckt->CKTdiagGmin = lastGood;
                 } else {
-                    const int before = successes++;
-                    if (g.vernier < 1 && before >= 5) {
-                        g.vernier = std::min(1.333333 * g.vernier, 1.0);
-                        LogWrite(g, FormatWide(L"vernier = {:g}\n", g.vernier));
-                        successes = 0;
-                    }
+                    WidenVernier(g, successes, 5, 1.333333);
                     lastGood = ckt->CKTdiagGmin;
                     if (ckt->CKTdiagGmin != 0) ckt->CKTdiagGmin /= 1 + 0.25 * g.vernier;
                     DumpStep(ckt, g, dumpIndex);

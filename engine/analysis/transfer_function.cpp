@@ -6,6 +6,7 @@
 #include "engine/analysis/transfer_function.h"
 
 #include "engine/analysis/ac_solve.h"
+#include "engine/analysis/current_job.h"
 #include "engine/analysis/operating_point.h"
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
@@ -48,12 +49,6 @@ constexpr std::uint8_t kOutputCurrent = 2;
 constexpr std::uint8_t kInputVoltageSource = 4;
 constexpr std::uint8_t kInputCurrentSource = 8;
 
-template <class T> TFan<T>& TransferJob(CKTcircuit<T>* ckt) {
-    auto* job = dynamic_cast<TFan<T>*>(ckt->CKTcurJob.get());
-    if (!job) RaiseInternalError(0);
-    return *job;
-}
-
 // Solves the factored small-signal matrix for the excitation in `rhs`; the
 // answer replaces it, with ground at 0.
 template <class T> void SolveExcitation(CKTcircuit<T>* ckt) {
@@ -78,7 +73,7 @@ double BranchImpedance(double current) {
 
 template <class T> std::uint32_t TFanalysis(CKTcircuit<T>* ckt) {
     SolverGlobals<T>& g = OwnerOf(ckt);
-    TFan<T>& job = TransferJob(ckt);
+    TFan<T>& job = CurrentJobAs<TFan<T>>(ckt);
     // The load thread count of option threads2 and the truncation-error worker
     // count start over: an earlier analysis of the run may have left them.
     g.passThreads[1] = 0;

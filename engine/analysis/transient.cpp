@@ -3,6 +3,7 @@
 // time loop itself is in transient_loop.cpp.
 #include "engine/analysis/transient.h"
 
+#include "engine/analysis/current_job.h"
 #include "engine/analysis/newton_iteration.h"
 #include "engine/analysis/operating_point.h"
 #include "engine/analysis/steady_state.h"
@@ -48,12 +49,6 @@ namespace {
 constexpr std::wstring_view kStepSteadyNote =
     L"NOTE: Automatic steady state detection conflicts with .STEP\nwhen \"Don't reset T=0 when steady state is "
     L"detected(nodiscard)\"\nis not selected.  Support for this will be added at a later time.\n";
-
-template <class T> TRANan<T>& TransientJob(CKTcircuit<T>* ckt) {
-    auto* job = dynamic_cast<TRANan<T>*>(ckt->CKTcurJob.get());
-    if (!job) RaiseInternalError(0);
-    return *job;
-}
 
 double LoadAtomic(const double& x) { return std::atomic_ref<const double>(x).load(std::memory_order_relaxed); }
 
@@ -263,7 +258,7 @@ constexpr double kMaxTranStopTime = 1e15;
 
 template <class T> int DCtran(CKTcircuit<T>* ckt, DCTranState<T>& s, double stopTime) {
     SolverGlobals<T>& g = OwnerOf(ckt);
-    TRANan<T>& job = TransientJob(ckt);
+    TRANan<T>& job = CurrentJobAs<TRANan<T>>(ckt);
     const AnalysisDeviceHooks<T>& hooks = DeviceHooks<T>();
 
     if (stopTime > 0) {

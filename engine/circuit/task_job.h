@@ -146,8 +146,16 @@ public:
     std::array<std::wstring, 3> TRCVvName;   // swept source or "temp"
     std::array<GENinstance*, 3> TRCVvElt{};  // swept source; null for the temperature
     std::array<std::int32_t, 3> TRCVvType{}; // 35 voltage source, 25 current source, -1 temperature
-    std::array<std::int32_t, 3> TRCVsweepKind{};
+    std::array<std::int32_t, 3> TRCVsweepKind{}; // a DcSweepKind; 0 while no card has said
     std::int32_t TRCVnestLevel = 0; // highest sweep index given
+};
+
+// How a DC sweep steps through its values (TRCV::TRCVsweepKind).
+enum DcSweepKind : std::int32_t {
+    kSweepDec = 1,
+    kSweepOct = 2,
+    kSweepLin = 3,
+    kSweepList = 4,
 };
 
 class OP : public JOB {

@@ -32,6 +32,7 @@
 #include <fmt/xchar.h>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace tarvex {
@@ -243,6 +244,18 @@ struct FourierStatement {
     std::vector<std::wstring> quantities;
 };
 
+// The count of harmonics or periods at the cursor (0 when none is given); false
+// after the message when the statement gives a number there that is not whole.
+template <class T>
+bool ReadWholeCount(SolverGlobals<T>& sg, const wchar_t** p, std::wstring_view what, int& count) {
+    const wchar_t* before = *p;
+    count = ReadFourierCount(p);
+    if (count != 0 || *p != before || !NextTokenIsNumeric(*p)) return true;
+    LogWrite(sg, fmt::format(L"The number of {:s} in a .four statement must be a whole number: \"{:s}\"\n",
+                             what, NextTokenText(*p)));
+    return false;
+}
+
 // Reads the statement; false (with its message logged) when it is to be skipped.
 template <class T> bool ParseFourierStatement(SolverGlobals<T>& sg, const wchar_t* card, FourierStatement& s) {
     const wchar_t* p = card;
@@ -256,13 +269,7 @@ template <class T> bool ParseFourierStatement(SolverGlobals<T>& sg, const wchar_
         LogWrite(sg, fmt::format(L"Bad frequency found in .fourier command: \"{:s}\"\n", card));
         return false;
     }
-    const wchar_t* before = p;
-    s.harmonics = ReadFourierCount(&p);
-    if (s.harmonics == 0 && p == before && NextTokenIsNumeric(p)) {
-        LogWrite(sg, fmt::format(L"The number of harmonics in a .four statement must be a whole number: \"{:s}\"\n",
-                                 NextTokenText(p)));
-        return false;
-    }
+    if (!ReadWholeCount(sg, &p, L"harmonics", s.harmonics)) return false;
     if (s.harmonics == 0) s.harmonics = 9;
     if (s.harmonics < 0)
         RaiseTarvexErrorArgs(L"Bad number given for the number of harmonics, {:d}, is not a positive definite number.\n",
@@ -272,13 +279,7 @@ template <class T> bool ParseFourierStatement(SolverGlobals<T>& sg, const wchar_
                                  kMostFourierHarmonics, s.harmonics));
         return false;
     }
-    before = p;
-    s.periods = ReadFourierCount(&p);
-    if (s.periods == 0 && p == before && NextTokenIsNumeric(p)) {
-        LogWrite(sg, fmt::format(L"The number of periods in a .four statement must be a whole number: \"{:s}\"\n",
-                                 NextTokenText(p)));
-        return false;
-    }
+    if (!ReadWholeCount(sg, &p, L"periods", s.periods)) return false;
     if (s.periods == 0) s.periods = 1;
     std::wstring quantity;
     while (ReadFourierQuantity(sg, &p, quantity))

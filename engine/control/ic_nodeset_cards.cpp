@@ -82,6 +82,18 @@ template <class T> NodePairItem ReadNodePair(ControlCardReader<T>& r) {
     return item;
 }
 
+// A V(a,b)=value item where the cursor stands at one: handed to `add`, or
+// refused with the card's trouble message. False when no pair stands there.
+template <class T>
+bool TakeNodePair(ControlCardReader<T>& r, std::wstring_view trouble,
+                  void (*add)(CKTcircuit<T>*, std::wstring_view, std::wstring_view, double)) {
+    if (!AtNodePair(r.Cursor())) return false;
+    const NodePairItem pair = ReadNodePair(r);
+    if (!pair.ok) RaiseTarvexErrorStr(trouble, pair.a + L"," + pair.b);
+    add(r.Circuit(), pair.a, pair.b, pair.value);
+    return true;
+}
+
 // The record of a name the node table holds, through the look-up that also
 // counts the mention as a use; null when the two disagree.
 template <class T> CKTnode<T>* KnownNode(ControlCardReader<T>& r, const std::wstring& name) {
@@ -98,12 +110,7 @@ template <class T> void ReadNodesetCard(ControlCardReader<T>& r) {
     CKTcircuit<T>* ckt = r.Circuit();
     for (std::wstring item = r.Token(); !item.empty(); item = r.Token()) {
         if (item == L"v") {
-            if (AtNodePair(r.Cursor())) {
-                const NodePairItem pair = ReadNodePair(r);
-                if (!pair.ok) RaiseTarvexErrorStr(kTrouble, pair.a + L"," + pair.b);
-                CKTaddNodesetPair(ckt, pair.a, pair.b, pair.value);
-                continue;
-            }
+            if (TakeNodePair(r, kTrouble, &CKTaddNodesetPair<T>)) continue;
             const std::wstring name = r.PlainToken();
             RealOf<T> x = 0;
             if (IsKnownNodeName(ckt, name, r.Tables()).first) {
@@ -138,12 +145,7 @@ template <class T> void ReadIcCard(ControlCardReader<T>& r) {
     CKTcircuit<T>* ckt = r.Circuit();
     for (std::wstring item = r.Token(); !item.empty(); item = r.Token()) {
         if (item == L"v") {
-            if (AtNodePair(r.Cursor())) {
-                const NodePairItem pair = ReadNodePair(r);
-                if (!pair.ok) RaiseTarvexErrorStr(kTroubleV, pair.a + L"," + pair.b);
-                CKTaddIcPair(ckt, pair.a, pair.b, pair.value);
-                continue;
-            }
+            if (TakeNodePair(r, kTroubleV, &CKTaddIcPair<T>)) continue;
             const std::wstring name = r.PlainToken();
             RealOf<T> x = 0;
             if (!r.ReadReal(x)) RaiseTarvexErrorStr(kTroubleV, name);

@@ -29,4 +29,15 @@ std::size_t SizedBlockSize(const void* p);
 
 template <class T> void DeleteVirtual(T* object) { delete object; }
 
+// Deletes every node of a singly linked list (linked through `next`) and frees
+// the sized text block each one owns; null is accepted.
+template <class Node> void FreeSizedTextList(Node* list, wchar_t* Node::*text) {
+    while (list) {
+        Node* next = list->next;
+        SizedFree(list->*text);
+        delete list;
+        list = next;
+    }
+}
+
 } // namespace tarvex

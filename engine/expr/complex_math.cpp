@@ -3,6 +3,7 @@
 #include "engine/expr/complex_math.h"
 
 #include "engine/core/math_constants.h"
+#include "engine/expr/expr_kinds.h"
 #include "engine/expr/expr_state.h"
 #include "engine/expr/function_table.h"
 #include "engine/expr/value_functions.h"
@@ -41,6 +42,20 @@ template <class T> ComplexValue<T> ComplexDivide(const ComplexValue<T>& a, const
     const RealOf<T> r = b.re / b.im;
     const RealOf<T> d = std::fma(r, b.re, b.im);
     return {std::fma(a.re, r, a.im) / d, std::fma(a.im, r, -a.re) / d};
+}
+
+template <class T>
+ComplexValue<T> ComplexArithmetic(std::int32_t kind, const ComplexValue<T>& a, const ComplexValue<T>& b) {
+    switch (kind) {
+    case PT_PLUS:
+        return ComplexAdd(a, b);
+    case PT_MINUS:
+        return ComplexSubtract(a, b);
+    case PT_TIMES:
+        return ComplexMultiply(a, b);
+    default:
+        return ComplexDivide(a, b);
+    }
 }
 
 template <class T> ComplexValue<T> ComplexAbs(const ComplexValue<T>& z) {
@@ -241,6 +256,8 @@ ComplexValue<T> ApplyComplexFunction(ExprState<T>& g, ValueFunctionPtr f, RealOf
     template ComplexValue<T> ComplexMultiply(const ComplexValue<T>&, const ComplexValue<T>&);                \
     template ComplexValue<T> ComplexDivide(const ComplexValue<T>&, const ComplexValue<T>&);                  \
     template ComplexValue<T> ComplexPow(const ComplexValue<T>&, const ComplexValue<T>&);                     \
+    template ComplexValue<T> ComplexArithmetic(std::int32_t, const ComplexValue<T>&,                         \
+                                               const ComplexValue<T>&);                                      \
     template ComplexValue<T> ApplyComplexFunction(ExprState<T>&, ValueFunctionPtr, RealOf<T>,            \
                                                   RealOf<T>);                                                \
     TARVEX_COMPLEX_UNARY(T, ComplexAbs)                                                                      \

@@ -9,6 +9,8 @@
 #include "engine/expr/expr_state_fwd.h"
 #include "engine/expr/value_function.h"
 
+#include <cstdint>
+
 namespace tarvex {
 
 template <class T> ComplexValue<T> ComplexAdd(const ComplexValue<T>& a, const ComplexValue<T>& b);
@@ -16,6 +18,11 @@ template <class T> ComplexValue<T> ComplexSubtract(const ComplexValue<T>& a, con
 template <class T> ComplexValue<T> ComplexMultiply(const ComplexValue<T>& a, const ComplexValue<T>& b);
 // a / b by Smith's scaling with the larger part of the divisor.
 template <class T> ComplexValue<T> ComplexDivide(const ComplexValue<T>& a, const ComplexValue<T>& b);
+
+// a op b for the arithmetic operator of a parse-node kind: PT_PLUS, PT_MINUS,
+// PT_TIMES, and the division for any other kind.
+template <class T>
+ComplexValue<T> ComplexArithmetic(std::int32_t kind, const ComplexValue<T>& a, const ComplexValue<T>& b);
 
 // (|z|, 0), scaled so that huge parts do not overflow.
 template <class T> ComplexValue<T> ComplexAbs(const ComplexValue<T>& z);

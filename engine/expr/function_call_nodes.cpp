@@ -37,12 +37,6 @@ std::wstring DisplayName(std::wstring_view deviceName) {
     return out;
 }
 
-template <class T> INPparseNode<T>* NewTrackedNode(ExprState<T>& g) {
-    auto* node = new INPparseNode<T>();
-    RegisterObject(g.objectRegistry, node);
-    return node;
-}
-
 // Index of the entry of that kind and text, appended when there is none.
 template <class T> std::int32_t TextVariable(CompiledExpression<T>& e, std::int32_t kind, std::wstring_view text) {
     for (std::size_t i = 0; i < e.varKinds.size(); ++i)
@@ -101,13 +95,7 @@ template <class T> bool IsComma(const INPparseNode<T>* node) {
 template <class T>
 INPparseNode<T>* BuildStateFunctionNode(ExpressionBuild<T>& b, const FunctionTableRow<T>& row, INPparseNode<T>* arg) {
     using R = RealOf<T>;
-    INPparseNode<T>* node = NewTrackedNode(b.g);
-    node->kind = PT_STATEFUNC;
-    node->opcode = row.opcode;
-    node->function = row.function;
-    node->nargs = row.nargs;
-    node->name = row.name;
-    node->needsContext = row.needsContext;
+    INPparseNode<T>* node = MakeRowCallNode(b.g, PT_STATEFUNC, row);
     auto record = std::make_unique<StateRecord<T>>();
     record->opcode = row.opcode;
     node->state = record.get();
@@ -177,7 +165,7 @@ INPparseNode<T>* MakeNodeFromElement(ExpressionBuild<T>& b, const sPTelement<T>&
         break;
     }
     const wchar_t* name = std::get<VALUE_NAME>(element.value);
-    INPparseNode<T>* node = NewTrackedNode(b.g);
+    INPparseNode<T>* node = MakeBlankNode(b.g);
     if (!reference) {
         for (const wchar_t* special : kSpecialNames) {
             if (!SameText(name, special)) continue;
@@ -275,13 +263,7 @@ INPparseNode<T>* BuildFunctionCallNode(ExpressionBuild<T>& b, const wchar_t* nam
         break;
     }
     if (row.opcode != OP_TABLE) RaiseInternalError(141);
-    INPparseNode<T>* node = NewTrackedNode(b.g);
-    node->kind = PT_FUNCTION;
-    node->opcode = row.opcode;
-    node->function = row.function;
-    node->nargs = row.nargs;
-    node->name = row.name;
-    node->needsContext = row.needsContext;
+    INPparseNode<T>* node = MakeRowCallNode(b.g, PT_FUNCTION, row);
     node->args = CollectListItems(arg);
     if (node->args.size() == 3) {
         // A table of a single point is that point's value.

@@ -28,14 +28,8 @@ template <class T> bool HasRealRightConstant(const ExprState<T>& g, const Node<T
     return n->kind == kind && IsRealConstant(g, n->right);
 }
 
-template <class T> Node<T>* NewNode(ExprState<T>& g) {
-    auto* node = new Node<T>();
-    RegisterObject(g.objectRegistry, node);
-    return node;
-}
-
 template <class T> Node<T>* NewOperatorNode(ExprState<T>& g, std::int32_t kind, Node<T>* l, Node<T>* r) {
-    Node<T>* node = NewNode(g);
+    Node<T>* node = MakeBlankNode(g);
     node->kind = kind;
     node->left = l;
     node->right = r;
@@ -44,17 +38,6 @@ template <class T> Node<T>* NewOperatorNode(ExprState<T>& g, std::int32_t kind, 
 
 template <class T> const FunctionTableRow<T>& RowOf(std::int32_t opcode) {
     return FunctionTable<T>()[FindFunctionRowIndex<T>(opcode)];
-}
-
-template <class T> Node<T>* NewCallNode(ExprState<T>& g, const FunctionTableRow<T>& row) {
-    Node<T>* node = NewNode(g);
-    node->kind = PT_FUNCTION;
-    node->name = row.name;
-    node->opcode = row.opcode;
-    node->function = row.function;
-    node->nargs = row.nargs;
-    node->needsContext = row.needsContext;
-    return node;
 }
 
 // The row's value function on real arguments; missing trailing arguments are 0.
@@ -217,6 +200,24 @@ template <class T> Node<T>* SimplifyLogic(ExprState<T>& g, std::int32_t kind, No
 
 } // namespace
 
+template <class T> INPparseNode<T>* MakeBlankNode(ExprState<T>& g) {
+    auto* node = new INPparseNode<T>();
+    RegisterObject(g.objectRegistry, node);
+    return node;
+}
+
+template <class T>
+INPparseNode<T>* MakeRowCallNode(ExprState<T>& g, std::int32_t kind, const FunctionTableRow<T>& row) {
+    INPparseNode<T>* node = MakeBlankNode(g);
+    node->kind = kind;
+    node->name = row.name;
+    node->opcode = row.opcode;
+    node->function = row.function;
+    node->nargs = row.nargs;
+    node->needsContext = row.needsContext;
+    return node;
+}
+
 template <class T>
 INPparseNode<T>* MakeParseNode(ExprState<T>& g, std::int32_t kind, INPparseNode<T>* l, INPparseNode<T>* r) {
     if (!l || !r) return nullptr;
@@ -292,14 +293,14 @@ template <class T> INPparseNode<T>* MakeConstantNode(ExprState<T>& g, RealOf<T> 
 }
 
 template <class T> INPparseNode<T>* MakeVariableNode(ExprState<T>& g, std::int32_t index) {
-    Node<T>* node = NewNode(g);
+    Node<T>* node = MakeBlankNode(g);
     node->kind = PT_VARIABLE;
     node->varIndex = index;
     return node;
 }
 
 template <class T> INPparseNode<T>* MakeFunctionNode0(ExprState<T>& g, std::int32_t opcode) {
-    return NewCallNode(g, RowOf<T>(opcode));
+    return MakeRowCallNode(g, PT_FUNCTION, RowOf<T>(opcode));
 }
 
 template <class T>
@@ -323,7 +324,7 @@ INPparseNode<T>* MakeFunctionNode(ExprState<T>& g, std::int32_t opcode, INPparse
             return x->left;
         }
     }
-    Node<T>* node = NewCallNode(g, row);
+    Node<T>* node = MakeRowCallNode(g, PT_FUNCTION, row);
     node->left = x;
     return node;
 }
@@ -338,7 +339,7 @@ INPparseNode<T>* MakeFunctionNode2(ExprState<T>& g, std::int32_t opcode, INPpars
     }
     // pow is the power operator, so its simplifications apply and no pow call node exists.
     if (opcode == OP_POW) return MakeParseNode(g, PT_POWER, a1, a2);
-    Node<T>* node = NewCallNode(g, row);
+    Node<T>* node = MakeRowCallNode(g, PT_FUNCTION, row);
     node->left = a1;
     node->right = a2;
     return node;
@@ -356,7 +357,7 @@ INPparseNode<T>* MakeFunctionNode3(ExprState<T>& g, std::int32_t opcode, INPpars
         if (IsConstant(a1)) return a1->value > 0.5 ? a2 : a3;
         if (TreesEqual(a2, a3)) return a2;
     }
-    Node<T>* node = NewCallNode(g, row);
+    Node<T>* node = MakeRowCallNode(g, PT_FUNCTION, row);
     node->left = a1;
     node->middle = a2;
     node->right = a3;
@@ -371,7 +372,7 @@ INPparseNode<T>* MakeFunctionNode4(ExprState<T>& g, std::int32_t opcode, INPpars
         const Real<T> a[6] = {a1->value, a2->value, a3->value, a4->value, 0, 0};
         return FoldRealCall(g, row, a);
     }
-    Node<T>* node = NewCallNode(g, row);
+    Node<T>* node = MakeRowCallNode(g, PT_FUNCTION, row);
     node->left = a1;
     node->middle = a2;
     node->right = a3;
@@ -487,6 +488,8 @@ template <class T> int FindFunctionRowIndex(std::int32_t opcode) {
 }
 
 #define TARVEX_PARSE_NODE_BUILDERS(T)                                                                        \
+    template INPparseNode<T>* MakeBlankNode(ExprState<T>&);                                                  \
+    template INPparseNode<T>* MakeRowCallNode(ExprState<T>&, std::int32_t, const FunctionTableRow<T>&);      \
     template INPparseNode<T>* MakeParseNode(ExprState<T>&, std::int32_t, INPparseNode<T>*,                   \
                                             INPparseNode<T>*);                                               \
     template INPparseNode<T>* MakeConstantNode(ExprState<T>&, RealOf<T>);                                    \

@@ -18,6 +18,7 @@
 namespace tarvex {
 
 template <class T> class INPparseNode;
+template <class T> struct FunctionTableRow;
 
 // The constants that the constructors fold and the differentiator looks for: any
 // constant (null is none); one whose imaginary part does not count (always
@@ -32,6 +33,12 @@ template <class T> bool IsRealConstantOf(const ExprState<T>& g, const INPparseNo
     return IsRealConstant(g, n) && n->value == v;
 }
 
+// A new node with every field at its default, for the builders that fill it in.
+template <class T> INPparseNode<T>* MakeBlankNode(ExprState<T>& g);
+// A new node of that kind carrying a function-table row's call (its name, opcode,
+// value function, argument count and context need); the caller adds the arguments.
+template <class T>
+INPparseNode<T>* MakeRowCallNode(ExprState<T>& g, std::int32_t kind, const FunctionTableRow<T>& row);
 // An operator node (kinds 1-14, 21, 22) combining l and r, possibly simplified;
 // null when either operand is null.
 template <class T> INPparseNode<T>* MakeParseNode(ExprState<T>& g, std::int32_t kind, INPparseNode<T>* l, INPparseNode<T>* r);

@@ -62,28 +62,24 @@ template <class T> struct SmallSignal {
             if (r.re > upper.re) r = upper;
             return r;
         }
-        case OP_LIM_DER6: {
-            if (n->nargs != 6) break;
+        case OP_LIM_DER6:
+        case OP_LIM_DER4: {
+            // Inside the limits the derivative is the fourth argument; outside them the
+            // four-argument form gives 0, the six-argument one the argument of the limit
+            // passed (the fifth for a, the sixth for b).
+            const bool six = n->opcode == OP_LIM_DER6;
+            if (six ? n->nargs != 6 : n->nargs < 4) break;
             const R x = Eval(g, n->left, v, w).re;
             const R a = Eval(g, n->middle, v, w).re;
             const R b = Eval(g, n->right, v, w).re;
             const R lo = a <= b ? a : b;
             const R hi = a <= b ? b : a;
             if (x >= lo && x <= hi) return Eval(g, n->fourth, v, w);
+            if (!six) return C{0, 0};
             // The lower limit is a when a <= b, else b; the upper the other.
             const bool aIsLower = a <= b;
             if (x < lo) return Eval(g, aIsLower ? n->fifth : n->sixth, v, w);
             return Eval(g, aIsLower ? n->sixth : n->fifth, v, w);
-        }
-        case OP_LIM_DER4: {
-            if (n->nargs < 4) break;
-            const R x = Eval(g, n->left, v, w).re;
-            const R a = Eval(g, n->middle, v, w).re;
-            const R b = Eval(g, n->right, v, w).re;
-            const R lo = a <= b ? a : b;
-            const R hi = a <= b ? b : a;
-            if (x >= lo && x <= hi) return Eval(g, n->fourth, v, w);
-            return C{0, 0};
         }
         case OP_HYPOT: {
             if (n->nargs != 2) break;
@@ -185,21 +181,13 @@ template <class T> struct SmallSignal {
                 return Flag(l != r);
             }
         }
-        case PT_PLUS: {
-            const C l = Eval(g, n->left, v, w);
-            return ComplexAdd<T>(l, Eval(g, n->right, v, w));
-        }
-        case PT_MINUS: {
-            const C l = Eval(g, n->left, v, w);
-            return ComplexSubtract<T>(l, Eval(g, n->right, v, w));
-        }
-        case PT_TIMES: {
-            const C l = Eval(g, n->left, v, w);
-            return ComplexMultiply<T>(l, Eval(g, n->right, v, w));
-        }
+        case PT_PLUS:
+        case PT_MINUS:
+        case PT_TIMES:
         case PT_DIVIDE: {
             const C l = Eval(g, n->left, v, w);
-            return ComplexDivide<T>(l, Eval(g, n->right, v, w));
+            const C r = Eval(g, n->right, v, w);
+            return ComplexArithmetic<T>(n->kind, l, r);
         }
         case PT_POWER: {
             const C e = Eval(g, n->right, v, w);

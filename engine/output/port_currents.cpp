@@ -20,6 +20,7 @@
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_record_bases.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/netlist/models/model_types.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/netlist/subckt/hierarchy_names.h"
 #include "engine/output/output_names.h"
@@ -36,11 +37,8 @@ namespace tarvex {
 
 namespace {
 
-constexpr std::int32_t kSwitchType = 30;
-constexpr std::int32_t kSwitch2Type = 31;
 constexpr std::int32_t kVccsType = 33;
 constexpr std::int32_t kVcvsType = 34;
-constexpr std::int32_t kVdmosType = 15;
 
 // One terminal's contribution: the terminal whose node is matched, the terminal
 // position whose leg text names the pin, the sign and up to two legs.
@@ -55,16 +53,14 @@ struct TerminalRule {
 // The contributions of a device type by its node count; empty for a count
 // without rules.
 std::vector<TerminalRule> RulesFor(std::int32_t type, std::uint32_t nodes) {
-    if (type == kSwitchType || type == kSwitch2Type || type == kVccsType || type == kVcvsType) nodes = 2;
+    if (type == kSwType || type == kSw2Type || type == kVccsType || type == kVcvsType) nodes = 2;
     switch (nodes) {
     case 2: {
-        const int s = (type == kSwitchType || type == kSwitch2Type) ? -1 : 1;
+        const int s = (type == kSwType || type == kSw2Type) ? -1 : 1;
         return {{1, 1, s, {0, 0}, 1}, {2, 2, -s, {0, 0}, 1}};
     }
     case 3:
-        return {{1, 1, 1, {0, 0}, 1},
-                {type == kVdmosType ? 4 : 2, 2, 1, {1, 0}, 1},
-                {3, 3, -1, {0, 1}, 2}};
+        return {{1, 1, 1, {0, 0}, 1}, {type == kVdmos1Type ? 4 : 2, 2, 1, {1, 0}, 1}, {3, 3, -1, {0, 1}, 2}};
     case 4: {
         const bool classicMos = type >= 11 && type <= 13;
         return {{1, 1, 1, {0, 0}, 1},

@@ -9,34 +9,40 @@
 namespace tarvex {
 namespace {
 
+// Of the entries offered with their positions, the one of smallest position past
+// `after`, leaving out `skip`: the choice of a walk along a row or a column.
+struct FirstPastPosition {
+    std::int32_t skip;
+    std::int32_t after;
+    std::int32_t best = kNone;
+    std::int32_t bestPos = 0;
+
+    void Offer(std::int32_t entry, std::int32_t p) {
+        if (entry == skip || p <= after) return;
+        if (best == kNone || p < bestPos) {
+            best = entry;
+            bestPos = p;
+        }
+    }
+};
+
 // The first active element of the row (column) at position i in the list
 // form's order, leaving out `skip`; with `after`, the first past position after.
 template <class T>
 inline std::int32_t ActiveSubmatrix<T>::FirstInRow(std::int32_t i, std::int32_t skip, std::int32_t after) {
-    std::int32_t best = kNone, bestPos = 0;
+    FirstPastPosition pick{skip, after};
     ForRow(m_rowAt[static_cast<std::size_t>(i)], [&](const Item& x, std::size_t) {
-        const std::int32_t p = m_posOfCol[static_cast<std::size_t>(x.other)];
-        if (x.entry == skip || p <= after) return;
-        if (best == kNone || p < bestPos) {
-            best = x.entry;
-            bestPos = p;
-        }
+        pick.Offer(x.entry, m_posOfCol[static_cast<std::size_t>(x.other)]);
     });
-    return best;
+    return pick.best;
 }
 
 template <class T>
 inline std::int32_t ActiveSubmatrix<T>::FirstInCol(std::int32_t i, std::int32_t skip, std::int32_t after) {
-    std::int32_t best = kNone, bestPos = 0;
-    ForCol(m_colAt[static_cast<std::size_t>(i)], [&](const Item& x) {
-        const std::int32_t p = m_posOfRow[static_cast<std::size_t>(x.other)];
-        if (x.entry == skip || p <= after) return;
-        if (best == kNone || p < bestPos) {
-            best = x.entry;
-            bestPos = p;
-        }
-    });
-    return best;
+    FirstPastPosition pick{skip, after};
+    ForCol(m_colAt[static_cast<std::size_t>(i)],
+           [&](const Item& x) { pick.Offer(x.entry, m_posOfRow[static_cast<std::size_t>(x.other)]); });
+    return pick.best;
 }
 
 // Whether magnitude m of `pivot` is at most the relative threshold times the

@@ -129,24 +129,22 @@ void WriteSheetTexts(std::FILE* file, const sSchematic& sheet) {
 
 void WriteDefaultModels(std::FILE* file, const NetlistRecord& record) {
     const SchematicModelSettings& s = SchematicModel();
-    const auto lib = [&](const std::wstring& path) {
-        if (!path.empty() && FileExists(path.c_str())) FilePrintfUTF16(file, L".lib %ls\n", path.c_str());
+    // Each kind of part the sheet uses: its default models, then its library when that file exists.
+    const struct {
+        bool used;
+        const wchar_t* models;
+        const std::wstring& library;
+    } kinds[] = {
+        {record.diode, L".model D D\n", s.standardDiodes},
+        {record.bipolar, L".model NPN NPN\n.model PNP PNP\n", s.standardBipolars},
+        {record.jfet, L".model NJF NJF\n.model PJF PJF\n", s.standardJFETs},
+        {record.mosfet, L".model NMOS NMOS\n.model PMOS PMOS\n", s.standardMOSFETs},
     };
-    if (record.diode) {
-        PutText(file, L".model D D\n");
-        lib(s.standardDiodes);
-    }
-    if (record.bipolar) {
-        PutText(file, L".model NPN NPN\n.model PNP PNP\n");
-        lib(s.standardBipolars);
-    }
-    if (record.jfet) {
-        PutText(file, L".model NJF NJF\n.model PJF PJF\n");
-        lib(s.standardJFETs);
-    }
-    if (record.mosfet) {
-        PutText(file, L".model NMOS NMOS\n.model PMOS PMOS\n");
-        lib(s.standardMOSFETs);
+    for (const auto& kind : kinds) {
+        if (!kind.used) continue;
+        PutText(file, kind.models);
+        if (!kind.library.empty() && FileExists(kind.library.c_str()))
+            FilePrintfUTF16(file, L".lib %ls\n", kind.library.c_str());
     }
 }
 

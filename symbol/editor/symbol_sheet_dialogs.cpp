@@ -97,11 +97,29 @@ protected:
     QPoint m_pointerBefore;
 };
 
+// A sheet over one editing session of the rules: Cancel is the session's Cancel
+// and OK its Ok, with what the sheet does just before and after that Ok.
+template <class Session> class SessionSheet : public SymbolSheetDialog {
+protected:
+    using SymbolSheetDialog::SymbolSheetDialog;
+    virtual void BeforeOk() {}
+    virtual void AfterOk() {}
+    int OnOK() override {
+        BeforeOk();
+        const int code = m_session.Ok();
+        AfterOk();
+        return code;
+    }
+    int OnCancel() override { return m_session.Cancel(); }
+
+    Session m_session;
+};
+
 // ---- Pin editor ----
 
-class PinEditorSheet : public SymbolSheetDialog {
+class PinEditorSheet : public SessionSheet<PinEditSession> {
 public:
-    PinEditorSheet(SymbolView& view, std::int32_t pin) : SymbolSheetDialog(view, "pinEditor", "Pin") {
+    PinEditorSheet(SymbolView& view, std::int32_t pin) : SessionSheet(view, "pinEditor", "Pin") {
         auto* form = new QFormLayout;
         m_name = Field(form, "pinName", "Pin name:");
         m_order = Field(form, "pinOrder", "SpiceOrder:");
@@ -163,13 +181,8 @@ private:
         m_session.Edit(f);
         Changed();
     }
-    int OnOK() override {
-        Write();
-        return m_session.Ok();
-    }
-    int OnCancel() override { return m_session.Cancel(); }
+    void BeforeOk() override { Write(); }
 
-    PinEditSession m_session;
     QLineEdit *m_name, *m_order, *m_offset;
     QButtonGroup* m_group;
     QCheckBox* m_vertical;
@@ -177,9 +190,9 @@ private:
 
 // ---- Pin table ----
 
-class PinTableSheet : public SymbolSheetDialog {
+class PinTableSheet : public SessionSheet<PinTableSession> {
 public:
-    explicit PinTableSheet(SymbolView& view) : SymbolSheetDialog(view, "pinTableEditor", "Pin Table") {
+    explicit PinTableSheet(SymbolView& view) : SessionSheet(view, "pinTableEditor", "Pin Table") {
         m_table = new QTableWidget(this);
         m_table->setObjectName(QStringLiteral("pinTable"));
         m_table->setColumnCount(2);
@@ -219,14 +232,8 @@ private:
                 m_table->setItem(static_cast<int>(row), column, new QTableWidgetItem(Q(m_session.Cell(row, column))));
         m_loading = false;
     }
-    int OnOK() override {
-        const int code = m_session.Ok();
-        Changed();
-        return code;
-    }
-    int OnCancel() override { return m_session.Cancel(); }
+    void AfterOk() override { Changed(); }
 
-    PinTableSession m_session;
     QTableWidget* m_table;
     bool m_loading = false;
 };
@@ -276,10 +283,10 @@ struct TextControls {
 
 // ---- Attribute editor ----
 
-class AttributeEditorSheet : public SymbolSheetDialog {
+class AttributeEditorSheet : public SessionSheet<AttributeEditSession> {
 public:
     AttributeEditorSheet(SymbolView& view, std::int32_t attribute)
-        : SymbolSheetDialog(view, "attributeEditor", "Attribute") {
+        : SessionSheet(view, "attributeEditor", "Attribute") {
         m_title = new QLabel(this);
         m_title->setObjectName(QStringLiteral("attributeName"));
         m_value = new QLineEdit(this);
@@ -310,10 +317,7 @@ private:
         m_session.Edit(f);
         Changed();
     }
-    int OnOK() override { return m_session.Ok(); }
-    int OnCancel() override { return m_session.Cancel(); }
 
-    AttributeEditSession m_session;
     QLabel* m_title;
     QLineEdit* m_value;
     TextControls m_controls;
@@ -321,9 +325,10 @@ private:
 
 // ---- Attribute table ----
 
-class AttributeTableSheet : public SymbolSheetDialog {
+class AttributeTableSheet : public SessionSheet<AttributeTableSession> {
 public:
-    explicit AttributeTableSheet(SymbolView& view) : SymbolSheetDialog(view, "attributeTable", "Symbol Attributes") {
+    explicit AttributeTableSheet(SymbolView& view)
+        : SessionSheet(view, "attributeTable", "Symbol Attributes") {
         m_table = new QTableWidget(kSymbolAttributeRows, 3, this);
         m_table->setObjectName(QStringLiteral("attributeRows"));
         m_table->setHorizontalHeaderLabels({QStringLiteral("Attribute"), QStringLiteral("Value"), QStringLiteral("Shown")});
@@ -390,14 +395,8 @@ private:
             Act(m_session.Confirm(question->clickedButton() == question->button(QMessageBox::Yes)), row);
         });
     }
-    int OnOK() override {
-        const int code = m_session.Ok();
-        Changed();
-        return code;
-    }
-    int OnCancel() override { return m_session.Cancel(); }
+    void AfterOk() override { Changed(); }
 
-    AttributeTableSession m_session;
     QTableWidget* m_table;
     QLabel* m_description;
     bool m_loading = false;
@@ -405,9 +404,9 @@ private:
 
 // ---- Text editor ----
 
-class TextEditorSheet : public SymbolSheetDialog {
+class TextEditorSheet : public SessionSheet<TextEditSession> {
 public:
-    TextEditorSheet(SymbolView& view, std::int32_t text) : SymbolSheetDialog(view, "symbolTextEditor", "Text") {
+    TextEditorSheet(SymbolView& view, std::int32_t text) : SessionSheet(view, "symbolTextEditor", "Text") {
         m_text = new QLineEdit(this);
         m_text->setObjectName(QStringLiteral("textString"));
         m_layout->addWidget(m_text);
@@ -435,23 +434,18 @@ private:
         m_session.Edit(f);
         Changed();
     }
-    int OnOK() override {
-        Write();
-        return m_session.Ok();
-    }
-    int OnCancel() override { return m_session.Cancel(); }
+    void BeforeOk() override { Write(); }
 
-    TextEditSession m_session;
     QLineEdit* m_text;
     TextControls m_controls;
 };
 
 // ---- Line-style editor ----
 
-class LineStyleSheet : public SymbolSheetDialog {
+class LineStyleSheet : public SessionSheet<LineStyleSession> {
 public:
     LineStyleSheet(SymbolView& view, SymbolItemKind shape, std::int32_t index)
-        : SymbolSheetDialog(view, "lineStyleEditor", "Line Style") {
+        : SessionSheet(view, "lineStyleEditor", "Line Style") {
         m_title = new QLabel(QStringLiteral("Choose the Line Style"), this);
         m_title->setObjectName(QStringLiteral("lineStyleTitle"));
         m_combo = new QComboBox(this);
@@ -472,10 +466,6 @@ public:
     }
 
 private:
-    int OnOK() override { return m_session.Ok(); }
-    int OnCancel() override { return m_session.Cancel(); }
-
-    LineStyleSession m_session;
     QLabel* m_title;
     QComboBox* m_combo;
 };

@@ -11,6 +11,7 @@
 #include <cwchar>
 #include <numbers>
 #include <string>
+#include <utility>
 
 namespace tarvex {
 
@@ -153,7 +154,13 @@ std::uint32_t FlagPointsInBox(std::int32_t xmin, std::int32_t ymin, std::int32_t
 
 bool LabelBox(sPoint a, TextSize size, std::int32_t d, std::int32_t code, bool centredAllowed,
               sPoint box[2]) {
-    const std::int32_t W = size.width, H = size.height;
+    // A vertical label (bit 32) takes the box of its horizontal placement with
+    // width and height exchanged.
+    std::int32_t W = size.width, H = size.height;
+    if ((code & 32) != 0) {
+        std::swap(W, H);
+        code &= ~32;
+    }
     const auto set = [&](std::int32_t x0, std::int32_t x1, std::int32_t y0, std::int32_t y1) {
         box[0] = {x0, y0};
         box[1] = {x1, y1};
@@ -171,17 +178,6 @@ bool LabelBox(sPoint a, TextSize size, std::int32_t d, std::int32_t code, bool c
     case 16:
         if (!centredAllowed) return false;
         return set(a.x - Half(W), a.x + Half(W), a.y - Half(H), a.y + Half(H));
-    case 33:
-        return set(a.x + d, a.x + d + H, a.y - Half(W), a.y + Half(W));
-    case 34:
-        return set(a.x - d - H, a.x - d, a.y - Half(W), a.y + Half(W));
-    case 36:
-        return set(a.x - Half(H), a.x + Half(H), a.y + d, a.y + d + W);
-    case 40:
-        return set(a.x - Half(H), a.x + Half(H), a.y - d - W, a.y - d);
-    case 48:
-        if (!centredAllowed) return false;
-        return set(a.x - Half(H), a.x + Half(H), a.y - Half(W), a.y + Half(W));
     default:
         return false;
     }

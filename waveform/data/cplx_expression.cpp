@@ -4,6 +4,8 @@
 
 #include "waveform/data/cplx_expr_engine.h"
 
+#include <memory>
+
 namespace tarvex {
 
 namespace {
@@ -13,55 +15,36 @@ std::complex<double> ToStd(const WaveCplx& z) {
 } // namespace
 
 CCplxExpression::CCplxExpression(InterfaceVars* settings)
-    : m_engine(std::make_unique<CplxExprEngine>(settings)) {}
+    : WaveExpression(std::make_unique<CplxExprEngine>(settings)) {}
 
 CCplxExpression::~CCplxExpression() = default;
 
+// The context the base holds is always this class's own kind.
+CplxExprEngine& CCplxExpression::Engine() const {
+    return static_cast<CplxExprEngine&>(*m_context);
+}
+
 std::wstring CCplxExpression::Compile(const wchar_t* text, CRawSimDataSet* set, bool deriveUnits) {
-    return m_engine->Compile(text, set, deriveUnits);
+    return Engine().Compile(text, set, deriveUnits);
 }
 
 std::wstring CCplxExpression::CompileForMeas(const wchar_t* text, CRawSimDataSet* set,
                                              const MeasResultRecord* results, std::int32_t count,
                                              std::vector<ParamTableElement>* params) {
-    m_engine->SetMeasContext(results, count, params);
-    return m_engine->Compile(text, set, false);
+    Engine().SetMeasContext(results, count, params);
+    return Engine().Compile(text, set, false);
 }
 
 std::complex<double> CCplxExpression::EvalAt(const double* row, std::int64_t step) {
-    return ToStd(m_engine->EvalAt(row, step));
+    return ToStd(Engine().EvalAt(row, step));
 }
 
 std::complex<double> CCplxExpression::EvalPoint(std::uint64_t point, std::int64_t step) {
-    return ToStd(m_engine->EvalPoint(point, step));
+    return ToStd(Engine().EvalPoint(point, step));
 }
 
 std::complex<double> CCplxExpression::EvalInterpolated(std::uint64_t i, std::int64_t step, double x) {
-    return ToStd(m_engine->EvalInterpolated(i, step, x));
-}
-
-bool CCplxExpression::IsCompiled() const {
-    return m_engine->HasTree();
-}
-
-const std::wstring& CCplxExpression::Units() const {
-    return m_engine->Units();
-}
-
-std::int32_t CCplxExpression::VoltageRefs() const {
-    return m_engine->VoltageRefs();
-}
-
-std::int32_t CCplxExpression::CurrentRefs() const {
-    return m_engine->CurrentRefs();
-}
-
-const std::wstring& CCplxExpression::CompiledText() const {
-    return m_engine->CompiledText();
-}
-
-std::wstring CCplxExpression::TreeText() const {
-    return m_engine->TreeText();
+    return ToStd(Engine().EvalInterpolated(i, step, x));
 }
 
 } // namespace tarvex

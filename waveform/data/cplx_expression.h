@@ -4,11 +4,10 @@
 // between rows. Angles are degrees unless RadianMeasure is on.
 #pragma once
 
-#include "waveform/data/wave_expr_error.h"
+#include "waveform/data/wave_expression.h"
 
 #include <complex>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,15 +19,11 @@ class InterfaceVars;
 struct MeasResultRecord;
 struct ParamTableElement;
 
-class CCplxExpression {
+class CCplxExpression : public WaveExpression {
 public:
-    using ExprError = WaveExprError;
-
     // The settings are shared and not owned; they must outlive the object.
     explicit CCplxExpression(InterfaceVars* settings);
     ~CCplxExpression();
-    CCplxExpression(const CCplxExpression&) = delete;
-    CCplxExpression& operator=(const CCplxExpression&) = delete;
 
     // Empty on success, else the message (never empty). A later compile
     // replaces the tree. With deriveUnits the units text is set afterwards.
@@ -50,18 +45,8 @@ public:
     // segment uses the last segment.
     std::complex<double> EvalInterpolated(std::uint64_t i, std::int64_t step, double x);
 
-    bool IsCompiled() const;
-    // The normalised unit text of the last compile with units derived.
-    const std::wstring& Units() const;
-    std::int32_t VoltageRefs() const;
-    std::int32_t CurrentRefs() const;
-    // Diagnostics: the text parsed after user-function expansion, and the
-    // compiled tree as text ("(var(1)*2)", "sqrt(var(2))", "6.283185307179586").
-    const std::wstring& CompiledText() const;
-    std::wstring TreeText() const;
-
 private:
-    std::unique_ptr<CplxExprEngine> m_engine;
+    CplxExprEngine& Engine() const;
 };
 
 } // namespace tarvex

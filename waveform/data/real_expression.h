@@ -4,10 +4,9 @@
 // arithmetic; a value is the real part at an axis value on one segment.
 #pragma once
 
-#include "waveform/data/wave_expr_error.h"
+#include "waveform/data/wave_expression.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,10 +18,8 @@ class RealExprEngine;
 struct MeasResultRecord;
 struct ParamTableElement;
 
-class CRealExpression {
+class CRealExpression : public WaveExpression {
 public:
-    using ExprError = WaveExprError;
-
     // Compile flags.
     static constexpr unsigned kMagnitudeAxis = 1; // a transient without steps: |time|, curved segments
     static constexpr unsigned kNoiseData = 2;     // noise densities: units per root hertz
@@ -31,8 +28,6 @@ public:
     // The settings are shared and not owned; they must outlive the object.
     explicit CRealExpression(InterfaceVars* settings);
     ~CRealExpression();
-    CRealExpression(const CRealExpression&) = delete;
-    CRealExpression& operator=(const CRealExpression&) = delete;
 
     // Empty on success, else the message. Sets the load-request bit of the axis
     // and of every variable the text names; the caller then loads them.
@@ -47,17 +42,8 @@ public:
     // compiled tree, and for data that are not loaded.
     double EvalAt(std::uint64_t point, std::int64_t step, double x);
 
-    bool IsCompiled() const;
-    const std::wstring& Units() const;
-    std::int32_t VoltageRefs() const;
-    std::int32_t CurrentRefs() const;
-    // Diagnostics: the text parsed after user-function expansion, and the
-    // compiled tree as text ("(var(1)*2)", "sqrt(var(2))", "6.283185307179586").
-    const std::wstring& CompiledText() const;
-    std::wstring TreeText() const;
-
 private:
-    std::unique_ptr<RealExprEngine> m_engine;
+    RealExprEngine& Engine() const;
 };
 
 } // namespace tarvex

@@ -6,9 +6,11 @@
 
 #include "engine/core/interface_vars.h"
 #include "engine/expr/complex_math.h"
+#include "engine/expr/expr_kinds.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/data/step_info.h"
 
+#include <cstdint>
 #include <limits>
 
 namespace tarvex {
@@ -35,24 +37,23 @@ WaveCplx WaveExprContext::EvaluateTree() {
     }
 }
 
+// The operator nodes carry the parse-node kinds of the engine's expressions, so
+// that both evaluate their arithmetic alike.
+static_assert(static_cast<std::int32_t>(kWaveNodeAdd) == PT_PLUS &&
+              static_cast<std::int32_t>(kWaveNodeSubtract) == PT_MINUS &&
+              static_cast<std::int32_t>(kWaveNodeMultiply) == PT_TIMES &&
+              static_cast<std::int32_t>(kWaveNodeDivide) == PT_DIVIDE);
+
 WaveCplx WaveExprContext::Evaluate(WaveExprNode* node) {
     if (!node) return {0.0, 0.0};
     switch (node->kind) {
-    case kWaveNodeAdd: {
-        const WaveCplx a = Evaluate(node->left);
-        return ComplexAdd<B64>(a, Evaluate(node->right));
-    }
-    case kWaveNodeSubtract: {
-        const WaveCplx a = Evaluate(node->left);
-        return ComplexSubtract<B64>(a, Evaluate(node->right));
-    }
-    case kWaveNodeMultiply: {
-        const WaveCplx a = Evaluate(node->left);
-        return ComplexMultiply<B64>(a, Evaluate(node->right));
-    }
+    case kWaveNodeAdd:
+    case kWaveNodeSubtract:
+    case kWaveNodeMultiply:
     case kWaveNodeDivide: {
         const WaveCplx a = Evaluate(node->left);
-        return ComplexDivide<B64>(a, Evaluate(node->right));
+        const WaveCplx b = Evaluate(node->right);
+        return ComplexArithmetic<B64>(static_cast<std::int32_t>(node->kind), a, b);
     }
     case kWaveNodePower: {
         const WaveCplx base = Evaluate(node->left);

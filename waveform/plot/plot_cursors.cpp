@@ -712,15 +712,23 @@ std::uint64_t SnapCursorLeft(const CursorAxis& ax, std::uint64_t j, double o) {
     return d0 > 1e-6 && d1 > 1e-6 ? j + 1 : j;
 }
 
+// Cursor i when a step of k can move it, else null: a cursor on a set of fewer
+// than two samples is switched off instead.
+sCursor* SteppableCursor(sPane& pane, int i, CRawSimDataSet* set, std::int64_t k) {
+    sCursor* c = CursorOf(pane, i);
+    if (!c || k == 0 || !(c->m_state & kCursorEnabled)) return nullptr;
+    if (!CursorSetHasData(set) || set->m_nPoints < 2) {
+        c->m_state &= ~kCursorEnabled;
+        return nullptr;
+    }
+    return c;
+}
+
 } // namespace
 
 void StepCursorSamples(sPane& pane, int i, CRawSimDataSet* set, std::int64_t k) {
-    sCursor* c = CursorOf(pane, i);
-    if (!c || k == 0 || !(c->m_state & kCursorEnabled)) return;
-    if (!CursorSetHasData(set) || set->m_nPoints < 2) {
-        c->m_state &= ~kCursorEnabled;
-        return;
-    }
+    sCursor* c = SteppableCursor(pane, i, set, k);
+    if (!c) return;
     CursorAxis ax(set);
     if (!ax.Usable()) {
         c->m_state &= ~kCursorEnabled;
@@ -792,12 +800,8 @@ void StepCursorSamples(sPane& pane, int i, CRawSimDataSet* set, std::int64_t k) 
 }
 
 void StepCursorRuns(sPane& pane, int i, CRawSimDataSet* set, int k) {
-    sCursor* c = CursorOf(pane, i);
-    if (!c || k == 0 || !(c->m_state & kCursorEnabled)) return;
-    if (!CursorSetHasData(set) || set->m_nPoints < 2) {
-        c->m_state &= ~kCursorEnabled;
-        return;
-    }
+    sCursor* c = SteppableCursor(pane, i, set, k);
+    if (!c) return;
     CursorAxis ax(set);
     if (!ax.Usable()) return;
     const std::uint64_t n = ax.N();

@@ -211,6 +211,12 @@ bool UsableGrab(const PlotViewModel& model, const PaneViewGrab& grab) {
            (grab.horizontal || grab.vertical);
 }
 
+// The pane of index `at`, or null for an index outside the panes.
+sPane* PaneAt(PlotViewModel& model, int at) {
+    if (at < 0 || at >= static_cast<int>(model.Panes().size())) return nullptr;
+    return &model.Panes()[static_cast<std::size_t>(at)];
+}
+
 } // namespace
 
 PaneViewGrab GrabPaneView(const std::vector<sPane>& panes, const CRawSimDataSet* set, PlotPoint p) {
@@ -407,12 +413,12 @@ void TogglePaneGrid(PlotViewModel& model, PlotPoint rightMouseDown) {
 }
 
 void TogglePaneGrid(PlotViewModel& model, int at) {
-    if (at < 0 || at >= static_cast<int>(model.Panes().size())) return;
-    sPane& pane = model.Panes()[static_cast<std::size_t>(at)];
-    pane.m_gridStyle = !pane.m_gridStyle;
-    if (pane.m_gridStyle && model.DataSet()) {
-        SetHorizontalTicks(pane, model.DataSet(), true);
-        SetVerticalTicks(pane, model.DataSet());
+    sPane* pane = PaneAt(model, at);
+    if (!pane) return;
+    pane->m_gridStyle = !pane->m_gridStyle;
+    if (pane->m_gridStyle && model.DataSet()) {
+        SetHorizontalTicks(*pane, model.DataSet(), true);
+        SetVerticalTicks(*pane, model.DataSet());
     }
     model.Redraw();
 }
@@ -422,9 +428,9 @@ void TogglePaneDataPoints(PlotViewModel& model, PlotPoint rightMouseDown) {
 }
 
 void TogglePaneDataPoints(PlotViewModel& model, int at) {
-    if (at < 0 || at >= static_cast<int>(model.Panes().size())) return;
-    sPane& pane = model.Panes()[static_cast<std::size_t>(at)];
-    pane.m_largePixels = !pane.m_largePixels;
+    sPane* pane = PaneAt(model, at);
+    if (!pane) return;
+    pane->m_largePixels = !pane->m_largePixels;
     model.Redraw();
 }
 

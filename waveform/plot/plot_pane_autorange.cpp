@@ -73,6 +73,19 @@ void HorizontalReset(sPane& pane, CRawSimDataSet* set) {
     RangeHorizontalData(pane, set, pane.m_xLow, pane.m_xHigh, true);
 }
 
+// The axes as a set first shows them: its full horizontal range with the units of
+// its axis variable, vertical ranges of 0 to 1, and the ticks of both.
+void ResetAxes(sPane& pane, CRawSimDataSet* set) {
+    HorizontalReset(pane, set);
+    pane.m_yLow[0] = pane.m_yLow[1] = 0.0;
+    pane.m_yHigh[0] = pane.m_yHigh[1] = 1.0;
+    pane.m_xTolerance = 1e-10;
+    pane.m_yResolution[0] = pane.m_yResolution[1] = 0.0;
+    pane.m_xUnits = AxisVariableUnits(set);
+    SetHorizontalTicks(pane, set, true);
+    SetVerticalTicks(pane, set);
+}
+
 void CopyScaling(const AxisInfo& from, sPane& pane, int a) {
     pane.m_yMult[a] = from.m_mult;
     pane.m_yLog[a] = from.m_log;
@@ -99,14 +112,7 @@ void RangePane(sPane& pane, CRawSimDataSet* set, int flags) {
         pane.m_pltMag = true;
         pane.m_pltPhase = true;
         if (set->m_nPoints == 1) pane.m_pltGroupDelay = false;
-        HorizontalReset(pane, set);
-        pane.m_yLow[0] = pane.m_yLow[1] = 0.0;
-        pane.m_yHigh[0] = pane.m_yHigh[1] = 1.0;
-        pane.m_xTolerance = 1e-10;
-        pane.m_yResolution[0] = pane.m_yResolution[1] = 0.0;
-        pane.m_xUnits = AxisVariableUnits(set);
-        SetHorizontalTicks(pane, set, true);
-        SetVerticalTicks(pane, set);
+        ResetAxes(pane, set);
     }
     if ((flags & kRangeHorizontalMinimum) != 0) {
         HorizontalReset(pane, set);
@@ -189,14 +195,7 @@ void InitPane(sPane& pane, CRawSimDataSet* set, PlotViewModel* view) {
     }
     if ((set->m_flags & kRawFlagLog) != 0) pane.m_xLog = true;
     if ((set->m_flags & kRawFlagLinear) != 0) pane.m_xLog = false;
-    HorizontalReset(pane, set);
-    pane.m_yLow[0] = pane.m_yLow[1] = 0.0;
-    pane.m_yHigh[0] = pane.m_yHigh[1] = 1.0;
-    pane.m_xTolerance = 1e-10;
-    pane.m_yResolution[0] = pane.m_yResolution[1] = 0.0;
-    pane.m_xUnits = AxisVariableUnits(set);
-    SetHorizontalTicks(pane, set, true);
-    SetVerticalTicks(pane, set);
+    ResetAxes(pane, set);
     pane.m_eyeDelay = set->m_eyeDelay;
     pane.m_eyeBaudRate = set->m_baudRate;
     pane.m_gridStyle = false;

@@ -22,12 +22,7 @@ Card* NewCard(wchar_t* text, std::int32_t lineNumber, std::int32_t origin, std::
 }
 
 void FreeCardList(Card* list) {
-    while (list) {
-        Card* next = list->next;
-        SizedFree(list->text);
-        delete list;
-        list = next;
-    }
+    FreeSizedTextList(list, &Card::text);
 }
 
 Card* DeleteCardAfter(Card* prev) {

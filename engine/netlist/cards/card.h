@@ -48,6 +48,23 @@ struct CardListRelease {
 using CardListOwner = std::unique_ptr<Card, CardListRelease>;
 // Unlinks and frees the card after `prev`; returns the card that follows it.
 Card* DeleteCardAfter(Card* prev);
+// Unlinks every card after `head` that `take` picks (it sees each card once, in
+// deck order, and may change it) and returns them in reverse deck order, null
+// when none.
+template <class Take> Card* UnlinkCards(Card* head, Take take) {
+    Card* result = nullptr;
+    for (Card* prev = head; prev->next;) {
+        Card* c = prev->next;
+        if (take(c)) {
+            prev->next = c->next;
+            c->next = result;
+            result = c;
+            continue;
+        }
+        prev = c;
+    }
+    return result;
+}
 // Replaces a card's text by `text` (taken over) and frees the old one.
 void ReplaceCardText(Card* card, wchar_t* text);
 // Takes a card out of further reading: its first character becomes '*' (an

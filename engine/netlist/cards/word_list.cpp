@@ -159,12 +159,7 @@ WordNode* PushWord(WordNode* list, const wchar_t* word, std::size_t length) {
 }
 
 void FreeStringList(WordNode* list) {
-    while (list) {
-        WordNode* next = list->next;
-        SizedFree(list->word);
-        delete list;
-        list = next;
-    }
+    FreeSizedTextList(list, &WordNode::word);
 }
 
 std::uint8_t IsNumericStartInTempList(SolverGlobalsCommon&, const wchar_t* text) {

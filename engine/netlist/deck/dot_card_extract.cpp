@@ -10,28 +10,23 @@ namespace tarvex {
 
 Card* ExtractDotCards(SolverGlobalsCommon& g, Card* head, const wchar_t* keyword) {
     if (!head) return nullptr;
-    Card* result = nullptr;
     int depth = 0;
-    for (Card* prev = head; prev->next;) {
-        Card* c = prev->next;
+    return UnlinkCards(head, [&](Card* c) {
         if (StartsWithNoCase(L".subckt", c->text)) {
             ++depth;
-        } else if (StartsWithNoCase(L".ends", c->text)) {
+            return false;
+        }
+        if (StartsWithNoCase(L".ends", c->text)) {
             if (depth == 0) {
                 LogWrite(g, FormatWide(L"Stray \".ends\" card: {:s}\n", MessageText(c)));
                 c->text[0] = L'*';
             } else {
                 --depth;
             }
-        } else if (depth == 0 && StartsWithNoCase(keyword, c->text)) {
-            prev->next = c->next;
-            c->next = result;
-            result = c;
-            continue;
+            return false;
         }
-        prev = c;
-    }
-    return result;
+        return depth == 0 && StartsWithNoCase(keyword, c->text);
+    });
 }
 
 } // namespace tarvex

@@ -67,24 +67,15 @@ void ConvertDcSweepToStep(Card* deck) {
 
 Card* ExtractStepCards(Card* deck) {
     if (!deck) return nullptr;
-    Card* result = nullptr;
     int depth = 0;
-    for (Card* prev = deck; prev->next;) {
-        Card* c = prev->next;
+    return UnlinkCards(deck, [&](Card* c) {
         if (std::wcsncmp(c->text, L".temp", 5) == 0) ConvertTempCard(c);
         if (StartsWithNoCase(L".subckt", c->text))
             ++depth;
         else if (StartsWithNoCase(L".ends", c->text))
             --depth;
-        if (depth == 0 && !c->fromLibrary && StartsWithNoCase(L".step", c->text)) {
-            prev->next = c->next;
-            c->next = result;
-            result = c;
-            continue;
-        }
-        prev = c;
-    }
-    return result;
+        return depth == 0 && !c->fromLibrary && StartsWithNoCase(L".step", c->text);
+    });
 }
 
 void MergeStepCards(Card* steps) {
