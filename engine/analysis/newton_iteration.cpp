@@ -4,7 +4,9 @@
 // (junction -> fix -> float; small-signal, transient start and prediction ->
 // float). The two solution vectors are swapped at the end of every iteration that
 // goes on, so that every return leaves the last solve in `rhs`. Nothing here
-// allocates once the matrix is built: the vectors are swapped, never copied.
+// allocates once the matrix is built (but for the record of the last order while
+// the operating point reorders every iteration): the vectors are swapped, never
+// copied.
 #include "engine/analysis/newton_iteration.h"
 
 #include "engine/circuit/analysis_modes.h"
@@ -348,6 +350,66 @@ template <class T> bool TightenPivoting(CKTcircuit<T>* ckt) {
     return true;
 }
 
+// While the operating point reorders before every factorisation: the matrix as
+// loaded for the last ordering, and whether that ordering kept the order it
+// started from (no exchange, no fill-in). Loaded again with the very same values,
+// under thresholds that choose alike, the matrix would be ordered into that same
+// order once more, with the same pivots, fill-ins and values; so the
+// factorisation keeps the order and makes the ordering's values in it. The
+// iterations of a linear circuit all load one matrix: after its second ordering
+// (its first has made the fill-ins, which the second counts) none is needed.
+template <class T> class RepeatedOrder {
+public:
+    using R = RealOf<T>;
+
+    void Enter(const MatrixFrame<T>& m) {
+        m_values.clear();
+        ForEachValue(m, [this](R v) { m_values.push_back(v); });
+        m_rows = m.IntToExtRowMap;
+        m_cols = m.IntToExtColMap;
+        m_elements = m.Elements;
+        m_fillins = m.Fillins;
+        m_kept = false;
+    }
+    void Leave(const MatrixFrame<T>& m, bool factored) {
+        m_kept = factored && m.Elements == m_elements && m.Fillins == m_fillins && m.IntToExtRowMap == m_rows &&
+                 m.IntToExtColMap == m_cols;
+        m_rel = m.RelThreshold;
+        m_abs = m.AbsThreshold;
+        m_turnedAway = m.AbsThresholdTurnedAway;
+    }
+    // Whether an ordering under these thresholds would come back to the order in
+    // place: a lower absolute threshold chooses alike when the one used turned no
+    // nonzero candidate away.
+    bool Repeats(const MatrixFrame<T>& m, R rel, R abs) const {
+        if (!m_kept || m.NeedsOrdering || m.Complex || m.Elements != m_elements || m.Fillins != m_fillins) return false;
+        if (!(rel == m_rel) || !(abs == m_abs || (abs < m_abs && m_turnedAway == 0))) return false;
+        std::size_t k = 0;
+        bool same = true;
+        ForEachValue(m, [&](R v) {
+            if (!same || k == m_values.size()) {
+                same = false;
+                return;
+            }
+            const R was = m_values[k++];
+            same = v == was && std::signbit(v) == std::signbit(was);
+        });
+        return same && k == m_values.size();
+    }
+
+private:
+    template <class F> static void ForEachValue(const MatrixFrame<T>& m, F f) {
+        for (std::int32_t c = 1; c <= m.Size; ++c)
+            for (const MatrixElement<T>* e = m.FirstInCol[c]; e; e = e->NextInCol) f(e->Real);
+    }
+
+    std::vector<R> m_values;
+    std::vector<std::int32_t> m_rows, m_cols;
+    std::int32_t m_elements = 0, m_fillins = 0, m_turnedAway = 0;
+    R m_rel = 0, m_abs = 0;
+    bool m_kept = false;
+};
+
 } // namespace
 
 template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
@@ -360,6 +422,7 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
     // they are not what the order in use costs, so the early termination leaves
     // them out.
     std::int32_t discardedFillins = 0;
+    RepeatedOrder<T> lastOrder;
     StageClock stage(g.logInternals != 0);
     for (unsigned k = 0;; ++k) {
         ckt->nonConvergence.store(0);
@@ -371,7 +434,6 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
         g.statLoadTime += loadTime;
         g.statLoadTimeTotal += loadTime;
 
-        if (g.reorderEachIter) matrix->NeedsOrdering = 1;
         matrix->OrderServesOneSolve = g.reorderEachIter;
         g.niIterCount = k;
         g.fillIns = matrix->Fillins;
@@ -390,6 +452,18 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
         matrix->Complex = 0;
         spAddToDiagonal(*matrix, DiagonalConductance(ckt));
 
+        // The thresholds of the coming ordering: the circuit's, or those spFactor
+        // orders with (the matrix's relative one, no absolute one).
+        const bool explicitOrder = (ckt->CKTniState & NISHOULDREORDER) != 0;
+        const R relTol = static_cast<R>(explicitOrder ? ckt->CKTpivotRelTol : 0.0);
+        const R absTol = static_cast<R>(explicitOrder ? ckt->CKTpivotAbsTol : 0.0);
+        bool repeatOrder = false;
+        if (g.reorderEachIter) {
+            repeatOrder = lastOrder.Repeats(*matrix, relTol > 0 && relTol <= 1 ? relTol : matrix->RelThreshold,
+                                            absTol < 0 ? matrix->AbsThreshold : absTol);
+            if (!repeatOrder) matrix->NeedsOrdering = 1;
+        }
+
         // Only an iteration whose change test will run needs its solve checked.
         const bool solveChecked =
             k >= 1 && ckt->nonConvergence.load() == 0 && ResidualWithinChangeTolerance(ckt);
@@ -398,11 +472,25 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
         // A refactorisation may carry the forward substitution along (the pivot
         // chain and the forward chain then overlap); the solve only completes it.
         bool forwardDone = false;
-        if (ckt->CKTniState & NISHOULDREORDER) {
-            const R largest = LargestElement(*matrix);
-            const int r = spOrderAndFactor<T>(matrix, nullptr, 1, static_cast<R>(ckt->CKTpivotRelTol),
-                                              static_cast<R>(ckt->CKTpivotAbsTol));
+        if (repeatOrder && !explicitOrder) {
+            // The ordering spFactor would make, which comes back to the order in place.
+            const int r = spFactorAsOrdered<T>(matrix, relTol, absTol);
             g.statFactorTime += stage.Seconds();
+            if (r == 8) {
+                ckt->CKTniState |= NISHOULDREORDER;
+                continue;
+            }
+            if (r != 0) {
+                ckt->iterationCounts[0] += k + 1;
+                return r;
+            }
+        } else if (explicitOrder) {
+            const R largest = LargestElement(*matrix);
+            const bool records = g.reorderEachIter && matrix->NeedsOrdering;
+            if (records) lastOrder.Enter(*matrix);
+            const int r = spOrderAndFactor<T>(matrix, nullptr, 1, relTol, absTol);
+            g.statFactorTime += stage.Seconds();
+            if (records) lastOrder.Leave(*matrix, r == 0);
             if (r != 0) return SingularMatrix(ckt, g, r, k);
             ckt->CKTniState &= ~NISHOULDREORDER;
             // Factors that lost too many digits would only give noise: reload and
