@@ -305,12 +305,16 @@ template <class T> bool ResidualWithinChangeTolerance(CKTcircuit<T>* ckt) {
     return RowsWithinBounds(check);
 }
 
-// The largest magnitude of the matrix, taken before a factorisation.
-template <class T> RealOf<T> LargestElement(const MatrixFrame<T>& m) {
+// The largest magnitude of the matrix, taken before a factorisation; with `values`,
+// every value is kept there too, in column order.
+template <class T> RealOf<T> LargestElement(const MatrixFrame<T>& m, std::vector<RealOf<T>>* values) {
     RealOf<T> largest = 0;
+    if (values) values->clear();
     for (std::int32_t c = 1; c <= m.Size; ++c)
-        for (const MatrixElement<T>* e = m.FirstInCol[c]; e; e = e->NextInCol)
+        for (const MatrixElement<T>* e = m.FirstInCol[c]; e; e = e->NextInCol) {
             largest = std::max(largest, std::fabs(e->Real));
+            if (values) values->push_back(e->Real);
+        }
     return largest;
 }
 
@@ -362,9 +366,9 @@ template <class T> class RepeatedOrder {
 public:
     using R = RealOf<T>;
 
+    // The values go into Values() first, in the matrix's column order.
+    std::vector<R>& Values() { return m_values; }
     void Enter(const MatrixFrame<T>& m) {
-        m_values.clear();
-        ForEachValue(m, [this](R v) { m_values.push_back(v); });
         m_rows = m.IntToExtRowMap;
         m_cols = m.IntToExtColMap;
         m_elements = m.Elements;
@@ -385,24 +389,16 @@ public:
         if (!m_kept || m.NeedsOrdering || m.Complex || m.Elements != m_elements || m.Fillins != m_fillins) return false;
         if (!(rel == m_rel) || !(abs == m_abs || (abs < m_abs && m_turnedAway == 0))) return false;
         std::size_t k = 0;
-        bool same = true;
-        ForEachValue(m, [&](R v) {
-            if (!same || k == m_values.size()) {
-                same = false;
-                return;
+        for (std::int32_t c = 1; c <= m.Size; ++c)
+            for (const MatrixElement<T>* e = m.FirstInCol[c]; e; e = e->NextInCol) {
+                if (k == m_values.size()) return false;
+                const R was = m_values[k++];
+                if (!(e->Real == was && std::signbit(e->Real) == std::signbit(was))) return false;
             }
-            const R was = m_values[k++];
-            same = v == was && std::signbit(v) == std::signbit(was);
-        });
-        return same && k == m_values.size();
+        return k == m_values.size();
     }
 
 private:
-    template <class F> static void ForEachValue(const MatrixFrame<T>& m, F f) {
-        for (std::int32_t c = 1; c <= m.Size; ++c)
-            for (const MatrixElement<T>* e = m.FirstInCol[c]; e; e = e->NextInCol) f(e->Real);
-    }
-
     std::vector<R> m_values;
     std::vector<std::int32_t> m_rows, m_cols;
     std::int32_t m_elements = 0, m_fillins = 0, m_turnedAway = 0;
@@ -485,8 +481,8 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
                 return r;
             }
         } else if (explicitOrder) {
-            const R largest = LargestElement(*matrix);
             const bool records = g.reorderEachIter && matrix->NeedsOrdering;
+            const R largest = LargestElement(*matrix, records ? &lastOrder.Values() : nullptr);
             if (records) lastOrder.Enter(*matrix);
             const int r = spOrderAndFactor<T>(matrix, nullptr, 1, relTol, absTol);
             g.statFactorTime += stage.Seconds();
