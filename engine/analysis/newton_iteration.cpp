@@ -468,19 +468,7 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
         // A refactorisation may carry the forward substitution along (the pivot
         // chain and the forward chain then overlap); the solve only completes it.
         bool forwardDone = false;
-        if (repeatOrder && !explicitOrder) {
-            // The ordering spFactor would make, which comes back to the order in place.
-            const int r = spFactorAsOrdered<T>(matrix, relTol, absTol);
-            g.statFactorTime += stage.Seconds();
-            if (r == 8) {
-                ckt->CKTniState |= NISHOULDREORDER;
-                continue;
-            }
-            if (r != 0) {
-                ckt->iterationCounts[0] += k + 1;
-                return r;
-            }
-        } else if (explicitOrder) {
+        if (explicitOrder) {
             const bool records = g.reorderEachIter && matrix->NeedsOrdering;
             const R largest = LargestElement(*matrix, records ? &lastOrder.Values() : nullptr);
             if (records) lastOrder.Enter(*matrix);
@@ -496,7 +484,9 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
                 continue;
             }
         } else {
-            const int r = spFactorForwardReal(g, matrix, ckt->rhs.data(), forwardDone);
+            // A repeated order stands for the ordering spFactor would make.
+            const int r = repeatOrder ? spFactorAsOrdered<T>(matrix, relTol, absTol)
+                                      : spFactorForwardReal(g, matrix, ckt->rhs.data(), forwardDone);
             g.statFactorTime += stage.Seconds();
             if (r == 8) {
                 // A zero pivot under the old order: reload and reorder.
