@@ -366,6 +366,12 @@ template <class T> class RepeatedOrder {
 public:
     using R = RealOf<T>;
 
+    // The direct factorisation walks the element lists; past some 2^18 elements (10
+    // MB of records; a 100x100 mesh's factor has 390,000) its cache misses cost more
+    // than the ordering's elimination on its compact arrays, and the order is made
+    // again.
+    static bool Pays(const MatrixFrame<T>& m) { return m.Elements <= (std::int32_t(1) << 18); }
+
     // The values go into Values() first, in the matrix's column order.
     std::vector<R>& Values() { return m_values; }
     void Enter(const MatrixFrame<T>& m) {
@@ -381,12 +387,24 @@ public:
         m_rel = m.RelThreshold;
         m_abs = m.AbsThreshold;
         m_turnedAway = m.AbsThresholdTurnedAway;
+        m_listChanges = m.RowListChanges;
+    }
+    // After the ordering took the kept order in place (its pivots all passing):
+    // still kept unless it moved the order; the thresholds stay those of the search.
+    void Retake(const MatrixFrame<T>& m, bool factored) {
+        m_kept = m_kept && factored && m.Elements == m_elements && m.Fillins == m_fillins &&
+                 m.IntToExtRowMap == m_rows && m.IntToExtColMap == m_cols;
+        m_listChanges = m.RowListChanges;
     }
     // Whether an ordering under these thresholds would come back to the order in
     // place: a lower absolute threshold chooses alike when the one used turned no
-    // nonzero candidate away.
+    // nonzero candidate away. Any other ordering since (or new element, or stripped
+    // fill-in) has changed the lists, and the order in place is not the one kept.
     bool Repeats(const MatrixFrame<T>& m, R rel, R abs) const {
-        if (!m_kept || m.NeedsOrdering || m.Complex || m.Elements != m_elements || m.Fillins != m_fillins) return false;
+        if (!m_kept || m.NeedsOrdering || m.Complex || m.RowListChanges != m_listChanges) return false;
+        if (m.Elements != m_elements || m.Fillins != m_fillins || m.IntToExtRowMap != m_rows ||
+            m.IntToExtColMap != m_cols)
+            return false;
         if (!(rel == m_rel) || !(abs == m_abs || (abs < m_abs && m_turnedAway == 0))) return false;
         std::size_t k = 0;
         for (std::int32_t c = 1; c <= m.Size; ++c)
@@ -402,6 +420,7 @@ private:
     std::vector<R> m_values;
     std::vector<std::int32_t> m_rows, m_cols;
     std::int32_t m_elements = 0, m_fillins = 0, m_turnedAway = 0;
+    std::uint64_t m_listChanges = 0;
     R m_rel = 0, m_abs = 0;
     bool m_kept = false;
 };
@@ -469,12 +488,15 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
         // chain and the forward chain then overlap); the solve only completes it.
         bool forwardDone = false;
         if (explicitOrder) {
-            const bool records = g.reorderEachIter && matrix->NeedsOrdering;
+            const bool records = g.reorderEachIter && matrix->NeedsOrdering && RepeatedOrder<T>::Pays(*matrix);
             const R largest = LargestElement(*matrix, records ? &lastOrder.Values() : nullptr);
             if (records) lastOrder.Enter(*matrix);
             const int r = spOrderAndFactor<T>(matrix, nullptr, 1, relTol, absTol);
             g.statFactorTime += stage.Seconds();
-            if (records) lastOrder.Leave(*matrix, r == 0);
+            if (records)
+                lastOrder.Leave(*matrix, r == 0);
+            else if (repeatOrder)
+                lastOrder.Retake(*matrix, r == 0);
             if (r != 0) return SingularMatrix(ckt, g, r, k);
             ckt->CKTniState &= ~NISHOULDREORDER;
             // Factors that lost too many digits would only give noise: reload and
