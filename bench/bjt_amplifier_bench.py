@@ -6,7 +6,8 @@ Each stage is an NPN (Gummel-Poon: rb, rc, re, cje, cjc, tf, vaf, ikf, ise)
 biased by a divider from a 10 V supply, with 1.2 kOhm at the collector and an
 unbypassed 1 kOhm at the emitter (a gain of about -1), coupled to the next by
 1 uF. The decks (a bias point alone, then an AC sweep of 800 points from 10 Hz
-to 1 GHz of the last collector; for 100 stages also one of 10,001 points) run
+to 1 GHz of the last collector; for 100 stages, and for a chain of 3, also one of
+10,001 points) run
 in both simulators (ngspice only as a black-box program); the table gives wall times, their ratio (also net of the
 bias-point run), and the largest relative difference of the last collector's
 voltage. bench/bjt_amplifier_bench.sh installs ngspice and builds tarvex first;
@@ -62,6 +63,7 @@ def main(argv):
     decks = [maker(n) for n in sizes for maker in (op_deck, ac_deck)]
     if not args.quick:
         decks.insert(2, ac_deck(100, LONG_SWEEP, "_10k"))  # the sweep itself outweighing start-up and bias point
+        decks.insert(0, ac_deck(3, LONG_SWEEP, "_10k"))  # the sweep alone: a small circuit at many frequencies
     for deck in decks:
         path = os.path.join(out_dir, deck.name + ".cir")
         with open(path, "w") as f:

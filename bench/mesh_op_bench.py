@@ -76,7 +76,7 @@ def power_grid(side, pitch=10):
 def deck_set(quick):
     if quick:
         return [resistor_mesh(10), resistor_mesh(20), power_grid(20)]
-    return [resistor_mesh(30), resistor_mesh(50), resistor_mesh(100), power_grid(100)]
+    return [resistor_mesh(30), resistor_mesh(50), resistor_mesh(60), resistor_mesh(100), power_grid(100)]
 
 
 # Tarvex's run statistics ("totiter = N", "fillins = N") and ngspice's acct listing

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Operating point of large 2-D networks, Tarvex against ngspice: linear resistor
-# meshes (30x30, 50x50, 100x100) and a 100x100 power grid fed by 100 supply pads,
+# meshes (30x30, 50x50, 60x60, 100x100) and a 100x100 power grid fed by 100 supply pads,
 # each `.op` in both simulators (runs interleaved); prints a Markdown table (wall
 # times, their ratio, iteration and fill-in counts, the largest difference of the
 # saved voltages). It reports; it never fails a build.

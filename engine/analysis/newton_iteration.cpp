@@ -4,7 +4,9 @@
 // (junction -> fix -> float; small-signal, transient start and prediction ->
 // float). The two solution vectors are swapped at the end of every iteration that
 // goes on, so that every return leaves the last solve in `rhs`. Nothing here
-// allocates once the matrix is built: the vectors are swapped, never copied.
+// allocates once the matrix is built (but for the record of the last order while
+// the operating point reorders every iteration): the vectors are swapped, never
+// copied.
 #include "engine/analysis/newton_iteration.h"
 
 #include "engine/circuit/analysis_modes.h"
@@ -303,12 +305,16 @@ template <class T> bool ResidualWithinChangeTolerance(CKTcircuit<T>* ckt) {
     return RowsWithinBounds(check);
 }
 
-// The largest magnitude of the matrix, taken before a factorisation.
-template <class T> RealOf<T> LargestElement(const MatrixFrame<T>& m) {
+// The largest magnitude of the matrix, taken before a factorisation; with `values`,
+// every value is kept there too, in column order.
+template <class T> RealOf<T> LargestElement(const MatrixFrame<T>& m, std::vector<RealOf<T>>* values) {
     RealOf<T> largest = 0;
+    if (values) values->clear();
     for (std::int32_t c = 1; c <= m.Size; ++c)
-        for (const MatrixElement<T>* e = m.FirstInCol[c]; e; e = e->NextInCol)
+        for (const MatrixElement<T>* e = m.FirstInCol[c]; e; e = e->NextInCol) {
             largest = std::max(largest, std::fabs(e->Real));
+            if (values) values->push_back(e->Real);
+        }
     return largest;
 }
 
@@ -348,6 +354,77 @@ template <class T> bool TightenPivoting(CKTcircuit<T>* ckt) {
     return true;
 }
 
+// While the operating point reorders before every factorisation: the matrix as
+// loaded for the last ordering, and whether that ordering kept the order it
+// started from (no exchange, no fill-in). Loaded again with the very same values,
+// under thresholds that choose alike, the matrix would be ordered into that same
+// order once more, with the same pivots, fill-ins and values; so the
+// factorisation keeps the order and makes the ordering's values in it. The
+// iterations of a linear circuit all load one matrix: after its second ordering
+// (its first has made the fill-ins, which the second counts) none is needed.
+template <class T> class RepeatedOrder {
+public:
+    using R = RealOf<T>;
+
+    // The direct factorisation walks the element lists; past some 2^18 elements (10
+    // MB of records; a 100x100 mesh's factor has 390,000) its cache misses cost more
+    // than the ordering's elimination on its compact arrays, and the order is made
+    // again.
+    static bool Pays(const MatrixFrame<T>& m) { return m.Elements <= (std::int32_t(1) << 18); }
+
+    // The values go into Values() first, in the matrix's column order.
+    std::vector<R>& Values() { return m_values; }
+    void Enter(const MatrixFrame<T>& m) {
+        m_rows = m.IntToExtRowMap;
+        m_cols = m.IntToExtColMap;
+        m_elements = m.Elements;
+        m_fillins = m.Fillins;
+        m_kept = false;
+    }
+    void Leave(const MatrixFrame<T>& m, bool factored) {
+        m_kept = factored && m.Elements == m_elements && m.Fillins == m_fillins && m.IntToExtRowMap == m_rows &&
+                 m.IntToExtColMap == m_cols;
+        m_rel = m.RelThreshold;
+        m_abs = m.AbsThreshold;
+        m_turnedAway = m.AbsThresholdTurnedAway;
+        m_listChanges = m.RowListChanges;
+    }
+    // After the ordering took the kept order in place (its pivots all passing):
+    // still kept unless it moved the order; the thresholds stay those of the search.
+    void Retake(const MatrixFrame<T>& m, bool factored) {
+        m_kept = m_kept && factored && m.Elements == m_elements && m.Fillins == m_fillins &&
+                 m.IntToExtRowMap == m_rows && m.IntToExtColMap == m_cols;
+        m_listChanges = m.RowListChanges;
+    }
+    // Whether an ordering under these thresholds would come back to the order in
+    // place: a lower absolute threshold chooses alike when the one used turned no
+    // nonzero candidate away. Any other ordering since (or new element, or stripped
+    // fill-in) has changed the lists, and the order in place is not the one kept.
+    bool Repeats(const MatrixFrame<T>& m, R rel, R abs) const {
+        if (!m_kept || m.NeedsOrdering || m.Complex || m.RowListChanges != m_listChanges) return false;
+        if (m.Elements != m_elements || m.Fillins != m_fillins || m.IntToExtRowMap != m_rows ||
+            m.IntToExtColMap != m_cols)
+            return false;
+        if (!(rel == m_rel) || !(abs == m_abs || (abs < m_abs && m_turnedAway == 0))) return false;
+        std::size_t k = 0;
+        for (std::int32_t c = 1; c <= m.Size; ++c)
+            for (const MatrixElement<T>* e = m.FirstInCol[c]; e; e = e->NextInCol) {
+                if (k == m_values.size()) return false;
+                const R was = m_values[k++];
+                if (!(e->Real == was && std::signbit(e->Real) == std::signbit(was))) return false;
+            }
+        return k == m_values.size();
+    }
+
+private:
+    std::vector<R> m_values;
+    std::vector<std::int32_t> m_rows, m_cols;
+    std::int32_t m_elements = 0, m_fillins = 0, m_turnedAway = 0;
+    std::uint64_t m_listChanges = 0;
+    R m_rel = 0, m_abs = 0;
+    bool m_kept = false;
+};
+
 } // namespace
 
 template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
@@ -360,6 +437,7 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
     // they are not what the order in use costs, so the early termination leaves
     // them out.
     std::int32_t discardedFillins = 0;
+    RepeatedOrder<T> lastOrder;
     StageClock stage(g.logInternals != 0);
     for (unsigned k = 0;; ++k) {
         ckt->nonConvergence.store(0);
@@ -371,7 +449,6 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
         g.statLoadTime += loadTime;
         g.statLoadTimeTotal += loadTime;
 
-        if (g.reorderEachIter) matrix->NeedsOrdering = 1;
         matrix->OrderServesOneSolve = g.reorderEachIter;
         g.niIterCount = k;
         g.fillIns = matrix->Fillins;
@@ -390,6 +467,18 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
         matrix->Complex = 0;
         spAddToDiagonal(*matrix, DiagonalConductance(ckt));
 
+        // The thresholds of the coming ordering: the circuit's, or those spFactor
+        // orders with (the matrix's relative one, no absolute one).
+        const bool explicitOrder = (ckt->CKTniState & NISHOULDREORDER) != 0;
+        const R relTol = static_cast<R>(explicitOrder ? ckt->CKTpivotRelTol : 0.0);
+        const R absTol = static_cast<R>(explicitOrder ? ckt->CKTpivotAbsTol : 0.0);
+        bool repeatOrder = false;
+        if (g.reorderEachIter) {
+            repeatOrder = lastOrder.Repeats(*matrix, relTol > 0 && relTol <= 1 ? relTol : matrix->RelThreshold,
+                                            absTol < 0 ? matrix->AbsThreshold : absTol);
+            if (!repeatOrder) matrix->NeedsOrdering = 1;
+        }
+
         // Only an iteration whose change test will run needs its solve checked.
         const bool solveChecked =
             k >= 1 && ckt->nonConvergence.load() == 0 && ResidualWithinChangeTolerance(ckt);
@@ -398,11 +487,16 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
         // A refactorisation may carry the forward substitution along (the pivot
         // chain and the forward chain then overlap); the solve only completes it.
         bool forwardDone = false;
-        if (ckt->CKTniState & NISHOULDREORDER) {
-            const R largest = LargestElement(*matrix);
-            const int r = spOrderAndFactor<T>(matrix, nullptr, 1, static_cast<R>(ckt->CKTpivotRelTol),
-                                              static_cast<R>(ckt->CKTpivotAbsTol));
+        if (explicitOrder) {
+            const bool records = g.reorderEachIter && matrix->NeedsOrdering && RepeatedOrder<T>::Pays(*matrix);
+            const R largest = LargestElement(*matrix, records ? &lastOrder.Values() : nullptr);
+            if (records) lastOrder.Enter(*matrix);
+            const int r = spOrderAndFactor<T>(matrix, nullptr, 1, relTol, absTol);
             g.statFactorTime += stage.Seconds();
+            if (records)
+                lastOrder.Leave(*matrix, r == 0);
+            else if (repeatOrder)
+                lastOrder.Retake(*matrix, r == 0);
             if (r != 0) return SingularMatrix(ckt, g, r, k);
             ckt->CKTniState &= ~NISHOULDREORDER;
             // Factors that lost too many digits would only give noise: reload and
@@ -412,7 +506,9 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
                 continue;
             }
         } else {
-            const int r = spFactorForwardReal(g, matrix, ckt->rhs.data(), forwardDone);
+            // A repeated order stands for the ordering spFactor would make.
+            const int r = repeatOrder ? spFactorAsOrdered<T>(matrix, relTol, absTol)
+                                      : spFactorForwardReal(g, matrix, ckt->rhs.data(), forwardDone);
             g.statFactorTime += stage.Seconds();
             if (r == 8) {
                 // A zero pivot under the old order: reload and reorder.

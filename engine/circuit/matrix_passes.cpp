@@ -15,7 +15,10 @@
 #include "engine/sparse/sparse_matrix.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace tarvex {
 
@@ -33,6 +36,59 @@ template <class T> int CompareElementAddress(const MatrixElement<T>* a, const Ma
     return 0;
 }
 
+namespace {
+
+// Every element record lies in one of the frame's pooled blocks, so the elements in
+// address order are the blocks' records in address order that some list holds:
+// marking each element's place in its block and reading the marks back from the
+// highest address down gives SortedElements without comparing addresses. False
+// (nothing written) when the blocks hold many more records than the lists, or an
+// element lies outside them, so that the caller sorts instead.
+template <class T> bool SortByBlockPlaces(MatrixFrame<T>& frame, std::int32_t count) {
+    using Element = MatrixElement<T>;
+    struct Block {
+        Element* first;
+        std::size_t records;
+        std::size_t mark; // where its marks start
+    };
+    std::vector<Block> blocks;
+    std::size_t records = 0;
+    for (const ElementBlock& b : frame.AllocationList) {
+        const std::size_t n = b.Bytes / sizeof(Element);
+        blocks.push_back({static_cast<Element*>(b.Records), n, 0});
+        records += n;
+    }
+    if (records > 16 * static_cast<std::size_t>(count) + 65536) return false; // a mark costs far less than a compare
+    std::sort(blocks.begin(), blocks.end(),
+              [](const Block& a, const Block& b) { return std::less<const Element*>()(a.first, b.first); });
+    std::size_t mark = 0;
+    for (Block& b : blocks) {
+        b.mark = mark;
+        mark += b.records;
+    }
+    std::vector<std::uint8_t> marked(records, 0);
+    const auto addressOf = [](const Element* e) { return reinterpret_cast<std::uintptr_t>(e); };
+    for (std::int32_t i = 0; i < count; ++i) {
+        const Element* e = frame.SortedElements[i];
+        auto at = std::upper_bound(blocks.begin(), blocks.end(), addressOf(e),
+                                   [&](std::uintptr_t a, const Block& b) { return a < addressOf(b.first); });
+        if (at == blocks.begin()) return false;
+        --at;
+        const std::uintptr_t offset = addressOf(e) - addressOf(at->first);
+        if (offset % sizeof(Element) != 0 || offset / sizeof(Element) >= at->records) return false;
+        std::uint8_t& m = marked[at->mark + offset / sizeof(Element)];
+        if (m) return false;
+        m = 1;
+    }
+    std::int32_t n = 0;
+    for (auto b = blocks.rbegin(); b != blocks.rend(); ++b)
+        for (std::size_t k = b->records; k-- > 0;)
+            if (marked[b->mark + k]) frame.SortedElements[n++] = b->first + k;
+    return true;
+}
+
+} // namespace
+
 template <class T> void spSortElements(MatrixFrame<T>& frame) {
     ChangeConstantLoads(); // the kept values follow the old order
     std::int32_t count = 0;
@@ -44,7 +100,7 @@ template <class T> void spSortElements(MatrixFrame<T>& frame) {
     std::int32_t n = 0;
     for (std::int32_t col = frame.Size; col >= 1; --col)
         for (MatrixElement<T>* e = frame.FirstInCol[col]; e; e = e->NextInCol) frame.SortedElements[n++] = e;
-    if (count >= 2)
+    if (count >= 2 && !SortByBlockPlaces(frame, count))
         std::sort(frame.SortedElements, frame.SortedElements + count,
                   [](const MatrixElement<T>* a, const MatrixElement<T>* b) { return CompareElementAddress(a, b) < 0; });
     // The records come from a few pooled blocks, so the runs are long: the complex

@@ -94,7 +94,7 @@ template <class T> inline bool ActiveSubmatrix<T>::ExceedsRelativeThreshold(std:
 
 template <class T> inline bool ActiveSubmatrix<T>::PassesThresholds(std::int32_t e) {
     const Real m = Mag(e);
-    return m > m_f->AbsThreshold && ExceedsRelativeThreshold(e, m);
+    return !BelowAbsThreshold(*m_f, m) && ExceedsRelativeThreshold(e, m);
 }
 
 template <class T>
@@ -161,7 +161,7 @@ template <class T> inline std::int32_t ActiveSubmatrix<T>::QuickSearchDiagonal(s
         const std::int32_t d = m_diag[static_cast<std::size_t>(i)];
         if (d == kNone) continue;
         const Real m = Mag(d);
-        if (m <= f.AbsThreshold) continue;
+        if (BelowAbsThreshold(f, m)) continue;
         minimum = f.MarkowitzProd[j];
         chosen = d;
         if (minimum != 1) continue;
@@ -193,7 +193,7 @@ template <class T> inline std::int32_t ActiveSubmatrix<T>::SearchDiagonal(std::i
         const std::int32_t d = m_diag[static_cast<std::size_t>(i)];
         if (d == kNone) continue;
         const Real m = Mag(d);
-        if (m <= f.AbsThreshold) continue;
+        if (BelowAbsThreshold(f, m)) continue;
         Real largest;
         if (RuledOutInColumn(d, m, largest)) continue;
         if (choice.Offer(d, f.MarkowitzProd[j], largest / m)) break;
@@ -228,7 +228,7 @@ template <class T> inline std::int32_t ActiveSubmatrix<T>::SearchEntireMatrix(st
                 largestMagnitude = m;
             }
             const std::int32_t product = MarkowitzProduct(f.MarkowitzRow[x.position], f.MarkowitzCol[pos]);
-            if (product > choice.minimum || m <= f.RelThreshold * largest || m <= f.AbsThreshold) continue;
+            if (product > choice.minimum || m <= f.RelThreshold * largest || BelowAbsThreshold(f, m)) continue;
             if (choice.Offer(x.entry, product, largest / m)) return choice.chosen;
         }
     }

@@ -81,17 +81,34 @@ int OrderByLists(MatrixFrame<T>& m, const typename T::Real* rhs, std::int32_t st
     return 0;
 }
 
-template <class T>
-int OrderAndFactor(MatrixFrame<T>* frame, typename T::Real* rhs, std::int32_t diagPivoting,
-                   typename T::Real relThreshold, typename T::Real absThreshold, OrderingForm form) {
+namespace {
+
+// Ordering (or factoring as an ordering does) needs a valid frame that is not factored yet.
+template <class T> void RequireOrderableFrame(const MatrixFrame<T>* frame) {
     if (!frame || static_cast<std::uint32_t>(frame->Error) > 6 || frame->Factored) RaiseInternalError(kInvalidFrameError);
-    MatrixFrame<T>& m = *frame;
-    ++m.RowListChanges; // either form of ordering relinks the lists
-    m.Error = 0;
+}
+
+// The thresholds an ordering takes: a relative one outside (0, 1] and a negative
+// absolute one keep the frame's.
+template <class T>
+void TakeThresholds(MatrixFrame<T>& m, typename T::Real& relThreshold, typename T::Real& absThreshold) {
     if (relThreshold <= 0 || relThreshold > 1) relThreshold = m.RelThreshold;
     m.RelThreshold = relThreshold;
     if (absThreshold < 0) absThreshold = m.AbsThreshold;
     m.AbsThreshold = absThreshold;
+}
+
+} // namespace
+
+template <class T>
+int OrderAndFactor(MatrixFrame<T>* frame, typename T::Real* rhs, std::int32_t diagPivoting,
+                   typename T::Real relThreshold, typename T::Real absThreshold, OrderingForm form) {
+    RequireOrderableFrame(frame);
+    MatrixFrame<T>& m = *frame;
+    ++m.RowListChanges; // either form of ordering relinks the lists
+    m.Error = 0;
+    TakeThresholds(m, relThreshold, absThreshold);
+    m.AbsThresholdTurnedAway = 0;
 
     std::int32_t step = 1;
     if (!m.NeedsOrdering) {
@@ -348,6 +365,30 @@ template <class T> int RefactorInOrder(SparseState<T>& g, MatrixFrame<T>& m, boo
 
 } // namespace
 
+// The direct refactorisation makes each value with the elimination's operations in
+// the elimination's order (a target takes its updates by ascending step), so that
+// the factors are the ordering's own, and no Matrix Compiler sequence is made for
+// an order that the caller's next ordering may change.
+template <class T>
+int spFactorAsOrdered(MatrixFrame<T>* frame, typename T::Real relThreshold, typename T::Real absThreshold) {
+    RequireOrderableFrame(frame);
+    MatrixFrame<T>& m = *frame;
+    if (m.NeedsOrdering || m.Complex || !m.InternalVectorsAllocated)
+        return spOrderAndFactor<T>(frame, nullptr, 1, relThreshold, absThreshold);
+    TakeThresholds(m, relThreshold, absThreshold);
+    m.Error = 0;
+    if (m.Size >= 1) {
+        MatrixElement<T>* first = m.Diag[1];
+        if (!first || first->Real == 0) return SingularAtStep(m, 1);
+        first->Real = 1 / first->Real;
+        if (RefactorDirectReal(m, false) != 0) return m.Error;
+    }
+    m.Reordered = 1;
+    m.Factored = 1;
+    m.CompiledCurrent = 0;
+    return 0;
+}
+
 template <class T> int spFactor(SparseState<T>& g, MatrixFrame<T>* frame) {
     MatrixFrame<T>& m = *frame;
     if (m.NeedsOrdering) return spOrderAndFactor<T>(frame, nullptr, 1, 0.0, 0.0);
@@ -398,6 +439,7 @@ int spFactorForwardReal(SparseState<T>& g, MatrixFrame<T>* frame, const typename
     template int spFactorForwardReal(SparseState<T>&, MatrixFrame<T>*, const typename T::Real*, bool&);       \
     template int RefactorDirectComplex(MatrixFrame<T>&, bool);                                               \
     template int spFactor(SparseState<T>&, MatrixFrame<T>*);                                                 \
+    template int spFactorAsOrdered(MatrixFrame<T>*, typename T::Real, typename T::Real);                     \
     template int spFactorForwardComplex(SparseState<T>&, MatrixFrame<T>*, const typename T::Real*,             \
                                         const typename T::Real*);
 TARVEX_SPARSE_FACTOR(solver_traits::Binary64T)

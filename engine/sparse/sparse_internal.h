@@ -144,6 +144,14 @@ template <class T> void EndActiveLinks(MatrixFrame<T>& frame);
 // list form stays as its reference). Both order from `step` to Size and return 0
 // or the error.
 enum class OrderingForm { ActiveArrays, LinkedLists };
+
+// Whether the absolute pivot threshold turns a candidate of magnitude m away,
+// counting the nonzero ones it does.
+template <class T> TARVEX_FORCE_INLINE inline bool BelowAbsThreshold(const MatrixFrame<T>& frame, typename T::Real m) {
+    if (!(m <= frame.AbsThreshold)) return false;
+    if (m > 0) ++frame.AbsThresholdTurnedAway;
+    return true;
+}
 template <class T>
 int OrderAndFactor(MatrixFrame<T>* frame, typename T::Real* rhs, std::int32_t diagPivoting,
                    typename T::Real relThreshold, typename T::Real absThreshold, OrderingForm form);

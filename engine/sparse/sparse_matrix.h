@@ -84,6 +84,9 @@ template <class T> struct MatrixFrame {
     std::int32_t PivotsOriginalRow = 0;
     std::int32_t PreviousMatrixWasComplex = 0;
     Real RelThreshold = 0;
+    // The nonzero candidates the absolute threshold turned away in the last
+    // ordering: with none, any lower threshold would have chosen alike.
+    mutable std::int32_t AbsThresholdTurnedAway = 0;
     std::int32_t Reordered = 0;
     std::int32_t RowsLinked = 0;
     std::int32_t SingularCol = 0;
@@ -161,6 +164,11 @@ template <class T>
 int spOrderAndFactor(MatrixFrame<T>* frame, typename T::Real* rhs, std::int32_t diagPivoting,
                      typename T::Real relThreshold, typename T::Real absThreshold);
 template <class T> int spFactor(SparseState<T>& g, MatrixFrame<T>* frame);
+// A real matrix factored in the order in place, for a caller that knows that
+// spOrderAndFactor under these thresholds would come back to that order: the
+// values are those of its elimination, and the frame is left as it leaves it.
+template <class T>
+int spFactorAsOrdered(MatrixFrame<T>* frame, typename T::Real relThreshold, typename T::Real absThreshold);
 // spFactor of a complex matrix together with the forward substitution of (re, im)
 // (vectors by external number); spSolveComplexBackward then completes the solve.
 template <class T>

@@ -177,7 +177,7 @@ bool ExceedsRelativeThreshold(const MatrixFrame<T>& frame, const MatrixElement<T
 
 template <class T> bool PassesThresholds(const MatrixFrame<T>& frame, const MatrixElement<T>* e, std::int32_t step) {
     typename T::Real m = Magnitude(frame, e);
-    return m > frame.AbsThreshold && ExceedsRelativeThreshold(frame, e, m, step);
+    return !BelowAbsThreshold(frame, m) && ExceedsRelativeThreshold(frame, e, m, step);
 }
 
 template <class T> MatrixElement<T>* SearchForSingleton(MatrixFrame<T>& frame, std::int32_t step) {
@@ -230,7 +230,7 @@ template <class T> MatrixElement<T>* QuickSearchDiagonal(MatrixFrame<T>& frame, 
         MatrixElement<T>* d = frame.Diag[i];
         if (!d) continue;
         Real m = Magnitude(frame, d);
-        if (m <= frame.AbsThreshold) continue;
+        if (BelowAbsThreshold(frame, m)) continue;
         minimum = prod[j];
         chosen = d;
         if (minimum != 1) continue;
@@ -265,7 +265,7 @@ template <class T> MatrixElement<T>* SearchDiagonal(MatrixFrame<T>& frame, std::
         MatrixElement<T>* d = frame.Diag[i];
         if (!d) continue;
         Real m = Magnitude(frame, d);
-        if (m <= frame.AbsThreshold) continue;
+        if (BelowAbsThreshold(frame, m)) continue;
         Real largest;
         if (RuledOutInColumn(frame, d, m, step, largest)) continue;
         if (choice.Offer(d, prod[j], largest / m)) break;
@@ -293,7 +293,7 @@ template <class T> MatrixElement<T>* SearchEntireMatrix(MatrixFrame<T>& frame, s
                 largestMagnitude = m;
             }
             std::int32_t product = MarkowitzProduct(frame.MarkowitzRow[e->Row], frame.MarkowitzCol[col]);
-            if (product > choice.minimum || m <= frame.RelThreshold * largest || m <= frame.AbsThreshold) continue;
+            if (product > choice.minimum || m <= frame.RelThreshold * largest || BelowAbsThreshold(frame, m)) continue;
             if (choice.Offer(e, product, largest / m)) return choice.chosen;
         }
     }

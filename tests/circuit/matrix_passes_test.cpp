@@ -5,7 +5,10 @@
 #include "engine/circuit/matrix_passes.h"
 #include "engine/circuit/solver_workers.h"
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 using namespace tarvex;
 using namespace tarvex::test_support;
@@ -295,4 +298,36 @@ TEST(SolverThreads, ResetClearsThePassFields) {
     EXPECT_EQ(w.deferredCount.load(), 0u);
     EXPECT_EQ(w.elementSliceCount, 0u);
     EXPECT_EQ(w.done, 0);
+}
+
+// After an ordering has taken records from the fill-in blocks, the sorted list
+// holds every element on the column lists once, highest address first.
+TYPED_TEST(ParallelClear, SortedElementsHoldEveryListElementOnceAfterFillIns) {
+    using T = TypeParam;
+    constexpr std::int32_t kSide = 12;
+    std::vector<Entry> mesh;
+    const auto node = [](std::int32_t r, std::int32_t c) { return r * kSide + c + 1; };
+    for (std::int32_t r = 0; r < kSide; ++r)
+        for (std::int32_t c = 0; c < kSide; ++c) {
+            mesh.push_back({node(r, c), node(r, c), 4.5});
+            if (c + 1 < kSide) {
+                mesh.push_back({node(r, c), node(r, c + 1), -1.0});
+                mesh.push_back({node(r, c + 1), node(r, c), -1.0});
+            }
+            if (r + 1 < kSide) {
+                mesh.push_back({node(r, c), node(r + 1, c), -1.0});
+                mesh.push_back({node(r + 1, c), node(r, c), -1.0});
+            }
+        }
+    TestMatrix<T> m(mesh);
+    spSortElements(*m);
+    ASSERT_EQ(spOrderAndFactor<T>(m.frame(), nullptr, 1, 0.001, 0.0), 0);
+    ASSERT_GT(m->Fillins, 0);
+    spSortElements(*m);
+    std::vector<MatrixElement<T>*> listed;
+    for (std::int32_t col = 1; col <= m->Size; ++col)
+        for (MatrixElement<T>* e = m->FirstInCol[col]; e; e = e->NextInCol) listed.push_back(e);
+    std::sort(listed.begin(), listed.end(), std::greater<MatrixElement<T>*>());
+    ASSERT_EQ(m->SortedElementCount, static_cast<std::int32_t>(listed.size()));
+    for (std::size_t i = 0; i < listed.size(); ++i) ASSERT_EQ(m->SortedElements[i], listed[i]) << i;
 }

@@ -634,3 +634,54 @@ TYPED_TEST(SparseFactor, EveryFormGivesTheGeneratedCodesBitsOnChainsAndFills) {
             }
     }
 }
+
+// Factoring in the order in place as an ordering that comes back to it gives the
+// ordering's values to the bit and leaves the frame as the ordering leaves it.
+TYPED_TEST(SparseFactor, FactoringAsOrderedGivesTheOrderingsBits) {
+    using T = TypeParam;
+    using Real = typename T::Real;
+    const auto values = [](const MatrixFrame<T>& f) {
+        std::vector<Real> v;
+        for (std::int32_t c = 1; c <= f.Size; ++c)
+            for (const MatrixElement<T>* e = f.FirstInCol[c]; e; e = e->NextInCol) v.push_back(e->Real);
+        return v;
+    };
+    for (const auto& [name, entries] : ChainAndFillMatrices()) {
+        SCOPED_TRACE(name);
+        TestMatrix<T> m(entries);
+        ASSERT_EQ(spOrderAndFactor<T>(m.frame(), nullptr, 1, 0.001, 1e-13), 0);
+        m.Stamp();
+        m->NeedsOrdering = 1;
+        ASSERT_EQ(spOrderAndFactor<T>(m.frame(), nullptr, 1, 0.001, 1e-13), 0);
+        const std::vector<Real> ordered = values(*m);
+        const std::vector<std::int32_t> rows = m->IntToExtRowMap, cols = m->IntToExtColMap;
+        const std::int32_t fillins = m->Fillins;
+
+        m.Stamp();
+        ASSERT_EQ(spFactorAsOrdered<T>(m.frame(), 0.0, 0.0), 0);
+        const std::vector<Real> refactored = values(*m);
+        ASSERT_EQ(refactored.size(), ordered.size());
+        for (std::size_t i = 0; i < ordered.size(); ++i)
+            EXPECT_TRUE(refactored[i] == ordered[i] && std::signbit(refactored[i]) == std::signbit(ordered[i])) << i;
+        EXPECT_EQ(m->IntToExtRowMap, rows);
+        EXPECT_EQ(m->IntToExtColMap, cols);
+        EXPECT_EQ(m->Fillins, fillins);
+        EXPECT_EQ(m->Factored, 1);
+        EXPECT_EQ(m->NeedsOrdering, 0);
+        EXPECT_EQ(m->RelThreshold, static_cast<Real>(0.001));
+        EXPECT_EQ(m->AbsThreshold, 0);
+    }
+}
+
+// The ordering counts the nonzero candidates its absolute threshold turns away:
+// with none, a lower threshold would have chosen the same pivots.
+TYPED_TEST(SparseFactor, TheOrderingCountsCandidatesBelowItsAbsoluteThreshold) {
+    using T = TypeParam;
+    TestMatrix<T> m({{1, 1, 1e-15}, {1, 2, 1.0}, {2, 1, 1.0}, {2, 2, 2.0}});
+    ASSERT_EQ(spOrderAndFactor<T>(m.frame(), nullptr, 1, 0.001, 1e-13), 0);
+    EXPECT_GT(m->AbsThresholdTurnedAway, 0);
+    m.Stamp();
+    m->NeedsOrdering = 1;
+    ASSERT_EQ(spOrderAndFactor<T>(m.frame(), nullptr, 1, 0.001, 1e-16), 0);
+    EXPECT_EQ(m->AbsThresholdTurnedAway, 0);
+}
