@@ -15,14 +15,13 @@ programs' node voltages. ngspice serves only as a black-box program; the script
 needs nothing but the Python standard library.
 """
 
-import datetime
 import os
 import re
 import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (Deck, cell_ratio, cell_wall, finish_report, last_int, machine_line, ngspice_version,
-                        parse_bench_args, print_failures, read_raw, read_text_auto, run_ngspice, run_tarvex)
+from tran_bench import (Deck, cell_ratio, cell_wall, finish_report, last_int, parse_bench_args, print_failures,
+                        print_heading, read_raw, read_text_auto, run_both)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CARDS = os.path.join(os.path.dirname(HERE), "tests", "run", "data", "bsim4_reference", "ring_oscillator.cir")
@@ -88,14 +87,8 @@ def main(argv):
              chain_deck(f"ring_{ring}", ring, True, args.pivrel)]
     rows = []
     for deck in decks:
-        path = os.path.join(out_dir, deck.name + ".cir")
-        with open(path, "w") as f:
-            f.write(deck.text)
-        print(f"bsim4_chain_op_bench: {deck.name}: ngspice ...", file=sys.stderr, flush=True)
-        n = run_ngspice(ngspice, path, deck, args.repeat, args.timeout)
-        print(f"bsim4_chain_op_bench: {deck.name}: tarvex ...", file=sys.stderr, flush=True)
-        t = run_tarvex(tarvex, path, deck, args.repeat, args.timeout)
-        base = os.path.splitext(path)[0]
+        t, n = run_both("bsim4_chain_op_bench", tarvex, ngspice, deck, out_dir, args.repeat, args.timeout)
+        base = os.path.join(out_dir, deck.name)
         log = read_text_auto(base + ".log")
         out = read_text_auto(base + ".ngspice.out")
         iters = (last_int(TARVEX_ITER_RE, log), last_int(NGSPICE_ITER_RE, out))
@@ -103,9 +96,7 @@ def main(argv):
         diff = largest_difference(base + ".raw", base + ".ngspice.raw") if not (t.error or n.error) else "—"
         rows.append((deck, t, n, iters, methods, diff))
 
-    print(f"BSIM4 inverter chain operating point, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
-    print(f"Machine: {machine_line()}")
-    print(f"Tarvex: {tarvex}; ngspice {ngspice_version(ngspice)}; wall times are the best of {args.repeat} run(s).")
+    print_heading("BSIM4 inverter chain operating point", tarvex, ngspice, args.repeat)
     print()
     print("| Deck | Stages | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice | Iterations Tarvex / ngspice "
           "| Tarvex's methods | Largest node difference |")

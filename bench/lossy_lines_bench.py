@@ -13,12 +13,11 @@ bench/lossy_lines_bench.sh installs ngspice and builds tarvex first; this
 script needs nothing but the Python standard library.
 """
 
-import datetime
 import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (Deck, cell_ratio, cell_steps, cell_wall, finish_report, machine_line, ngspice_version,
-                        parse_bench_args, print_failures, run_both)
+from tran_bench import (Deck, cell_ratio, cell_steps, cell_wall, finish_report, parse_bench_args, print_failures,
+                        print_heading, run_both)
 
 NETS = 10
 SECTIONS = 10
@@ -60,9 +59,7 @@ def run_one_deck(argv, name, description, prefix, title, make_deck, tstop, sampl
     deck = make_deck(args.quick)
     t, n = run_both(name, tarvex, ngspice, deck, out_dir, args.repeat, args.timeout)
 
-    print(f"{title}, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
-    print(f"Machine: {machine_line()}")
-    print(f"Tarvex: {tarvex}; ngspice {ngspice_version(ngspice)}; wall times are the best of {args.repeat} run(s).")
+    print_heading(title, tarvex, ngspice, args.repeat)
     print()
     at = f"{sample_at * 1e9:.4g} ns"
     print("| Deck | Lines | Simulated | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice "

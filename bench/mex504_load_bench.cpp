@@ -29,43 +29,33 @@ using namespace tarvex::bench_support;
 
 namespace {
 
-constexpr std::uint32_t kWorkers = 2;
-constexpr int kMexTransistors = 10000;
-
-Card* MexTransistorDeck() {
-    return RepeatedInstanceDeck(
-        L"mextram transistors",
-        L".model qm npn(level=504 exavl=1 izeb=1e-12 xrec=0.2 rcblx=3 rcbli=4 cbeo=3e-15 cbco=4e-15 iss=5e-17 "
-        L"iks=1e-4 cjs=1e-13 kavl=1)",
-        kMexTransistors, [](const std::wstring& n) { return L"q" + n + L" c" + n + L" b" + n + L" 0 0 qm"; });
-}
-
-const std::vector<DevicePair>& MexPairs(CKTcircuit<B64>* ckt) {
-    static const std::int32_t type = kMex504Type;
-    static const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
-    return pairs;
-}
-
-CKTcircuit<B64>* MexCircuit() {
-    static CKTcircuit<B64>* circuit = [] {
-        CKTcircuit<B64>* ckt = PrepareLoadCircuit(BenchGlobals(kWorkers), MexTransistorDeck(), L"mextram transistors",
-                                                  &MEX504setup<B64>, &MEX504temp<B64>, 0.75);
-        for (const DevicePair& p : MexPairs(ckt)) {
+const LoadBenchFamily kMexBench{
+    .title = L"mextram transistors",
+    .instances = 10000,
+    .deck =
+        [] {
+            return RepeatedInstanceDeck(
+                L"mextram transistors",
+                L".model qm npn(level=504 exavl=1 izeb=1e-12 xrec=0.2 rcblx=3 rcbli=4 cbeo=3e-15 cbco=4e-15 "
+                L"iss=5e-17 iks=1e-4 cjs=1e-13 kavl=1)",
+                10000, [](const std::wstring& n) { return L"q" + n + L" c" + n + L" b" + n + L" 0 0 qm"; });
+        },
+    .setup = &MEX504setup<B64>,
+    .temp = &MEX504temp<B64>,
+    .bias = 0.75,
+    .deviceType = kMex504Type,
+    .place =
+        [](CKTcircuit<B64>* ckt, const DevicePair& p) {
             const auto* q = static_cast<const MEX504instance<B64>*>(p.instance);
-            for (const Mex504Node k : {kMxC, kMxC3, kMxC4, kMxC1}) ckt->CKTrhsOld[q->Node(k)] = 3.0;
+            for (const Mex504Node k : {kMxC, kMxC3, kMxC4, kMxC1})
+                ckt->CKTrhsOld[q->Node(k)] = 3.0;
             ckt->CKTrhsOld[q->Node(kMxC2)] = 2.5;
             ckt->CKTrhsOld[q->Node(kMxE1)] = 0;
-        }
-        return ckt;
-    }();
-    return circuit;
-}
+        },
+    .workers = 2};
 
-// The load slot over every instance on this thread (no stamps).
-void BM_Mex504LoadSlot(benchmark::State& state) {
-    CKTcircuit<B64>* ckt = MexCircuit();
-    MeasureLoadSlot(state, BenchGlobals(kWorkers), ckt, &MEX504load<B64>, MexPairs(ckt), kMexTransistors);
-}
+// The load slot (no stamps), and the whole matrix load on 1 and 2 solver threads.
+const bool kMexRegistered = RegisterLoadBenchmarks("Mex504", kMexBench, &MEX504load<B64>, {1, 2});
 
 // The load slot and the stamping pass, both on this thread.
 void MexLoadAndStamp(const std::vector<DevicePair>* pairs, CKTcircuit<B64>* ckt, SolverWorker<B64>* worker) {
@@ -73,17 +63,9 @@ void MexLoadAndStamp(const std::vector<DevicePair>* pairs, CKTcircuit<B64>* ckt,
     MEX504stamp<B64>(ckt);
 }
 void BM_Mex504LoadAndStamp(benchmark::State& state) {
-    CKTcircuit<B64>* ckt = MexCircuit();
-    MeasureLoadSlot(state, BenchGlobals(kWorkers), ckt, &MexLoadAndStamp, MexPairs(ckt), kMexTransistors);
-}
-
-// The whole matrix load on 1 and 2 solver threads.
-void BM_Mex504CircuitLoad(benchmark::State& state) {
-    MeasureCircuitLoad(state, BenchGlobals(kWorkers), MexCircuit(), kMexTransistors);
+    kMexBench.Slot(state, &MexLoadAndStamp);
 }
 
 } // namespace
 
-BENCHMARK(BM_Mex504LoadSlot)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Mex504LoadAndStamp)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Mex504CircuitLoad)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond)->UseRealTime();
