@@ -54,13 +54,9 @@ TYPED_TEST(B3soiReferenceRun, OutputCurves) {
 }
 
 TYPED_TEST(B3soiReferenceRun, SmallSignalResponseOfTheStage) {
-    ComplexRawPlot plot;
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_stage", plot));
-    ExpectComplexMatches(this->Data(), "ac_stage", plot, {L"V(d)"}, kSoiAcRel);
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_stage_capmod3", plot));
-    ExpectComplexMatches(this->Data(), "ac_stage_capmod3", plot, {L"V(d)"}, kSoiAcRel);
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_stage_midgate", plot));
-    ExpectComplexMatches(this->Data(), "ac_stage_midgate", plot, {L"V(d)"}, kSoiMidGateRel);
+    this->CompareComplex(this->Data(), "ac_stage", {L"V(d)"}, kSoiAcRel);
+    this->CompareComplex(this->Data(), "ac_stage_capmod3", {L"V(d)"}, kSoiAcRel);
+    this->CompareComplex(this->Data(), "ac_stage_midgate", {L"V(d)"}, kSoiMidGateRel);
 }
 
 // The source and drain plates' capacitance against the substrate over the
@@ -78,9 +74,7 @@ TYPED_TEST(B3soiReferenceRun, SubstratePlateCapacitanceOverItsVoltage) {
 }
 
 TYPED_TEST(B3soiReferenceRun, OutputNoiseOfTheStage) {
-    RawPlot plot;
-    ASSERT_TRUE(this->RunDeck(this->Data(), "noise_stage", plot));
-    ExpectRelativeMatches(this->Data(), "noise_stage", "onoise", plot, L"V(onoise)", kSoiNoiseRel);
+    this->CompareRelative(this->Data(), "noise_stage", "onoise", L"V(onoise)", kSoiNoiseRel);
 }
 
 TYPED_TEST(B3soiReferenceRun, RingOscillatorPeriod) {

@@ -45,7 +45,7 @@ TYPED_TEST(EkvReferenceRun, TransferCurvesFromWeakToStrongInversion) {
 TYPED_TEST(EkvReferenceRun, OutputCurvesThroughReverseOperation) {
     RawPlot plot;
     this->CompareReal(this->Data(), "ekv_output", {L"I(vm1)", L"I(vm2)", L"I(vm3)", L"I(vm4)"}, kEkvCurves,
-                      plot);
+                      &plot);
     const std::vector<double>* probe = plot.Column(L"Id(m4)");
     const std::vector<double>* source = plot.Column(L"I(vm4)");
     ASSERT_TRUE(probe && source);

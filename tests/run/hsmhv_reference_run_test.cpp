@@ -47,16 +47,12 @@ TYPED_TEST(HsmhvReferenceRun, OutputAndTransferCurves) {
 }
 
 TYPED_TEST(HsmhvReferenceRun, SmallSignalResponse) {
-    ComplexRawPlot plot;
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_stage", plot));
-    ExpectComplexMatches(this->Data(), "ac_stage", plot,
+    this->CompareComplex(this->Data(), "ac_stage",
                          {L"V(d)", L"V(t1)", L"I(vd2)", L"I(vg2)", L"I(vd3)", L"I(vg3)"}, kHsmhvAcRel);
 }
 
 TYPED_TEST(HsmhvReferenceRun, OutputNoiseOfAStage) {
-    RawPlot plot;
-    ASSERT_TRUE(this->RunDeck(this->Data(), "noise_stage", plot));
-    ExpectRelativeMatches(this->Data(), "noise_stage", "onoise", plot, L"V(onoise)", kHsmhvNoiseRel);
+    this->CompareRelative(this->Data(), "noise_stage", "onoise", L"V(onoise)", kHsmhvNoiseRel);
 }
 
 TYPED_TEST(HsmhvReferenceRun, HalfBridgeSwitching) {

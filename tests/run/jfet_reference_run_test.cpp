@@ -58,17 +58,13 @@ TYPED_TEST(JfetReferenceRun, OutputCharacteristic) {
 
 // Gain, the input coupling, the source bypass and the gate capacitances' roll-off.
 TYPED_TEST(JfetReferenceRun, SmallSignalResponseOfTheStage) {
-    ComplexRawPlot plot;
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_amplifier", plot));
-    ExpectComplexMatches(this->Data(), "ac_amplifier", plot, {L"V(d)", L"V(s)"}, kJfetAcRel);
+    this->CompareComplex(this->Data(), "ac_amplifier", {L"V(d)", L"V(s)"}, kJfetAcRel);
 }
 
 // The gate ramped from -4 V to 0 and back in 20 ns through 1 kOhm: the drain falls and rises
 // again with the gate-drain charge's Miller step.
 TYPED_TEST(JfetReferenceRun, SwitchingTransient) {
-    RawPlot plot;
-    ASSERT_TRUE(this->RunDeck(this->Data(), "tran_switch", plot));
-    ExpectTransientMatches(this->Data(), "tran_switch", plot, {L"V(d)", L"V(g)"}, kJfetTransientVolts);
+    this->CompareTransient(this->Data(), "tran_switch", {L"V(d)", L"V(g)"}, kJfetTransientVolts);
 }
 
 } // namespace

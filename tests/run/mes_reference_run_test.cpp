@@ -46,17 +46,13 @@ TYPED_TEST(MesReferenceRun, OutputCharacteristic) {
 }
 
 TYPED_TEST(MesReferenceRun, SmallSignalResponseOfTheAmplifier) {
-    ComplexRawPlot plot;
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_amplifier", plot));
-    ExpectComplexMatches(this->Data(), "ac_amplifier", plot, {L"V(d)", L"V(g)", L"I(vin)"}, kMesAcRel);
+    this->CompareComplex(this->Data(), "ac_amplifier", {L"V(d)", L"V(g)", L"I(vin)"}, kMesAcRel);
 }
 
 // The gate charged and discharged through 2 kOhm: both edges of the drain
 // follow the charge partition and its integration.
 TYPED_TEST(MesReferenceRun, SwitchingTransient) {
-    RawPlot plot;
-    ASSERT_TRUE(this->RunDeck(this->Data(), "tran_switch", plot));
-    ExpectTransientMatches(this->Data(), "tran_switch", plot, {L"V(d)", L"V(g)"}, kMesTransientVolts);
+    this->CompareTransient(this->Data(), "tran_switch", {L"V(d)", L"V(g)"}, kMesTransientVolts);
 }
 
 } // namespace

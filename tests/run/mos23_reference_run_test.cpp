@@ -58,7 +58,8 @@ TYPED_TEST(Mos23ReferenceRun, OutputCurves) {
         SCOPED_TRACE(l.name);
         const std::string level = l.name;
         RawPlot plot;
-        this->CompareReal(this->Data(), level + "_output", {L"I(vm1)", L"I(vm2)", L"I(vm3)"}, l.curves, plot);
+        this->CompareReal(this->Data(), level + "_output", {L"I(vm1)", L"I(vm2)", L"I(vm3)"}, l.curves,
+                          &plot);
         ExpectRealMatches(this->Data(), level + "_output", plot, {L"I(vm4)"}, l.potentialFromDoping);
     }
 }
@@ -77,7 +78,7 @@ TYPED_TEST(Mos23ReferenceRun, InverterTransferCurve) {
         SCOPED_TRACE(l.name);
         const std::string level = l.name;
         RawPlot plot;
-        this->CompareReal(this->Data(), level + "_inverter_dc", {L"V(out)", L"I(vdd)"}, l.curves, plot);
+        this->CompareReal(this->Data(), level + "_inverter_dc", {L"V(out)", L"I(vdd)"}, l.curves, &plot);
         const std::vector<double>* out = plot.Column(L"V(out)");
         ASSERT_NE(out, nullptr);
         EXPECT_NEAR(out->front(), 5.0, 1e-6);
@@ -90,9 +91,7 @@ TYPED_TEST(Mos23ReferenceRun, SmallSignalResponseOfTheStage) {
     for (const Mos23Level& l : kMos23Levels) {
         SCOPED_TRACE(l.name);
         const std::string level = l.name;
-        ComplexRawPlot plot;
-        ASSERT_TRUE(this->RunAcDeck(this->Data(), level + "_ac", plot));
-        ExpectComplexMatches(this->Data(), level + "_ac", plot, {L"V(d)", L"V(g)"}, l.smallSignal);
+        this->CompareComplex(this->Data(), level + "_ac", {L"V(d)", L"V(g)"}, l.smallSignal);
     }
 }
 
@@ -103,7 +102,7 @@ TYPED_TEST(Mos23ReferenceRun, SmallSignalResponseOfTheStage) {
 // 1.9 % off), so its gain is not the reference.
 TYPED_TEST(Mos23ReferenceRun, SaturatedStageWithVelocityLimit) {
     RawPlot curve;
-    this->CompareReal(this->Data(), "l3_vmax_dc", {L"V(d)"}, kMos23Levels[1].curves, curve);
+    this->CompareReal(this->Data(), "l3_vmax_dc", {L"V(d)"}, kMos23Levels[1].curves, &curve);
     const std::vector<RefPoint>& ref = this->Data().Ref("l3_vmax_dc", "V(d)");
     ASSERT_EQ(ref.size(), 3u);
     const double slope = (ref[2].value - ref[0].value) / (ref[2].x - ref[0].x);
@@ -119,9 +118,7 @@ TYPED_TEST(Mos23ReferenceRun, InverterSwitchingTransient) {
     for (const Mos23Level& l : kMos23Levels) {
         SCOPED_TRACE(l.name);
         const std::string level = l.name;
-        RawPlot plot;
-        ASSERT_TRUE(this->RunDeck(this->Data(), level + "_inverter_tran", plot));
-        ExpectTransientMatches(this->Data(), level + "_inverter_tran", plot, {L"V(out)"}, kMos23TransientVolts);
+        this->CompareTransient(this->Data(), level + "_inverter_tran", {L"V(out)"}, kMos23TransientVolts);
     }
 }
 

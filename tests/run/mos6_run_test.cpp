@@ -40,7 +40,7 @@ TYPED_TEST_SUITE(Mos6ReferenceRun, NumberTypes);
 
 TYPED_TEST(Mos6ReferenceRun, OutputCurvesThroughReverseOperation) {
     RawPlot plot;
-    this->CompareReal(this->Data(), "m6_output", {L"I(vm1)", L"I(vm2)", L"I(vm3)"}, kMos6Curves, plot);
+    this->CompareReal(this->Data(), "m6_output", {L"I(vm1)", L"I(vm2)", L"I(vm3)"}, kMos6Curves, &plot);
     ExpectRealMatches(this->Data(), "m6_output", plot, {L"I(vm4)"}, kMos6FromDoping);
 }
 
@@ -53,9 +53,7 @@ TYPED_TEST(Mos6ReferenceRun, InverterTransferCurve) {
 }
 
 TYPED_TEST(Mos6ReferenceRun, InverterPairSwitching) {
-    RawPlot plot;
-    ASSERT_TRUE(this->RunDeck(this->Data(), "m6_inverter_tran", plot));
-    ExpectTransientMatches(this->Data(), "m6_inverter_tran", plot, {L"V(mid)", L"V(out)"}, kMos6TransientVolts);
+    this->CompareTransient(this->Data(), "m6_inverter_tran", {L"V(mid)", L"V(out)"}, kMos6TransientVolts);
 }
 
 using Mos6Run = DeckRunFixture;

@@ -33,9 +33,7 @@ TYPED_TEST(SwitchReferenceRun, InitialStatesInsideTheHysteresisBand) {
 }
 
 TYPED_TEST(SwitchReferenceRun, CapacitorDischargedThroughBothThresholds) {
-    RawPlot plot;
-    ASSERT_TRUE(this->RunDeck(this->Data(), "tran_hysteresis", plot));
-    ExpectTransientMatches(this->Data(), "tran_hysteresis", plot, {L"V(out)"}, kSwitchTransientVolts);
+    this->CompareTransient(this->Data(), "tran_hysteresis", {L"V(out)"}, kSwitchTransientVolts);
 }
 
 } // namespace

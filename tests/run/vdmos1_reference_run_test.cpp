@@ -65,7 +65,7 @@ TYPED_TEST(Vdmos1ReferenceRun, PChannelBodyDiode) {
 // is the negated current of the n-channel device at the negated voltage.
 TYPED_TEST(Vdmos1ReferenceRun, PChannelBodyDiodeBreakdownMirrorsTheNChannel) {
     RawPlot p;
-    this->CompareReal(this->Data(), "dc_pchannel_breakdown", {L"I(vds)"}, kVdmosBreakdown, p);
+    this->CompareReal(this->Data(), "dc_pchannel_breakdown", {L"I(vds)"}, kVdmosBreakdown, &p);
     RawPlot n;
     ASSERT_TRUE(this->RunDeck(this->Data(), "dc_body_diode", n));
     const std::vector<double>* ip = p.Column(L"I(vds)");
@@ -80,15 +80,11 @@ TYPED_TEST(Vdmos1ReferenceRun, PChannelBodyDiodeBreakdownMirrorsTheNChannel) {
 }
 
 TYPED_TEST(Vdmos1ReferenceRun, SmallSignalResponseOfTheStage) {
-    ComplexRawPlot plot;
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_stage", plot));
-    ExpectComplexMatches(this->Data(), "ac_stage", plot, {L"V(d)", L"V(g)", L"I(vin)"}, kVdmosSmallSignal);
+    this->CompareComplex(this->Data(), "ac_stage", {L"V(d)", L"V(g)", L"I(vin)"}, kVdmosSmallSignal);
 }
 
 TYPED_TEST(Vdmos1ReferenceRun, GateChargeWithTheMillerPlateau) {
-    RawPlot plot;
-    ASSERT_TRUE(this->RunDeck(this->Data(), "tran_gate_charge", plot));
-    ExpectTransientMatches(this->Data(), "tran_gate_charge", plot, {L"V(g)", L"V(d)"}, kVdmosTransientVolts);
+    this->CompareTransient(this->Data(), "tran_gate_charge", {L"V(g)", L"V(d)"}, kVdmosTransientVolts);
 }
 
 } // namespace
