@@ -5,6 +5,7 @@
 
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/circuit_matrix.h"
+#include "engine/circuit/solver_workers.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/netlist/deck/circuit_deck.h"
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <cwchar>
 #include <initializer_list>
+#include <vector>
 
 namespace tarvex::test_support {
 
@@ -66,6 +68,20 @@ template <class T, class Model, class Instance, std::int32_t Type> struct Device
             for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol)
                 e->Real = e->Imag = 0;
         std::fill(Ckt()->rhs.begin(), Ckt()->rhs.end(), R(0));
+    }
+    // One of the device's parallel slots (load, convergence test) over all its
+    // instances on one worker.
+    void RunSlot(void (*slot)(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*)) {
+        const std::int32_t type = Type;
+        const std::vector<DevicePair> pairs = Store().GatherPairs(&type, 1);
+        SolverWorker<T> worker;
+        worker.stride = 1;
+        slot(&pairs, Ckt(), &worker);
+    }
+    // The matrix cleared, then the device's load slot.
+    void ClearAndLoad(void (*load)(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*)) {
+        ClearMatrix();
+        RunSlot(load);
     }
 };
 

@@ -39,11 +39,7 @@ TYPED_TEST(BjtConvTest, CollectorCurrentAtTheToleranceEdge) {
         const R dv = R(factor) * edge / (q.gm - q.gmu);
         c.ckt->rhs = c.ckt->CKTrhsOld;
         c.ckt->rhs[static_cast<std::size_t>(c.Node(L"b"))] += dv;
-        const std::int32_t type = kBjtType;
-        const std::vector<DevicePair> pairs = CircuitDevices(c.ckt).GatherPairs(&type, 1);
-        SolverWorker<T> worker;
-        worker.stride = 1;
-        BJTconvTest<T>(&pairs, c.ckt, &worker);
+        c.RunSlot(&BJTconvTest<T>);
         if (factor < 1) {
             EXPECT_EQ(c.ckt->nonConvergence.load(), 0u);
         } else {

@@ -52,24 +52,10 @@ template <class T> struct FndCircuit : PassiveCircuit<T> {
         return m;
     }
 
-    void Setup() {
-        RESsetup(ckt->matrix, ckt, &this->stateCount);
-        VSRCsetup(ckt->matrix, ckt, &this->stateCount);
-        FNDsetup(ckt->matrix, ckt, &this->stateCount);
-        for (auto& s : ckt->states)
-            s.assign(static_cast<std::size_t>(this->stateCount), R(0));
-        NIreinit(*ckt);
-        REStemp(ckt);
-        VSRCtemp(ckt);
-        FNDtemp(ckt);
-    }
+    void Setup() { this->SetupWith(&FNDsetup<T>, &FNDtemp<T>); }
     void Load() {
         PassiveCircuit<T>::Load();
-        const std::int32_t type = kFndType;
-        const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
-        SolverWorker<T> worker;
-        worker.stride = 1;
-        FNDload<T>(&pairs, ckt, &worker);
+        this->LoadSlot(kFndType, &FNDload<T>);
     }
     // Instances and models move while others are added: look them up when all exist.
     FNDinstance<T>& Find(const wchar_t* name) {
@@ -84,9 +70,6 @@ template <class T> struct FndCircuit : PassiveCircuit<T> {
         spSolve(this->g, ckt->matrix, ckt->rhs.data());
         ckt->rhs[0] = 0;
         ckt->CKTrhsOld = ckt->rhs;
-    }
-    void SetVoltage(const wchar_t* node, double v) {
-        ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(node))] = static_cast<R>(v);
     }
     R& State(const FNDinstance<T>& d, std::size_t k, int vector = 0) {
         return ckt->states[static_cast<std::size_t>(vector)][d.stateBase + k];

@@ -43,18 +43,7 @@ template <class T> struct IsrcCircuit : PassiveCircuit<T> {
     }
     void LoadAll() {
         this->Load();
-        const std::vector<DevicePair> pairs = CircuitDevices(this->ckt).GatherPairs(&kCurrentSourceType, 1);
-        SolverWorker<T> worker;
-        worker.stride = 1;
-        ISRCload<T>(&pairs, this->ckt, &worker);
-    }
-    double V(const wchar_t* node) {
-        return static_cast<double>(this->ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(node))]);
-    }
-    // Previous solution with V(node) = v, everything else 0.
-    void Across(const wchar_t* node, double v) {
-        std::fill(this->ckt->CKTrhsOld.begin(), this->ckt->CKTrhsOld.end(), R(0));
-        this->ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(node))] = static_cast<R>(v);
+        this->LoadSlot(kCurrentSourceType, &ISRCload<T>);
     }
 };
 

@@ -79,19 +79,12 @@ template <class T> struct NlcCircuit : PassiveCircuit<T> {
 
     void LoadNlc() {
         PassiveCircuit<T>::Load();
-        const std::int32_t type = kNLCDeviceType;
-        const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
-        SolverWorker<T> worker;
-        worker.stride = 1;
-        NLCload<T>(&pairs, ckt, &worker);
+        this->LoadSlot(kNLCDeviceType, &NLCload<T>);
     }
 
     R Imag(std::int32_t row, std::int32_t col) {
         MatrixElement<T>* e = spFindElement(*ckt->matrix, row, col);
         return e ? e->Imag : R(0);
-    }
-    void SetVoltage(const wchar_t* node, double v) {
-        ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(node))] = static_cast<R>(v);
     }
 };
 

@@ -5,6 +5,7 @@
 // operating point and the circuit checks.
 #include "engine/devices/passive/vccs/vccs_device.h"
 #include "engine/devices/passive/vcvs/vcvs_device.h"
+#include "tests/devices/passive/controlled_source_circuit.h"
 #include "tests/devices/passive/real_lists.h"
 #include "tests/support/card_list.h"
 #include "tests/support/error_text.h"
@@ -18,10 +19,10 @@
 #include <vector>
 
 using namespace tarvex;
+using tarvex::test_support::ControlledSourceCircuit;
 using tarvex::test_support::ExpectRel;
 using tarvex::test_support::List;
 using tarvex::test_support::MakeDeck;
-using tarvex::test_support::PassiveCircuit;
 using tarvex::test_support::RaisedBy;
 
 namespace {
@@ -30,44 +31,20 @@ template <class T> class VoltageControlledCurrentSource : public ::testing::Test
 using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
 TYPED_TEST_SUITE(VoltageControlledCurrentSource, NumberTypes);
 
-template <class T> struct VccsCircuit : PassiveCircuit<T> {
-    using R = RealOf<T>;
+template <class T>
+struct VccsCircuit : ControlledSourceCircuit<T, VCCSinstance<T>, kVccsType, kVccsGainGiven> {
+    VccsCircuit()
+        : ControlledSourceCircuit<T, VCCSinstance<T>, kVccsType, kVccsGainGiven>(L"G", &VCCSsetup<T>,
+                                                                                 &VCCSload<T>) {}
     VCCSinstance<T>& Vccs(const wchar_t* name, const wchar_t* a, const wchar_t* b, const wchar_t* ca,
                           const wchar_t* cb) {
-        auto& s = static_cast<VCCSinstance<T>&>(*this->Element(kVccsType, L"G", name, a, b));
-        *s.Terminal(3) = this->Node(ca);
-        *s.Terminal(4) = this->Node(cb);
-        return s;
-    }
-    VCCSinstance<T>& Gain(VCCSinstance<T>& s, double gain) {
-        s.gain = static_cast<R>(gain);
-        s.given |= kVccsGainGiven;
-        return s;
-    }
-    void SetupAll() {
-        VCCSsetup(this->ckt->matrix, this->ckt, &this->stateCount);
-        this->Setup();
-    }
-    void LoadAll() {
-        this->Load();
-        const std::vector<DevicePair> pairs = CircuitDevices(this->ckt).GatherPairs(&kVccsType, 1);
-        SolverWorker<T> worker;
-        worker.stride = 1;
-        VCCSload<T>(&pairs, this->ckt, &worker);
-    }
-    double V(const wchar_t* node) {
-        return static_cast<double>(this->ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(node))]);
+        return this->Controlled(name, a, b, ca, cb);
     }
     double Entry(const wchar_t* row, const wchar_t* col) {
         return static_cast<double>(this->At(this->Node(row), this->Node(col)));
     }
     double Rhs(const wchar_t* node) {
         return static_cast<double>(this->ckt->rhs[static_cast<std::size_t>(this->Node(node))]);
-    }
-    // Previous solution with V(node) = v, everything else 0.
-    void Across(const wchar_t* node, double v) {
-        std::fill(this->ckt->CKTrhsOld.begin(), this->ckt->CKTrhsOld.end(), R(0));
-        this->ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(node))] = static_cast<R>(v);
     }
 };
 

@@ -5,6 +5,7 @@
 // point's questions.
 #include "engine/devices/passive/vcvs/source_table_eval.h"
 #include "engine/devices/passive/vcvs/vcvs_device.h"
+#include "tests/devices/passive/controlled_source_circuit.h"
 #include "tests/devices/passive/real_lists.h"
 #include "tests/support/card_list.h"
 #include "tests/support/error_text.h"
@@ -19,6 +20,7 @@
 #include <vector>
 
 using namespace tarvex;
+using tarvex::test_support::ControlledSourceCircuit;
 using tarvex::test_support::ExpectRel;
 using tarvex::test_support::List;
 using tarvex::test_support::MakeDeck;
@@ -31,41 +33,17 @@ template <class T> class VoltageControlledVoltageSource : public ::testing::Test
 using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
 TYPED_TEST_SUITE(VoltageControlledVoltageSource, NumberTypes);
 
-template <class T> struct VcvsCircuit : PassiveCircuit<T> {
-    using R = RealOf<T>;
+template <class T>
+struct VcvsCircuit : ControlledSourceCircuit<T, VCVSinstance<T>, kVcvsType, kVcvsGainGiven> {
+    VcvsCircuit()
+        : ControlledSourceCircuit<T, VCVSinstance<T>, kVcvsType, kVcvsGainGiven>(L"E", &VCVSsetup<T>,
+                                                                                 &VCVSload<T>) {}
     VCVSinstance<T>& Vcvs(const wchar_t* name, const wchar_t* a, const wchar_t* b, const wchar_t* ca,
                           const wchar_t* cb) {
-        auto& e = static_cast<VCVSinstance<T>&>(*this->Element(kVcvsType, L"E", name, a, b));
-        *e.Terminal(3) = this->Node(ca);
-        *e.Terminal(4) = this->Node(cb);
-        return e;
-    }
-    VCVSinstance<T>& Gain(VCVSinstance<T>& e, double gain) {
-        e.gain = static_cast<R>(gain);
-        e.given |= kVcvsGainGiven;
-        return e;
-    }
-    void SetupAll() {
-        VCVSsetup(this->ckt->matrix, this->ckt, &this->stateCount);
-        this->Setup();
-    }
-    void LoadAll() {
-        this->Load();
-        const std::vector<DevicePair> pairs = CircuitDevices(this->ckt).GatherPairs(&kVcvsType, 1);
-        SolverWorker<T> worker;
-        worker.stride = 1;
-        VCVSload<T>(&pairs, this->ckt, &worker);
-    }
-    double V(const wchar_t* node) {
-        return static_cast<double>(this->ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(node))]);
+        return this->Controlled(name, a, b, ca, cb);
     }
     double At(std::int32_t row, const wchar_t* col) {
         return static_cast<double>(PassiveCircuit<T>::At(row, this->Node(col)));
-    }
-    // Previous solution with V(node) = v, everything else 0.
-    void Across(const wchar_t* node, double v) {
-        std::fill(this->ckt->CKTrhsOld.begin(), this->ckt->CKTrhsOld.end(), R(0));
-        this->ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(node))] = static_cast<R>(v);
     }
 };
 

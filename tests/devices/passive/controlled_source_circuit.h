@@ -1,0 +1,50 @@
+// A PassiveCircuit with voltage-controlled sources of one kind (E or G) made
+// through the device store with their controlling nodes, a plain gain set as
+// the card would, and the kind's set-up before, and its load after, those of
+// the resistors and sources.
+#pragma once
+
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/solver_workers.h"
+#include "tests/support/passive_circuit.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tarvex::test_support {
+
+template <class T, class Instance, std::int32_t Type, std::uint8_t GainGiven>
+struct ControlledSourceCircuit : PassiveCircuit<T> {
+    using R = RealOf<T>;
+    using SetupFn = void (*)(MatrixFrame<T>*, CKTcircuit<T>*, int*);
+    using LoadFn = void (*)(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
+
+    ControlledSourceCircuit(const wchar_t* model, SetupFn setup, LoadFn load)
+        : m_model(model), m_setup(setup), m_load(load) {}
+
+    // The source from a to b controlled by V(ca) - V(cb).
+    Instance& Controlled(const wchar_t* name, const wchar_t* a, const wchar_t* b, const wchar_t* ca,
+                         const wchar_t* cb) {
+        return static_cast<Instance&>(*this->Element(Type, m_model, name, a, b, ca, cb));
+    }
+    Instance& Gain(Instance& s, double gain) {
+        s.gain = static_cast<R>(gain);
+        s.given |= GainGiven;
+        return s;
+    }
+    void SetupAll() {
+        m_setup(this->ckt->matrix, this->ckt, &this->stateCount);
+        this->Setup();
+    }
+    void LoadAll() {
+        this->Load();
+        this->LoadSlot(Type, m_load);
+    }
+
+private:
+    const wchar_t* m_model;
+    SetupFn m_setup;
+    LoadFn m_load;
+};
+
+} // namespace tarvex::test_support
