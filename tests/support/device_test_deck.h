@@ -26,6 +26,7 @@ namespace tarvex::test_support {
 
 template <class T, class Model, class Instance, std::int32_t Type> struct DeviceTestDeck : TestState<T> {
     using R = RealOf<T>;
+    static constexpr std::int32_t kDeviceType = Type;
     int stateCount = 0;
 
     void Parse(std::initializer_list<const wchar_t*> lines) {
