@@ -14,6 +14,7 @@
 #include "engine/sparse/sparse_matrix.h"
 #include "tests/support/card_list.h"
 #include "tests/support/device_store.h"
+#include "tests/support/matrix_values.h"
 #include "tests/support/run_state.h"
 
 #include <algorithm>
@@ -64,10 +65,7 @@ template <class T, class Model, class Instance, std::int32_t Type> struct Device
     }
     // Every matrix element and the right-hand side zero, as before a load.
     void ClearMatrix() {
-        MatrixFrame<T>& m = *Ckt()->matrix;
-        for (std::int32_t col = 1; col <= m.Size; ++col)
-            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol)
-                e->Real = e->Imag = 0;
+        ZeroMatrixValues(*Ckt()->matrix);
         std::fill(Ckt()->rhs.begin(), Ckt()->rhs.end(), R(0));
     }
     // One of the device's parallel slots (load, convergence test) over all its

@@ -13,6 +13,7 @@
 #include "engine/netlist/nodes/node_name_table.h"
 #include "engine/netlist/subckt/hier_names.h"
 #include "engine/sparse/sparse_matrix.h"
+#include "tests/support/matrix_values.h"
 #include "tests/support/run_state.h"
 
 #include <algorithm>
@@ -65,10 +66,7 @@ struct HandCircuit : TestState<T> {
 
     // Every matrix element and the right-hand side zero, as before a load.
     void Clear() {
-        MatrixFrame<T>& m = *ckt->matrix;
-        for (std::int32_t col = 1; col <= m.Size; ++col)
-            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol)
-                e->Real = e->Imag = 0;
+        ZeroMatrixValues(*ckt->matrix);
         std::fill(ckt->rhs.begin(), ckt->rhs.end(), R(0));
     }
 

@@ -14,6 +14,7 @@
 #include "engine/netlist/nodes/node_name_table.h"
 #include "engine/netlist/subckt/hier_names.h"
 #include "engine/sparse/sparse_matrix.h"
+#include "tests/support/matrix_values.h"
 #include "tests/support/run_state.h"
 
 #include <gtest/gtest.h>
@@ -109,10 +110,7 @@ template <class T> struct PassiveCircuit : TestState<T> {
 
     // Clears the matrix and right-hand side, then loads every resistor and source.
     void Load() {
-        MatrixFrame<T>& m = *ckt->matrix;
-        for (std::int32_t col = 1; col <= m.Size; ++col)
-            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol)
-                e->Real = e->Imag = 0;
+        ZeroMatrixValues(*ckt->matrix);
         std::fill(ckt->rhs.begin(), ckt->rhs.end(), R(0));
         std::fill(ckt->CKTirhs.begin(), ckt->CKTirhs.end(), R(0));
         DeviceTable<T>& devices = CircuitDevices(ckt);

@@ -7,6 +7,7 @@
 #include "engine/devices/bipolar/fnd/fnd_device.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "tests/support/expect_rel.h"
+#include "tests/support/matrix_values.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -320,9 +321,7 @@ TYPED_TEST(FnDiode, AdmittanceAndComplexLegCurrentAgree) {
     const auto a = c.Node(L"a");
     const auto b = c.Node(L"b");
     MatrixFrame<TypeParam>& mat = *c.ckt->matrix;
-    for (std::int32_t col = 1; col <= mat.Size; ++col)
-        for (auto* e = mat.FirstInCol[col]; e; e = e->NextInCol)
-            e->Real = e->Imag = 0;
+    test_support::ZeroMatrixValues(mat);
     c.ckt->CKTomega = 2e9;
     FNDacLoad<TypeParam>(nullptr, &d, c.ckt);
     const double bwant = static_cast<double>(d.capOx) * 2e9 / 2;

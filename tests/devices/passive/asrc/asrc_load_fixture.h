@@ -7,6 +7,7 @@
 #include "engine/core/sized_alloc.h"
 #include "engine/devices/passive/asrc/asrc_device.h"
 #include "engine/netlist/cards/card.h"
+#include "tests/support/matrix_values.h"
 #include "tests/support/passive_circuit.h"
 
 #include <cwchar>
@@ -42,10 +43,7 @@ template <class T> struct AsrcCircuit : PassiveCircuit<T> {
 
     // Clears the matrix and right-hand side and loads the behavioural sources only.
     void LoadSources() {
-        MatrixFrame<T>& m = *ckt->matrix;
-        for (std::int32_t col = 1; col <= m.Size; ++col)
-            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol)
-                e->Real = e->Imag = 0;
+        ZeroMatrixValues(*ckt->matrix);
         std::fill(ckt->rhs.begin(), ckt->rhs.end(), R(0));
         this->LoadSlot(kBehavioralSourceType, &ASRCload<T>);
     }

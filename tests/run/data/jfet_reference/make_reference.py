@@ -1,13 +1,8 @@
 #!/usr/bin/env python3
-"""Writes reference.txt: the reference numbers of the JFET decks
-beside this script, computed by Debian's ngspice run as a black box
-(`ngspice -b -r`).
-
-The decks are the ones the tests run. ngspice reads a copy whose temperatures
-are scaled to make up for its other physical constants (see scaled_celsius in
-../ngspice_reference.py, which also gives the lines of reference.txt; ngspice
-ignores the options it does not know) and writes a binary waveform file, which
-this script reads.
+"""Writes reference.txt: the reference numbers of the JFET decks the tests
+run, beside this script, from Debian's ngspice run as a black box (`ngspice -b -r`)
+on copies with scaled temperatures; ../ngspice_reference.py makes the copies,
+reads ngspice's waveform files and gives the lines of reference.txt.
 
 Standard library only. Usage: make_reference.py [--ngspice PATH] [--keep DIR]
 """
