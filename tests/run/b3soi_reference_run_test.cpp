@@ -38,13 +38,8 @@ constexpr double kSoiMidGateRel = 1e-5;
 constexpr double kSoiNoiseRel = 2e-6;
 constexpr double kSoiPeriodRel = 3e-5;
 
-template <class T> class B3soiReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("b3soi_reference"); }
-};
-
-using B3soiNumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(B3soiReferenceRun, B3soiNumberTypes);
+template <class T> using B3soiReferenceRun = FolderReferenceRun<T, "b3soi_reference">;
+TYPED_TEST_SUITE(B3soiReferenceRun, ReferenceNumberTypes);
 
 TYPED_TEST(B3soiReferenceRun, OutputCurves) {
     this->CompareReal(this->Data(), "tied_output", {L"I(vd)", L"I(vp)", L"I(edp)", L"I(vpp)"}, kSoiTied);

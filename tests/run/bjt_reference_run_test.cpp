@@ -28,13 +28,8 @@ constexpr double kBjtAcRel = 5e-9;
 // agree within 0.7 mV.
 constexpr double kBjtTransientVolts = 1e-3;
 
-template <class T> class BjtReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("bjt_reference"); }
-};
-
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(BjtReferenceRun, NumberTypes);
+template <class T> using BjtReferenceRun = FolderReferenceRun<T, "bjt_reference">;
+TYPED_TEST_SUITE(BjtReferenceRun, ReferenceNumberTypes);
 
 // The divider's base node, the collector, the emitter and the supply current.
 TYPED_TEST(BjtReferenceRun, OperatingPointOfTheCommonEmitterStage) {

@@ -28,13 +28,8 @@ constexpr double kBsim3NoiseRel = 1e-5;
 // The ring oscillator's period agrees to 3.1e-8 (both programs take steps of at most 10 ps).
 constexpr double kBsim3PeriodRel = 1e-7;
 
-template <class T> class Bsim3ReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("bsim3_reference"); }
-};
-
-using Bsim3NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(Bsim3ReferenceRun, Bsim3NumberTypes);
+template <class T> using Bsim3ReferenceRun = FolderReferenceRun<T, "bsim3_reference">;
+TYPED_TEST_SUITE(Bsim3ReferenceRun, ReferenceNumberTypes);
 
 // The drain currents (n devices into vd, p devices through the mirroring
 // source) and the bulk currents of four lengths per process, summed per kind.

@@ -35,13 +35,8 @@ constexpr double kBsim4NoiseRel = 1e-5;
 // The ring oscillator's period agrees to 3.7e-7.
 constexpr double kBsim4PeriodRel = 1e-6;
 
-template <class T> class Bsim4ReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("bsim4_reference"); }
-};
-
-using Bsim4NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(Bsim4ReferenceRun, Bsim4NumberTypes);
+template <class T> using Bsim4ReferenceRun = FolderReferenceRun<T, "bsim4_reference">;
+TYPED_TEST_SUITE(Bsim4ReferenceRun, ReferenceNumberTypes);
 
 // The drain currents (n devices into vd, p devices through the mirroring
 // source), the bulk currents and the gate current, summed per kind.

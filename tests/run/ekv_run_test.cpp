@@ -29,13 +29,8 @@ namespace {
 // steps against the relation solved to convergence).
 constexpr RealTolerance kEkvCurves{5e-9, 1e-12, 1e-9};
 
-template <class T> class EkvReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("ekv_reference"); }
-};
-
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(EkvReferenceRun, NumberTypes);
+template <class T> using EkvReferenceRun = FolderReferenceRun<T, "ekv_reference">;
+TYPED_TEST_SUITE(EkvReferenceRun, ReferenceNumberTypes);
 
 TYPED_TEST(EkvReferenceRun, TransferCurvesFromWeakToStrongInversion) {
     this->CompareReal(this->Data(), "ekv_transfer", {L"I(vdlo)", L"I(vdhi)", L"I(vdp)"}, kEkvCurves);

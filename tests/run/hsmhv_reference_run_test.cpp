@@ -30,13 +30,8 @@ constexpr double kHsmhvNoiseRel = 2e-4;
 constexpr double kHsmhvBridgeVolts = 1.5e-3;
 constexpr double kHsmhvBridgeAmperes = 4e-4;
 
-template <class T> class HsmhvReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("hsmhv_reference"); }
-};
-
-using HsmhvNumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(HsmhvReferenceRun, HsmhvNumberTypes);
+template <class T> using HsmhvReferenceRun = FolderReferenceRun<T, "hsmhv_reference">;
+TYPED_TEST_SUITE(HsmhvReferenceRun, ReferenceNumberTypes);
 
 TYPED_TEST(HsmhvReferenceRun, OutputAndTransferCurves) {
     this->CompareReal(this->Data(), "output",

@@ -27,13 +27,8 @@ constexpr double kJfetAcRel = 3e-9;
 // in both); the waveforms agree within 0.6 mV.
 constexpr double kJfetTransientVolts = 1e-3;
 
-template <class T> class JfetReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("jfet_reference"); }
-};
-
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(JfetReferenceRun, NumberTypes);
+template <class T> using JfetReferenceRun = FolderReferenceRun<T, "jfet_reference">;
+TYPED_TEST_SUITE(JfetReferenceRun, ReferenceNumberTypes);
 
 // The drain, the gate (held by 1 MOhm against the junctions' leakage), the
 // source and the supply current.

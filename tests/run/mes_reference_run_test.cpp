@@ -25,13 +25,8 @@ constexpr double kMesAcRel = 3e-9;
 // in both); they agree within 0.3 mV.
 constexpr double kMesTransientVolts = 5e-4;
 
-template <class T> class MesReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("mes_reference"); }
-};
-
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(MesReferenceRun, NumberTypes);
+template <class T> using MesReferenceRun = FolderReferenceRun<T, "mes_reference">;
+TYPED_TEST_SUITE(MesReferenceRun, ReferenceNumberTypes);
 
 TYPED_TEST(MesReferenceRun, OperatingPointOfTheCommonSourceStage) {
     this->CompareReal(this->Data(), "op_amplifier", {L"V(d)", L"V(s)", L"V(g)", L"I(vdd)"}, kMesDc);

@@ -32,13 +32,8 @@ constexpr RealTolerance kMexDc{1e-6, 1e-15, 1e-9};
 constexpr double kMexAc = 1e-8;
 constexpr double kMexNoiseRel = 1e-6;
 
-template <class T> class Mex504ReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("mex504_reference"); }
-};
-
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(Mex504ReferenceRun, NumberTypes);
+template <class T> using Mex504ReferenceRun = FolderReferenceRun<T, "mex504_reference">;
+TYPED_TEST_SUITE(Mex504ReferenceRun, ReferenceNumberTypes);
 
 TYPED_TEST(Mex504ReferenceRun, GummelPlot) {
     this->CompareReal(this->Data(), "gummel", {L"I(vbe)", L"I(vce)", L"I(vs)"}, kMexDc);

@@ -27,13 +27,8 @@ constexpr RealTolerance kTightNanovoltFloor{1e-6, 1e-12, 1e-9};
 // periods agree to 3.1e-5.
 constexpr double kPeriodRel = 1e-4;
 
-template <class T> class Mos1ReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("mos1_reference"); }
-};
-
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(Mos1ReferenceRun, NumberTypes);
+template <class T> using Mos1ReferenceRun = FolderReferenceRun<T, "mos1_reference">;
+TYPED_TEST_SUITE(Mos1ReferenceRun, ReferenceNumberTypes);
 
 // The input swept from 0 to 5 V: the curve falls from the supply to ground,
 // never rises, passes through 2.5 V at the symmetric point and follows ngspice.

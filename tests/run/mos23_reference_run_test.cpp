@@ -43,13 +43,8 @@ const Mos23Level kMos23Levels[] = {
 // 3 % of the load) and the outputs by up to 2 % of the swing.
 constexpr double kMos23TransientVolts = 0.1;
 
-template <class T> class Mos23ReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("mos23_reference"); }
-};
-
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(Mos23ReferenceRun, NumberTypes);
+template <class T> using Mos23ReferenceRun = FolderReferenceRun<T, "mos23_reference">;
+TYPED_TEST_SUITE(Mos23ReferenceRun, ReferenceNumberTypes);
 
 // Three gate voltages of one model and a second model without a drift velocity
 // limit, whose phi the level derives from the doping.

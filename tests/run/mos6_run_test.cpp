@@ -31,13 +31,8 @@ constexpr RealTolerance kMos6Curves{5e-9, 1e-12, 1e-9};
 constexpr RealTolerance kMos6FromDoping{3e-7, 1e-12, 1e-9};
 constexpr double kMos6TransientVolts = 2e-3;
 
-template <class T> class Mos6ReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("mos6_reference"); }
-};
-
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(Mos6ReferenceRun, NumberTypes);
+template <class T> using Mos6ReferenceRun = FolderReferenceRun<T, "mos6_reference">;
+TYPED_TEST_SUITE(Mos6ReferenceRun, ReferenceNumberTypes);
 
 TYPED_TEST(Mos6ReferenceRun, OutputCurvesThroughReverseOperation) {
     RawPlot plot;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstddef>
@@ -22,6 +23,19 @@ inline const ReferenceFolder& ReferenceData(const std::string& name) {
     static std::map<std::string, ReferenceFolder> folders;
     return folders.try_emplace(name, std::string(TARVEX_TEST_DATA_DIR) + "/" + name).first->second;
 }
+
+// A folder of the data folder named as a template argument.
+template <std::size_t N> struct FolderName {
+    char text[N];
+    constexpr FolderName(const char (&name)[N]) { std::copy_n(name, N, text); }
+};
+
+// The reference run of the folder `kFolder`, in each of ReferenceNumberTypes.
+template <class T, FolderName kFolder> class FolderReferenceRun : public ReferenceRun<T> {
+protected:
+    static const ReferenceFolder& Data() { return ReferenceData(kFolder.text); }
+};
+using ReferenceNumberTypes = ::testing::Types<B64, B80>;
 
 // The mean spacing of the rising crossings of v through `level` after the first
 // `skip`, each crossing interpolated linearly (as the reference scripts do); 0

@@ -35,13 +35,8 @@ constexpr double kTxlLineVolts = 4e-4;
 // edges, agree to 5 uV of 0.52 V.
 constexpr double kCplBusVolts = 2e-5;
 
-template <class T> class TlineReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("tline_reference"); }
-};
-
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(TlineReferenceRun, NumberTypes);
+template <class T> using TlineReferenceRun = FolderReferenceRun<T, "tline_reference">;
+TYPED_TEST_SUITE(TlineReferenceRun, ReferenceNumberTypes);
 
 TYPED_TEST(TlineReferenceRun, LosslessLinesFollowNgspice) {
     for (const std::string name : {"tra_matched", "tra_mismatched"}) {

@@ -30,13 +30,8 @@ constexpr RealTolerance kVbicReverseDc{5e-5, 1e-15, 1e-9};
 constexpr double kVbicAcRel = 1e-6;
 // Noise densities agree within 1e-6 to 100 MHz, 6e-5 at 10 GHz.
 constexpr double kVbicNoiseRel = 1e-4;
-template <class T> class VbicReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("vbic_reference"); }
-};
-
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(VbicReferenceRun, NumberTypes);
+template <class T> using VbicReferenceRun = FolderReferenceRun<T, "vbic_reference">;
+TYPED_TEST_SUITE(VbicReferenceRun, ReferenceNumberTypes);
 
 // Base and collector currents from 0.3 to 1 V at Vce = 1 V, and the substrate current.
 TYPED_TEST(VbicReferenceRun, GummelPlot) {

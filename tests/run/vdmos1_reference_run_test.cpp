@@ -36,13 +36,8 @@ constexpr RealTolerance kVdmosBreakdown{2e-5, 5e-11, 1e-9};
 // both); on the drain's fast fall they part by some millivolts.
 constexpr double kVdmosTransientVolts = 1e-2;
 
-template <class T> class Vdmos1ReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("vdmos1_reference"); }
-};
-
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(Vdmos1ReferenceRun, NumberTypes);
+template <class T> using Vdmos1ReferenceRun = FolderReferenceRun<T, "vdmos1_reference">;
+TYPED_TEST_SUITE(Vdmos1ReferenceRun, ReferenceNumberTypes);
 
 TYPED_TEST(Vdmos1ReferenceRun, OutputCurves) {
     this->CompareReal(this->Data(), "dc_output", {L"I(vds)", L"I(vs)"}, kVdmosCurves);
