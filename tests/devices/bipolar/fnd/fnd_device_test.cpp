@@ -8,6 +8,7 @@
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "tests/support/expect_rel.h"
 #include "tests/support/matrix_values.h"
+#include "tests/support/number_types.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -77,9 +78,8 @@ template <class T> struct FndCircuit : PassiveCircuit<T> {
     }
 };
 
-template <class T> class FnDiode : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(FnDiode, NumberTypes);
+template <class T> using FnDiode = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(FnDiode, test_support::NumberTypes);
 
 // I = m area jf E^2 exp(-ef/E) with E = v/tox, mirrored for v < 0.
 double ClosedForm(double v, double area, double tox, double ef, double er, double jf, double jr) {

@@ -11,6 +11,7 @@
 #include "tests/support/error_text.h"
 #include "tests/support/expect_rel.h"
 #include "tests/support/matrix_values.h"
+#include "tests/support/number_types.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -59,9 +60,8 @@ template <class T> struct CapCircuit : PassiveCircuit<T> {
     }
 };
 
-template <class T> class Capacitor : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(Capacitor, NumberTypes);
+template <class T> using Capacitor = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(Capacitor, test_support::NumberTypes);
 
 } // namespace
 

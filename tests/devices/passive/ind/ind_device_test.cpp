@@ -9,6 +9,7 @@
 #include "engine/devices/passive/ind/ind_device.h"
 #include "tests/support/error_text.h"
 #include "tests/support/expect_rel.h"
+#include "tests/support/number_types.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gmock/gmock.h>
@@ -61,9 +62,8 @@ template <class T> struct IndCircuit : PassiveCircuit<T> {
     R Rhs(std::int32_t at) { return ckt->rhs[static_cast<std::size_t>(at)]; }
 };
 
-template <class T> class Inductor : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(Inductor, NumberTypes);
+template <class T> using Inductor = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(Inductor, test_support::NumberTypes);
 
 } // namespace
 

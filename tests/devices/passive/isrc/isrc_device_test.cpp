@@ -8,6 +8,7 @@
 #include "tests/support/card_list.h"
 #include "tests/support/error_text.h"
 #include "tests/support/expect_rel.h"
+#include "tests/support/number_types.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,8 @@ using tarvex::test_support::RaisedBy;
 
 namespace {
 
-template <class T> class CurrentSource : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(CurrentSource, NumberTypes);
+template <class T> using CurrentSource = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(CurrentSource, test_support::NumberTypes);
 
 // A PassiveCircuit with current sources made through the device store.
 template <class T> struct IsrcCircuit : PassiveCircuit<T> {

@@ -10,6 +10,7 @@
 #include "tests/support/card_list.h"
 #include "tests/support/error_text.h"
 #include "tests/support/expect_rel.h"
+#include "tests/support/number_types.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -27,9 +28,8 @@ using tarvex::test_support::RaisedBy;
 
 namespace {
 
-template <class T> class VoltageControlledCurrentSource : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(VoltageControlledCurrentSource, NumberTypes);
+template <class T> using VoltageControlledCurrentSource = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(VoltageControlledCurrentSource, test_support::NumberTypes);
 
 template <class T>
 struct VccsCircuit : ControlledSourceCircuit<T, VCCSinstance<T>, kVccsType, kVccsGainGiven> {

@@ -10,6 +10,7 @@
 #include "tests/support/card_list.h"
 #include "tests/support/error_text.h"
 #include "tests/support/expect_rel.h"
+#include "tests/support/number_types.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +30,8 @@ using tarvex::test_support::RaisedBy;
 
 namespace {
 
-template <class T> class VoltageControlledVoltageSource : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(VoltageControlledVoltageSource, NumberTypes);
+template <class T> using VoltageControlledVoltageSource = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(VoltageControlledVoltageSource, test_support::NumberTypes);
 
 template <class T>
 struct VcvsCircuit : ControlledSourceCircuit<T, VCVSinstance<T>, kVcvsType, kVcvsGainGiven> {
