@@ -12,6 +12,7 @@
 #include "engine/expr/parse_tree.h"
 #include "tests/support/card_list.h"
 #include "tests/support/error_text.h"
+#include "tests/support/number_types.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -89,8 +90,7 @@ template <class T> struct NlcCircuit : PassiveCircuit<T> {
 };
 
 template <class T> class NlcDevice : public ::testing::Test, public NlcCircuit<T> {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(NlcDevice, NumberTypes);
+TYPED_TEST_SUITE(NlcDevice, test_support::NumberTypes);
 
 using B64 = solver_traits::Binary64T;
 using NlcCircuit64 = NlcCircuit<B64>;
