@@ -29,34 +29,26 @@ using namespace tarvex::bench_support;
 namespace {
 
 const LoadBenchFamily kB3soiBench{
-    .title = L"b3soi mosfets",
-    .instances = BenchInstances(10000),
-    .deck =
-        [] {
-            return RepeatedInstanceDeck(
-                L"b3soi mosfets",
-                L".model soi nmos level=9 tox=5e-9 tsi=1e-7 tbox=2e-7 nch=6e17 k1=0.5 k2=0.01 vth0=0.42 "
-                L"u0=0.04 "
-                L"rdsw=200 alpha0=1e-7 beta0=0.05 beta1=0.2 beta2=0.1 vdsatii0=0.8 agidl=1e-12 bgidl=2e9 "
-                L"isbjt=1e-6 isdif=1e-7 isrec=1e-5 istun=1e-5 cgso=3e-10 cgdo=3e-10 cjswg=1e-10 tt=1e-11 "
-                L"capmod=2 rsh=4",
-                BenchInstances(10000), [](const std::wstring& n) {
-                    return L"m" + n + L" d" + n + L" g" + n + L" 0 0 soi l=0.35u w=5u nrd=1 nrs=1";
-                });
-        },
-    .setup = &B3SOIsetup<B64>,
-    .temp = &B3SOItemp<B64>,
-    .bias = 1.0,
-    .deviceType = kB3soiType,
-    .place =
-        [](CKTcircuit<B64>* ckt, const DevicePair& p) {
-            const auto* m = static_cast<const B3SOIinstance<B64>*>(p.instance);
-            ckt->CKTrhsOld[static_cast<std::size_t>(m->Node(kSoiSP))] = 0;
-            ckt->CKTrhsOld[static_cast<std::size_t>(m->Node(kSoiD))] = 1.5;
-            ckt->CKTrhsOld[static_cast<std::size_t>(m->Node(kSoiDP))] = 1.5;
-            ckt->CKTrhsOld[static_cast<std::size_t>(m->Node(kSoiGE))] = 1.2;
-            ckt->CKTrhsOld[static_cast<std::size_t>(m->Node(kSoiB))] = 0.3;
-        }};
+    L"b3soi mosfets",
+    BenchInstances(10000),
+    L".model soi nmos level=9 tox=5e-9 tsi=1e-7 tbox=2e-7 nch=6e17 k1=0.5 k2=0.01 vth0=0.42 u0=0.04 rdsw=200 "
+    L"alpha0=1e-7 beta0=0.05 beta1=0.2 beta2=0.1 vdsatii0=0.8 agidl=1e-12 bgidl=2e9 isbjt=1e-6 isdif=1e-7 "
+    L"isrec=1e-5 istun=1e-5 cgso=3e-10 cgdo=3e-10 cjswg=1e-10 tt=1e-11 capmod=2 rsh=4",
+    [](const std::wstring& n) {
+        return L"m" + n + L" d" + n + L" g" + n + L" 0 0 soi l=0.35u w=5u nrd=1 nrs=1";
+    },
+    &B3SOIsetup<B64>,
+    &B3SOItemp<B64>,
+    1.0,
+    kB3soiType,
+    [](CKTcircuit<B64>* ckt, const DevicePair& p) {
+        const auto* m = static_cast<const B3SOIinstance<B64>*>(p.instance);
+        ckt->CKTrhsOld[static_cast<std::size_t>(m->Node(kSoiSP))] = 0;
+        ckt->CKTrhsOld[static_cast<std::size_t>(m->Node(kSoiD))] = 1.5;
+        ckt->CKTrhsOld[static_cast<std::size_t>(m->Node(kSoiDP))] = 1.5;
+        ckt->CKTrhsOld[static_cast<std::size_t>(m->Node(kSoiGE))] = 1.2;
+        ckt->CKTrhsOld[static_cast<std::size_t>(m->Node(kSoiB))] = 0.3;
+    }};
 
 const bool kB3soiRegistered = RegisterLoadBenchmarks("B3soi", kB3soiBench, &B3SOIload<B64>);
 

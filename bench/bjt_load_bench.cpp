@@ -30,27 +30,20 @@ using namespace tarvex::bench_support;
 namespace {
 
 const LoadBenchFamily kBjtBench{
-    .title = L"bipolar transistors",
-    .instances = 100000,
-    .deck =
-        [] {
-            return RepeatedInstanceDeck(
-                L"bipolar transistors",
-                L".model qm npn(is=1e-16 bf=120 vaf=60 ikf=20m ise=5e-15 ne=1.6 br=3 rb=100 rc=15 re=2 "
-                L"cje=1p "
-                L"cjc=0.6p tf=0.2n)",
-                100000, [](const std::wstring& n) { return L"q" + n + L" c" + n + L" b" + n + L" 0 qm"; });
-        },
-    .setup = &BJTsetup<B64>,
-    .temp = &BJTtemp<B64>,
-    .bias = 0.65,
-    .deviceType = kBjtType,
-    .place =
-        [](CKTcircuit<B64>* ckt, const DevicePair& p) {
-            const auto* q = static_cast<const BJTinstance<B64>*>(p.instance);
-            ckt->CKTrhsOld[q->colNode] = ckt->CKTrhsOld[q->colPrimeNode] = 3.0;
-            ckt->CKTrhsOld[q->emitPrimeNode] = 0;
-        }};
+    L"bipolar transistors",
+    100000,
+    L".model qm npn(is=1e-16 bf=120 vaf=60 ikf=20m ise=5e-15 ne=1.6 br=3 rb=100 rc=15 re=2 cje=1p cjc=0.6p "
+    L"tf=0.2n)",
+    [](const std::wstring& n) { return L"q" + n + L" c" + n + L" b" + n + L" 0 qm"; },
+    &BJTsetup<B64>,
+    &BJTtemp<B64>,
+    0.65,
+    kBjtType,
+    [](CKTcircuit<B64>* ckt, const DevicePair& p) {
+        const auto* q = static_cast<const BJTinstance<B64>*>(p.instance);
+        ckt->CKTrhsOld[q->colNode] = ckt->CKTrhsOld[q->colPrimeNode] = 3.0;
+        ckt->CKTrhsOld[q->emitPrimeNode] = 0;
+    }};
 
 const bool kBjtRegistered = RegisterLoadBenchmarks("Bjt", kBjtBench, &BJTload<B64>);
 

@@ -31,34 +31,25 @@ using namespace tarvex::bench_support;
 namespace {
 
 const LoadBenchFamily kBsim4Bench{
-    .title = L"bsim4 mosfets",
-    .instances = BenchInstances(100000),
-    .deck =
-        [] {
-            return RepeatedInstanceDeck(
-                L"bsim4 mosfets",
-                L".model n90 nmos level=54 toxe=2.05n toxp=1.4n toxm=2.05n vth0=0.397 k1=0.4 k2=0.01 "
-                L"lpe0=6.7e-8 "
-                L"dvtp0=1e-10 dvtp1=0.1 ndep=1.8e18 ngate=2e20 xj=2.8e-8 u0=0.0547 ua=6e-10 ub=1.2e-18 "
-                L"vsat=1.1e5 "
-                L"rdsw=150 voff=-0.13 nfactor=1.9 eta0=0.0049 pclm=0.06 pdiblc2=0.001 fprout=0.2 pdits=0.08 "
-                L"pditsd=0.23 alpha0=0.074 beta0=30 agidl=1e-10 igcmod=1 igbmod=1 rsh=5 cgso=1.1e-10 "
-                L"cgdo=1.1e-10 "
-                L"cgbo=2.56e-11 cgdl=2.653e-10 cgsl=2.653e-10 cjs=5e-4 cjsws=5e-10 cjswgs=3e-10 capmod=2",
-                BenchInstances(100000), [](const std::wstring& n) {
-                    return L"m" + n + L" d" + n + L" g" + n +
-                           L" 0 0 n90 l=90n w=1u ad=0.1p as=0.1p pd=1.2u ps=1.2u nrd=1 nrs=1";
-                });
-        },
-    .setup = &BSIM4setup<B64>,
-    .temp = &BSIM4temp<B64>,
-    .bias = 1.0,
-    .deviceType = kBsim4Type,
-    .place =
-        [](CKTcircuit<B64>* ckt, const DevicePair& p) {
-            const auto* m = static_cast<const BSIM4instance<B64>*>(p.instance);
-            ckt->CKTrhsOld[static_cast<std::size_t>(m->Node(kB4NodeSP))] = 0;
-        }};
+    L"bsim4 mosfets",
+    BenchInstances(100000),
+    L".model n90 nmos level=54 toxe=2.05n toxp=1.4n toxm=2.05n vth0=0.397 k1=0.4 k2=0.01 lpe0=6.7e-8 "
+    L"dvtp0=1e-10 dvtp1=0.1 ndep=1.8e18 ngate=2e20 xj=2.8e-8 u0=0.0547 ua=6e-10 ub=1.2e-18 vsat=1.1e5 "
+    L"rdsw=150 voff=-0.13 nfactor=1.9 eta0=0.0049 pclm=0.06 pdiblc2=0.001 fprout=0.2 pdits=0.08 pditsd=0.23 "
+    L"alpha0=0.074 beta0=30 agidl=1e-10 igcmod=1 igbmod=1 rsh=5 cgso=1.1e-10 cgdo=1.1e-10 cgbo=2.56e-11 "
+    L"cgdl=2.653e-10 cgsl=2.653e-10 cjs=5e-4 cjsws=5e-10 cjswgs=3e-10 capmod=2",
+    [](const std::wstring& n) {
+        return L"m" + n + L" d" + n + L" g" + n +
+               L" 0 0 n90 l=90n w=1u ad=0.1p as=0.1p pd=1.2u ps=1.2u nrd=1 nrs=1";
+    },
+    &BSIM4setup<B64>,
+    &BSIM4temp<B64>,
+    1.0,
+    kBsim4Type,
+    [](CKTcircuit<B64>* ckt, const DevicePair& p) {
+        const auto* m = static_cast<const BSIM4instance<B64>*>(p.instance);
+        ckt->CKTrhsOld[static_cast<std::size_t>(m->Node(kB4NodeSP))] = 0;
+    }};
 
 const bool kBsim4Registered = RegisterLoadBenchmarks("Bsim4", kBsim4Bench, &BSIM4load<B64>);
 

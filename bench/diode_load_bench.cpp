@@ -25,19 +25,14 @@ using namespace tarvex::bench_support;
 
 namespace {
 
-const LoadBenchFamily kDiodeBench{
-    .title = L"diodes",
-    .instances = 100000,
-    .deck =
-        [] {
-            return RepeatedInstanceDeck(
-                L"diodes", L".model dj d(is=1e-14 n=1.05 rs=2 cjo=2p vj=0.7 m=0.4 tt=10n)", 100000,
-                [](const std::wstring& n) { return L"d" + n + L" n" + n + L" 0 dj"; });
-        },
-    .setup = &DIOsetup<B64>,
-    .temp = &DIOtemp<B64>,
-    .bias = 0.6,
-    .deviceType = kDioType};
+const LoadBenchFamily kDiodeBench{L"diodes",
+                                  100000,
+                                  L".model dj d(is=1e-14 n=1.05 rs=2 cjo=2p vj=0.7 m=0.4 tt=10n)",
+                                  [](const std::wstring& n) { return L"d" + n + L" n" + n + L" 0 dj"; },
+                                  &DIOsetup<B64>,
+                                  &DIOtemp<B64>,
+                                  0.6,
+                                  kDioType};
 
 const bool kDiodeRegistered = RegisterLoadBenchmarks("Diode", kDiodeBench, &DIOload<B64>);
 

@@ -27,32 +27,24 @@ using namespace tarvex::bench_support;
 namespace {
 
 const LoadBenchFamily kHsmhvBench{
-    .title = L"high-voltage mosfets",
-    .instances = 10000,
-    .deck =
-        [] {
-            return RepeatedInstanceDeck(
-                L"high-voltage mosfets",
-                L".model hv nmos level=73 version=1.2 corsrd=1 rd=3e-2 rs=3e-3 rdvd=3e-2", 10000,
-                [](const std::wstring& k) {
-                    return L"m" + k + L" d" + k + L" g" + k + L" 0 0 hv l=2u w=100u";
-                });
-        },
-    .setup = &HSMHVsetup<B64>,
-    .temp = &HSMHVtemp<B64>,
-    .bias = 0.0,
-    .deviceType = kHsmhvType,
-    .place =
-        [](CKTcircuit<B64>* ckt, const DevicePair& p) {
-            const auto& n = static_cast<const HSMHVinstance<B64>*>(p.instance)->nodes;
-            const auto set = [&](HsmhvNode cell, double v) {
-                ckt->CKTrhsOld[static_cast<std::size_t>(n[cell])] = v;
-            };
-            set(kHnD, 10);
-            set(kHnDp, 10);
-            set(kHnG, 3);
-        },
-    .workers = 1};
+    L"high-voltage mosfets",
+    10000,
+    L".model hv nmos level=73 version=1.2 corsrd=1 rd=3e-2 rs=3e-3 rdvd=3e-2",
+    [](const std::wstring& k) { return L"m" + k + L" d" + k + L" g" + k + L" 0 0 hv l=2u w=100u"; },
+    &HSMHVsetup<B64>,
+    &HSMHVtemp<B64>,
+    0.0,
+    kHsmhvType,
+    [](CKTcircuit<B64>* ckt, const DevicePair& p) {
+        const auto& n = static_cast<const HSMHVinstance<B64>*>(p.instance)->nodes;
+        const auto set = [&](HsmhvNode cell, double v) {
+            ckt->CKTrhsOld[static_cast<std::size_t>(n[cell])] = v;
+        };
+        set(kHnD, 10);
+        set(kHnDp, 10);
+        set(kHnG, 3);
+    },
+    1};
 
 // state.range(0): 1 for the transient pass; state.range(1): the number of instances loaded.
 void BM_HsmhvLoadSlot(benchmark::State& state) {

@@ -40,20 +40,16 @@ void IgbtBenchTemp(CKTcircuit<B64>* ckt) {
         if (d && d->temperature) d->temperature(ckt);
 }
 
-const LoadBenchFamily kIgbtBench{
-    .title = L"igbts",
-    .instances = 10000,
-    .deck =
-        [] {
-            return RepeatedInstanceDeck(
-                L"igbts", L".model ig nigbt(kfn=1e-12)", 10000,
-                [](const std::wstring& n) { return L"z" + n + L" c" + n + L" g" + n + L" 0 ig"; });
-        },
-    .setup = &IgbtBenchSetup,
-    .temp = &IgbtBenchTemp,
-    .bias = 0.0,
-    .deviceType = kIgbtType,
-    .place =
+const LoadBenchFamily
+    kIgbtBench{
+        L"igbts",
+        10000,
+        L".model ig nigbt(kfn=1e-12)",
+        [](const std::wstring& n) { return L"z" + n + L" c" + n + L" g" + n + L" 0 ig"; },
+        &IgbtBenchSetup,
+        &IgbtBenchTemp,
+        0.0,
+        kIgbtType,
         [](CKTcircuit<B64>* ckt, const DevicePair& p) {
             const std::pair<unsigned, double> point[] = {
                 {kIgbtNodeC, 4.05},     {kIgbtNodeG, 10.0},   {kIgbtNodeVebd, 0.742},

@@ -30,29 +30,23 @@ using namespace tarvex::bench_support;
 namespace {
 
 const LoadBenchFamily kMexBench{
-    .title = L"mextram transistors",
-    .instances = 10000,
-    .deck =
-        [] {
-            return RepeatedInstanceDeck(
-                L"mextram transistors",
-                L".model qm npn(level=504 exavl=1 izeb=1e-12 xrec=0.2 rcblx=3 rcbli=4 cbeo=3e-15 cbco=4e-15 "
-                L"iss=5e-17 iks=1e-4 cjs=1e-13 kavl=1)",
-                10000, [](const std::wstring& n) { return L"q" + n + L" c" + n + L" b" + n + L" 0 0 qm"; });
-        },
-    .setup = &MEX504setup<B64>,
-    .temp = &MEX504temp<B64>,
-    .bias = 0.75,
-    .deviceType = kMex504Type,
-    .place =
-        [](CKTcircuit<B64>* ckt, const DevicePair& p) {
-            const auto* q = static_cast<const MEX504instance<B64>*>(p.instance);
-            for (const Mex504Node k : {kMxC, kMxC3, kMxC4, kMxC1})
-                ckt->CKTrhsOld[q->Node(k)] = 3.0;
-            ckt->CKTrhsOld[q->Node(kMxC2)] = 2.5;
-            ckt->CKTrhsOld[q->Node(kMxE1)] = 0;
-        },
-    .workers = 2};
+    L"mextram transistors",
+    10000,
+    L".model qm npn(level=504 exavl=1 izeb=1e-12 xrec=0.2 rcblx=3 rcbli=4 cbeo=3e-15 cbco=4e-15 iss=5e-17 "
+    L"iks=1e-4 cjs=1e-13 kavl=1)",
+    [](const std::wstring& n) { return L"q" + n + L" c" + n + L" b" + n + L" 0 0 qm"; },
+    &MEX504setup<B64>,
+    &MEX504temp<B64>,
+    0.75,
+    kMex504Type,
+    [](CKTcircuit<B64>* ckt, const DevicePair& p) {
+        const auto* q = static_cast<const MEX504instance<B64>*>(p.instance);
+        for (const Mex504Node k : {kMxC, kMxC3, kMxC4, kMxC1})
+            ckt->CKTrhsOld[q->Node(k)] = 3.0;
+        ckt->CKTrhsOld[q->Node(kMxC2)] = 2.5;
+        ckt->CKTrhsOld[q->Node(kMxE1)] = 0;
+    },
+    2};
 
 // The load slot (no stamps), and the whole matrix load on 1 and 2 solver threads.
 const bool kMexRegistered = RegisterLoadBenchmarks("Mex504", kMexBench, &MEX504load<B64>, {1, 2});

@@ -21,8 +21,8 @@ namespace {
 
 const LoadBenchFamily kMos1Bench = FetLoadFamily<MOS1instance<B64>>(
     L"level 1 mosfets",
-    L".model mm nmos(level=1 vto=0.7 kp=5e-5 tox=2e-8 gamma=0.4 phi=0.7 lambda=0.02 rd=20 rs=10 "
-    L"cbd=5f cbs=5f cgso=0.3n cgdo=0.3n cgbo=0.1n)",
+    L".model mm nmos(level=1 vto=0.7 kp=5e-5 tox=2e-8 gamma=0.4 phi=0.7 lambda=0.02 rd=20 rs=10 cbd=5f "
+    L"cbs=5f cgso=0.3n cgdo=0.3n cgbo=0.1n)",
     L"l=1u w=10u", 100000, &MOS1setup<B64>, &MOS1temp<B64>, kMos1Type);
 
 const bool kMos1Registered = RegisterLoadBenchmarks("Mos1", kMos1Bench, &MOS1load<B64>);

@@ -31,30 +31,24 @@ using namespace tarvex::bench_support;
 namespace {
 
 const LoadBenchFamily kVbicBench{
-    .title = L"vbic transistors",
-    .instances = 50000,
-    .deck =
-        [] {
-            return RepeatedInstanceDeck(
-                L"vbic transistors",
-                L".model qv npn(level=9 rcx=10 rci=60 vo=2 gamm=2e-11 hrcf=2 rbx=10 rbi=40 re=2 rs=20 rbp=40 "
-                L"is=1e-16 cje=100f cjc=50f qco=1e-14 cjep=20f cjcp=40f ibei=1e-18 iben=5e-15 ibci=2e-17 "
-                L"ibcn=5e-15 avc1=2 avc2=15 isp=1e-15 ibeip=1e-19 ibenp=1e-15 ibcip=1e-18 ibcnp=1e-15 vef=50 "
-                L"ver=5 ikf=5m ikr=0.5m ikp=1m tf=10p qtf=0.1 xtf=2 vtf=1 itf=10m tr=100p)",
-                50000, [](const std::wstring& n) { return L"q" + n + L" c" + n + L" b" + n + L" 0 0 qv"; });
-        },
-    .setup = &VBICsetup<B64>,
-    .temp = &VBICtemp<B64>,
-    .bias = 0.65,
-    .deviceType = kVbicType,
-    .place =
-        [](CKTcircuit<B64>* ckt, const DevicePair& p) {
-            const auto* q = static_cast<const VBICinstance<B64>*>(p.instance);
-            for (const VbicNode k : {kVbC, kVbCX, kVbCI, kVbBP})
-                ckt->CKTrhsOld[q->Node(k)] = 3.0;
-            ckt->CKTrhsOld[q->Node(kVbEI)] = 0;
-            ckt->CKTrhsOld[q->Node(kVbSI)] = 0;
-        }};
+    L"vbic transistors",
+    50000,
+    L".model qv npn(level=9 rcx=10 rci=60 vo=2 gamm=2e-11 hrcf=2 rbx=10 rbi=40 re=2 rs=20 rbp=40 is=1e-16 "
+    L"cje=100f cjc=50f qco=1e-14 cjep=20f cjcp=40f ibei=1e-18 iben=5e-15 ibci=2e-17 ibcn=5e-15 avc1=2 "
+    L"avc2=15 isp=1e-15 ibeip=1e-19 ibenp=1e-15 ibcip=1e-18 ibcnp=1e-15 vef=50 ver=5 ikf=5m ikr=0.5m ikp=1m "
+    L"tf=10p qtf=0.1 xtf=2 vtf=1 itf=10m tr=100p)",
+    [](const std::wstring& n) { return L"q" + n + L" c" + n + L" b" + n + L" 0 0 qv"; },
+    &VBICsetup<B64>,
+    &VBICtemp<B64>,
+    0.65,
+    kVbicType,
+    [](CKTcircuit<B64>* ckt, const DevicePair& p) {
+        const auto* q = static_cast<const VBICinstance<B64>*>(p.instance);
+        for (const VbicNode k : {kVbC, kVbCX, kVbCI, kVbBP})
+            ckt->CKTrhsOld[q->Node(k)] = 3.0;
+        ckt->CKTrhsOld[q->Node(kVbEI)] = 0;
+        ckt->CKTrhsOld[q->Node(kVbSI)] = 0;
+    }};
 
 const bool kVbicRegistered = RegisterLoadBenchmarks("Vbic", kVbicBench, &VBICload<B64>);
 

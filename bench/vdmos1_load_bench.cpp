@@ -31,29 +31,22 @@ using namespace tarvex::bench_support;
 namespace {
 
 const LoadBenchFamily kVdmosBench{
-    .title = L"vertical dmos transistors",
-    .instances = 10000,
-    .deck =
-        [] {
-            return RepeatedInstanceDeck(
-                L"vertical dmos transistors",
-                L".model vd vdmos(vto=2.5 kp=3 lambda=0.02 mtriode=1.5 ksubthres=0.1 rd=0.02 rs=0.01 rg=2 "
-                L"cgs=1n "
-                L"cgdmin=50p cgdmax=500p a=0.5 is=1e-12 rb=0.05 cjo=300p tt=20n bv=60)",
-                10000, [](const std::wstring& n) { return L"m" + n + L" d" + n + L" g" + n + L" 0 vd"; });
-        },
-    .setup = &VDMOS1setup<B64>,
-    .temp = &VDMOS1temp<B64>,
-    .bias = 2.0,
-    .deviceType = kVdmos1Type,
-    .place =
-        [](CKTcircuit<B64>* ckt, const DevicePair& p) {
-            const auto* m = static_cast<const VDMOS1instance<B64>*>(p.instance);
-            for (const std::int32_t node : {m->DNode(), m->DNodePrime(), m->BNode()})
-                ckt->CKTrhsOld[static_cast<std::size_t>(node)] = 10.0;
-            ckt->CKTrhsOld[static_cast<std::size_t>(m->GNode())] = 4.0;
-            ckt->CKTrhsOld[static_cast<std::size_t>(m->GNodeExt())] = 4.0;
-        }};
+    L"vertical dmos transistors",
+    10000,
+    L".model vd vdmos(vto=2.5 kp=3 lambda=0.02 mtriode=1.5 ksubthres=0.1 rd=0.02 rs=0.01 rg=2 cgs=1n "
+    L"cgdmin=50p cgdmax=500p a=0.5 is=1e-12 rb=0.05 cjo=300p tt=20n bv=60)",
+    [](const std::wstring& n) { return L"m" + n + L" d" + n + L" g" + n + L" 0 vd"; },
+    &VDMOS1setup<B64>,
+    &VDMOS1temp<B64>,
+    2.0,
+    kVdmos1Type,
+    [](CKTcircuit<B64>* ckt, const DevicePair& p) {
+        const auto* m = static_cast<const VDMOS1instance<B64>*>(p.instance);
+        for (const std::int32_t node : {m->DNode(), m->DNodePrime(), m->BNode()})
+            ckt->CKTrhsOld[static_cast<std::size_t>(node)] = 10.0;
+        ckt->CKTrhsOld[static_cast<std::size_t>(m->GNode())] = 4.0;
+        ckt->CKTrhsOld[static_cast<std::size_t>(m->GNodeExt())] = 4.0;
+    }};
 
 const bool kVdmosRegistered = RegisterLoadBenchmarks("Vdmos1", kVdmosBench, &VDMOS1load<B64>);
 

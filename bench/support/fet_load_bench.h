@@ -19,30 +19,22 @@ namespace tarvex::bench_support {
 template <class I>
 LoadBenchFamily FetLoadFamily(const wchar_t* title, const wchar_t* model, const wchar_t* geometry, int count,
                               DeviceSetupFn setup, DeviceTempFn temp, std::int32_t deviceType) {
-    return {.title = title,
-            .instances = count,
-            .deck =
-                [=] {
-                    DeckBuilder deck(title);
-                    deck.Add(model);
-                    for (int k = 0; k < count; ++k) {
-                        const std::wstring n = std::to_wstring(k);
-                        deck.Add(L"m" + n + L" d" + n + L" g" + n + L" 0 0 mm " + geometry);
-                    }
-                    deck.Add(L".end");
-                    return deck.Head();
-                },
-            .setup = setup,
-            .temp = temp,
-            .bias = 2.0,
-            .deviceType = deviceType,
-            .place =
-                [](CKTcircuit<B64>* ckt, const DevicePair& p) {
-                    const auto* m = static_cast<const I*>(p.instance);
-                    ckt->CKTrhsOld[static_cast<std::size_t>(m->DNode())] = 3.0;
-                    ckt->CKTrhsOld[static_cast<std::size_t>(m->DNodePrime())] = 3.0;
-                    ckt->CKTrhsOld[static_cast<std::size_t>(m->SNodePrime())] = 0;
-                }};
+    return {title,
+            count,
+            model,
+            [geometry = std::wstring(geometry)](const std::wstring& n) {
+                return L"m" + n + L" d" + n + L" g" + n + L" 0 0 mm " + geometry;
+            },
+            setup,
+            temp,
+            2.0,
+            deviceType,
+            [](CKTcircuit<B64>* ckt, const DevicePair& p) {
+                const auto* m = static_cast<const I*>(p.instance);
+                ckt->CKTrhsOld[static_cast<std::size_t>(m->DNode())] = 3.0;
+                ckt->CKTrhsOld[static_cast<std::size_t>(m->DNodePrime())] = 3.0;
+                ckt->CKTrhsOld[static_cast<std::size_t>(m->SNodePrime())] = 0;
+            }};
 }
 
 } // namespace tarvex::bench_support

@@ -144,7 +144,7 @@ void DeckBuilder::Add(const std::wstring& text) {
 }
 
 Card* RepeatedInstanceDeck(const wchar_t* title, const std::wstring& model, int count,
-                           std::wstring (*line)(const std::wstring& k)) {
+                           const std::function<std::wstring(const std::wstring& k)>& line) {
     DeckBuilder deck(title);
     deck.Add(model);
     for (int k = 0; k < count; ++k) deck.Add(line(std::to_wstring(k)));
@@ -160,7 +160,8 @@ int BenchInstances(int fallback) {
 
 CKTcircuit<B64>* LoadBenchFamily::Circuit() const {
     if (made) return made;
-    CKTcircuit<B64>* ckt = PrepareLoadCircuit(Globals(), deck(), title, setup, temp, bias);
+    CKTcircuit<B64>* ckt = PrepareLoadCircuit(Globals(), RepeatedInstanceDeck(title, model, instances, line),
+                                              title, setup, temp, bias);
     gathered = CircuitDevices(ckt).GatherPairs(&deviceType, 1);
     if (place)
         for (const DevicePair& p : gathered)

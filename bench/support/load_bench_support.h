@@ -82,20 +82,22 @@ private:
 
 // A deck of one model card and `count` instance cards, line(k) the k-th (k from 0).
 Card* RepeatedInstanceDeck(const wchar_t* title, const std::wstring& model, int count,
-                           std::wstring (*line)(const std::wstring& k));
+                           const std::function<std::wstring(const std::wstring& k)>& line);
 
 // The instance count of a benchmark: TARVEX_BENCH_INSTANCES when it is a
 // positive number, else `fallback`.
 int BenchInstances(int fallback);
 
-// One device family's benchmark circuit, made on first use: `deck` parsed and
-// prepared at `bias` (PrepareLoadCircuit) on the process's solver state with
-// `workers` threads, the family's pairs gathered, then `place` (when given)
-// called on every pair to move that instance's own nodes.
+// One device family's benchmark circuit, made on first use: the deck of `model`
+// and `instances` cards `line` (RepeatedInstanceDeck) parsed and prepared at
+// `bias` (PrepareLoadCircuit) on the process's solver state with `workers`
+// threads, the family's pairs gathered, then `place` (when given) called on
+// every pair to move that instance's own nodes.
 struct LoadBenchFamily {
     const wchar_t* title;
     int instances;
-    std::function<Card*()> deck;
+    std::wstring model;
+    std::function<std::wstring(const std::wstring& k)> line;
     DeviceSetupFn setup;
     DeviceTempFn temp;
     double bias;
