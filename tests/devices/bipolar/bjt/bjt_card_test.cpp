@@ -12,11 +12,9 @@ namespace {
 using test_support::B64;
 using test_support::B80;
 using test_support::BjtDeck;
-using test_support::ExpectCardErrors;
-using test_support::ExpectSharedDefaultModel;
 
 TEST(BjtCard, MissingFieldsStopTheParse) {
-    ExpectCardErrors<BjtDeck<B64>>({
+    test_support::ExpectCardErrors<BjtDeck<B64>>({
         {L"q1", L"Missing Collector node for Q1"},
         {L"q1 c", L"Missing Base node for Q1"},
         {L"q1 c b", L"Missing Emitter node for Q1"},
@@ -60,8 +58,8 @@ TEST(BjtCard, FourthWordIsTheModelUnlessBracketed) {
 
 TEST(BjtCard, UndefinedModelsShareTheDefaultModelQ) {
     BjtDeck<B64> d;
-    ExpectSharedDefaultModel(d, {L"t", L"q1 c b e s nosuch", L"q2 c b e s other", L".end"}, L"q1", L"q2",
-                             L"Q");
+    test_support::ExpectSharedDefaultModel(d, {L"t", L"q1 c b e s nosuch", L"q2 c b e s other", L".end"},
+                                           L"q1", L"q2", L"Q");
 }
 
 TEST(BjtCard, MextramLevelsMakeMextramInstances) {

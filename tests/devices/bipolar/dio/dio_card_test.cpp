@@ -12,11 +12,9 @@ namespace {
 using test_support::B64;
 using test_support::B80;
 using test_support::DiodeDeck;
-using test_support::ExpectCardErrors;
-using test_support::ExpectSharedDefaultModel;
 
 TEST(DioCard, MissingFieldsStopTheParse) {
-    ExpectCardErrors<DiodeDeck<B64>>({
+    test_support::ExpectCardErrors<DiodeDeck<B64>>({
         {L"d1", L"Missing Anode node for D1"},
         {L"d1 a", L"Missing Cathode node for D1"},
         {L"d1 a b", L"Missing model value for D1"},
@@ -52,7 +50,8 @@ TEST(DioCard, NodesLabelsAndParameters) {
 
 TEST(DioCard, UndefinedModelsShareTheDefaultModelD) {
     DiodeDeck<B64> d;
-    ExpectSharedDefaultModel(d, {L"t", L"d1 a 0 nosuch", L"d2 b 0 other", L".end"}, L"d1", L"d2", L"D");
+    test_support::ExpectSharedDefaultModel(d, {L"t", L"d1 a 0 nosuch", L"d2 b 0 other", L".end"}, L"d1",
+                                           L"d2", L"D");
 }
 
 } // namespace

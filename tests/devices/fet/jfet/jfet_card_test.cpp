@@ -11,12 +11,10 @@ namespace {
 
 using test_support::B64;
 using test_support::B80;
-using test_support::ExpectCardErrors;
-using test_support::ExpectSharedDefaultModel;
 using test_support::JfetDeck;
 
 TEST(JfetCard, MissingFieldsStopTheParse) {
-    ExpectCardErrors<JfetDeck<B64>>({
+    test_support::ExpectCardErrors<JfetDeck<B64>>({
         {L"j1", L"Missing Drain node for J1"},
         {L"j1 d", L"Missing Gate node for J1"},
         {L"j1 d g", L"Missing Source node for J1"},
@@ -59,7 +57,8 @@ TEST(JfetCard, NodesLabelsAreaAndParameters) {
 
 TEST(JfetCard, UndefinedModelsShareTheDefaultModelJ) {
     JfetDeck<B64> d;
-    ExpectSharedDefaultModel(d, {L"t", L"j1 d g 0 nosuch", L"j2 d g 0 other", L".end"}, L"j1", L"j2", L"J");
+    test_support::ExpectSharedDefaultModel(d, {L"t", L"j1 d g 0 nosuch", L"j2 d g 0 other", L".end"}, L"j1",
+                                           L"j2", L"J");
 }
 
 } // namespace

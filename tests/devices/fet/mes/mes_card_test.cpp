@@ -13,12 +13,10 @@ namespace {
 
 using test_support::B64;
 using test_support::B80;
-using test_support::ExpectCardErrors;
-using test_support::ExpectSharedDefaultModel;
 using test_support::MesDeck;
 
 TEST(MesCard, MissingFieldsStopTheParse) {
-    ExpectCardErrors<MesDeck<B64>>(
+    test_support::ExpectCardErrors<MesDeck<B64>>(
         {
             {L"z1", L"Missing Drain node for Z1"},
             {L"z1 d", L"Missing Gate node for Z1"},
@@ -63,7 +61,7 @@ TEST(MesCard, UnknownKeywordIsReportedAndTheElementStays) {
 // the area, and the lookup's message is the card's.
 TEST(MesCard, UndefinedModelsShareTheDefaultModelZ) {
     MesDeck<B64> d;
-    ASSERT_NO_FATAL_FAILURE(ExpectSharedDefaultModel(
+    ASSERT_NO_FATAL_FAILURE(test_support::ExpectSharedDefaultModel(
         d, {L"t", L"z1 d g 0 nosuch 2", L"z2 d g 0 other", L".end"}, L"z1", L"z2", L"Z"));
     EXPECT_EQ(d.Z(L"z1")->area, 2.0);
     const std::wstring log = d.LogText();
