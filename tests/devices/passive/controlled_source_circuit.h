@@ -13,19 +13,21 @@
 
 namespace tarvex::test_support {
 
-template <class T, class Instance, std::int32_t Type, std::uint8_t GainGiven>
+template <class T> using ControlledSetupFn = void (*)(MatrixFrame<T>*, CKTcircuit<T>*, int*);
+template <class T>
+using ControlledLoadFn = void (*)(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
+
+// `Letter` names the sources' model (L'E' or L'G').
+template <class T, class Instance, std::int32_t Type, std::uint8_t GainGiven, wchar_t Letter,
+          ControlledSetupFn<T> kSetup, ControlledLoadFn<T> kLoad>
 struct ControlledSourceCircuit : PassiveCircuit<T> {
     using R = RealOf<T>;
-    using SetupFn = void (*)(MatrixFrame<T>*, CKTcircuit<T>*, int*);
-    using LoadFn = void (*)(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
-
-    ControlledSourceCircuit(const wchar_t* model, SetupFn setup, LoadFn load)
-        : m_model(model), m_setup(setup), m_load(load) {}
 
     // The source from a to b controlled by V(ca) - V(cb).
     Instance& Controlled(const wchar_t* name, const wchar_t* a, const wchar_t* b, const wchar_t* ca,
                          const wchar_t* cb) {
-        return static_cast<Instance&>(*this->Element(Type, m_model, name, a, b, ca, cb));
+        static constexpr wchar_t kModel[] = {Letter, L'\0'};
+        return static_cast<Instance&>(*this->Element(Type, kModel, name, a, b, ca, cb));
     }
     Instance& Gain(Instance& s, double gain) {
         s.gain = static_cast<R>(gain);
@@ -33,18 +35,13 @@ struct ControlledSourceCircuit : PassiveCircuit<T> {
         return s;
     }
     void SetupAll() {
-        m_setup(this->ckt->matrix, this->ckt, &this->stateCount);
+        kSetup(this->ckt->matrix, this->ckt, &this->stateCount);
         this->Setup();
     }
     void LoadAll() {
         this->Load();
-        this->LoadSlot(Type, m_load);
+        this->LoadSlot(Type, kLoad);
     }
-
-private:
-    const wchar_t* m_model;
-    SetupFn m_setup;
-    LoadFn m_load;
 };
 
 } // namespace tarvex::test_support

@@ -32,14 +32,8 @@ template <class T> using VoltageControlledCurrentSource = test_support::EachNumb
 TYPED_TEST_SUITE(VoltageControlledCurrentSource, test_support::NumberTypes);
 
 template <class T>
-struct VccsCircuit : ControlledSourceCircuit<T, VCCSinstance<T>, kVccsType, kVccsGainGiven> {
-    VccsCircuit()
-        : ControlledSourceCircuit<T, VCCSinstance<T>, kVccsType, kVccsGainGiven>(L"G", &VCCSsetup<T>,
-                                                                                 &VCCSload<T>) {}
-    VCCSinstance<T>& Vccs(const wchar_t* name, const wchar_t* a, const wchar_t* b, const wchar_t* ca,
-                          const wchar_t* cb) {
-        return this->Controlled(name, a, b, ca, cb);
-    }
+struct VccsCircuit : ControlledSourceCircuit<T, VCCSinstance<T>, kVccsType, kVccsGainGiven, L'G',
+                                             &VCCSsetup<T>, &VCCSload<T>> {
     double Entry(const wchar_t* row, const wchar_t* col) {
         return static_cast<double>(this->At(this->Node(row), this->Node(col)));
     }
@@ -60,7 +54,7 @@ TYPED_TEST(VoltageControlledCurrentSource, SquareLawOnEachSide) {
     for (const Case& k : {Case{1, 0.5, 0, 0}, Case{1, 1.5, 0.5, 2}, Case{1, 1, 0, 0}, Case{-1, 0.5, -0.5, 2},
                           Case{-1, 1.5, 0, 0}, Case{5, 3, 8, 8}, Case{-3, -1, -8, 8}}) {
         VccsCircuit<TypeParam> c;
-        auto& g1 = c.Gain(c.Vccs(L"g1", L"out", L"0", L"in", L"0"), 2);
+        auto& g1 = c.Gain(c.Controlled(L"g1", L"out", L"0", L"in", L"0"), 2);
         g1.dir = k.dir;
         g1.vto = 1;
         c.SetupAll();
@@ -74,7 +68,7 @@ TYPED_TEST(VoltageControlledCurrentSource, SquareLawOnEachSide) {
 // With dir set the table becomes the gain alone, whatever table was given.
 TYPED_TEST(VoltageControlledCurrentSource, SquareLawTakesTheGainAsItsTable) {
     VccsCircuit<TypeParam> c;
-    auto& g1 = c.Vccs(L"g1", L"a", L"0", L"in", L"0");
+    auto& g1 = c.Controlled(L"g1", L"a", L"0", L"in", L"0");
     g1.table = List<TypeParam>({0, 0, 1, 1});
     g1.given |= kVccsTableGiven;
     g1.dir = 1;
@@ -127,7 +121,7 @@ TYPED_TEST(VoltageControlledCurrentSource, CardValuesAndMessages) {
 
 TYPED_TEST(VoltageControlledCurrentSource, MissingTransconductanceStopsTheSetup) {
     VccsCircuit<TypeParam> c;
-    c.Vccs(L"g1", L"out", L"0", L"in", L"0");
+    c.Controlled(L"g1", L"out", L"0", L"in", L"0");
     EXPECT_EQ(RaisedBy([&] { c.SetupAll(); }), L"Missing value of transconductance for \"g1\"");
 }
 
@@ -137,7 +131,7 @@ TYPED_TEST(VoltageControlledCurrentSource, CurrentThroughTheSolver) {
     for (const double factor : {1.0, 0.5}) {
         VccsCircuit<TypeParam> c;
         c.Source(L"v1", L"in", L"0", 2);
-        auto& g1 = c.Gain(c.Vccs(L"g1", L"0", L"out", L"in", L"0"), 1e-3);
+        auto& g1 = c.Gain(c.Controlled(L"g1", L"0", L"out", L"in", L"0"), 1e-3);
         c.Resistor(L"r1", L"out", L"0", 2000);
         c.SetupAll();
         c.ckt->CKTgainFact = factor;
@@ -154,7 +148,7 @@ TYPED_TEST(VoltageControlledCurrentSource, CurrentThroughTheSolver) {
 // carries gm Vc - I at n+ and its opposite at n-.
 TYPED_TEST(VoltageControlledCurrentSource, TableStampsItsNewtonCompanion) {
     VccsCircuit<TypeParam> c;
-    auto& g1 = c.Vccs(L"g1", L"a", L"b", L"in", L"0");
+    auto& g1 = c.Controlled(L"g1", L"a", L"b", L"in", L"0");
     g1.table = List<TypeParam>({0, 0, 1, 1, 2, 4});
     g1.given |= kVccsTableGiven;
     c.Resistor(L"ra", L"a", L"0", 1);
@@ -177,8 +171,8 @@ TYPED_TEST(VoltageControlledCurrentSource, GminCurrentsShuntTheOutput) {
     c.ckt->CKToptFlags |= kCktGminCurrents;
     c.ckt->CKTgmin = 1e-9;
     c.Source(L"v1", L"in", L"0", 1);
-    auto& g1 = c.Gain(c.Vccs(L"g1", L"out", L"0", L"in", L"0"), 0);
-    auto& g2 = c.Gain(c.Vccs(L"g2", L"a", L"b", L"in", L"0"), 0);
+    auto& g1 = c.Gain(c.Controlled(L"g1", L"out", L"0", L"in", L"0"), 0);
+    auto& g2 = c.Gain(c.Controlled(L"g2", L"a", L"b", L"in", L"0"), 0);
     c.SetupAll();
     c.Across(L"out", 3);
     c.LoadAll();
@@ -193,8 +187,8 @@ TYPED_TEST(VoltageControlledCurrentSource, GminCurrentsShuntTheOutput) {
 
 TYPED_TEST(VoltageControlledCurrentSource, OperatingPointAndNodeQuestions) {
     VccsCircuit<TypeParam> c;
-    auto& plain = c.Gain(c.Vccs(L"g0", L"a", L"0", L"in", L"0"), 1);
-    auto& law = c.Gain(c.Vccs(L"g1", L"b", L"c", L"in", L"0"), 2);
+    auto& plain = c.Gain(c.Controlled(L"g0", L"a", L"0", L"in", L"0"), 1);
+    auto& law = c.Gain(c.Controlled(L"g1", L"b", L"c", L"in", L"0"), 2);
     law.dir = 1;
     law.vto = -1; // conducts at Vc = 0: 2 * 1^2 = 2 A, gm 4
     c.SetupAll();

@@ -34,14 +34,8 @@ template <class T> using VoltageControlledVoltageSource = test_support::EachNumb
 TYPED_TEST_SUITE(VoltageControlledVoltageSource, test_support::NumberTypes);
 
 template <class T>
-struct VcvsCircuit : ControlledSourceCircuit<T, VCVSinstance<T>, kVcvsType, kVcvsGainGiven> {
-    VcvsCircuit()
-        : ControlledSourceCircuit<T, VCVSinstance<T>, kVcvsType, kVcvsGainGiven>(L"E", &VCVSsetup<T>,
-                                                                                 &VCVSload<T>) {}
-    VCVSinstance<T>& Vcvs(const wchar_t* name, const wchar_t* a, const wchar_t* b, const wchar_t* ca,
-                          const wchar_t* cb) {
-        return this->Controlled(name, a, b, ca, cb);
-    }
+struct VcvsCircuit : ControlledSourceCircuit<T, VCVSinstance<T>, kVcvsType, kVcvsGainGiven, L'E',
+                                             &VCVSsetup<T>, &VCVSload<T>> {
     double At(std::int32_t row, const wchar_t* col) {
         return static_cast<double>(PassiveCircuit<T>::At(row, this->Node(col)));
     }
@@ -188,7 +182,7 @@ TYPED_TEST(VoltageControlledVoltageSource, TableWhoseXDoNotAscendIsKeptAsWritten
 
 TYPED_TEST(VoltageControlledVoltageSource, MissingGainStopsTheSetup) {
     VcvsCircuit<TypeParam> c;
-    c.Vcvs(L"e1", L"out", L"0", L"in", L"0");
+    c.Controlled(L"e1", L"out", L"0", L"in", L"0");
     EXPECT_EQ(RaisedBy([&] { c.SetupAll(); }), L"e1: Missing gain value");
 }
 
@@ -197,7 +191,7 @@ TYPED_TEST(VoltageControlledVoltageSource, MissingGainStopsTheSetup) {
 TYPED_TEST(VoltageControlledVoltageSource, GainDrivesTheOutputThroughTheSolver) {
     VcvsCircuit<TypeParam> c;
     c.Source(L"v1", L"in", L"0", 1.5);
-    auto& e1 = c.Gain(c.Vcvs(L"e1", L"out", L"0", L"in", L"0"), 2);
+    auto& e1 = c.Gain(c.Controlled(L"e1", L"out", L"0", L"in", L"0"), 2);
     c.Resistor(L"r1", L"out", L"0", 1000);
     c.SetupAll();
     c.LoadAll();
@@ -219,8 +213,8 @@ TYPED_TEST(VoltageControlledVoltageSource, LimitResistanceOnTheBranchDiagonal) {
         VcvsCircuit<TypeParam> c;
         c.g.thevlim = k.thevlim;
         c.g.floatthevlim = k.floatthevlim;
-        auto& grounded = c.Gain(c.Vcvs(L"e1", L"a", L"0", L"in", L"0"), 1);
-        auto& floating = c.Gain(c.Vcvs(L"e2", L"b", L"c", L"in", L"0"), 1);
+        auto& grounded = c.Gain(c.Controlled(L"e1", L"a", L"0", L"in", L"0"), 1);
+        auto& floating = c.Gain(c.Controlled(L"e2", L"b", L"c", L"in", L"0"), 1);
         c.SetupAll();
         c.LoadAll();
         for (auto [e, want] : {std::pair{&grounded, k.grounded}, std::pair{&floating, k.floating}}) {
@@ -237,8 +231,8 @@ TYPED_TEST(VoltageControlledVoltageSource, LimitResistanceOnTheBranchDiagonal) {
 // Source stepping scales the plain gain; the table's output and slope stay.
 TYPED_TEST(VoltageControlledVoltageSource, GainFactorScalesPlainGainsOnly) {
     VcvsCircuit<TypeParam> c;
-    auto& plain = c.Gain(c.Vcvs(L"e1", L"a", L"0", L"in", L"0"), 4);
-    auto& table = c.Vcvs(L"e2", L"b", L"0", L"in", L"0");
+    auto& plain = c.Gain(c.Controlled(L"e1", L"a", L"0", L"in", L"0"), 4);
+    auto& table = c.Controlled(L"e2", L"b", L"0", L"in", L"0");
     table.table = List<TypeParam>({-1, 1, 1, 5});
     table.given |= kVcvsTableGiven;
     c.SetupAll();
@@ -257,7 +251,7 @@ TYPED_TEST(VoltageControlledVoltageSource, GainFactorScalesPlainGainsOnly) {
 // A controlled source may ask for the branch before the E's own set-up, which then keeps it.
 TYPED_TEST(VoltageControlledVoltageSource, BranchAskedForBeforeSetupIsKept) {
     VcvsCircuit<TypeParam> c;
-    auto& e1 = c.Gain(c.Vcvs(L"e1", L"out", L"0", L"in", L"0"), 1);
+    auto& e1 = c.Gain(c.Controlled(L"e1", L"out", L"0", L"in", L"0"), 1);
     EXPECT_EQ(VCVSfindBranch(c.ckt, L"e2", 2), 0u);
     const std::uint32_t branch = VCVSfindBranch(c.ckt, L"e1", 2);
     ASSERT_NE(branch, 0u);
@@ -275,10 +269,10 @@ TYPED_TEST(VoltageControlledVoltageSource, OperatingPointQuestions) {
     for (const Case& k :
          {Case{{-1, -2, 1, 2}, false, 2}, Case{{-1, 0, 1, 2}, true, 1}, Case{{1, 1, 2, 3}, true, 0}}) {
         VcvsCircuit<TypeParam> c;
-        auto& plain = c.Gain(c.Vcvs(L"e0", L"a", L"0", L"in", L"0"), 5);
+        auto& plain = c.Gain(c.Controlled(L"e0", L"a", L"0", L"in", L"0"), 5);
         EXPECT_FALSE(VCVSnonlinear(c.ckt));
         EXPECT_FALSE(VCVShasOffset(c.ckt));
-        auto& e = c.Vcvs(L"e1", L"b", L"0", L"in", L"0");
+        auto& e = c.Controlled(L"e1", L"b", L"0", L"in", L"0");
         e.table = List<TypeParam>(k.table);
         e.given |= kVcvsTableGiven;
         EXPECT_TRUE(VCVSnonlinear(c.ckt));
