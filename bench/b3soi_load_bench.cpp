@@ -41,14 +41,8 @@ const LoadBenchFamily kB3soiBench{
     &B3SOItemp<B64>,
     1.0,
     kB3soiType,
-    [](CKTcircuit<B64>* ckt, const DevicePair& p) {
-        const auto* m = static_cast<const B3SOIinstance<B64>*>(p.instance);
-        ckt->CKTrhsOld[static_cast<std::size_t>(m->Node(kSoiSP))] = 0;
-        ckt->CKTrhsOld[static_cast<std::size_t>(m->Node(kSoiD))] = 1.5;
-        ckt->CKTrhsOld[static_cast<std::size_t>(m->Node(kSoiDP))] = 1.5;
-        ckt->CKTrhsOld[static_cast<std::size_t>(m->Node(kSoiGE))] = 1.2;
-        ckt->CKTrhsOld[static_cast<std::size_t>(m->Node(kSoiB))] = 0.3;
-    }};
+    NodeVolts<B3SOIinstance<B64>, decltype(kSoiSP)>(
+        {{kSoiSP, 0}, {kSoiD, 1.5}, {kSoiDP, 1.5}, {kSoiGE, 1.2}, {kSoiB, 0.3}})};
 
 const bool kB3soiRegistered = RegisterLoadBenchmarks("B3soi", kB3soiBench, &B3SOIload<B64>);
 

@@ -46,10 +46,7 @@ const LoadBenchFamily kBsim4Bench{
     &BSIM4temp<B64>,
     1.0,
     kBsim4Type,
-    [](CKTcircuit<B64>* ckt, const DevicePair& p) {
-        const auto* m = static_cast<const BSIM4instance<B64>*>(p.instance);
-        ckt->CKTrhsOld[static_cast<std::size_t>(m->Node(kB4NodeSP))] = 0;
-    }};
+    NodeVolts<BSIM4instance<B64>, decltype(kB4NodeSP)>({{kB4NodeSP, 0}})};
 
 const bool kBsim4Registered = RegisterLoadBenchmarks("Bsim4", kBsim4Bench, &BSIM4load<B64>);
 

@@ -40,25 +40,24 @@ void IgbtBenchTemp(CKTcircuit<B64>* ckt) {
         if (d && d->temperature) d->temperature(ckt);
 }
 
-const LoadBenchFamily
-    kIgbtBench{
-        L"igbts",
-        10000,
-        L".model ig nigbt(kfn=1e-12)",
-        [](const std::wstring& n) { return L"z" + n + L" c" + n + L" g" + n + L" 0 ig"; },
-        &IgbtBenchSetup,
-        &IgbtBenchTemp,
-        0.0,
-        kIgbtType,
-        [](CKTcircuit<B64>* ckt, const DevicePair& p) {
-            const std::pair<unsigned, double> point[] = {
-                {kIgbtNodeC, 4.05},     {kIgbtNodeG, 10.0},   {kIgbtNodeVebd, 0.742},
-                {kIgbtNodeVebq, 0.742}, {kIgbtNodeCrb, 57.0}, {kIgbtNodeWbcj, 0.0495},
-                {kIgbtNodeBb, 3.14},    {kIgbtNodeQs, 67.9},  {kIgbtNodeEe, 3.88}};
-            const auto* z = static_cast<const IGBTinstance<B64>*>(p.instance);
-            for (const auto& [slot, v] : point)
-                ckt->CKTrhsOld[static_cast<std::size_t>(z->Node(slot))] = v;
-        }};
+const LoadBenchFamily kIgbtBench{
+    L"igbts",
+    10000,
+    L".model ig nigbt(kfn=1e-12)",
+    [](const std::wstring& n) { return L"z" + n + L" c" + n + L" g" + n + L" 0 ig"; },
+    &IgbtBenchSetup,
+    &IgbtBenchTemp,
+    0.0,
+    kIgbtType,
+    NodeVolts<IGBTinstance<B64>, unsigned>({{kIgbtNodeC, 4.05},
+                                            {kIgbtNodeG, 10.0},
+                                            {kIgbtNodeVebd, 0.742},
+                                            {kIgbtNodeVebq, 0.742},
+                                            {kIgbtNodeCrb, 57.0},
+                                            {kIgbtNodeWbcj, 0.0495},
+                                            {kIgbtNodeBb, 3.14},
+                                            {kIgbtNodeQs, 67.9},
+                                            {kIgbtNodeEe, 3.88}})};
 
 // The serial load slot, and the whole matrix load on 1 and 2 solver threads.
 const bool kIgbtRegistered = RegisterLoadBenchmarks(

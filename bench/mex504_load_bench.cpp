@@ -39,13 +39,8 @@ const LoadBenchFamily kMexBench{
     &MEX504temp<B64>,
     0.75,
     kMex504Type,
-    [](CKTcircuit<B64>* ckt, const DevicePair& p) {
-        const auto* q = static_cast<const MEX504instance<B64>*>(p.instance);
-        for (const Mex504Node k : {kMxC, kMxC3, kMxC4, kMxC1})
-            ckt->CKTrhsOld[q->Node(k)] = 3.0;
-        ckt->CKTrhsOld[q->Node(kMxC2)] = 2.5;
-        ckt->CKTrhsOld[q->Node(kMxE1)] = 0;
-    },
+    NodeVolts<MEX504instance<B64>, Mex504Node>(
+        {{kMxC, 3.0}, {kMxC3, 3.0}, {kMxC4, 3.0}, {kMxC1, 3.0}, {kMxC2, 2.5}, {kMxE1, 0}}),
     2};
 
 // The load slot (no stamps), and the whole matrix load on 1 and 2 solver threads.

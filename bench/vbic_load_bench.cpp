@@ -42,13 +42,8 @@ const LoadBenchFamily kVbicBench{
     &VBICtemp<B64>,
     0.65,
     kVbicType,
-    [](CKTcircuit<B64>* ckt, const DevicePair& p) {
-        const auto* q = static_cast<const VBICinstance<B64>*>(p.instance);
-        for (const VbicNode k : {kVbC, kVbCX, kVbCI, kVbBP})
-            ckt->CKTrhsOld[q->Node(k)] = 3.0;
-        ckt->CKTrhsOld[q->Node(kVbEI)] = 0;
-        ckt->CKTrhsOld[q->Node(kVbSI)] = 0;
-    }};
+    NodeVolts<VBICinstance<B64>, VbicNode>(
+        {{kVbC, 3.0}, {kVbCX, 3.0}, {kVbCI, 3.0}, {kVbBP, 3.0}, {kVbEI, 0}, {kVbSI, 0}})};
 
 const bool kVbicRegistered = RegisterLoadBenchmarks("Vbic", kVbicBench, &VBICload<B64>);
 

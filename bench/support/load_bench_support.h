@@ -1,14 +1,19 @@
 // What the load benchmarks share: one solver state with its worker threads
-// started once, thread counts pinned while measuring, and a deck built card by card.
+// started once, thread counts pinned while measuring, a deck built card by card,
+// and a device family's circuit with its two benchmarks.
 #pragma once
 
+#include "engine/circuit/circuit.h"
 #include "engine/core/solver_traits.h"
+#include "engine/devices/registry/device_work.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace benchmark {
@@ -17,10 +22,8 @@ class State;
 
 namespace tarvex {
 class Card;
-template <class T> struct CKTcircuit;
 template <class T> struct MatrixFrame;
 template <class T> struct SolverWorker;
-struct DevicePair;
 class GENmodel;
 class GENinstance;
 } // namespace tarvex
@@ -116,6 +119,18 @@ struct LoadBenchFamily {
     mutable CKTcircuit<B64>* made = nullptr;
     mutable std::vector<DevicePair> gathered = {};
 };
+
+// A family's place step that sets each listed node of an instance (its Node(k)),
+// in the order given, to its volts.
+template <class Instance, class Slot>
+std::function<void(CKTcircuit<B64>*, const DevicePair&)>
+NodeVolts(std::vector<std::pair<Slot, double>> volts) {
+    return [volts](CKTcircuit<B64>* ckt, const DevicePair& p) {
+        const auto* instance = static_cast<const Instance*>(p.instance);
+        for (const auto& [slot, v] : volts)
+            ckt->CKTrhsOld[static_cast<std::size_t>(instance->Node(slot))] = v;
+    };
+}
 
 // A family's two benchmarks, in microseconds of real time: "BM_<name>LoadSlot<tag>"
 // (arguments 0, DC, and 1, transient) and "BM_<name>CircuitLoad<tag>" over each
