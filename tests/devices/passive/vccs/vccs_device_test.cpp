@@ -5,9 +5,9 @@
 // operating point and the circuit checks.
 #include "engine/devices/passive/vccs/vccs_device.h"
 #include "engine/devices/passive/vcvs/vcvs_device.h"
-#include "tests/devices/passive/controlled_source_circuit.h"
 #include "tests/devices/passive/real_lists.h"
 #include "tests/support/card_list.h"
+#include "tests/support/controlled_source_circuit.h"
 #include "tests/support/error_text.h"
 #include "tests/support/expect_rel.h"
 #include "tests/support/number_types.h"
