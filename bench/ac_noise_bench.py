@@ -14,7 +14,6 @@ first; this script needs nothing but the Python standard library.
 
 import argparse
 import cmath
-import datetime
 import math
 import os
 import shutil
@@ -23,9 +22,8 @@ import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (RawError, finish_report, fmt_value, machine_line, ngspice_failure, ngspice_version,
-                        parse_bench_args, print_failures, read_raw_header, read_text_auto, remove, run_timed,
-                        tarvex_failure)
+from tran_bench import (RawError, finish_report, fmt_value, ngspice_failure, parse_bench_args, print_failures,
+                        print_heading, read_raw_header, read_text_auto, remove, run_timed, tarvex_failure)
 
 # ---------------------------------------------------------------- decks
 
@@ -329,9 +327,8 @@ def fmt_size(b):
 
 
 def report(rows, tarvex, ngspice, repeat, title="AC and noise benchmark", size_label="Sections"):
-    print(f"{title}, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
-    print(f"Machine: {machine_line()}; load average {' '.join(f'{x:.1f}' for x in os.getloadavg())}")
-    print(f"Tarvex: {tarvex}; ngspice {ngspice_version(ngspice)}; wall times are the best of {repeat} run(s).")
+    print_heading(title, tarvex, ngspice, repeat,
+                  machine_note=f"; load average {' '.join(f'{x:.1f}' for x in os.getloadavg())}")
     print()
     print(f"| Deck | {size_label} | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice | Ratio net of the .op run "
           "| Points Tarvex / ngspice | Columns Tarvex / ngspice | File Tarvex / ngspice "
@@ -377,6 +374,24 @@ def report(rows, tarvex, ngspice, repeat, title="AC and noise benchmark", size_l
     print_failures(rows, "Notes:", notes)
 
 
+def run_deck(tool, tarvex, ngspice, deck, out_dir, repeat, timeout):
+    """The deck written into out_dir (Tarvex's text beside it as <name>.tarvex.cir where
+    it differs) and run in ngspice, then in Tarvex; (Tarvex's result, ngspice's result)."""
+    path = os.path.join(out_dir, deck.name + ".cir")
+    with open(path, "w") as f:
+        f.write(deck.text)
+    tarvex_path = path
+    if deck.tarvex_text != deck.text:
+        tarvex_path = os.path.join(out_dir, deck.name + ".tarvex.cir")
+        with open(tarvex_path, "w") as f:
+            f.write(deck.tarvex_text)
+    print(f"{tool}: {deck.name}: ngspice ...", file=sys.stderr, flush=True)
+    n = run_ngspice(ngspice, path, deck, repeat, timeout)
+    print(f"{tool}: {deck.name}: tarvex ...", file=sys.stderr, flush=True)
+    t = run_tarvex(tarvex, tarvex_path, deck, repeat, timeout)
+    return t, n
+
+
 def main(argv):
     parsed = parse_bench_args(argv, "ac_noise_bench",
                               "AC and noise benchmark of Tarvex against ngspice (RC ladders).",
@@ -387,19 +402,7 @@ def main(argv):
 
     rows = []
     for deck in deck_set(args.quick):
-        path = os.path.join(out_dir, deck.name + ".cir")
-        with open(path, "w") as f:
-            f.write(deck.text)
-        tarvex_path = path
-        if deck.tarvex_text != deck.text:
-            tarvex_path = os.path.join(out_dir, deck.name + ".tarvex.cir")
-            with open(tarvex_path, "w") as f:
-                f.write(deck.tarvex_text)
-        print(f"ac_noise_bench: {deck.name}: ngspice ...", file=sys.stderr, flush=True)
-        n = run_ngspice(ngspice, path, deck, args.repeat, args.timeout)
-        print(f"ac_noise_bench: {deck.name}: tarvex ...", file=sys.stderr, flush=True)
-        t = run_tarvex(tarvex, tarvex_path, deck, args.repeat, args.timeout)
-        rows.append((deck, t, n))
+        rows.append((deck, *run_deck("ac_noise_bench", tarvex, ngspice, deck, out_dir, args.repeat, args.timeout)))
 
     report(rows, tarvex, ngspice, args.repeat)
     return finish_report(rows, out_dir)

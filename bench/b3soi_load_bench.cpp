@@ -21,7 +21,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
 using namespace tarvex;
@@ -29,70 +28,22 @@ using namespace tarvex::bench_support;
 
 namespace {
 
-constexpr std::uint32_t kWorkers = 8;
+const LoadBenchFamily kB3soiBench{
+    L"b3soi mosfets",
+    BenchInstances(10000),
+    L".model soi nmos level=9 tox=5e-9 tsi=1e-7 tbox=2e-7 nch=6e17 k1=0.5 k2=0.01 vth0=0.42 u0=0.04 rdsw=200 "
+    L"alpha0=1e-7 beta0=0.05 beta1=0.2 beta2=0.1 vdsatii0=0.8 agidl=1e-12 bgidl=2e9 isbjt=1e-6 isdif=1e-7 "
+    L"isrec=1e-5 istun=1e-5 cgso=3e-10 cgdo=3e-10 cjswg=1e-10 tt=1e-11 capmod=2 rsh=4",
+    [](const std::wstring& n) {
+        return L"m" + n + L" d" + n + L" g" + n + L" 0 0 soi l=0.35u w=5u nrd=1 nrs=1";
+    },
+    &B3SOIsetup<B64>,
+    &B3SOItemp<B64>,
+    1.0,
+    kB3soiType,
+    NodeVolts<B3SOIinstance<B64>, decltype(kSoiSP)>(
+        {{kSoiSP, 0}, {kSoiD, 1.5}, {kSoiDP, 1.5}, {kSoiGE, 1.2}, {kSoiB, 0.3}})};
 
-int B3soiBenchTransistors() {
-    static const int count = [] {
-        const char* text = std::getenv("TARVEX_BENCH_INSTANCES");
-        const int n = text ? std::atoi(text) : 0;
-        return n > 0 ? n : 10000;
-    }();
-    return count;
-}
-
-Card* B3soiTransistorDeck() {
-    DeckBuilder deck(L"b3soi mosfets");
-    deck.Add(L".model soi nmos level=9 tox=5e-9 tsi=1e-7 tbox=2e-7 nch=6e17 k1=0.5 k2=0.01 vth0=0.42 u0=0.04 "
-             L"rdsw=200 alpha0=1e-7 beta0=0.05 beta1=0.2 beta2=0.1 vdsatii0=0.8 agidl=1e-12 bgidl=2e9 "
-             L"isbjt=1e-6 isdif=1e-7 isrec=1e-5 istun=1e-5 cgso=3e-10 cgdo=3e-10 cjswg=1e-10 tt=1e-11 "
-             L"capmod=2 rsh=4");
-    for (int k = 0; k < B3soiBenchTransistors(); ++k) {
-        const std::wstring n = std::to_wstring(k);
-        deck.Add(L"m" + n + L" d" + n + L" g" + n + L" 0 0 soi l=0.35u w=5u nrd=1 nrs=1");
-    }
-    deck.Add(L".end");
-    return deck.Head();
-}
-
-const std::vector<DevicePair>& B3soiBenchPairs(CKTcircuit<B64>* ckt) {
-    static const std::int32_t type = kB3soiType;
-    static const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
-    return pairs;
-}
-
-CKTcircuit<B64>* B3soiBenchCircuit() {
-    static CKTcircuit<B64>* circuit = [] {
-        CKTcircuit<B64>* ckt = PrepareLoadCircuit(BenchGlobals(kWorkers), B3soiTransistorDeck(),
-                                                  L"b3soi mosfets", &B3SOIsetup<B64>, &B3SOItemp<B64>, 1.0);
-        for (const DevicePair& p : B3soiBenchPairs(ckt)) {
-            const auto* m = static_cast<const B3SOIinstance<B64>*>(p.instance);
-            ckt->CKTrhsOld[static_cast<std::size_t>(m->Node(kSoiSP))] = 0;
-            ckt->CKTrhsOld[static_cast<std::size_t>(m->Node(kSoiD))] = 1.5;
-            ckt->CKTrhsOld[static_cast<std::size_t>(m->Node(kSoiDP))] = 1.5;
-            ckt->CKTrhsOld[static_cast<std::size_t>(m->Node(kSoiGE))] = 1.2;
-            ckt->CKTrhsOld[static_cast<std::size_t>(m->Node(kSoiB))] = 0.3;
-        }
-        return ckt;
-    }();
-    return circuit;
-}
-
-// The load slot over every instance on this thread.
-void BM_B3soiLoadSlot(benchmark::State& state) {
-    CKTcircuit<B64>* ckt = B3soiBenchCircuit();
-    MeasureLoadSlot(state, BenchGlobals(kWorkers), ckt, &B3SOIload<B64>, B3soiBenchPairs(ckt),
-                    B3soiBenchTransistors());
-}
-
-// The whole matrix load on 1 to 8 solver threads.
-void BM_B3soiCircuitLoad(benchmark::State& state) {
-    MeasureCircuitLoad(state, BenchGlobals(kWorkers), B3soiBenchCircuit(), B3soiBenchTransistors());
-}
+const bool kB3soiRegistered = RegisterLoadBenchmarks("B3soi", kB3soiBench, &B3SOIload<B64>);
 
 } // namespace
-
-BENCHMARK(BM_B3soiLoadSlot)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_B3soiCircuitLoad)
-    ->ArgsProduct({{1, 2, 4, 8}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();

@@ -14,11 +14,10 @@ voltage. bench/bjt_amplifier_bench.sh installs ngspice and builds tarvex first;
 this script needs nothing but the Python standard library.
 """
 
-import os
 import sys
 
 sys.dont_write_bytecode = True  # importing the other benchmarks must not leave a cache in bench/
-from ac_noise_bench import Deck, report, run_ngspice, run_tarvex
+from ac_noise_bench import Deck, report, run_deck
 from tran_bench import parse_bench_args
 
 MODEL = (".model qamp npn(is=1e-16 bf=120 vaf=60 ikf=20m ise=5e-15 ne=1.6 br=3 rb=100 rc=15 re=2 "
@@ -65,14 +64,8 @@ def main(argv):
         decks.insert(2, ac_deck(100, LONG_SWEEP, "_10k"))  # the sweep itself outweighing start-up and bias point
         decks.insert(0, ac_deck(3, LONG_SWEEP, "_10k"))  # the sweep alone: a small circuit at many frequencies
     for deck in decks:
-        path = os.path.join(out_dir, deck.name + ".cir")
-        with open(path, "w") as f:
-            f.write(deck.text)
-        print(f"bjt_amplifier_bench: {deck.name}: ngspice ...", file=sys.stderr, flush=True)
-        n = run_ngspice(ngspice, path, deck, args.repeat, args.timeout)
-        print(f"bjt_amplifier_bench: {deck.name}: tarvex ...", file=sys.stderr, flush=True)
-        t = run_tarvex(tarvex, path, deck, args.repeat, args.timeout)
-        rows.append((deck, t, n))
+        rows.append((deck, *run_deck("bjt_amplifier_bench", tarvex, ngspice, deck, out_dir, args.repeat,
+                                     args.timeout)))
     report(rows, tarvex, ngspice, args.repeat, "Bipolar amplifier AC benchmark", "Stages")
     print()
     print(f"Decks, waveform files and logs: {out_dir}")

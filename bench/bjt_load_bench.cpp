@@ -29,52 +29,22 @@ using namespace tarvex::bench_support;
 
 namespace {
 
-constexpr std::uint32_t kWorkers = 8;
-constexpr int kTransistors = 100000;
+const LoadBenchFamily kBjtBench{
+    L"bipolar transistors",
+    100000,
+    L".model qm npn(is=1e-16 bf=120 vaf=60 ikf=20m ise=5e-15 ne=1.6 br=3 rb=100 rc=15 re=2 cje=1p cjc=0.6p "
+    L"tf=0.2n)",
+    [](const std::wstring& n) { return L"q" + n + L" c" + n + L" b" + n + L" 0 qm"; },
+    &BJTsetup<B64>,
+    &BJTtemp<B64>,
+    0.65,
+    kBjtType,
+    [](CKTcircuit<B64>* ckt, const DevicePair& p) {
+        const auto* q = static_cast<const BJTinstance<B64>*>(p.instance);
+        ckt->CKTrhsOld[q->colNode] = ckt->CKTrhsOld[q->colPrimeNode] = 3.0;
+        ckt->CKTrhsOld[q->emitPrimeNode] = 0;
+    }};
 
-Card* TransistorDeck() {
-    return RepeatedInstanceDeck(
-        L"bipolar transistors",
-        L".model qm npn(is=1e-16 bf=120 vaf=60 ikf=20m ise=5e-15 ne=1.6 br=3 rb=100 rc=15 re=2 cje=1p cjc=0.6p "
-        L"tf=0.2n)",
-        kTransistors, [](const std::wstring& n) { return L"q" + n + L" c" + n + L" b" + n + L" 0 qm"; });
-}
-
-const std::vector<DevicePair>& Pairs(CKTcircuit<B64>* ckt) {
-    static const std::int32_t type = kBjtType;
-    static const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
-    return pairs;
-}
-
-CKTcircuit<B64>* Circuit() {
-    static CKTcircuit<B64>* circuit = [] {
-        CKTcircuit<B64>* ckt = PrepareLoadCircuit(BenchGlobals(kWorkers), TransistorDeck(), L"bipolar transistors",
-                                                  &BJTsetup<B64>, &BJTtemp<B64>, 0.65);
-        for (const DevicePair& p : Pairs(ckt)) {
-            const auto* q = static_cast<const BJTinstance<B64>*>(p.instance);
-            ckt->CKTrhsOld[q->colNode] = ckt->CKTrhsOld[q->colPrimeNode] = 3.0;
-            ckt->CKTrhsOld[q->emitPrimeNode] = 0;
-        }
-        return ckt;
-    }();
-    return circuit;
-}
-
-// The load slot over every instance on this thread.
-void BM_BjtLoadSlot(benchmark::State& state) {
-    CKTcircuit<B64>* ckt = Circuit();
-    MeasureLoadSlot(state, BenchGlobals(kWorkers), ckt, &BJTload<B64>, Pairs(ckt), kTransistors);
-}
-
-// The whole matrix load on 1 to 8 solver threads.
-void BM_BjtCircuitLoad(benchmark::State& state) {
-    MeasureCircuitLoad(state, BenchGlobals(kWorkers), Circuit(), kTransistors);
-}
+const bool kBjtRegistered = RegisterLoadBenchmarks("Bjt", kBjtBench, &BJTload<B64>);
 
 } // namespace
-
-BENCHMARK(BM_BjtLoadSlot)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_BjtCircuitLoad)
-    ->ArgsProduct({{1, 2, 4, 8}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();

@@ -34,33 +34,20 @@ constexpr const wchar_t* kB2BenchModel =
     L"cj=3e-4 cjsw=3e-10 cgso=3e-10 cgdo=3e-10 cgbo=4e-10";
 constexpr const wchar_t* kBsim12BenchGeometry = L"l=1.2u w=4u ad=8p as=8p pd=12u ps=12u";
 
-template <int kCount>
-const FetLoadBench<B1instance<B64>, kCount> kB1Bench{
-    L"bsim1 mosfets", kB1BenchModel, kBsim12BenchGeometry,
-    &B1setup<B64>,    &B1temp<B64>,  &Bsim12Load<B64, B1model<B64>, &B1evaluate<B64>>,
-    kB1Type};
-template <int kCount>
-const FetLoadBench<B2instance<B64>, kCount> kB2Bench{
-    L"bsim2 mosfets", kB2BenchModel, kBsim12BenchGeometry,
-    &B2setup<B64>,    &B2temp<B64>,  &Bsim12Load<B64, B2model<B64>, &B2evaluate<B64>>,
-    kB2Type};
-
-template <int kCount> void BM_Bsim1LoadSlot(benchmark::State& state) { kB1Bench<kCount>.Slot(state); }
-template <int kCount> void BM_Bsim1CircuitLoad(benchmark::State& state) { kB1Bench<kCount>.Whole(state); }
-template <int kCount> void BM_Bsim2LoadSlot(benchmark::State& state) { kB2Bench<kCount>.Slot(state); }
-template <int kCount> void BM_Bsim2CircuitLoad(benchmark::State& state) { kB2Bench<kCount>.Whole(state); }
-
-} // namespace
+constexpr int kBsim12BenchTransistors = 10000;
 
 // The solver state holds one circuit at a time: each model is measured whole
 // before the next one is made.
-BENCHMARK(BM_Bsim1LoadSlot<10000>)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Bsim1CircuitLoad<10000>)
-    ->ArgsProduct({{1, 2, 4, 8}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
-BENCHMARK(BM_Bsim2LoadSlot<10000>)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Bsim2CircuitLoad<10000>)
-    ->ArgsProduct({{1, 2, 4, 8}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+const LoadBenchFamily kB1Bench =
+    FetLoadFamily<B1instance<B64>>(L"bsim1 mosfets", kB1BenchModel, kBsim12BenchGeometry,
+                                   kBsim12BenchTransistors, &B1setup<B64>, &B1temp<B64>, kB1Type);
+const LoadBenchFamily kB2Bench =
+    FetLoadFamily<B2instance<B64>>(L"bsim2 mosfets", kB2BenchModel, kBsim12BenchGeometry,
+                                   kBsim12BenchTransistors, &B2setup<B64>, &B2temp<B64>, kB2Type);
+
+const bool kB1Registered = RegisterLoadBenchmarks(
+    "Bsim1", kB1Bench, &Bsim12Load<B64, B1model<B64>, &B1evaluate<B64>>, {1, 2, 4, 8}, "<10000>");
+const bool kB2Registered = RegisterLoadBenchmarks(
+    "Bsim2", kB2Bench, &Bsim12Load<B64, B2model<B64>, &B2evaluate<B64>>, {1, 2, 4, 8}, "<10000>");
+
+} // namespace

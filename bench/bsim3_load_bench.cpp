@@ -29,25 +29,18 @@ constexpr const wchar_t* kBsim3BenchModel =
     L"cgbo=1e-10 cj=9.5e-4 pb=0.8 mj=0.36 cjsw=2.8e-10 pbsw=0.85 mjsw=0.3 cjswg=2.8e-10 js=1e-5 jsw=1e-11";
 constexpr const wchar_t* kBsim3BenchGeometry = L"l=0.35u w=2u ad=2p as=2p pd=6u ps=6u nrd=1 nrs=1";
 
-template <int kCount>
-const FetLoadBench<BSIM3instance<B64>, kCount> kBsim3Bench{
-    L"bsim3 mosfets", kBsim3BenchModel, kBsim3BenchGeometry, &BSIM3setup<B64>, &BSIM3temp<B64>, &BSIM3load<B64>,
-    kBsim3Type};
-
-template <int kCount> void BM_Bsim3LoadSlot(benchmark::State& state) { kBsim3Bench<kCount>.Slot(state); }
-template <int kCount> void BM_Bsim3CircuitLoad(benchmark::State& state) { kBsim3Bench<kCount>.Whole(state); }
-
-} // namespace
-
-BENCHMARK(BM_Bsim3LoadSlot<10000>)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Bsim3CircuitLoad<10000>)
-    ->ArgsProduct({{1, 2, 4, 8}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
 // The solver state holds one circuit at a time: each size is measured whole
 // before the next one is made.
-BENCHMARK(BM_Bsim3LoadSlot<100000>)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Bsim3CircuitLoad<100000>)
-    ->ArgsProduct({{1, 2, 4, 8}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+const LoadBenchFamily kBsim3Bench10k =
+    FetLoadFamily<BSIM3instance<B64>>(L"bsim3 mosfets", kBsim3BenchModel, kBsim3BenchGeometry, 10000,
+                                      &BSIM3setup<B64>, &BSIM3temp<B64>, kBsim3Type);
+const LoadBenchFamily kBsim3Bench100k =
+    FetLoadFamily<BSIM3instance<B64>>(L"bsim3 mosfets", kBsim3BenchModel, kBsim3BenchGeometry, 100000,
+                                      &BSIM3setup<B64>, &BSIM3temp<B64>, kBsim3Type);
+
+const bool kBsim3Registered10k =
+    RegisterLoadBenchmarks("Bsim3", kBsim3Bench10k, &BSIM3load<B64>, {1, 2, 4, 8}, "<10000>");
+const bool kBsim3Registered100k =
+    RegisterLoadBenchmarks("Bsim3", kBsim3Bench100k, &BSIM3load<B64>, {1, 2, 4, 8}, "<100000>");
+
+} // namespace

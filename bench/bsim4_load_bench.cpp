@@ -23,7 +23,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
 using namespace tarvex;
@@ -31,70 +30,24 @@ using namespace tarvex::bench_support;
 
 namespace {
 
-constexpr std::uint32_t kWorkers = 8;
+const LoadBenchFamily kBsim4Bench{
+    L"bsim4 mosfets",
+    BenchInstances(100000),
+    L".model n90 nmos level=54 toxe=2.05n toxp=1.4n toxm=2.05n vth0=0.397 k1=0.4 k2=0.01 lpe0=6.7e-8 "
+    L"dvtp0=1e-10 dvtp1=0.1 ndep=1.8e18 ngate=2e20 xj=2.8e-8 u0=0.0547 ua=6e-10 ub=1.2e-18 vsat=1.1e5 "
+    L"rdsw=150 voff=-0.13 nfactor=1.9 eta0=0.0049 pclm=0.06 pdiblc2=0.001 fprout=0.2 pdits=0.08 pditsd=0.23 "
+    L"alpha0=0.074 beta0=30 agidl=1e-10 igcmod=1 igbmod=1 rsh=5 cgso=1.1e-10 cgdo=1.1e-10 cgbo=2.56e-11 "
+    L"cgdl=2.653e-10 cgsl=2.653e-10 cjs=5e-4 cjsws=5e-10 cjswgs=3e-10 capmod=2",
+    [](const std::wstring& n) {
+        return L"m" + n + L" d" + n + L" g" + n +
+               L" 0 0 n90 l=90n w=1u ad=0.1p as=0.1p pd=1.2u ps=1.2u nrd=1 nrs=1";
+    },
+    &BSIM4setup<B64>,
+    &BSIM4temp<B64>,
+    1.0,
+    kBsim4Type,
+    NodeVolts<BSIM4instance<B64>, decltype(kB4NodeSP)>({{kB4NodeSP, 0}})};
 
-int Bsim4BenchTransistors() {
-    static const int count = [] {
-        const char* text = std::getenv("TARVEX_BENCH_INSTANCES");
-        const int n = text ? std::atoi(text) : 0;
-        return n > 0 ? n : 100000;
-    }();
-    return count;
-}
-
-Card* Bsim4TransistorDeck() {
-    DeckBuilder deck(L"bsim4 mosfets");
-    deck.Add(
-        L".model n90 nmos level=54 toxe=2.05n toxp=1.4n toxm=2.05n vth0=0.397 k1=0.4 k2=0.01 lpe0=6.7e-8 "
-        L"dvtp0=1e-10 dvtp1=0.1 ndep=1.8e18 ngate=2e20 xj=2.8e-8 u0=0.0547 ua=6e-10 ub=1.2e-18 vsat=1.1e5 "
-        L"rdsw=150 voff=-0.13 nfactor=1.9 eta0=0.0049 pclm=0.06 pdiblc2=0.001 fprout=0.2 pdits=0.08 "
-        L"pditsd=0.23 alpha0=0.074 beta0=30 agidl=1e-10 igcmod=1 igbmod=1 rsh=5 cgso=1.1e-10 cgdo=1.1e-10 "
-        L"cgbo=2.56e-11 cgdl=2.653e-10 cgsl=2.653e-10 cjs=5e-4 cjsws=5e-10 cjswgs=3e-10 capmod=2");
-    for (int k = 0; k < Bsim4BenchTransistors(); ++k) {
-        const std::wstring n = std::to_wstring(k);
-        deck.Add(L"m" + n + L" d" + n + L" g" + n +
-                 L" 0 0 n90 l=90n w=1u ad=0.1p as=0.1p pd=1.2u ps=1.2u nrd=1 "
-                 L"nrs=1");
-    }
-    deck.Add(L".end");
-    return deck.Head();
-}
-
-const std::vector<DevicePair>& Bsim4BenchPairs(CKTcircuit<B64>* ckt) {
-    static const std::int32_t type = kBsim4Type;
-    static const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
-    return pairs;
-}
-
-CKTcircuit<B64>* Bsim4BenchCircuit() {
-    static CKTcircuit<B64>* circuit = [] {
-        CKTcircuit<B64>* ckt = PrepareLoadCircuit(BenchGlobals(kWorkers), Bsim4TransistorDeck(),
-                                                  L"bsim4 mosfets", &BSIM4setup<B64>, &BSIM4temp<B64>, 1.0);
-        for (const DevicePair& p : Bsim4BenchPairs(ckt)) {
-            const auto* m = static_cast<const BSIM4instance<B64>*>(p.instance);
-            ckt->CKTrhsOld[static_cast<std::size_t>(m->Node(kB4NodeSP))] = 0;
-        }
-        return ckt;
-    }();
-    return circuit;
-}
-
-// The load slot over every instance on this thread.
-void BM_Bsim4LoadSlot(benchmark::State& state) {
-    CKTcircuit<B64>* ckt = Bsim4BenchCircuit();
-    MeasureLoadSlot(state, BenchGlobals(kWorkers), ckt, &BSIM4load<B64>, Bsim4BenchPairs(ckt),
-                    Bsim4BenchTransistors());
-}
-
-// The whole matrix load on 1 to 8 solver threads.
-void BM_Bsim4CircuitLoad(benchmark::State& state) {
-    MeasureCircuitLoad(state, BenchGlobals(kWorkers), Bsim4BenchCircuit(), Bsim4BenchTransistors());
-}
+const bool kBsim4Registered = RegisterLoadBenchmarks("Bsim4", kBsim4Bench, &BSIM4load<B64>);
 
 } // namespace
-
-BENCHMARK(BM_Bsim4LoadSlot)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Bsim4CircuitLoad)
-    ->ArgsProduct({{1, 2, 4, 8}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();

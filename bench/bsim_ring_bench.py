@@ -12,14 +12,13 @@ accepted and rejected time points, and the oscillation period in each. Python 3
 standard library only; bench/bsim_ring_bench.sh prepares the programs.
 """
 
-import datetime
 import os
 import re
 import sys
 
 from ring_oscillator_bench import mean_period
-from tran_bench import (Deck, cell_ratio, cell_steps, cell_wall, finish_report, machine_line, ngspice_version,
-                        parse_bench_args, print_failures, run_both, run_tarvex, write_deck)
+from tran_bench import (Deck, cell_ratio, cell_steps, cell_wall, finish_report, parse_bench_args, print_failures,
+                        print_heading, run_both, run_tarvex, write_deck)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(os.path.dirname(HERE), "tests", "run", "data")
@@ -102,9 +101,7 @@ def main(argv):
             tt = run_tarvex(tarvex, write_deck(copy, out_dir), copy, args.repeat, args.timeout)
             threaded.append((copy, tt, n))
 
-    print(f"BSIM ring benchmark, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
-    print(f"Machine: {machine_line()}")
-    print(f"Tarvex: {tarvex}; ngspice {ngspice_version(ngspice)}; wall times are the best of {args.repeat} run(s).")
+    print_heading("BSIM ring benchmark", tarvex, ngspice, args.repeat)
     print()
     print("| Deck | Stages | Simulated | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice "
           "| Tarvex accepted / rejected | ngspice accepted / rejected | Period Tarvex | Period ngspice |")

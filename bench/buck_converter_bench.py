@@ -15,12 +15,11 @@ installs ngspice and builds tarvex first; this script needs nothing but the
 Python standard library.
 """
 
-import datetime
 import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (Deck, cell_ratio, cell_steps, cell_wall, finish_report, machine_line, ngspice_version,
-                        parse_bench_args, print_failures, run_ngspice, run_tarvex, write_deck)
+from tran_bench import (Deck, cell_ratio, cell_steps, cell_wall, finish_report, parse_bench_args, print_failures,
+                        print_heading, run_ngspice, run_tarvex, write_deck)
 
 PERIOD = 10e-6
 
@@ -89,10 +88,7 @@ def main(argv):
         t, n = best_of_interleaved(tarvex, ngspice, path, deck, args.repeat, args.timeout)
         rows.append((deck, t, n))
 
-    print(f"Buck converter benchmark, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
-    print(f"Machine: {machine_line()}")
-    print(f"Tarvex: {tarvex}; ngspice {ngspice_version(ngspice)}; wall times are the best of {args.repeat} "
-          f"interleaved run(s).")
+    print_heading("Buck converter benchmark", tarvex, ngspice, args.repeat, "interleaved run(s)")
     print()
     print("| Deck | Cycles | Simulated | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice "
           "| Tarvex accepted / rejected | ngspice accepted / rejected | Mean V(out) Tarvex | Mean V(out) ngspice |")

@@ -15,15 +15,13 @@ script needs nothing but the Python standard library.
 """
 
 import argparse
-import datetime
 import os
 import shutil
 import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (Deck, cell_ratio, cell_steps, cell_wall, fmt_time, largest_difference, machine_line,
-                        ngspice_version, run_both)
+from tran_bench import Deck, cell_ratio, cell_steps, cell_wall, fmt_time, largest_difference, print_heading, run_both
 
 MODEL = ".model dbr d(is=2.5n rs=0.04 n=1.75 cjo=20p tt=5u bv=100 ibv=5u)"
 
@@ -88,10 +86,7 @@ def main(argv):
     deck = bridge_deck(args.bridges, args.periods, args.tmax)
     t, n = run_both("diode_bridge_bench", args.tarvex, args.ngspice, deck, args.out, args.repeat, args.timeout)
 
-    print(f"Diode bridge benchmark, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
-    print(f"Machine: {machine_line()}")
-    print(f"Tarvex: {args.tarvex}; ngspice {ngspice_version(args.ngspice)}; "
-          f"wall times are the best of {args.repeat} run(s).")
+    print_heading("Diode bridge benchmark", args.tarvex, args.ngspice, args.repeat)
     print()
     print("| Deck | Bridges (diodes) | Periods | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice "
           "| Tarvex accepted / rejected | ngspice accepted / rejected | Largest difference of V(p1) |")

@@ -25,41 +25,15 @@ using namespace tarvex::bench_support;
 
 namespace {
 
-constexpr std::uint32_t kWorkers = 8;
-constexpr int kDiodes = 100000;
+const LoadBenchFamily kDiodeBench{L"diodes",
+                                  100000,
+                                  L".model dj d(is=1e-14 n=1.05 rs=2 cjo=2p vj=0.7 m=0.4 tt=10n)",
+                                  [](const std::wstring& n) { return L"d" + n + L" n" + n + L" 0 dj"; },
+                                  &DIOsetup<B64>,
+                                  &DIOtemp<B64>,
+                                  0.6,
+                                  kDioType};
 
-Card* DiodeDeck() {
-    DeckBuilder deck(L"diodes");
-    deck.Add(L".model dj d(is=1e-14 n=1.05 rs=2 cjo=2p vj=0.7 m=0.4 tt=10n)");
-    for (int k = 0; k < kDiodes; ++k)
-        deck.Add(L"d" + std::to_wstring(k) + L" n" + std::to_wstring(k) + L" 0 dj");
-    deck.Add(L".end");
-    return deck.Head();
-}
-
-CKTcircuit<B64>* Circuit() {
-    static CKTcircuit<B64>* circuit =
-        PrepareLoadCircuit(BenchGlobals(kWorkers), DiodeDeck(), L"diodes", &DIOsetup<B64>, &DIOtemp<B64>, 0.6);
-    return circuit;
-}
-
-// The load slot over every instance on this thread.
-void BM_DiodeLoadSlot(benchmark::State& state) {
-    CKTcircuit<B64>* ckt = Circuit();
-    const std::int32_t type = kDioType;
-    const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
-    MeasureLoadSlot(state, BenchGlobals(kWorkers), ckt, &DIOload<B64>, pairs, kDiodes);
-}
-
-// The whole matrix load on 1 to 8 solver threads.
-void BM_DiodeCircuitLoad(benchmark::State& state) {
-    MeasureCircuitLoad(state, BenchGlobals(kWorkers), Circuit(), kDiodes);
-}
+const bool kDiodeRegistered = RegisterLoadBenchmarks("Diode", kDiodeBench, &DIOload<B64>);
 
 } // namespace
-
-BENCHMARK(BM_DiodeLoadSlot)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_DiodeCircuitLoad)
-    ->ArgsProduct({{1, 2, 4, 8}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();

@@ -21,16 +21,12 @@ using namespace tarvex::bench_support;
 
 namespace {
 
-const FetLoadBench<EKVinstance<B64>, 100000> kEkvBench{
+const LoadBenchFamily kEkvBench = FetLoadFamily<EKVinstance<B64>>(
     L"ekv mosfets",
     L".model mm nmos(level=12 vto=0.55 kp=1.2e-4 gamma=0.7 phi=0.75 cox=3e-3 xj=0.15u ucrit=3e6 lambda=0.3 "
     L"weta=0.2 leta=0.3 iba=2e8 ibb=2.5e8 q0=2e-5 rd=20 rs=10 cbd=5f cbs=5f cgso=0.3n cgdo=0.3n cgbo=0.1n)",
-    L"l=1u w=10u", &EKVsetup<B64>, &EKVtemperature<B64>, &EKVload<B64>, kEkvType};
+    L"l=1u w=10u", 100000, &EKVsetup<B64>, &EKVtemperature<B64>, kEkvType);
 
-void BM_EkvLoadSlot(benchmark::State& state) { kEkvBench.Slot(state); }
-void BM_EkvCircuitLoad(benchmark::State& state) { kEkvBench.Whole(state); }
+const bool kEkvRegistered = RegisterLoadBenchmarks("Ekv", kEkvBench, &EKVload<B64>);
 
 } // namespace
-
-BENCHMARK(BM_EkvLoadSlot)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_EkvCircuitLoad)->ArgsProduct({{1, 2, 4, 8}, {0, 1}})->Unit(benchmark::kMicrosecond)->UseRealTime();

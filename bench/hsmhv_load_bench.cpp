@@ -26,48 +26,37 @@ using namespace tarvex::bench_support;
 
 namespace {
 
-constexpr std::uint32_t kWorkers = 1;
-constexpr int kHsmhvCount = 10000;
-
-std::wstring HsmhvLine(const std::wstring& k) {
-    return L"m" + k + L" d" + k + L" g" + k + L" 0 0 hv l=2u w=100u";
-}
-
-const std::vector<DevicePair>& HsmhvPairs(CKTcircuit<B64>* ckt) {
-    static const std::int32_t type = kHsmhvType;
-    static const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
-    return pairs;
-}
-
-CKTcircuit<B64>* HsmhvCircuit() {
-    static CKTcircuit<B64>* circuit = [] {
-        CKTcircuit<B64>* ckt = PrepareLoadCircuit(
-            BenchGlobals(kWorkers),
-            RepeatedInstanceDeck(L"high-voltage mosfets",
-                                 L".model hv nmos level=73 version=1.2 corsrd=1 rd=3e-2 rs=3e-3 rdvd=3e-2",
-                                 kHsmhvCount, &HsmhvLine),
-            L"high-voltage mosfets", &HSMHVsetup<B64>, &HSMHVtemp<B64>, 0.0);
-        for (const DevicePair& p : HsmhvPairs(ckt)) {
-            const auto& n = static_cast<const HSMHVinstance<B64>*>(p.instance)->nodes;
-            const auto set = [&](HsmhvNode cell, double v) { ckt->CKTrhsOld[static_cast<std::size_t>(n[cell])] = v; };
-            set(kHnD, 10);
-            set(kHnDp, 10);
-            set(kHnG, 3);
-        }
-        return ckt;
-    }();
-    return circuit;
-}
+const LoadBenchFamily kHsmhvBench{
+    L"high-voltage mosfets",
+    10000,
+    L".model hv nmos level=73 version=1.2 corsrd=1 rd=3e-2 rs=3e-3 rdvd=3e-2",
+    [](const std::wstring& k) { return L"m" + k + L" d" + k + L" g" + k + L" 0 0 hv l=2u w=100u"; },
+    &HSMHVsetup<B64>,
+    &HSMHVtemp<B64>,
+    0.0,
+    kHsmhvType,
+    [](CKTcircuit<B64>* ckt, const DevicePair& p) {
+        const auto& n = static_cast<const HSMHVinstance<B64>*>(p.instance)->nodes;
+        const auto set = [&](HsmhvNode cell, double v) {
+            ckt->CKTrhsOld[static_cast<std::size_t>(n[cell])] = v;
+        };
+        set(kHnD, 10);
+        set(kHnDp, 10);
+        set(kHnG, 3);
+    },
+    1};
 
 // state.range(0): 1 for the transient pass; state.range(1): the number of instances loaded.
 void BM_HsmhvLoadSlot(benchmark::State& state) {
-    CKTcircuit<B64>* ckt = HsmhvCircuit();
-    const std::vector<DevicePair>& all = HsmhvPairs(ckt);
+    const std::vector<DevicePair>& all = kHsmhvBench.Pairs();
     const std::vector<DevicePair> first(all.begin(), all.begin() + state.range(1));
-    MeasureSerialLoadSlot(state, BenchGlobals(kWorkers), ckt, &HSMHVload<B64>, first,
+    MeasureSerialLoadSlot(state, kHsmhvBench.Globals(), kHsmhvBench.Circuit(), &HSMHVload<B64>, first,
                           static_cast<int>(state.range(1)));
 }
 
 } // namespace
 
-BENCHMARK(BM_HsmhvLoadSlot)->ArgsProduct({{0, 1}, {1000, 10000}})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HsmhvLoadSlot)
+    ->ArgsProduct({{0, 1}, {1000, 10000}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();

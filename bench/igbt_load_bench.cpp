@@ -28,20 +28,6 @@ using namespace tarvex::bench_support;
 
 namespace {
 
-constexpr std::uint32_t kWorkers = 8;
-constexpr int kIgbtCount = 10000;
-
-Card* IgbtDeck() {
-    DeckBuilder deck(L"igbts");
-    deck.Add(L".model ig nigbt(kfn=1e-12)");
-    for (int k = 0; k < kIgbtCount; ++k) {
-        const std::wstring n = std::to_wstring(k);
-        deck.Add(L"z" + n + L" c" + n + L" g" + n + L" 0 ig");
-    }
-    deck.Add(L".end");
-    return deck.Head();
-}
-
 // The IGBT set-up makes its VDMOS and capacitor, which then have theirs.
 void IgbtBenchSetup(MatrixFrame<B64>* matrix, CKTcircuit<B64>* ckt, int* states) {
     IGBTsetup(matrix, ckt, states);
@@ -54,40 +40,28 @@ void IgbtBenchTemp(CKTcircuit<B64>* ckt) {
         if (d && d->temperature) d->temperature(ckt);
 }
 
-const std::vector<DevicePair>& IgbtPairs(CKTcircuit<B64>* ckt) {
-    static const std::int32_t type = kIgbtType;
-    static const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
-    return pairs;
-}
+const LoadBenchFamily kIgbtBench{
+    L"igbts",
+    10000,
+    L".model ig nigbt(kfn=1e-12)",
+    [](const std::wstring& n) { return L"z" + n + L" c" + n + L" g" + n + L" 0 ig"; },
+    &IgbtBenchSetup,
+    &IgbtBenchTemp,
+    0.0,
+    kIgbtType,
+    NodeVolts<IGBTinstance<B64>, unsigned>({{kIgbtNodeC, 4.05},
+                                            {kIgbtNodeG, 10.0},
+                                            {kIgbtNodeVebd, 0.742},
+                                            {kIgbtNodeVebq, 0.742},
+                                            {kIgbtNodeCrb, 57.0},
+                                            {kIgbtNodeWbcj, 0.0495},
+                                            {kIgbtNodeBb, 3.14},
+                                            {kIgbtNodeQs, 67.9},
+                                            {kIgbtNodeEe, 3.88}})};
 
-CKTcircuit<B64>* IgbtCircuit() {
-    static CKTcircuit<B64>* circuit = [] {
-        CKTcircuit<B64>* ckt =
-            PrepareLoadCircuit(BenchGlobals(kWorkers), IgbtDeck(), L"igbts", &IgbtBenchSetup, &IgbtBenchTemp, 0.0);
-        const std::pair<unsigned, double> point[] = {
-            {kIgbtNodeC, 4.05},    {kIgbtNodeG, 10.0},   {kIgbtNodeVebd, 0.742}, {kIgbtNodeVebq, 0.742},
-            {kIgbtNodeCrb, 57.0},  {kIgbtNodeWbcj, 0.0495}, {kIgbtNodeBb, 3.14}, {kIgbtNodeQs, 67.9},
-            {kIgbtNodeEe, 3.88}};
-        for (const DevicePair& p : IgbtPairs(ckt)) {
-            const auto* z = static_cast<const IGBTinstance<B64>*>(p.instance);
-            for (const auto& [slot, v] : point)
-                ckt->CKTrhsOld[static_cast<std::size_t>(z->Node(slot))] = v;
-        }
-        return ckt;
-    }();
-    return circuit;
-}
-
-void BM_IgbtLoadSlot(benchmark::State& state) {
-    CKTcircuit<B64>* ckt = IgbtCircuit();
-    MeasureSerialLoadSlot(state, BenchGlobals(kWorkers), ckt, &IGBTload<B64>, IgbtPairs(ckt), kIgbtCount);
-}
-
-void BM_IgbtCircuitLoad(benchmark::State& state) {
-    MeasureCircuitLoad(state, BenchGlobals(kWorkers), IgbtCircuit(), kIgbtCount);
-}
+// The serial load slot, and the whole matrix load on 1 and 2 solver threads.
+const bool kIgbtRegistered = RegisterLoadBenchmarks(
+    "Igbt", [](benchmark::State& state) { kIgbtBench.SerialSlot(state, &IGBTload<B64>); },
+    [](benchmark::State& state) { kIgbtBench.Whole(state); }, {1, 2});
 
 } // namespace
-
-BENCHMARK(BM_IgbtLoadSlot)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_IgbtCircuitLoad)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond)->UseRealTime();

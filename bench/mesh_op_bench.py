@@ -14,14 +14,13 @@ runs of each, their ratio, the iteration counts and fill-ins the logs report and
 the largest difference of the saved voltages. Python 3 standard library only.
 """
 
-import datetime
 import os
 import re
 import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (RawError, finish_report, last_int, machine_line, ngspice_failure, ngspice_version,
-                        parse_bench_args, print_failures, read_raw, read_text_auto, remove, run_timed, tarvex_failure)
+from tran_bench import (RawError, finish_report, last_int, ngspice_failure, parse_bench_args, print_failures,
+                        print_heading, read_raw, read_text_auto, remove, run_timed, tarvex_failure)
 
 
 class MeshDeck:
@@ -148,10 +147,7 @@ def cell(v, fmt="{}"):
 
 
 def report(rows, tarvex, ngspice, repeat):
-    print(f"Operating point of meshes, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
-    print(f"Machine: {machine_line()}")
-    print(f"Tarvex: {tarvex}; ngspice {ngspice_version(ngspice)}; wall times are the best of {repeat} interleaved "
-          "run(s).")
+    print_heading("Operating point of meshes", tarvex, ngspice, repeat, "interleaved run(s)")
     print()
     print("| Deck | Equations | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice | Iterations Tarvex / ngspice "
           "| Fill-ins Tarvex / ngspice | Largest difference |")

@@ -29,43 +29,22 @@ using namespace tarvex::bench_support;
 
 namespace {
 
-constexpr std::uint32_t kWorkers = 2;
-constexpr int kMexTransistors = 10000;
+const LoadBenchFamily kMexBench{
+    L"mextram transistors",
+    10000,
+    L".model qm npn(level=504 exavl=1 izeb=1e-12 xrec=0.2 rcblx=3 rcbli=4 cbeo=3e-15 cbco=4e-15 iss=5e-17 "
+    L"iks=1e-4 cjs=1e-13 kavl=1)",
+    [](const std::wstring& n) { return L"q" + n + L" c" + n + L" b" + n + L" 0 0 qm"; },
+    &MEX504setup<B64>,
+    &MEX504temp<B64>,
+    0.75,
+    kMex504Type,
+    NodeVolts<MEX504instance<B64>, Mex504Node>(
+        {{kMxC, 3.0}, {kMxC3, 3.0}, {kMxC4, 3.0}, {kMxC1, 3.0}, {kMxC2, 2.5}, {kMxE1, 0}}),
+    2};
 
-Card* MexTransistorDeck() {
-    return RepeatedInstanceDeck(
-        L"mextram transistors",
-        L".model qm npn(level=504 exavl=1 izeb=1e-12 xrec=0.2 rcblx=3 rcbli=4 cbeo=3e-15 cbco=4e-15 iss=5e-17 "
-        L"iks=1e-4 cjs=1e-13 kavl=1)",
-        kMexTransistors, [](const std::wstring& n) { return L"q" + n + L" c" + n + L" b" + n + L" 0 0 qm"; });
-}
-
-const std::vector<DevicePair>& MexPairs(CKTcircuit<B64>* ckt) {
-    static const std::int32_t type = kMex504Type;
-    static const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
-    return pairs;
-}
-
-CKTcircuit<B64>* MexCircuit() {
-    static CKTcircuit<B64>* circuit = [] {
-        CKTcircuit<B64>* ckt = PrepareLoadCircuit(BenchGlobals(kWorkers), MexTransistorDeck(), L"mextram transistors",
-                                                  &MEX504setup<B64>, &MEX504temp<B64>, 0.75);
-        for (const DevicePair& p : MexPairs(ckt)) {
-            const auto* q = static_cast<const MEX504instance<B64>*>(p.instance);
-            for (const Mex504Node k : {kMxC, kMxC3, kMxC4, kMxC1}) ckt->CKTrhsOld[q->Node(k)] = 3.0;
-            ckt->CKTrhsOld[q->Node(kMxC2)] = 2.5;
-            ckt->CKTrhsOld[q->Node(kMxE1)] = 0;
-        }
-        return ckt;
-    }();
-    return circuit;
-}
-
-// The load slot over every instance on this thread (no stamps).
-void BM_Mex504LoadSlot(benchmark::State& state) {
-    CKTcircuit<B64>* ckt = MexCircuit();
-    MeasureLoadSlot(state, BenchGlobals(kWorkers), ckt, &MEX504load<B64>, MexPairs(ckt), kMexTransistors);
-}
+// The load slot (no stamps), and the whole matrix load on 1 and 2 solver threads.
+const bool kMexRegistered = RegisterLoadBenchmarks("Mex504", kMexBench, &MEX504load<B64>, {1, 2});
 
 // The load slot and the stamping pass, both on this thread.
 void MexLoadAndStamp(const std::vector<DevicePair>* pairs, CKTcircuit<B64>* ckt, SolverWorker<B64>* worker) {
@@ -73,17 +52,9 @@ void MexLoadAndStamp(const std::vector<DevicePair>* pairs, CKTcircuit<B64>* ckt,
     MEX504stamp<B64>(ckt);
 }
 void BM_Mex504LoadAndStamp(benchmark::State& state) {
-    CKTcircuit<B64>* ckt = MexCircuit();
-    MeasureLoadSlot(state, BenchGlobals(kWorkers), ckt, &MexLoadAndStamp, MexPairs(ckt), kMexTransistors);
-}
-
-// The whole matrix load on 1 and 2 solver threads.
-void BM_Mex504CircuitLoad(benchmark::State& state) {
-    MeasureCircuitLoad(state, BenchGlobals(kWorkers), MexCircuit(), kMexTransistors);
+    kMexBench.Slot(state, &MexLoadAndStamp);
 }
 
 } // namespace
 
-BENCHMARK(BM_Mex504LoadSlot)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Mex504LoadAndStamp)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Mex504CircuitLoad)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond)->UseRealTime();

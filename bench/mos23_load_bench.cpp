@@ -23,27 +23,20 @@ using namespace tarvex::bench_support;
 namespace {
 
 constexpr int kMos23Transistors = 100000;
-template <class I> using Mos23Bench = FetLoadBench<I, kMos23Transistors>;
 
-const Mos23Bench<MOS2instance<B64>> kMos2Bench{
+const LoadBenchFamily kMos2Bench = FetLoadFamily<MOS2instance<B64>>(
     L"level 2 mosfets",
     L".model mm nmos(level=2 vto=0.7 kp=5e-5 tox=2e-8 gamma=0.4 phi=0.7 nsub=1e16 xj=0.2u delta=0.3 vmax=1e5 "
     L"nfs=1e11 rd=20 rs=10 cbd=5f cbs=5f cgso=0.3n cgdo=0.3n cgbo=0.1n)",
-    L"l=1u w=10u", &MOS2setup<B64>, &MOS2temp<B64>, &MOS2load<B64>, kMos2Type};
-const Mos23Bench<MOS3instance<B64>> kMos3Bench{
+    L"l=1u w=10u", kMos23Transistors, &MOS2setup<B64>, &MOS2temp<B64>, kMos2Type);
+const LoadBenchFamily kMos3Bench = FetLoadFamily<MOS3instance<B64>>(
     L"level 3 mosfets",
-    L".model mm nmos(level=3 vto=0.7 kp=5e-5 tox=2e-8 gamma=0.4 phi=0.7 nsub=1e16 xj=0.2u delta=0.3 theta=0.1 "
+    L".model mm nmos(level=3 vto=0.7 kp=5e-5 tox=2e-8 gamma=0.4 phi=0.7 nsub=1e16 xj=0.2u delta=0.3 "
+    L"theta=0.1 "
     L"eta=0.1 kappa=0.3 vmax=1.5e5 nfs=1e11 rd=20 rs=10 cbd=5f cbs=5f cgso=0.3n cgdo=0.3n cgbo=0.1n)",
-    L"l=1u w=10u", &MOS3setup<B64>, &MOS3temp<B64>, &MOS3load<B64>, kMos3Type};
+    L"l=1u w=10u", kMos23Transistors, &MOS3setup<B64>, &MOS3temp<B64>, kMos3Type);
 
-void BM_Mos2LoadSlot(benchmark::State& state) { kMos2Bench.Slot(state); }
-void BM_Mos2CircuitLoad(benchmark::State& state) { kMos2Bench.Whole(state); }
-void BM_Mos3LoadSlot(benchmark::State& state) { kMos3Bench.Slot(state); }
-void BM_Mos3CircuitLoad(benchmark::State& state) { kMos3Bench.Whole(state); }
+const bool kMos2Registered = RegisterLoadBenchmarks("Mos2", kMos2Bench, &MOS2load<B64>);
+const bool kMos3Registered = RegisterLoadBenchmarks("Mos3", kMos3Bench, &MOS3load<B64>);
 
 } // namespace
-
-BENCHMARK(BM_Mos2LoadSlot)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Mos2CircuitLoad)->ArgsProduct({{1, 2, 4, 8}, {0, 1}})->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Mos3LoadSlot)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Mos3CircuitLoad)->ArgsProduct({{1, 2, 4, 8}, {0, 1}})->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -20,16 +20,12 @@ using namespace tarvex::bench_support;
 
 namespace {
 
-const FetLoadBench<MOS6instance<B64>, 100000> kMos6Bench{
+const LoadBenchFamily kMos6Bench = FetLoadFamily<MOS6instance<B64>>(
     L"level 6 mosfets",
     L".model mm nmos(level=6 vto=0.7 kv=1.8 nv=0.8 kc=4e-5 nc=1.3 tox=2e-8 gamma=0.4 gamma1=0.05 sigma=0.02 "
     L"phi=0.7 lambda0=0.03 lambda1=0.004 rd=20 rs=10 cbd=5f cbs=5f cgso=0.3n cgdo=0.3n cgbo=0.1n)",
-    L"l=1u w=10u", &MOS6setup<B64>, &MOS6temp<B64>, &MOS6load<B64>, kMos6Type};
+    L"l=1u w=10u", 100000, &MOS6setup<B64>, &MOS6temp<B64>, kMos6Type);
 
-void BM_Mos6LoadSlot(benchmark::State& state) { kMos6Bench.Slot(state); }
-void BM_Mos6CircuitLoad(benchmark::State& state) { kMos6Bench.Whole(state); }
+const bool kMos6Registered = RegisterLoadBenchmarks("Mos6", kMos6Bench, &MOS6load<B64>);
 
 } // namespace
-
-BENCHMARK(BM_Mos6LoadSlot)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Mos6CircuitLoad)->ArgsProduct({{1, 2, 4, 8}, {0, 1}})->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -18,12 +18,11 @@ installs ngspice and builds tarvex first; this script needs nothing but the
 Python standard library.
 """
 
-import datetime
 import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (Deck, cell_ratio, cell_steps, cell_wall, finish_report, machine_line, ngspice_version,
-                        parse_bench_args, print_failures, run_both, save_lines, traces_line)
+from tran_bench import (Deck, cell_ratio, cell_steps, cell_wall, finish_report, parse_bench_args, print_failures,
+                        print_heading, run_both, save_lines, traces_line)
 
 SUPPLY = 5.0
 SKIP_CROSSINGS = 2
@@ -98,9 +97,7 @@ def main(argv):
         t, n = run_both("ring_oscillator_bench", tarvex, ngspice, deck, out_dir, args.repeat, args.timeout)
         rows.append((deck, t, n))
 
-    print(f"Ring oscillator benchmark, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
-    print(f"Machine: {machine_line()}")
-    print(f"Tarvex: {tarvex}; ngspice {ngspice_version(ngspice)}; wall times are the best of {args.repeat} run(s).")
+    print_heading("Ring oscillator benchmark", tarvex, ngspice, args.repeat)
     print(traces_line())
     print()
     print("| Deck | Stages (MOSFETs) | Simulated | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice "

@@ -508,10 +508,16 @@ def ngspice_version(binary):
     return m.group(1) if m else "?"
 
 
+def print_heading(title, tarvex, ngspice, repeat, runs="run(s)", machine_note=""):
+    """A report's first lines: its title with the date, the machine, both programs
+    and how their wall times were taken ("the best of <repeat> <runs>.")."""
+    print(f"{title}, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
+    print(f"Machine: {machine_line()}{machine_note}")
+    print(f"Tarvex: {tarvex}; ngspice {ngspice_version(ngspice)}; wall times are the best of {repeat} {runs}.")
+
+
 def report(rows, tarvex, ngspice, repeat):
-    print(f"Transient benchmark, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
-    print(f"Machine: {machine_line()}")
-    print(f"Tarvex: {tarvex}; ngspice {ngspice_version(ngspice)}; wall times are the best of {repeat} run(s).")
+    print_heading("Transient benchmark", tarvex, ngspice, repeat)
     print(traces_line())
     print()
     print("| Deck | Sections | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice "

@@ -30,55 +30,21 @@ using namespace tarvex::bench_support;
 
 namespace {
 
-constexpr std::uint32_t kWorkers = 8;
-constexpr int kVbicTransistors = 50000;
+const LoadBenchFamily kVbicBench{
+    L"vbic transistors",
+    50000,
+    L".model qv npn(level=9 rcx=10 rci=60 vo=2 gamm=2e-11 hrcf=2 rbx=10 rbi=40 re=2 rs=20 rbp=40 is=1e-16 "
+    L"cje=100f cjc=50f qco=1e-14 cjep=20f cjcp=40f ibei=1e-18 iben=5e-15 ibci=2e-17 ibcn=5e-15 avc1=2 "
+    L"avc2=15 isp=1e-15 ibeip=1e-19 ibenp=1e-15 ibcip=1e-18 ibcnp=1e-15 vef=50 ver=5 ikf=5m ikr=0.5m ikp=1m "
+    L"tf=10p qtf=0.1 xtf=2 vtf=1 itf=10m tr=100p)",
+    [](const std::wstring& n) { return L"q" + n + L" c" + n + L" b" + n + L" 0 0 qv"; },
+    &VBICsetup<B64>,
+    &VBICtemp<B64>,
+    0.65,
+    kVbicType,
+    NodeVolts<VBICinstance<B64>, VbicNode>(
+        {{kVbC, 3.0}, {kVbCX, 3.0}, {kVbCI, 3.0}, {kVbBP, 3.0}, {kVbEI, 0}, {kVbSI, 0}})};
 
-Card* VbicTransistorDeck() {
-    return RepeatedInstanceDeck(
-        L"vbic transistors",
-        L".model qv npn(level=9 rcx=10 rci=60 vo=2 gamm=2e-11 hrcf=2 rbx=10 rbi=40 re=2 rs=20 rbp=40 is=1e-16 "
-        L"cje=100f cjc=50f qco=1e-14 cjep=20f cjcp=40f ibei=1e-18 iben=5e-15 ibci=2e-17 ibcn=5e-15 avc1=2 "
-        L"avc2=15 isp=1e-15 ibeip=1e-19 ibenp=1e-15 ibcip=1e-18 ibcnp=1e-15 vef=50 ver=5 ikf=5m ikr=0.5m "
-        L"ikp=1m tf=10p qtf=0.1 xtf=2 vtf=1 itf=10m tr=100p)",
-        kVbicTransistors, [](const std::wstring& n) { return L"q" + n + L" c" + n + L" b" + n + L" 0 0 qv"; });
-}
-
-const std::vector<DevicePair>& VbicPairs(CKTcircuit<B64>* ckt) {
-    static const std::int32_t type = kVbicType;
-    static const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
-    return pairs;
-}
-
-CKTcircuit<B64>* VbicCircuit() {
-    static CKTcircuit<B64>* circuit = [] {
-        CKTcircuit<B64>* ckt = PrepareLoadCircuit(BenchGlobals(kWorkers), VbicTransistorDeck(), L"vbic transistors",
-                                                  &VBICsetup<B64>, &VBICtemp<B64>, 0.65);
-        for (const DevicePair& p : VbicPairs(ckt)) {
-            const auto* q = static_cast<const VBICinstance<B64>*>(p.instance);
-            for (const VbicNode k : {kVbC, kVbCX, kVbCI, kVbBP}) ckt->CKTrhsOld[q->Node(k)] = 3.0;
-            ckt->CKTrhsOld[q->Node(kVbEI)] = 0;
-            ckt->CKTrhsOld[q->Node(kVbSI)] = 0;
-        }
-        return ckt;
-    }();
-    return circuit;
-}
-
-// The load slot over every instance on this thread.
-void BM_VbicLoadSlot(benchmark::State& state) {
-    CKTcircuit<B64>* ckt = VbicCircuit();
-    MeasureLoadSlot(state, BenchGlobals(kWorkers), ckt, &VBICload<B64>, VbicPairs(ckt), kVbicTransistors);
-}
-
-// The whole matrix load on 1 to 8 solver threads.
-void BM_VbicCircuitLoad(benchmark::State& state) {
-    MeasureCircuitLoad(state, BenchGlobals(kWorkers), VbicCircuit(), kVbicTransistors);
-}
+const bool kVbicRegistered = RegisterLoadBenchmarks("Vbic", kVbicBench, &VBICload<B64>);
 
 } // namespace
-
-BENCHMARK(BM_VbicLoadSlot)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_VbicCircuitLoad)
-    ->ArgsProduct({{1, 2, 4, 8}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();

@@ -30,56 +30,24 @@ using namespace tarvex::bench_support;
 
 namespace {
 
-constexpr std::uint32_t kWorkers = 8;
-constexpr int kVdmosCount = 10000;
+const LoadBenchFamily kVdmosBench{
+    L"vertical dmos transistors",
+    10000,
+    L".model vd vdmos(vto=2.5 kp=3 lambda=0.02 mtriode=1.5 ksubthres=0.1 rd=0.02 rs=0.01 rg=2 cgs=1n "
+    L"cgdmin=50p cgdmax=500p a=0.5 is=1e-12 rb=0.05 cjo=300p tt=20n bv=60)",
+    [](const std::wstring& n) { return L"m" + n + L" d" + n + L" g" + n + L" 0 vd"; },
+    &VDMOS1setup<B64>,
+    &VDMOS1temp<B64>,
+    2.0,
+    kVdmos1Type,
+    [](CKTcircuit<B64>* ckt, const DevicePair& p) {
+        const auto* m = static_cast<const VDMOS1instance<B64>*>(p.instance);
+        for (const std::int32_t node : {m->DNode(), m->DNodePrime(), m->BNode()})
+            ckt->CKTrhsOld[static_cast<std::size_t>(node)] = 10.0;
+        ckt->CKTrhsOld[static_cast<std::size_t>(m->GNode())] = 4.0;
+        ckt->CKTrhsOld[static_cast<std::size_t>(m->GNodeExt())] = 4.0;
+    }};
 
-Card* VdmosDeck() {
-    DeckBuilder deck(L"vertical dmos transistors");
-    deck.Add(L".model vd vdmos(vto=2.5 kp=3 lambda=0.02 mtriode=1.5 ksubthres=0.1 rd=0.02 rs=0.01 rg=2 cgs=1n "
-             L"cgdmin=50p cgdmax=500p a=0.5 is=1e-12 rb=0.05 cjo=300p tt=20n bv=60)");
-    for (int k = 0; k < kVdmosCount; ++k) {
-        const std::wstring n = std::to_wstring(k);
-        deck.Add(L"m" + n + L" d" + n + L" g" + n + L" 0 vd");
-    }
-    deck.Add(L".end");
-    return deck.Head();
-}
-
-const std::vector<DevicePair>& VdmosPairs(CKTcircuit<B64>* ckt) {
-    static const std::int32_t type = kVdmos1Type;
-    static const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
-    return pairs;
-}
-
-CKTcircuit<B64>* VdmosCircuit() {
-    static CKTcircuit<B64>* circuit = [] {
-        CKTcircuit<B64>* ckt = PrepareLoadCircuit(BenchGlobals(kWorkers), VdmosDeck(), L"vertical dmos transistors",
-                                                  &VDMOS1setup<B64>, &VDMOS1temp<B64>, 2.0);
-        for (const DevicePair& p : VdmosPairs(ckt)) {
-            const auto* m = static_cast<const VDMOS1instance<B64>*>(p.instance);
-            for (const std::int32_t node : {m->DNode(), m->DNodePrime(), m->BNode()})
-                ckt->CKTrhsOld[static_cast<std::size_t>(node)] = 10.0;
-            ckt->CKTrhsOld[static_cast<std::size_t>(m->GNode())] = 4.0;
-            ckt->CKTrhsOld[static_cast<std::size_t>(m->GNodeExt())] = 4.0;
-        }
-        return ckt;
-    }();
-    return circuit;
-}
-
-void BM_Vdmos1LoadSlot(benchmark::State& state) {
-    CKTcircuit<B64>* ckt = VdmosCircuit();
-    MeasureLoadSlot(state, BenchGlobals(kWorkers), ckt, &VDMOS1load<B64>, VdmosPairs(ckt), kVdmosCount);
-}
-
-void BM_Vdmos1CircuitLoad(benchmark::State& state) {
-    MeasureCircuitLoad(state, BenchGlobals(kWorkers), VdmosCircuit(), kVdmosCount);
-}
+const bool kVdmosRegistered = RegisterLoadBenchmarks("Vdmos1", kVdmosBench, &VDMOS1load<B64>);
 
 } // namespace
-
-BENCHMARK(BM_Vdmos1LoadSlot)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Vdmos1CircuitLoad)
-    ->ArgsProduct({{1, 2, 4, 8}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();

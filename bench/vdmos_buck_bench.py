@@ -11,12 +11,11 @@ output voltage at the end in each. Needs nothing but the Python standard
 library; tarvex and ngspice as bench/ring_oscillator_bench.sh prepares them.
 """
 
-import datetime
 import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (Deck, cell_ratio, cell_steps, cell_wall, finish_report, machine_line, ngspice_version,
-                        parse_bench_args, print_failures, run_both)
+from tran_bench import (Deck, cell_ratio, cell_steps, cell_wall, finish_report, parse_bench_args, print_failures,
+                        print_heading, run_both)
 
 TSTOP = 200e-6
 
@@ -46,9 +45,7 @@ def main(argv):
     args, tarvex, ngspice, out_dir = parsed
     deck = Deck("buck_converter", 2, DECK, "out", TSTOP)
     t, n = run_both("vdmos_buck_bench", tarvex, ngspice, deck, out_dir, args.repeat, args.timeout)
-    print(f"Buck converter benchmark, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
-    print(f"Machine: {machine_line()}")
-    print(f"Tarvex: {tarvex}; ngspice {ngspice_version(ngspice)}; wall times are the best of {args.repeat} run(s).")
+    print_heading("Buck converter benchmark", tarvex, ngspice, args.repeat)
     print()
     print("| Deck | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice | Tarvex accepted / rejected "
           "| ngspice accepted / rejected | V(out) end Tarvex | V(out) end ngspice |")

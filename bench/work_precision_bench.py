@@ -19,14 +19,13 @@ only as a black-box program. bench/work_precision_bench.sh installs ngspice and
 builds tarvex first; this script needs nothing but the Python standard library.
 """
 
-import datetime
 import os
 import re
 import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (Deck, cell_ratio, cell_wall, finish_report, largest_difference, machine_line, ngspice_version,
-                        parse_bench_args, print_failures, rc_ladder, rlc_ladder, run_ngspice, run_tarvex, write_deck)
+from tran_bench import (Deck, cell_ratio, cell_wall, finish_report, largest_difference, parse_bench_args,
+                        print_failures, print_heading, rc_ladder, rlc_ladder, run_ngspice, run_tarvex, write_deck)
 from diode_bridge_bench import bridge_deck
 from ring_oscillator_bench import mean_period, ring_deck
 
@@ -224,10 +223,9 @@ def main(argv):
         if factors:
             sweeps.append((base.name, metric, target, ng, plain, shipped))
 
-    print(f"Work-precision benchmark, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
-    print(f"Machine: {machine_line()}")
-    print(f"Tarvex: {tarvex}; ngspice {ngspice_version(ngspice)}; wall times are the best of {args.repeat} run(s); "
-          f"references at reltol=1e-6 and a largest step of the span / {args.ref_steps} (Tarvex, plain trap).")
+    print_heading("Work-precision benchmark", tarvex, ngspice, args.repeat,
+                  f"run(s); references at reltol=1e-6 and a largest step of the span / {args.ref_steps} "
+                  "(Tarvex, plain trap)")
     print("Tarvex runs with its shipped settings (modified trap: the written waveform smoothed) and with the plain "
           "trapezoidal choice (the solution as computed).")
     print()

@@ -8,6 +8,7 @@
 #include "engine/core/sized_alloc.h"
 #include "engine/devices/registry/circuit_load.h"
 #include "engine/devices/registry/circuit_store.h"
+#include "engine/devices/registry/device_table.h"
 #include "engine/devices/registry/device_work_lists.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/deck/circuit_deck.h"
@@ -21,7 +22,9 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace tarvex::bench_support {
 
@@ -141,12 +144,69 @@ void DeckBuilder::Add(const std::wstring& text) {
 }
 
 Card* RepeatedInstanceDeck(const wchar_t* title, const std::wstring& model, int count,
-                           std::wstring (*line)(const std::wstring& k)) {
+                           const std::function<std::wstring(const std::wstring& k)>& line) {
     DeckBuilder deck(title);
     deck.Add(model);
     for (int k = 0; k < count; ++k) deck.Add(line(std::to_wstring(k)));
     deck.Add(L".end");
     return deck.Head();
+}
+
+int BenchInstances(int fallback) {
+    const char* text = std::getenv("TARVEX_BENCH_INSTANCES");
+    const int n = text ? std::atoi(text) : 0;
+    return n > 0 ? n : fallback;
+}
+
+CKTcircuit<B64>* LoadBenchFamily::Circuit() const {
+    if (made) return made;
+    CKTcircuit<B64>* ckt = PrepareLoadCircuit(Globals(), RepeatedInstanceDeck(title, model, instances, line),
+                                              title, setup, temp, bias);
+    gathered = CircuitDevices(ckt).GatherPairs(&deviceType, 1);
+    if (place)
+        for (const DevicePair& p : gathered)
+            place(ckt, p);
+    made = ckt;
+    return made;
+}
+
+const std::vector<DevicePair>& LoadBenchFamily::Pairs() const {
+    Circuit();
+    return gathered;
+}
+
+void LoadBenchFamily::Slot(benchmark::State& state, DeviceLoadSlotFn load) const {
+    MeasureLoadSlot(state, Globals(), Circuit(), load, Pairs(), instances);
+}
+
+void LoadBenchFamily::SerialSlot(benchmark::State& state, DeviceSerialLoadFn load) const {
+    MeasureSerialLoadSlot(state, Globals(), Circuit(), load, Pairs(), instances);
+}
+
+void LoadBenchFamily::Whole(benchmark::State& state) const {
+    MeasureCircuitLoad(state, Globals(), Circuit(), instances);
+}
+
+bool RegisterLoadBenchmarks(const std::string& name, std::function<void(benchmark::State&)> slot,
+                            std::function<void(benchmark::State&)> whole,
+                            std::initializer_list<std::int64_t> threads, const std::string& tag) {
+    benchmark::RegisterBenchmark(("BM_" + name + "LoadSlot" + tag).c_str(), std::move(slot))
+        ->Arg(0)
+        ->Arg(1)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("BM_" + name + "CircuitLoad" + tag).c_str(), std::move(whole))
+        ->ArgsProduct({std::vector<std::int64_t>(threads), {0, 1}})
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+    return true;
+}
+
+bool RegisterLoadBenchmarks(const std::string& name, const LoadBenchFamily& family, DeviceLoadSlotFn load,
+                            std::initializer_list<std::int64_t> threads, const std::string& tag) {
+    return RegisterLoadBenchmarks(
+        name, [&family, load](benchmark::State& state) { family.Slot(state, load); },
+        [&family](benchmark::State& state) { family.Whole(state); }, threads, tag);
 }
 
 } // namespace tarvex::bench_support

@@ -1,12 +1,19 @@
 // What the load benchmarks share: one solver state with its worker threads
-// started once, thread counts pinned while measuring, and a deck built card by card.
+// started once, thread counts pinned while measuring, a deck built card by card,
+// and a device family's circuit with its two benchmarks.
 #pragma once
 
+#include "engine/circuit/circuit.h"
 #include "engine/core/solver_traits.h"
+#include "engine/devices/registry/device_work.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace benchmark {
@@ -15,10 +22,8 @@ class State;
 
 namespace tarvex {
 class Card;
-template <class T> struct CKTcircuit;
 template <class T> struct MatrixFrame;
 template <class T> struct SolverWorker;
-struct DevicePair;
 class GENmodel;
 class GENinstance;
 } // namespace tarvex
@@ -80,6 +85,63 @@ private:
 
 // A deck of one model card and `count` instance cards, line(k) the k-th (k from 0).
 Card* RepeatedInstanceDeck(const wchar_t* title, const std::wstring& model, int count,
-                           std::wstring (*line)(const std::wstring& k));
+                           const std::function<std::wstring(const std::wstring& k)>& line);
+
+// The instance count of a benchmark: TARVEX_BENCH_INSTANCES when it is a
+// positive number, else `fallback`.
+int BenchInstances(int fallback);
+
+// One device family's benchmark circuit, made on first use: the deck of `model`
+// and `instances` cards `line` (RepeatedInstanceDeck) parsed and prepared at
+// `bias` (PrepareLoadCircuit) on the process's solver state with `workers`
+// threads, the family's pairs gathered, then `place` (when given) called on
+// every pair to move that instance's own nodes.
+struct LoadBenchFamily {
+    const wchar_t* title;
+    int instances;
+    std::wstring model;
+    std::function<std::wstring(const std::wstring& k)> line;
+    DeviceSetupFn setup;
+    DeviceTempFn temp;
+    double bias;
+    std::int32_t deviceType;
+    std::function<void(CKTcircuit<B64>*, const DevicePair&)> place = {};
+    std::uint32_t workers = 8;
+
+    CKTcircuit<B64>* Circuit() const;
+    const std::vector<DevicePair>& Pairs() const;
+    SolverGlobals<B64>& Globals() const { return BenchGlobals(workers); }
+    // MeasureLoadSlot, MeasureSerialLoadSlot and MeasureCircuitLoad on this circuit.
+    void Slot(benchmark::State& state, DeviceLoadSlotFn load) const;
+    void SerialSlot(benchmark::State& state, DeviceSerialLoadFn load) const;
+    void Whole(benchmark::State& state) const;
+
+    mutable CKTcircuit<B64>* made = nullptr;
+    mutable std::vector<DevicePair> gathered = {};
+};
+
+// A family's place step that sets each listed node of an instance (its Node(k)),
+// in the order given, to its volts.
+template <class Instance, class Slot>
+std::function<void(CKTcircuit<B64>*, const DevicePair&)>
+NodeVolts(std::vector<std::pair<Slot, double>> volts) {
+    return [volts](CKTcircuit<B64>* ckt, const DevicePair& p) {
+        const auto* instance = static_cast<const Instance*>(p.instance);
+        for (const auto& [slot, v] : volts)
+            ckt->CKTrhsOld[static_cast<std::size_t>(instance->Node(slot))] = v;
+    };
+}
+
+// A family's two benchmarks, in microseconds of real time: "BM_<name>LoadSlot<tag>"
+// (arguments 0, DC, and 1, transient) and "BM_<name>CircuitLoad<tag>" over each
+// of `threads` in both passes. Returns true, for a namespace-scope registration.
+bool RegisterLoadBenchmarks(const std::string& name, std::function<void(benchmark::State&)> slot,
+                            std::function<void(benchmark::State&)> whole,
+                            std::initializer_list<std::int64_t> threads = {1, 2, 4, 8},
+                            const std::string& tag = "");
+// The same for a family whose slot is its parallel load slot `load`.
+bool RegisterLoadBenchmarks(const std::string& name, const LoadBenchFamily& family, DeviceLoadSlotFn load,
+                            std::initializer_list<std::int64_t> threads = {1, 2, 4, 8},
+                            const std::string& tag = "");
 
 } // namespace tarvex::bench_support

@@ -11,6 +11,7 @@
 #include "engine/netlist/solver_globals.h"
 #include "engine/output/plot_records.h"
 #include "tests/support/error_text.h"
+#include "tests/support/number_types.h"
 #include "tests/support/run_state.h"
 
 #include <gtest/gtest.h>
@@ -110,8 +111,7 @@ protected:
     }
 };
 
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(SteadyState, NumberTypes);
+TYPED_TEST_SUITE(SteadyState, test_support::NumberTypes);
 
 // --- set-up ---
 

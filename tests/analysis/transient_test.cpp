@@ -3,6 +3,7 @@
 #include "engine/analysis/transient.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/task_job.h"
+#include "tests/support/number_types.h"
 #include "tests/support/run_state.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,7 @@ namespace {
 template <class T> struct TransientSetup : ::testing::Test, TestState<T> {
     CKTcircuit<T>* ckt = this->OpenParse();
 };
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(TransientSetup, NumberTypes);
+TYPED_TEST_SUITE(TransientSetup, test_support::NumberTypes);
 
 struct SetupCase {
     double stop, step, dtmax, maxstepOption;

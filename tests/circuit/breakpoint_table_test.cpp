@@ -4,6 +4,7 @@
 #include "engine/circuit/breakpoint_table.h"
 
 #include "engine/circuit/circuit.h"
+#include "tests/support/number_types.h"
 #include "tests/support/run_state.h"
 
 #include <gmock/gmock.h>
@@ -32,8 +33,7 @@ protected:
     std::vector<double>& Breaks() { return ckt->CKTbreaks; }
 };
 
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(BreakpointTable, NumberTypes);
+TYPED_TEST_SUITE(BreakpointTable, test_support::NumberTypes);
 
 TYPED_TEST(BreakpointTable, InsertsInOrderAndKeepsTheEarlierOfTwoCloseTimes) {
     AddBreakpoint(this->ckt, 5e-4);

@@ -1,6 +1,7 @@
 // The circuit glue: matrix creation, vector sizing and the complex solve of one AC
 // point with its reordering after a failed refactorisation.
 #include "tests/support/matrix_fixture.h"
+#include "tests/support/number_types.h"
 
 #include "engine/analysis/ac_solve.h"
 #include "engine/circuit/circuit.h"
@@ -45,8 +46,7 @@ protected:
     CKTcircuit<T> circuit;
     int loads = 0;
 };
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(SolverGlue, NumberTypes);
+TYPED_TEST_SUITE(SolverGlue, test_support::NumberTypes);
 
 } // namespace
 

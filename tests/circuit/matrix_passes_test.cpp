@@ -1,6 +1,7 @@
 // The parallel clear over the worker threads, the deferred stamps of the parallel
 // load, and the options that set thread counts and stamp-list capacities.
 #include "tests/support/matrix_fixture.h"
+#include "tests/support/number_types.h"
 
 #include "engine/circuit/matrix_passes.h"
 #include "engine/circuit/solver_workers.h"
@@ -23,8 +24,7 @@ protected:
         g.threadTimings[0].Init(1);
     }
 };
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(ParallelClear, NumberTypes);
+TYPED_TEST_SUITE(ParallelClear, test_support::NumberTypes);
 
 std::vector<Entry> Diagonal(std::int32_t n) {
     std::vector<Entry> e;

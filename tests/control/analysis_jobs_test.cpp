@@ -5,6 +5,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/task_job.h"
 #include "tests/support/error_text.h"
+#include "tests/support/number_types.h"
 #include "tests/support/run_state.h"
 
 #include <gmock/gmock.h>
@@ -22,8 +23,7 @@ template <class T> struct AnalysisJobs : ::testing::Test, TestState<T> {
         return AddAnalysisJob(this->g, ckt, number, L"job", task, card);
     }
 };
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(AnalysisJobs, NumberTypes);
+TYPED_TEST_SUITE(AnalysisJobs, test_support::NumberTypes);
 
 TYPED_TEST(AnalysisJobs, NewestJobHeadsTheTaskAndNamesTheAnalysis) {
     std::shared_ptr<JOB> job =

@@ -4,6 +4,7 @@
 #include "engine/control/ic_nodeset_cards.h"
 
 #include "tests/control/control_deck.h"
+#include "tests/support/number_types.h"
 
 #include <gmock/gmock.h>
 
@@ -14,8 +15,7 @@ using ::testing::HasSubstr;
 namespace {
 
 template <class T> struct IcNodesetCards : ::testing::Test, ControlDeck<T> {};
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(IcNodesetCards, NumberTypes);
+TYPED_TEST_SUITE(IcNodesetCards, test_support::NumberTypes);
 
 TYPED_TEST(IcNodesetCards, ValuesOnKnownNodesAndByName) {
     this->Parse(

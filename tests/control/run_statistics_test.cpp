@@ -7,6 +7,7 @@
 #include "engine/control/run_statistics.h"
 #include "engine/netlist/deck/deck_to_circuit.h"
 #include "tests/support/card_list.h"
+#include "tests/support/number_types.h"
 #include "tests/support/run_state.h"
 
 #include <gtest/gtest.h>
@@ -95,9 +96,8 @@ const wchar_t kOptionLines[] = L"tnom = 27\n"
                                L"matrix size = 0\n"
                                L"fillins = 0\n";
 
-template <class T> class RunStatisticsTyped : public ::testing::Test {};
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(RunStatisticsTyped, NumberTypes);
+template <class T> using RunStatisticsTyped = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(RunStatisticsTyped, test_support::NumberTypes);
 
 TYPED_TEST(RunStatisticsTyped, FullBlockForKnownCounters) {
     StatsState<TypeParam> s(10.0);

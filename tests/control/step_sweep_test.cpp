@@ -1,6 +1,7 @@
 // Value lists of .step dimensions against hand-computed sweeps, the fix-up
 // warnings, the refusals, the pass count and the order of the passes.
 #include "tests/control/step_fixture.h"
+#include "tests/support/number_types.h"
 
 #include <gmock/gmock.h>
 
@@ -243,8 +244,7 @@ TEST_F(StepSweep, RunMakesOnlyTheFirstDimensionAscend) {
 
 // Both number types read and walk a sweep alike.
 template <class T> struct StepSweepTyped : StepFixtureOf<T> {};
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(StepSweepTyped, NumberTypes);
+TYPED_TEST_SUITE(StepSweepTyped, test_support::NumberTypes);
 
 TYPED_TEST(StepSweepTyped, ReadSetUpAndWalk) {
     StepJob<TypeParam>* j = this->Setup(L".step param a 0 1 0.5 dec vin 1 100 1");

@@ -2,6 +2,7 @@
 // both number types; the two junction-limiter forms where they part ways; and
 // the extended form's results to long double accuracy.
 #include "engine/core/junction_limiting.h"
+#include "tests/support/number_types.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,8 @@ namespace {
 using B64 = solver_traits::Binary64T;
 using B80 = solver_traits::Binary80T;
 
-template <class T> class Limiting : public ::testing::Test {};
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(Limiting, NumberTypes);
+template <class T> using Limiting = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(Limiting, test_support::NumberTypes);
 
 struct LimitCase {
     const char* what;

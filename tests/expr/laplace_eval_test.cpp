@@ -7,6 +7,7 @@
 #include "engine/expr/parse_tree.h"
 #include "engine/netlist/solver_globals.h"
 #include "tests/support/error_text.h"
+#include "tests/support/number_types.h"
 
 #include <gtest/gtest.h>
 
@@ -61,9 +62,8 @@ template <class T> struct LaplaceFx {
     Node<T>* LowPass() { return Op(PT_DIVIDE, K(1), Op(PT_PLUS, K(1), Op(PT_DIVIDE, s, K(1000)))); }
 };
 
-template <class T> class Laplace : public ::testing::Test {};
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(Laplace, NumberTypes);
+template <class T> using Laplace = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(Laplace, test_support::NumberTypes);
 
 void ExpectNear(std::complex<double> got, std::complex<double> want, double tol, const char* what) {
     EXPECT_NEAR(got.real(), want.real(), tol) << what;

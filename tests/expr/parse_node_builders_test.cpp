@@ -6,6 +6,7 @@
 #include "engine/expr/parse_tree.h"
 #include "engine/netlist/solver_globals.h"
 #include "tests/support/error_text.h"
+#include "tests/support/number_types.h"
 
 #include <gtest/gtest.h>
 
@@ -214,9 +215,8 @@ template <class T> std::vector<SimplifiedShapeCase<T>> SimplifiedShapeCases() {
     };
 }
 
-template <class T> class NodeBuilders : public ::testing::Test {};
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(NodeBuilders, NumberTypes);
+template <class T> using NodeBuilders = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(NodeBuilders, test_support::NumberTypes);
 
 TYPED_TEST(NodeBuilders, BuildsTheSimplifiedShape) {
     using T = TypeParam;

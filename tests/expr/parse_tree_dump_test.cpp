@@ -5,6 +5,7 @@
 #include "engine/expr/parse_tree.h"
 #include "engine/expr/parse_tree_dump.h"
 #include "engine/netlist/solver_globals.h"
+#include "tests/support/number_types.h"
 
 #include <gtest/gtest.h>
 
@@ -133,9 +134,8 @@ template <class T> std::vector<DumpCase<T>> DumpCases() {
     };
 }
 
-template <class T> class TreeDump : public ::testing::Test {};
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(TreeDump, NumberTypes);
+template <class T> using TreeDump = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(TreeDump, test_support::NumberTypes);
 
 TYPED_TEST(TreeDump, WritesTheTree) {
     using T = TypeParam;

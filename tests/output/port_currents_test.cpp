@@ -6,6 +6,7 @@
 #include "engine/output/port_currents.h"
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/error_text.h"
+#include "tests/support/number_types.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gmock/gmock.h>
@@ -67,8 +68,7 @@ TEST_F(PortCurrentDeck, APinTiedToNothingInsideIsLoggedAndLeftOut) {
 }
 
 template <class T> struct PortCompile : ::testing::Test, test_support::PassiveCircuit<T> {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(PortCompile, NumberTypes);
+TYPED_TEST_SUITE(PortCompile, test_support::NumberTypes);
 
 TYPED_TEST(PortCompile, TheCancelFlagEndsTheCompilationAndTheStatusTextComesBack) {
     auto& g = this->g;

@@ -4,6 +4,7 @@
 #include "engine/devices/passive/cap/cap_records.h"
 #include "engine/output/power_averaging.h"
 #include "tests/support/error_text.h"
+#include "tests/support/number_types.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -46,8 +47,7 @@ template <class T> struct PowerAveraging : ::testing::Test, test_support::Passiv
     static const InstancePowerStats& Stats(GENinstance& i) { return i.powerStats.Read(); }
 };
 
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(PowerAveraging, NumberTypes);
+TYPED_TEST_SUITE(PowerAveraging, test_support::NumberTypes);
 
 TYPED_TEST(PowerAveraging, AResistorsPowerAndCurrentAreTrapezoidIntegrals) {
     auto& r = this->Res(L"R1", L"a", L"0", 2.0);

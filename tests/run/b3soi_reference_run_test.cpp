@@ -38,13 +38,8 @@ constexpr double kSoiMidGateRel = 1e-5;
 constexpr double kSoiNoiseRel = 2e-6;
 constexpr double kSoiPeriodRel = 3e-5;
 
-template <class T> class B3soiReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("b3soi_reference"); }
-};
-
-using B3soiNumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(B3soiReferenceRun, B3soiNumberTypes);
+template <class T> using B3soiReferenceRun = FolderReferenceRun<T, "b3soi_reference">;
+TYPED_TEST_SUITE(B3soiReferenceRun, ReferenceNumberTypes);
 
 TYPED_TEST(B3soiReferenceRun, OutputCurves) {
     this->CompareReal(this->Data(), "tied_output", {L"I(vd)", L"I(vp)", L"I(edp)", L"I(vpp)"}, kSoiTied);
@@ -54,13 +49,9 @@ TYPED_TEST(B3soiReferenceRun, OutputCurves) {
 }
 
 TYPED_TEST(B3soiReferenceRun, SmallSignalResponseOfTheStage) {
-    ComplexRawPlot plot;
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_stage", plot));
-    ExpectComplexMatches(this->Data(), "ac_stage", plot, {L"V(d)"}, kSoiAcRel);
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_stage_capmod3", plot));
-    ExpectComplexMatches(this->Data(), "ac_stage_capmod3", plot, {L"V(d)"}, kSoiAcRel);
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_stage_midgate", plot));
-    ExpectComplexMatches(this->Data(), "ac_stage_midgate", plot, {L"V(d)"}, kSoiMidGateRel);
+    this->CompareComplex(this->Data(), "ac_stage", {L"V(d)"}, kSoiAcRel);
+    this->CompareComplex(this->Data(), "ac_stage_capmod3", {L"V(d)"}, kSoiAcRel);
+    this->CompareComplex(this->Data(), "ac_stage_midgate", {L"V(d)"}, kSoiMidGateRel);
 }
 
 // The source and drain plates' capacitance against the substrate over the
@@ -78,9 +69,7 @@ TYPED_TEST(B3soiReferenceRun, SubstratePlateCapacitanceOverItsVoltage) {
 }
 
 TYPED_TEST(B3soiReferenceRun, OutputNoiseOfTheStage) {
-    RawPlot plot;
-    ASSERT_TRUE(this->RunDeck(this->Data(), "noise_stage", plot));
-    ExpectRelativeMatches(this->Data(), "noise_stage", "onoise", plot, L"V(onoise)", kSoiNoiseRel);
+    this->CompareRelative(this->Data(), "noise_stage", "onoise", L"V(onoise)", kSoiNoiseRel);
 }
 
 TYPED_TEST(B3soiReferenceRun, RingOscillatorPeriod) {

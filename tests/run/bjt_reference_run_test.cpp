@@ -28,13 +28,8 @@ constexpr double kBjtAcRel = 5e-9;
 // agree within 0.7 mV.
 constexpr double kBjtTransientVolts = 1e-3;
 
-template <class T> class BjtReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("bjt_reference"); }
-};
-
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(BjtReferenceRun, NumberTypes);
+template <class T> using BjtReferenceRun = FolderReferenceRun<T, "bjt_reference">;
+TYPED_TEST_SUITE(BjtReferenceRun, ReferenceNumberTypes);
 
 // The divider's base node, the collector, the emitter and the supply current.
 TYPED_TEST(BjtReferenceRun, OperatingPointOfTheCommonEmitterStage) {
@@ -63,9 +58,7 @@ TYPED_TEST(BjtReferenceRun, QuasiSaturationWithTheSubstrateJunction) {
 // The collector, the bypassed emitter and the input current of the stage driven
 // through 1 kOhm: gain, Miller pole, the transit time's roll-off.
 TYPED_TEST(BjtReferenceRun, SmallSignalResponseOfTheStage) {
-    ComplexRawPlot plot;
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_amplifier", plot));
-    ExpectComplexMatches(this->Data(), "ac_amplifier", plot, {L"V(c)", L"V(e)", L"I(vin)"}, kBjtAcRel);
+    this->CompareComplex(this->Data(), "ac_amplifier", {L"V(c)", L"V(e)", L"I(vin)"}, kBjtAcRel);
 }
 
 // The depletion capacitances of a model measured at -20 C, run at 120 C: both
@@ -73,18 +66,14 @@ TYPED_TEST(BjtReferenceRun, SmallSignalResponseOfTheStage) {
 // tnom reaches ngspice unscaled for its other constants, some 1.5e-7 of the
 // thermal voltage at tnom.
 TYPED_TEST(BjtReferenceRun, JunctionCapacitancesAwayFromTheirMeasuringTemperature) {
-    ComplexRawPlot plot;
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_temperature", plot));
-    ExpectComplexMatches(this->Data(), "ac_temperature", plot, {L"I(vb)"}, 2e-6);
+    this->CompareComplex(this->Data(), "ac_temperature", {L"I(vb)"}, 2e-6);
 }
 
 // The switch turning on into saturation and off again; then with ptf, xtf,
 // vtf and itf.
 TYPED_TEST(BjtReferenceRun, SwitchingTransients) {
     for (const std::string name : {"tran_switch", "tran_switch_excess"}) {
-        RawPlot plot;
-        ASSERT_TRUE(this->RunDeck(this->Data(), name, plot));
-        ExpectTransientMatches(this->Data(), name, plot, {L"V(c)", L"V(b)"}, kBjtTransientVolts);
+        this->CompareTransient(this->Data(), name, {L"V(c)", L"V(b)"}, kBjtTransientVolts);
     }
 }
 

@@ -7,6 +7,7 @@
 // p devices of three sizes, the small-signal response of common-source stages
 // and the period of an 11-stage ring oscillator.
 #include "tests/run/reference_data.h"
+#include "tests/support/number_types.h"
 #include "tests/support/reference_run.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +60,7 @@ protected:
     }
 };
 
-using Bsim12NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(Bsim12ReferenceRun, Bsim12NumberTypes);
+TYPED_TEST_SUITE(Bsim12ReferenceRun, test_support::NumberTypes);
 
 TYPED_TEST(Bsim12ReferenceRun, Bsim2OutputAndTransferCurves) {
     this->CheckCurves(kBsim2);

@@ -6,6 +6,7 @@
 // has small-signal currents of its own (those of the same device with drain and
 // source exchanged), the same to the bit on one thread and on all.
 #include "tests/support/deck_run_fixture.h"
+#include "tests/support/mosfet_legs.h"
 #include "tests/support/raw_reader.h"
 
 #include "engine/circuit/solver_workers.h"
@@ -45,9 +46,7 @@ TEST_F(Bsim12Run, TerminalCurrentsSumToZeroAndPolaritiesMirror) {
                                      "ad=20p as=20p pd=24u ps=24u\n.model NM " + polarity + "(" + card +
                                      ")\n.op\n.end\n";
             const std::vector<double> i = OperatingPoint(deck, {L"Id(m1)", L"Ig(m1)", L"Ib(m1)", L"Is(m1)"});
-            ASSERT_EQ(i.size(), 4u);
-            EXPECT_GT(std::fabs(i[0]), 1e-5);
-            EXPECT_NEAR(i[0] + i[1] + i[2] + i[3], 0, 1e-9 * std::fabs(i[0]));
+            ASSERT_NO_FATAL_FAILURE(ExpectLegsClose(i, s, 1e-9));
             id.push_back(i[0]);
         }
         EXPECT_NEAR(id[1], -id[0], 1e-9 * std::fabs(id[0]));

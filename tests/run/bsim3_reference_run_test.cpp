@@ -28,13 +28,8 @@ constexpr double kBsim3NoiseRel = 1e-5;
 // The ring oscillator's period agrees to 3.1e-8 (both programs take steps of at most 10 ps).
 constexpr double kBsim3PeriodRel = 1e-7;
 
-template <class T> class Bsim3ReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("bsim3_reference"); }
-};
-
-using Bsim3NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(Bsim3ReferenceRun, Bsim3NumberTypes);
+template <class T> using Bsim3ReferenceRun = FolderReferenceRun<T, "bsim3_reference">;
+TYPED_TEST_SUITE(Bsim3ReferenceRun, ReferenceNumberTypes);
 
 // The drain currents (n devices into vd, p devices through the mirroring
 // source) and the bulk currents of four lengths per process, summed per kind.
@@ -57,26 +52,20 @@ TYPED_TEST(Bsim3ReferenceRun, JunctionCurrentsOverTemperature) {
 }
 
 TYPED_TEST(Bsim3ReferenceRun, SmallSignalResponseOfTheStages) {
-    ComplexRawPlot plot;
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_stages", plot));
-    ExpectComplexMatches(this->Data(), "ac_stages", plot,
+    this->CompareComplex(this->Data(), "ac_stages",
                          {L"V(d)", L"V(dp)", L"V(d18)", L"V(dp18)", L"I(vin)", L"I(vin18)"}, kBsim3AcRel);
 }
 
 // Reverse-biased junctions at 85 C with the temperature coefficients of their
 // capacitances and potentials (one perimeter shorter than the width).
 TYPED_TEST(Bsim3ReferenceRun, JunctionCapacitancesAtTemperature) {
-    ComplexRawPlot plot;
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "junction_caps_85", plot));
-    ExpectComplexMatches(this->Data(), "junction_caps_85", plot, {L"I(vb1)", L"I(vb2)"}, kBsim3AcRel);
+    this->CompareComplex(this->Data(), "junction_caps_85", {L"I(vb1)", L"I(vb2)"}, kBsim3AcRel);
 }
 
 // The charge models 0 and 1 with each partition: the gate currents of a
 // saturated and a triode n device and of a p stage carry their capacitances.
 TYPED_TEST(Bsim3ReferenceRun, GateCurrentsOfTheChargeModelsZeroAndOne) {
-    ComplexRawPlot plot;
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_capmods", plot));
-    ExpectComplexMatches(this->Data(), "ac_capmods", plot,
+    this->CompareComplex(this->Data(), "ac_capmods",
                          {L"I(vin1)", L"I(vin2)", L"I(vin3)", L"I(vin4)", L"I(vin5)", L"I(vin6)", L"I(vt1)",
                           L"I(vt2)", L"I(vt3)", L"I(vt4)", L"I(vt5)", L"I(vt6)", L"I(vp1)", L"I(vp2)",
                           L"I(vp3)", L"I(vp4)", L"I(vp5)", L"I(vp6)"},
@@ -84,16 +73,12 @@ TYPED_TEST(Bsim3ReferenceRun, GateCurrentsOfTheChargeModelsZeroAndOne) {
 }
 
 TYPED_TEST(Bsim3ReferenceRun, OutputNoiseOfTheStages) {
-    RawPlot plot;
-    ASSERT_TRUE(this->RunDeck(this->Data(), "noise_stage", plot));
-    ExpectRelativeMatches(this->Data(), "noise_stage", "onoise", plot, L"V(onoise)", kBsim3NoiseRel);
+    this->CompareRelative(this->Data(), "noise_stage", "onoise", L"V(onoise)", kBsim3NoiseRel);
 }
 
 // The other two combinations of the thermal and flicker forms (noimod 3 and 4).
 TYPED_TEST(Bsim3ReferenceRun, OutputNoiseOfTheNoiseModelsThreeAndFour) {
-    RawPlot plot;
-    ASSERT_TRUE(this->RunDeck(this->Data(), "noise_stage_34", plot));
-    ExpectRelativeMatches(this->Data(), "noise_stage_34", "onoise", plot, L"V(onoise)", kBsim3NoiseRel);
+    this->CompareRelative(this->Data(), "noise_stage_34", "onoise", L"V(onoise)", kBsim3NoiseRel);
 }
 
 TYPED_TEST(Bsim3ReferenceRun, RingOscillatorPeriod) {

@@ -35,13 +35,8 @@ constexpr double kBsim4NoiseRel = 1e-5;
 // The ring oscillator's period agrees to 3.7e-7.
 constexpr double kBsim4PeriodRel = 1e-6;
 
-template <class T> class Bsim4ReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("bsim4_reference"); }
-};
-
-using Bsim4NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(Bsim4ReferenceRun, Bsim4NumberTypes);
+template <class T> using Bsim4ReferenceRun = FolderReferenceRun<T, "bsim4_reference">;
+TYPED_TEST_SUITE(Bsim4ReferenceRun, ReferenceNumberTypes);
 
 // The drain currents (n devices into vd, p devices through the mirroring
 // source), the bulk currents and the gate current, summed per kind.
@@ -73,9 +68,7 @@ TYPED_TEST(Bsim4ReferenceRun, SmallSignalResponseOfTheStages) {
 // strong and weak inversion, velocity overshoot and the source-end limit),
 // beside the same devices 10 mV away.
 TYPED_TEST(Bsim4ReferenceRun, ChannelConductanceAtZeroDrainBias) {
-    ComplexRawPlot plot;
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "zero_drain_bias", plot));
-    ExpectComplexMatches(this->Data(), "zero_drain_bias", plot,
+    this->CompareComplex(this->Data(), "zero_drain_bias",
                          {L"I(v0)", L"I(v1)", L"I(v2)", L"I(v3)", L"I(v4)", L"I(v5)", L"I(v6)"}, kBsim4AcRel);
 }
 
@@ -86,16 +79,12 @@ TYPED_TEST(Bsim4ReferenceRun, ChannelConductanceAtZeroDrainBias) {
 TYPED_TEST(Bsim4ReferenceRun, GateInducedDrainAndSourceLeakage) {
     this->CompareReal(this->Data(), "gate_induced_leakage",
                       {L"I(vs)", L"I(vb)", L"I(vd)", L"I(vsp)", L"I(vbp)"}, kBsim4Curves);
-    ComplexRawPlot plot;
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "gate_induced_leakage_ac", plot));
-    ExpectComplexMatches(this->Data(), "gate_induced_leakage_ac", plot,
+    this->CompareComplex(this->Data(), "gate_induced_leakage_ac",
                          {L"I(vd0)", L"I(vd1)", L"I(vd2)", L"I(vd3)", L"I(vb)", L"I(vbp)"}, kBsim4AcRel);
 }
 
 TYPED_TEST(Bsim4ReferenceRun, OutputNoiseOfTheStages) {
-    RawPlot plot;
-    ASSERT_TRUE(this->RunDeck(this->Data(), "noise_stage", plot));
-    ExpectRelativeMatches(this->Data(), "noise_stage", "onoise", plot, L"V(onoise)", kBsim4NoiseRel);
+    this->CompareRelative(this->Data(), "noise_stage", "onoise", L"V(onoise)", kBsim4NoiseRel);
 }
 
 TYPED_TEST(Bsim4ReferenceRun, RingOscillatorPeriod) {

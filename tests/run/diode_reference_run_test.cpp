@@ -14,6 +14,7 @@
 //   ibv; this model keeps bv, so at -bv the current is ibv + Is + gmin bv.
 #include "tests/run/option_defaults.h"
 #include "tests/support/deck_run_fixture.h"
+#include "tests/support/number_types.h"
 #include "tests/support/physical_constants.h"
 #include "tests/support/raw_reader.h"
 #include "tests/support/reference_table.h"
@@ -136,8 +137,7 @@ protected:
     }
 };
 
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(DiodeReferenceRun, NumberTypes);
+TYPED_TEST_SUITE(DiodeReferenceRun, test_support::NumberTypes);
 
 // is = 1p, n = 1.5, rs = 10 from -1 V to 0.9 V (4 mA at the top, 41 mV across rs).
 TYPED_TEST(DiodeReferenceRun, ForwardAndReverseSweepAtTheNominalTemperature) {

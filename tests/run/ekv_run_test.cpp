@@ -7,6 +7,7 @@
 // reversed device; and its terminal currents, which add up to zero and change
 // sign with the polarity.
 #include "tests/run/reference_data.h"
+#include "tests/support/mosfet_legs.h"
 #include "tests/support/reference_run.h"
 
 #include <gmock/gmock.h>
@@ -28,13 +29,8 @@ namespace {
 // steps against the relation solved to convergence).
 constexpr RealTolerance kEkvCurves{5e-9, 1e-12, 1e-9};
 
-template <class T> class EkvReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("ekv_reference"); }
-};
-
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(EkvReferenceRun, NumberTypes);
+template <class T> using EkvReferenceRun = FolderReferenceRun<T, "ekv_reference">;
+TYPED_TEST_SUITE(EkvReferenceRun, ReferenceNumberTypes);
 
 TYPED_TEST(EkvReferenceRun, TransferCurvesFromWeakToStrongInversion) {
     this->CompareReal(this->Data(), "ekv_transfer", {L"I(vdlo)", L"I(vdhi)", L"I(vdp)"}, kEkvCurves);
@@ -45,7 +41,7 @@ TYPED_TEST(EkvReferenceRun, TransferCurvesFromWeakToStrongInversion) {
 TYPED_TEST(EkvReferenceRun, OutputCurvesThroughReverseOperation) {
     RawPlot plot;
     this->CompareReal(this->Data(), "ekv_output", {L"I(vm1)", L"I(vm2)", L"I(vm3)", L"I(vm4)"}, kEkvCurves,
-                      plot);
+                      &plot);
     const std::vector<double>* probe = plot.Column(L"Id(m4)");
     const std::vector<double>* source = plot.Column(L"I(vm4)");
     ASSERT_TRUE(probe && source);
@@ -85,10 +81,8 @@ TEST_F(EkvRun, TerminalCurrentsCloseAndMirror) {
                                                  {L"Id(m1)", L"Ig(m1)", L"Ib(m1)", L"Is(m1)"});
     const std::vector<double> p = OperatingPoint(EkvDeck("pmos", kEkvInstance, ".op"),
                                                  {L"Id(m1)", L"Ig(m1)", L"Ib(m1)", L"Is(m1)"});
-    ASSERT_EQ(n.size(), 4u);
+    ASSERT_NO_FATAL_FAILURE(ExpectLegsClose(n, 1, 1e-6));
     ASSERT_EQ(p.size(), 4u);
-    EXPECT_GT(n[0], 1e-5);
-    EXPECT_NEAR(n[0] + n[1] + n[2] + n[3], 0, 1e-6 * n[0]);
     for (std::size_t k = 0; k < 4; ++k)
         EXPECT_NEAR(p[k], -n[k], 1e-6 * n[0]) << k;
 
@@ -97,19 +91,8 @@ TEST_F(EkvRun, TerminalCurrentsCloseAndMirror) {
                            "pulse(0 2.5 1n 1n 1n 5n 12n)"),
                    plot);
     ASSERT_FALSE(HasFatalFailure());
-    const std::vector<double>* id = plot.Column(L"Id(m1)");
-    const std::vector<double>* ig = plot.Column(L"Ig(m1)");
-    const std::vector<double>* ib = plot.Column(L"Ib(m1)");
-    const std::vector<double>* is = plot.Column(L"Is(m1)");
-    ASSERT_TRUE(id && ig && ib && is);
-    // The last point of a binary waveform file is written again at the end of
-    // the run, from other states (so for every MOSFET): it is left out.
     double gate = 0;
-    for (std::size_t k = 0; k + 1 < id->size(); ++k) {
-        const double scale = std::fabs((*id)[k]) + std::fabs((*ig)[k]) + std::fabs((*ib)[k]) + std::fabs((*is)[k]);
-        EXPECT_NEAR((*id)[k] + (*ig)[k] + (*ib)[k] + (*is)[k], 0, 1e-12 + 1e-6 * scale) << k;
-        gate = std::max(gate, std::fabs((*ig)[k]));
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectTransientLegsClose(plot, L"m1", gate));
     EXPECT_GT(gate, 1e-6);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/devices/lines/cpl/cpl_device.h"
 #include "engine/devices/lines/txl/txl_device.h"
 #include "tests/support/deck_run_fixture.h"
+#include "tests/support/number_types.h"
 #include "tests/support/reference_run.h"
 #include "tests/support/raw_reader.h"
 
@@ -102,8 +103,7 @@ void ExpectLinesAlike(const RawPlot& plot, double tolerance) {
 
 template <class T> class TxlLineRun : public TypedDeckRunFixture<T> {};
 
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(TxlLineRun, NumberTypes);
+TYPED_TEST_SUITE(TxlLineRun, test_support::NumberTypes);
 
 // Without loss the TXL line is the T line of the same Z0 = 50 Ohm and delay 5 ns: both carry
 // the pulse and its echoes between a 25 Ohm source and a 200 Ohm load alike.

@@ -5,6 +5,7 @@
 #include "engine/core/math_constants.h"
 #include "engine/netlist/solver_globals.h"
 #include "tests/support/deck_run_fixture.h"
+#include "tests/support/number_types.h"
 #include "tests/support/raw_reader.h"
 
 #include <gmock/gmock.h>
@@ -66,8 +67,7 @@ protected:
 };
 
 template <class T> class FndOpRun : public FndRun {};
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(FndOpRun, NumberTypes);
+TYPED_TEST_SUITE(FndOpRun, test_support::NumberTypes);
 
 TYPED_TEST(FndOpRun, TunnellingCurrentInBothDirections) {
     for (const double v : {10.0, -10.0}) {

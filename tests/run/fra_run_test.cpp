@@ -7,6 +7,7 @@
 #include "tests/run/refused_card.h"
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/fra_log.h"
+#include "tests/support/number_types.h"
 #include "tests/support/raw_reader.h"
 
 #include <gmock/gmock.h>
@@ -75,8 +76,7 @@ protected:
 };
 
 template <class T> class FraLowPassRun : public FraRun {};
-using FraNumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(FraLowPassRun, FraNumberTypes);
+TYPED_TEST_SUITE(FraLowPassRun, test_support::NumberTypes);
 
 TYPED_TEST(FraLowPassRun, GainOfTheLowPassWithinATenthOfADecibelAndADegree) {
     this->template RunAndReadFra<TypeParam>(kFraLowPass);

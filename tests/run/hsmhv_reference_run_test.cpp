@@ -30,13 +30,8 @@ constexpr double kHsmhvNoiseRel = 2e-4;
 constexpr double kHsmhvBridgeVolts = 1.5e-3;
 constexpr double kHsmhvBridgeAmperes = 4e-4;
 
-template <class T> class HsmhvReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("hsmhv_reference"); }
-};
-
-using HsmhvNumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(HsmhvReferenceRun, HsmhvNumberTypes);
+template <class T> using HsmhvReferenceRun = FolderReferenceRun<T, "hsmhv_reference">;
+TYPED_TEST_SUITE(HsmhvReferenceRun, ReferenceNumberTypes);
 
 TYPED_TEST(HsmhvReferenceRun, OutputAndTransferCurves) {
     this->CompareReal(this->Data(), "output",
@@ -47,16 +42,12 @@ TYPED_TEST(HsmhvReferenceRun, OutputAndTransferCurves) {
 }
 
 TYPED_TEST(HsmhvReferenceRun, SmallSignalResponse) {
-    ComplexRawPlot plot;
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_stage", plot));
-    ExpectComplexMatches(this->Data(), "ac_stage", plot,
+    this->CompareComplex(this->Data(), "ac_stage",
                          {L"V(d)", L"V(t1)", L"I(vd2)", L"I(vg2)", L"I(vd3)", L"I(vg3)"}, kHsmhvAcRel);
 }
 
 TYPED_TEST(HsmhvReferenceRun, OutputNoiseOfAStage) {
-    RawPlot plot;
-    ASSERT_TRUE(this->RunDeck(this->Data(), "noise_stage", plot));
-    ExpectRelativeMatches(this->Data(), "noise_stage", "onoise", plot, L"V(onoise)", kHsmhvNoiseRel);
+    this->CompareRelative(this->Data(), "noise_stage", "onoise", L"V(onoise)", kHsmhvNoiseRel);
 }
 
 TYPED_TEST(HsmhvReferenceRun, HalfBridgeSwitching) {

@@ -27,13 +27,8 @@ constexpr double kJfetAcRel = 3e-9;
 // in both); the waveforms agree within 0.6 mV.
 constexpr double kJfetTransientVolts = 1e-3;
 
-template <class T> class JfetReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("jfet_reference"); }
-};
-
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(JfetReferenceRun, NumberTypes);
+template <class T> using JfetReferenceRun = FolderReferenceRun<T, "jfet_reference">;
+TYPED_TEST_SUITE(JfetReferenceRun, ReferenceNumberTypes);
 
 // The drain, the gate (held by 1 MOhm against the junctions' leakage), the
 // source and the supply current.
@@ -58,17 +53,13 @@ TYPED_TEST(JfetReferenceRun, OutputCharacteristic) {
 
 // Gain, the input coupling, the source bypass and the gate capacitances' roll-off.
 TYPED_TEST(JfetReferenceRun, SmallSignalResponseOfTheStage) {
-    ComplexRawPlot plot;
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_amplifier", plot));
-    ExpectComplexMatches(this->Data(), "ac_amplifier", plot, {L"V(d)", L"V(s)"}, kJfetAcRel);
+    this->CompareComplex(this->Data(), "ac_amplifier", {L"V(d)", L"V(s)"}, kJfetAcRel);
 }
 
 // The gate ramped from -4 V to 0 and back in 20 ns through 1 kOhm: the drain falls and rises
 // again with the gate-drain charge's Miller step.
 TYPED_TEST(JfetReferenceRun, SwitchingTransient) {
-    RawPlot plot;
-    ASSERT_TRUE(this->RunDeck(this->Data(), "tran_switch", plot));
-    ExpectTransientMatches(this->Data(), "tran_switch", plot, {L"V(d)", L"V(g)"}, kJfetTransientVolts);
+    this->CompareTransient(this->Data(), "tran_switch", {L"V(d)", L"V(g)"}, kJfetTransientVolts);
 }
 
 } // namespace

@@ -25,13 +25,8 @@ constexpr double kMesAcRel = 3e-9;
 // in both); they agree within 0.3 mV.
 constexpr double kMesTransientVolts = 5e-4;
 
-template <class T> class MesReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("mes_reference"); }
-};
-
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(MesReferenceRun, NumberTypes);
+template <class T> using MesReferenceRun = FolderReferenceRun<T, "mes_reference">;
+TYPED_TEST_SUITE(MesReferenceRun, ReferenceNumberTypes);
 
 TYPED_TEST(MesReferenceRun, OperatingPointOfTheCommonSourceStage) {
     this->CompareReal(this->Data(), "op_amplifier", {L"V(d)", L"V(s)", L"V(g)", L"I(vdd)"}, kMesDc);
@@ -46,17 +41,13 @@ TYPED_TEST(MesReferenceRun, OutputCharacteristic) {
 }
 
 TYPED_TEST(MesReferenceRun, SmallSignalResponseOfTheAmplifier) {
-    ComplexRawPlot plot;
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_amplifier", plot));
-    ExpectComplexMatches(this->Data(), "ac_amplifier", plot, {L"V(d)", L"V(g)", L"I(vin)"}, kMesAcRel);
+    this->CompareComplex(this->Data(), "ac_amplifier", {L"V(d)", L"V(g)", L"I(vin)"}, kMesAcRel);
 }
 
 // The gate charged and discharged through 2 kOhm: both edges of the drain
 // follow the charge partition and its integration.
 TYPED_TEST(MesReferenceRun, SwitchingTransient) {
-    RawPlot plot;
-    ASSERT_TRUE(this->RunDeck(this->Data(), "tran_switch", plot));
-    ExpectTransientMatches(this->Data(), "tran_switch", plot, {L"V(d)", L"V(g)"}, kMesTransientVolts);
+    this->CompareTransient(this->Data(), "tran_switch", {L"V(d)", L"V(g)"}, kMesTransientVolts);
 }
 
 } // namespace

@@ -32,13 +32,8 @@ constexpr RealTolerance kMexDc{1e-6, 1e-15, 1e-9};
 constexpr double kMexAc = 1e-8;
 constexpr double kMexNoiseRel = 1e-6;
 
-template <class T> class Mex504ReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("mex504_reference"); }
-};
-
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(Mex504ReferenceRun, NumberTypes);
+template <class T> using Mex504ReferenceRun = FolderReferenceRun<T, "mex504_reference">;
+TYPED_TEST_SUITE(Mex504ReferenceRun, ReferenceNumberTypes);
 
 TYPED_TEST(Mex504ReferenceRun, GummelPlot) {
     this->CompareReal(this->Data(), "gummel", {L"I(vbe)", L"I(vce)", L"I(vs)"}, kMexDc);
@@ -57,32 +52,13 @@ TYPED_TEST(Mex504ReferenceRun, OutputCharacteristicThroughQuasiSaturationAndAval
 // -I(vb), -I(vc) are y11, y21.
 TYPED_TEST(Mex504ReferenceRun, CommonEmitterYParametersAndTransitionFrequency) {
     ComplexRawPlot plot;
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_yparams", plot));
-    ExpectComplexMatches(this->Data(), "ac_yparams", plot, {L"I(vb)", L"I(vc)"}, kMexAc);
-    const std::vector<std::complex<double>>* y11 = plot.Column(L"I(vb)");
-    const std::vector<std::complex<double>>* y21 = plot.Column(L"I(vc)");
-    ASSERT_TRUE(y11 && y21);
-    const std::vector<RefPoint>& m11 = this->Data().Ref("ac_yparams", "mag(I(vb))");
-    const std::vector<RefPoint>& m21 = this->Data().Ref("ac_yparams", "mag(I(vc))");
-    ASSERT_EQ(m11.size(), y11->size());
-    const auto crossing = [&](auto h21) {
-        for (std::size_t k = 1; k < m11.size(); ++k)
-            if (h21(k - 1) >= 1 && h21(k) < 1) {
-                const double a = std::log(h21(k - 1)), b = std::log(h21(k));
-                return std::exp(std::log(m11[k - 1].x) + (std::log(m11[k].x) - std::log(m11[k - 1].x)) * a / (a - b));
-            }
-        return 0.0;
-    };
-    const double ours = crossing([&](std::size_t k) { return std::abs((*y21)[k] / (*y11)[k]); });
-    const double theirs = crossing([&](std::size_t k) { return m21[k].value / m11[k].value; });
-    ASSERT_GT(theirs, 1e9);
-    EXPECT_NEAR(ours, theirs, kMexAc * theirs);
+    ASSERT_NO_FATAL_FAILURE(
+        this->CompareComplex(this->Data(), "ac_yparams", {L"I(vb)", L"I(vc)"}, kMexAc, &plot));
+    ExpectTransitionFrequencyMatches(this->Data(), "ac_yparams", plot, kMexAc);
 }
 
 TYPED_TEST(Mex504ReferenceRun, OutputNoiseOfTheStage) {
-    RawPlot plot;
-    ASSERT_TRUE(this->RunDeck(this->Data(), "noise_stage", plot));
-    ExpectRelativeMatches(this->Data(), "noise_stage", "V(onoise)", plot, L"V(onoise)", kMexNoiseRel);
+    this->CompareRelative(this->Data(), "noise_stage", "V(onoise)", L"V(onoise)", kMexNoiseRel);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "tests/support/deck_run_fixture.h"
 #include "tests/devices/fet/mos1/mos1_test_deck.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/mosfet_legs.h"
 #include "tests/support/raw_reader.h"
 
 #include <fmt/xchar.h>
@@ -70,11 +71,8 @@ TEST_F(Mos1Run, TerminalCurrentsSumToZero) {
             ".model NM NMOS(level=1 vto=0.8 kp=4e-5 gamma=0.5 phi=0.7 lambda=0.02 rds=1meg" + extra +
             ")\n.op\n.end\n";
         const std::vector<double> v = OperatingPoint(deck, {L"Id(m1)", L"Ig(m1)", L"Ib(m1)", L"Is(m1)"});
-        ASSERT_EQ(v.size(), 4u);
-        const double scale = std::fabs(v[0]);
-        EXPECT_GT(scale, 1e-5);
-        EXPECT_NEAR(v[0] + v[1] + v[2] + v[3], 0, 1e-6 * scale);
-        EXPECT_NEAR(v[0], -v[3], 1e-6 * scale); // the gate and bulk carry next to nothing
+        ASSERT_NO_FATAL_FAILURE(ExpectLegsClose(v, 1, 1e-6));
+        EXPECT_NEAR(v[0], -v[3], 1e-6 * std::fabs(v[0])); // the gate and bulk carry next to nothing
     }
 }
 

@@ -27,19 +27,14 @@ constexpr RealTolerance kTightNanovoltFloor{1e-6, 1e-12, 1e-9};
 // periods agree to 3.1e-5.
 constexpr double kPeriodRel = 1e-4;
 
-template <class T> class Mos1ReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("mos1_reference"); }
-};
-
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(Mos1ReferenceRun, NumberTypes);
+template <class T> using Mos1ReferenceRun = FolderReferenceRun<T, "mos1_reference">;
+TYPED_TEST_SUITE(Mos1ReferenceRun, ReferenceNumberTypes);
 
 // The input swept from 0 to 5 V: the curve falls from the supply to ground,
 // never rises, passes through 2.5 V at the symmetric point and follows ngspice.
 TYPED_TEST(Mos1ReferenceRun, InverterTransferCurve) {
     RawPlot plot;
-    this->CompareReal(this->Data(), "inverter_dc", {L"V(out)", L"I(vdd)"}, kTightNanovoltFloor, plot);
+    this->CompareReal(this->Data(), "inverter_dc", {L"V(out)", L"I(vdd)"}, kTightNanovoltFloor, &plot);
     const std::vector<double>* out = plot.Column(L"V(out)");
     ASSERT_NE(out, nullptr);
     ASSERT_EQ(out->size(), 101u);
@@ -55,22 +50,20 @@ TYPED_TEST(Mos1ReferenceRun, InverterTransferCurve) {
 TYPED_TEST(Mos1ReferenceRun, OperatingPointOfTheCommonSourceStage) {
     RawPlot plot;
     this->CompareReal(this->Data(), "op_common_source", {L"V(g)", L"V(d)", L"V(s)", L"I(vdd)", L"I(vbb)"},
-                      kTightNanovoltFloor, plot);
+                      kTightNanovoltFloor, &plot);
 }
 
 TYPED_TEST(Mos1ReferenceRun, PChannelMirrorOfTheStage) {
     RawPlot plot;
     this->CompareReal(this->Data(), "op_pmos", {L"V(g)", L"V(d)", L"V(s)", L"I(vdd)", L"I(vbb)"},
-                      kTightNanovoltFloor, plot);
+                      kTightNanovoltFloor, &plot);
 }
 
 // The drain, source and gate of the stage driven through 10 kOhm and the input
 // current, from 1 kHz to 10 GHz: gain, the Miller pole of the gate-drain
 // overlap, the junction capacitances' roll-off.
 TYPED_TEST(Mos1ReferenceRun, SmallSignalResponseOfTheStage) {
-    ComplexRawPlot plot;
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_common_source", plot));
-    ExpectComplexMatches(this->Data(), "ac_common_source", plot, {L"V(d)", L"V(s)", L"V(g)", L"I(vin)"},
+    this->CompareComplex(this->Data(), "ac_common_source", {L"V(d)", L"V(s)", L"V(g)", L"I(vin)"},
                          kTightNanovoltFloor.relative);
 }
 

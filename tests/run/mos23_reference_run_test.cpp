@@ -43,13 +43,8 @@ const Mos23Level kMos23Levels[] = {
 // 3 % of the load) and the outputs by up to 2 % of the swing.
 constexpr double kMos23TransientVolts = 0.1;
 
-template <class T> class Mos23ReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("mos23_reference"); }
-};
-
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(Mos23ReferenceRun, NumberTypes);
+template <class T> using Mos23ReferenceRun = FolderReferenceRun<T, "mos23_reference">;
+TYPED_TEST_SUITE(Mos23ReferenceRun, ReferenceNumberTypes);
 
 // Three gate voltages of one model and a second model without a drift velocity
 // limit, whose phi the level derives from the doping.
@@ -58,7 +53,8 @@ TYPED_TEST(Mos23ReferenceRun, OutputCurves) {
         SCOPED_TRACE(l.name);
         const std::string level = l.name;
         RawPlot plot;
-        this->CompareReal(this->Data(), level + "_output", {L"I(vm1)", L"I(vm2)", L"I(vm3)"}, l.curves, plot);
+        this->CompareReal(this->Data(), level + "_output", {L"I(vm1)", L"I(vm2)", L"I(vm3)"}, l.curves,
+                          &plot);
         ExpectRealMatches(this->Data(), level + "_output", plot, {L"I(vm4)"}, l.potentialFromDoping);
     }
 }
@@ -77,7 +73,7 @@ TYPED_TEST(Mos23ReferenceRun, InverterTransferCurve) {
         SCOPED_TRACE(l.name);
         const std::string level = l.name;
         RawPlot plot;
-        this->CompareReal(this->Data(), level + "_inverter_dc", {L"V(out)", L"I(vdd)"}, l.curves, plot);
+        this->CompareReal(this->Data(), level + "_inverter_dc", {L"V(out)", L"I(vdd)"}, l.curves, &plot);
         const std::vector<double>* out = plot.Column(L"V(out)");
         ASSERT_NE(out, nullptr);
         EXPECT_NEAR(out->front(), 5.0, 1e-6);
@@ -90,9 +86,7 @@ TYPED_TEST(Mos23ReferenceRun, SmallSignalResponseOfTheStage) {
     for (const Mos23Level& l : kMos23Levels) {
         SCOPED_TRACE(l.name);
         const std::string level = l.name;
-        ComplexRawPlot plot;
-        ASSERT_TRUE(this->RunAcDeck(this->Data(), level + "_ac", plot));
-        ExpectComplexMatches(this->Data(), level + "_ac", plot, {L"V(d)", L"V(g)"}, l.smallSignal);
+        this->CompareComplex(this->Data(), level + "_ac", {L"V(d)", L"V(g)"}, l.smallSignal);
     }
 }
 
@@ -103,7 +97,7 @@ TYPED_TEST(Mos23ReferenceRun, SmallSignalResponseOfTheStage) {
 // 1.9 % off), so its gain is not the reference.
 TYPED_TEST(Mos23ReferenceRun, SaturatedStageWithVelocityLimit) {
     RawPlot curve;
-    this->CompareReal(this->Data(), "l3_vmax_dc", {L"V(d)"}, kMos23Levels[1].curves, curve);
+    this->CompareReal(this->Data(), "l3_vmax_dc", {L"V(d)"}, kMos23Levels[1].curves, &curve);
     const std::vector<RefPoint>& ref = this->Data().Ref("l3_vmax_dc", "V(d)");
     ASSERT_EQ(ref.size(), 3u);
     const double slope = (ref[2].value - ref[0].value) / (ref[2].x - ref[0].x);
@@ -119,9 +113,7 @@ TYPED_TEST(Mos23ReferenceRun, InverterSwitchingTransient) {
     for (const Mos23Level& l : kMos23Levels) {
         SCOPED_TRACE(l.name);
         const std::string level = l.name;
-        RawPlot plot;
-        ASSERT_TRUE(this->RunDeck(this->Data(), level + "_inverter_tran", plot));
-        ExpectTransientMatches(this->Data(), level + "_inverter_tran", plot, {L"V(out)"}, kMos23TransientVolts);
+        this->CompareTransient(this->Data(), level + "_inverter_tran", {L"V(out)"}, kMos23TransientVolts);
     }
 }
 

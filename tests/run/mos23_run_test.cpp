@@ -3,6 +3,7 @@
 // density at every level, the four terminal currents summing to zero, and
 // their columns in the "MOSFET Transistors" section beside level 1's.
 #include "tests/support/deck_run_fixture.h"
+#include "tests/support/mosfet_legs.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -72,10 +73,7 @@ TEST_F(Mos23Run, TerminalCurrentsSumToZero) {
                                      " vto=0.8 kp=4e-5 gamma=0.5 phi=0.7 nsub=1e16 vmax=1e5 nfs=1e11" + extra +
                                      ")\n.op\n.end\n";
             const std::vector<double> v = OperatingPoint(deck, {L"Id(m1)", L"Ig(m1)", L"Ib(m1)", L"Is(m1)"});
-            ASSERT_EQ(v.size(), 4u);
-            const double scale = std::fabs(v[0]);
-            EXPECT_GT(scale, 1e-5);
-            EXPECT_NEAR(v[0] + v[1] + v[2] + v[3], 0, 1e-6 * scale);
+            ExpectLegsClose(v, 1, 1e-6);
         }
     }
 }

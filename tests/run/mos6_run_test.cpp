@@ -6,6 +6,7 @@
 // switching; the small-signal analyses it refuses; and its terminal currents,
 // which add up to zero and change sign with the polarity.
 #include "tests/run/reference_data.h"
+#include "tests/support/mosfet_legs.h"
 #include "tests/support/reference_run.h"
 
 #include <gmock/gmock.h>
@@ -30,17 +31,12 @@ constexpr RealTolerance kMos6Curves{5e-9, 1e-12, 1e-9};
 constexpr RealTolerance kMos6FromDoping{3e-7, 1e-12, 1e-9};
 constexpr double kMos6TransientVolts = 2e-3;
 
-template <class T> class Mos6ReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("mos6_reference"); }
-};
-
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(Mos6ReferenceRun, NumberTypes);
+template <class T> using Mos6ReferenceRun = FolderReferenceRun<T, "mos6_reference">;
+TYPED_TEST_SUITE(Mos6ReferenceRun, ReferenceNumberTypes);
 
 TYPED_TEST(Mos6ReferenceRun, OutputCurvesThroughReverseOperation) {
     RawPlot plot;
-    this->CompareReal(this->Data(), "m6_output", {L"I(vm1)", L"I(vm2)", L"I(vm3)"}, kMos6Curves, plot);
+    this->CompareReal(this->Data(), "m6_output", {L"I(vm1)", L"I(vm2)", L"I(vm3)"}, kMos6Curves, &plot);
     ExpectRealMatches(this->Data(), "m6_output", plot, {L"I(vm4)"}, kMos6FromDoping);
 }
 
@@ -53,9 +49,7 @@ TYPED_TEST(Mos6ReferenceRun, InverterTransferCurve) {
 }
 
 TYPED_TEST(Mos6ReferenceRun, InverterPairSwitching) {
-    RawPlot plot;
-    ASSERT_TRUE(this->RunDeck(this->Data(), "m6_inverter_tran", plot));
-    ExpectTransientMatches(this->Data(), "m6_inverter_tran", plot, {L"V(mid)", L"V(out)"}, kMos6TransientVolts);
+    this->CompareTransient(this->Data(), "m6_inverter_tran", {L"V(mid)", L"V(out)"}, kMos6TransientVolts);
 }
 
 using Mos6Run = DeckRunFixture;
@@ -113,29 +107,16 @@ TEST_F(Mos6Run, ModelsThatCannotBeEvaluatedStopTheRun) {
 TEST_F(Mos6Run, TerminalCurrentsCloseAndMirror) {
     const std::vector<double> n = OperatingPoint(Mos6Deck("nmos", ".op"), {L"Id(m1)", L"Ig(m1)", L"Ib(m1)", L"Is(m1)"});
     const std::vector<double> p = OperatingPoint(Mos6Deck("pmos", ".op"), {L"Id(m1)", L"Ig(m1)", L"Ib(m1)", L"Is(m1)"});
-    ASSERT_EQ(n.size(), 4u);
+    ASSERT_NO_FATAL_FAILURE(ExpectLegsClose(n, 1, 1e-6));
     ASSERT_EQ(p.size(), 4u);
-    EXPECT_GT(n[0], 1e-5);
-    EXPECT_NEAR(n[0] + n[1] + n[2] + n[3], 0, 1e-6 * n[0]);
     for (std::size_t k = 0; k < 4; ++k)
         EXPECT_NEAR(p[k], -n[k], 1e-6 * n[0]) << k;
 
     RawPlot plot;
     RunAndReadInto(Mos6Deck("nmos", ".tran 0.02n 20n", "pulse(0 4 1n 1n 1n 5n 12n)"), plot);
     ASSERT_FALSE(HasFatalFailure());
-    const std::vector<double>* id = plot.Column(L"Id(m1)");
-    const std::vector<double>* ig = plot.Column(L"Ig(m1)");
-    const std::vector<double>* ib = plot.Column(L"Ib(m1)");
-    const std::vector<double>* is = plot.Column(L"Is(m1)");
-    ASSERT_TRUE(id && ig && ib && is);
-    // The last point of a binary waveform file is written again at the end of
-    // the run, from other states (so for every MOSFET level): it is left out.
     double gate = 0;
-    for (std::size_t k = 0; k + 1 < id->size(); ++k) {
-        const double scale = std::fabs((*id)[k]) + std::fabs((*ig)[k]) + std::fabs((*ib)[k]) + std::fabs((*is)[k]);
-        EXPECT_NEAR((*id)[k] + (*ig)[k] + (*ib)[k] + (*is)[k], 0, 1e-12 + 1e-6 * scale) << k;
-        gate = std::max(gate, std::fabs((*ig)[k]));
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectTransientLegsClose(plot, L"m1", gate));
     EXPECT_GT(gate, 1e-6); // the gate charges while the pulse moves
 }
 

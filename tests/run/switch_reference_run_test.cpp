@@ -20,22 +20,15 @@ constexpr RealTolerance kSwitchOp{5e-9, 1e-12, 1e-12};
 // most 5 ns; the waveforms agree within 1.4 mV.
 constexpr double kSwitchTransientVolts = 5e-3;
 
-template <class T> class SwitchReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("sw_reference"); }
-};
-
-using SwitchNumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(SwitchReferenceRun, SwitchNumberTypes);
+template <class T> using SwitchReferenceRun = FolderReferenceRun<T, "sw_reference">;
+TYPED_TEST_SUITE(SwitchReferenceRun, ReferenceNumberTypes);
 
 TYPED_TEST(SwitchReferenceRun, InitialStatesInsideTheHysteresisBand) {
     this->CompareReal(this->Data(), "op_hysteresis", {L"V(a)", L"V(b)", L"V(c)", L"I(vdd)"}, kSwitchOp);
 }
 
 TYPED_TEST(SwitchReferenceRun, CapacitorDischargedThroughBothThresholds) {
-    RawPlot plot;
-    ASSERT_TRUE(this->RunDeck(this->Data(), "tran_hysteresis", plot));
-    ExpectTransientMatches(this->Data(), "tran_hysteresis", plot, {L"V(out)"}, kSwitchTransientVolts);
+    this->CompareTransient(this->Data(), "tran_hysteresis", {L"V(out)"}, kSwitchTransientVolts);
 }
 
 } // namespace

@@ -35,63 +35,40 @@ constexpr double kTxlLineVolts = 4e-4;
 // edges, agree to 5 uV of 0.52 V.
 constexpr double kCplBusVolts = 2e-5;
 
-template <class T> class TlineReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("tline_reference"); }
-};
-
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(TlineReferenceRun, NumberTypes);
+template <class T> using TlineReferenceRun = FolderReferenceRun<T, "tline_reference">;
+TYPED_TEST_SUITE(TlineReferenceRun, ReferenceNumberTypes);
 
 TYPED_TEST(TlineReferenceRun, LosslessLinesFollowNgspice) {
     for (const std::string name : {"tra_matched", "tra_mismatched"}) {
-        RawPlot plot;
-        ASSERT_TRUE(this->RunDeck(this->Data(), name, plot));
-        ExpectTransientMatches(this->Data(), name, plot, {L"V(a)", L"V(b)"}, kLineFlatVolts);
+        this->CompareTransient(this->Data(), name, {L"V(a)", L"V(b)"}, kLineFlatVolts);
     }
-    ComplexRawPlot ac;
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "tra_mismatched_ac", ac));
-    ExpectComplexMatches(this->Data(), "tra_mismatched_ac", ac, {L"V(a)", L"V(b)"}, kLineAcRel);
+    this->CompareComplex(this->Data(), "tra_mismatched_ac", {L"V(a)", L"V(b)"}, kLineAcRel);
 }
 
 // The RC line's ladder of 20 lumps given, then with the lump count it takes from fmax.
 TYPED_TEST(TlineReferenceRun, UniformRcLinesFollowNgspice) {
-    RawPlot plot;
-    ASSERT_TRUE(this->RunDeck(this->Data(), "urc_step", plot));
-    ExpectTransientMatches(this->Data(), "urc_step", plot, {L"V(out)"}, kRcLineVolts);
-    ComplexRawPlot ac;
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "urc_ac", ac));
-    ExpectComplexMatches(this->Data(), "urc_ac", ac, {L"V(a)", L"V(out)"}, kLineAcRel);
+    this->CompareTransient(this->Data(), "urc_step", {L"V(out)"}, kRcLineVolts);
+    this->CompareComplex(this->Data(), "urc_ac", {L"V(a)", L"V(out)"}, kLineAcRel);
 }
 
 // The lossy lines' convolutions are sampled at each program's own time points; their step
 // responses agree to 0.3 mV.
 TYPED_TEST(TlineReferenceRun, LossyLinesFollowNgspice) {
     for (const std::string name : {"ltra_rlc_step", "ltra_rc_step"}) {
-        RawPlot plot;
-        ASSERT_TRUE(this->RunDeck(this->Data(), name, plot));
-        ExpectTransientMatches(this->Data(), name, plot,
-                               {L"V(a)", name == "ltra_rc_step" ? L"V(out)" : L"V(b)"}, kLossyLineVolts);
+        this->CompareTransient(this->Data(), name, {L"V(a)", name == "ltra_rc_step" ? L"V(out)" : L"V(b)"},
+                               kLossyLineVolts);
     }
-    ComplexRawPlot ac;
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ltra_rlc_ac", ac));
-    ExpectComplexMatches(this->Data(), "ltra_rlc_ac", ac, {L"V(a)", L"V(b)"}, kLineAcRel);
+    this->CompareComplex(this->Data(), "ltra_rlc_ac", {L"V(a)", L"V(b)"}, kLineAcRel);
 }
 
 TYPED_TEST(TlineReferenceRun, TxlLossyLineFollowsNgspice) {
-    RawPlot plot;
-    ASSERT_TRUE(this->RunDeck(this->Data(), "txl_lossy_pulse", plot));
-    ExpectTransientMatches(this->Data(), "txl_lossy_pulse", plot, {L"V(a)", L"V(b)"}, kTxlLineVolts);
+    this->CompareTransient(this->Data(), "txl_lossy_pulse", {L"V(a)", L"V(b)"}, kTxlLineVolts);
 }
 
 TYPED_TEST(TlineReferenceRun, CoupledBusesFollowNgspice) {
-    RawPlot pair;
-    ASSERT_TRUE(this->RunDeck(this->Data(), "cpl_pair_pulse", pair));
-    ExpectTransientMatches(this->Data(), "cpl_pair_pulse", pair, {L"V(a1)", L"V(a2)", L"V(b1)", L"V(b2)"},
+    this->CompareTransient(this->Data(), "cpl_pair_pulse", {L"V(a1)", L"V(a2)", L"V(b1)", L"V(b2)"},
                            kCplBusVolts);
-    RawPlot bus;
-    ASSERT_TRUE(this->RunDeck(this->Data(), "cpl_bus4_pulse", bus));
-    ExpectTransientMatches(this->Data(), "cpl_bus4_pulse", bus,
+    this->CompareTransient(this->Data(), "cpl_bus4_pulse",
                            {L"V(a1)", L"V(a2)", L"V(a4)", L"V(b1)", L"V(b2)", L"V(b4)"}, kCplBusVolts);
 }
 

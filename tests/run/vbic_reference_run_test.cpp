@@ -30,13 +30,8 @@ constexpr RealTolerance kVbicReverseDc{5e-5, 1e-15, 1e-9};
 constexpr double kVbicAcRel = 1e-6;
 // Noise densities agree within 1e-6 to 100 MHz, 6e-5 at 10 GHz.
 constexpr double kVbicNoiseRel = 1e-4;
-template <class T> class VbicReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("vbic_reference"); }
-};
-
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(VbicReferenceRun, NumberTypes);
+template <class T> using VbicReferenceRun = FolderReferenceRun<T, "vbic_reference">;
+TYPED_TEST_SUITE(VbicReferenceRun, ReferenceNumberTypes);
 
 // Base and collector currents from 0.3 to 1 V at Vce = 1 V, and the substrate current.
 TYPED_TEST(VbicReferenceRun, GummelPlot) {
@@ -57,27 +52,9 @@ TYPED_TEST(VbicReferenceRun, NpnStageAndItsPnpMirror) {
 // -I(vb), -I(vc) are y11, y21 of the first transistor; -I(vb2), -I(vc2) y12, y22 of the second.
 TYPED_TEST(VbicReferenceRun, CommonEmitterYParameters) {
     ComplexRawPlot plot;
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_yparams", plot));
-    ExpectComplexMatches(this->Data(), "ac_yparams", plot, {L"I(vb)", L"I(vc)", L"I(vb2)", L"I(vc2)"}, kVbicAcRel);
-    // The transition frequency, where |h21| = |y21 / y11| falls through 1, from both.
-    const std::vector<std::complex<double>>* y11 = plot.Column(L"I(vb)");
-    const std::vector<std::complex<double>>* y21 = plot.Column(L"I(vc)");
-    ASSERT_TRUE(y11 && y21);
-    const std::vector<RefPoint>& m11 = this->Data().Ref("ac_yparams", "mag(I(vb))");
-    const std::vector<RefPoint>& m21 = this->Data().Ref("ac_yparams", "mag(I(vc))");
-    ASSERT_EQ(m11.size(), y11->size());
-    const auto crossing = [&](auto h21) {
-        for (std::size_t k = 1; k < m11.size(); ++k)
-            if (h21(k - 1) >= 1 && h21(k) < 1) {
-                const double a = std::log(h21(k - 1)), b = std::log(h21(k));
-                return std::exp(std::log(m11[k - 1].x) + (std::log(m11[k].x) - std::log(m11[k - 1].x)) * a / (a - b));
-            }
-        return 0.0;
-    };
-    const double ours = crossing([&](std::size_t k) { return std::abs((*y21)[k] / (*y11)[k]); });
-    const double theirs = crossing([&](std::size_t k) { return m21[k].value / m11[k].value; });
-    ASSERT_GT(theirs, 1e9);
-    EXPECT_NEAR(ours, theirs, 1e-6 * theirs);
+    ASSERT_NO_FATAL_FAILURE(this->CompareComplex(
+        this->Data(), "ac_yparams", {L"I(vb)", L"I(vc)", L"I(vb2)", L"I(vc2)"}, kVbicAcRel, &plot));
+    ExpectTransitionFrequencyMatches(this->Data(), "ac_yparams", plot, 1e-6);
 }
 
 // Away from the nominal temperature (85 C for the circuit, -20 C for the second
@@ -91,16 +68,12 @@ TYPED_TEST(VbicReferenceRun, ReverseCurrentsAwayFromTnom) {
 }
 
 TYPED_TEST(VbicReferenceRun, ReverseAdmittancesAwayFromTnom) {
-    ComplexRawPlot plot;
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "temperature_ac", plot));
-    ExpectComplexMatches(this->Data(), "temperature_ac", plot,
+    this->CompareComplex(this->Data(), "temperature_ac",
                          {L"I(vc1)", L"I(vb1)", L"I(vs1)", L"I(vc2)", L"I(vb2)", L"I(vs2)"}, kVbicAcRel);
 }
 
 TYPED_TEST(VbicReferenceRun, OutputNoiseOfTheStage) {
-    RawPlot plot;
-    ASSERT_TRUE(this->RunDeck(this->Data(), "noise_stage", plot));
-    ExpectRelativeMatches(this->Data(), "noise_stage", "V(onoise)", plot, L"V(onoise)", kVbicNoiseRel);
+    this->CompareRelative(this->Data(), "noise_stage", "V(onoise)", L"V(onoise)", kVbicNoiseRel);
 }
 
 } // namespace

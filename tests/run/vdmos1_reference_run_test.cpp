@@ -36,13 +36,8 @@ constexpr RealTolerance kVdmosBreakdown{2e-5, 5e-11, 1e-9};
 // both); on the drain's fast fall they part by some millivolts.
 constexpr double kVdmosTransientVolts = 1e-2;
 
-template <class T> class Vdmos1ReferenceRun : public ReferenceRun<T> {
-protected:
-    static const ReferenceFolder& Data() { return ReferenceData("vdmos1_reference"); }
-};
-
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(Vdmos1ReferenceRun, NumberTypes);
+template <class T> using Vdmos1ReferenceRun = FolderReferenceRun<T, "vdmos1_reference">;
+TYPED_TEST_SUITE(Vdmos1ReferenceRun, ReferenceNumberTypes);
 
 TYPED_TEST(Vdmos1ReferenceRun, OutputCurves) {
     this->CompareReal(this->Data(), "dc_output", {L"I(vds)", L"I(vs)"}, kVdmosCurves);
@@ -65,7 +60,7 @@ TYPED_TEST(Vdmos1ReferenceRun, PChannelBodyDiode) {
 // is the negated current of the n-channel device at the negated voltage.
 TYPED_TEST(Vdmos1ReferenceRun, PChannelBodyDiodeBreakdownMirrorsTheNChannel) {
     RawPlot p;
-    this->CompareReal(this->Data(), "dc_pchannel_breakdown", {L"I(vds)"}, kVdmosBreakdown, p);
+    this->CompareReal(this->Data(), "dc_pchannel_breakdown", {L"I(vds)"}, kVdmosBreakdown, &p);
     RawPlot n;
     ASSERT_TRUE(this->RunDeck(this->Data(), "dc_body_diode", n));
     const std::vector<double>* ip = p.Column(L"I(vds)");
@@ -80,15 +75,11 @@ TYPED_TEST(Vdmos1ReferenceRun, PChannelBodyDiodeBreakdownMirrorsTheNChannel) {
 }
 
 TYPED_TEST(Vdmos1ReferenceRun, SmallSignalResponseOfTheStage) {
-    ComplexRawPlot plot;
-    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_stage", plot));
-    ExpectComplexMatches(this->Data(), "ac_stage", plot, {L"V(d)", L"V(g)", L"I(vin)"}, kVdmosSmallSignal);
+    this->CompareComplex(this->Data(), "ac_stage", {L"V(d)", L"V(g)", L"I(vin)"}, kVdmosSmallSignal);
 }
 
 TYPED_TEST(Vdmos1ReferenceRun, GateChargeWithTheMillerPlateau) {
-    RawPlot plot;
-    ASSERT_TRUE(this->RunDeck(this->Data(), "tran_gate_charge", plot));
-    ExpectTransientMatches(this->Data(), "tran_gate_charge", plot, {L"V(g)", L"V(d)"}, kVdmosTransientVolts);
+    this->CompareTransient(this->Data(), "tran_gate_charge", {L"V(g)", L"V(d)"}, kVdmosTransientVolts);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // after the factorisation less those stamped. Stripping the fills restores the stamped
 // structure, and a new ordering counts its own fills again.
 #include "tests/support/matrix_fixture.h"
+#include "tests/support/number_types.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,9 +13,8 @@ using namespace tarvex::test_support;
 
 namespace {
 
-template <class T> class FillinCountOfMeshes : public ::testing::Test {};
-using FillinNumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(FillinCountOfMeshes, FillinNumberTypes);
+template <class T> using FillinCountOfMeshes = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(FillinCountOfMeshes, test_support::NumberTypes);
 
 // Square resistor mesh, 1 S between neighbours and 1 mS to ground at every node, and
 // `sources` voltage sources from spread nodes to ground, each with its branch equation.

@@ -2,6 +2,7 @@
 // with shunt conductances driven by a voltage source (an MNA branch), and a plain
 // series chain, by every method in both number types.
 #include "tests/support/matrix_fixture.h"
+#include "tests/support/number_types.h"
 
 #include <cmath>
 #include <limits>
@@ -11,9 +12,8 @@ using namespace tarvex::test_support;
 
 namespace {
 
-template <class T> class LadderClosedForm : public ::testing::Test {};
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(LadderClosedForm, NumberTypes);
+template <class T> using LadderClosedForm = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(LadderClosedForm, test_support::NumberTypes);
 
 // n nodes, R between neighbours, G from every node to ground, a source Vs at node 1
 // through branch n + 1. With cosh(theta) = 1 + R G / 2 the node voltages are

@@ -5,6 +5,7 @@
 // ruling a pivot out.
 #include "engine/sparse/sparse_internal.h"
 #include "tests/support/matrix_fixture.h"
+#include "tests/support/number_types.h"
 
 #include <cmath>
 #include <limits>
@@ -16,9 +17,8 @@ using namespace tarvex::test_support;
 
 namespace {
 
-template <class T> class SparseListWalks : public ::testing::Test {};
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(SparseListWalks, NumberTypes);
+template <class T> using SparseListWalks = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(SparseListWalks, test_support::NumberTypes);
 
 constexpr std::int32_t kStarSize = 40;
 

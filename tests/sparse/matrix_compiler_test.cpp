@@ -2,6 +2,7 @@
 // fallback to the lists when no executable memory can be had, the timed choice of a
 // method and the options that fix it.
 #include "tests/support/matrix_fixture.h"
+#include "tests/support/number_types.h"
 
 #include "engine/core/sized_alloc.h"
 #include "engine/sparse/code_generator.h"
@@ -24,8 +25,7 @@ template <class T> class MatrixCompiler : public ::testing::Test {
 protected:
     void TearDown() override { ExecMemoryRefuseMappings(false); }
 };
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(MatrixCompiler, NumberTypes);
+TYPED_TEST_SUITE(MatrixCompiler, test_support::NumberTypes);
 
 std::vector<Entry> FullMatrix3() {
     return {{1, 1, 8.0}, {1, 2, 1.0}, {1, 3, 2.0}, {2, 1, 1.0}, {2, 2, 9.0},

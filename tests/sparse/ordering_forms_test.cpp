@@ -7,6 +7,7 @@
 // included, past the first fill-in block) and the factors' values bit for bit.
 #include "engine/sparse/sparse_internal.h"
 #include "tests/support/matrix_fixture.h"
+#include "tests/support/number_types.h"
 
 #include <cmath>
 #include <cstdint>
@@ -22,9 +23,8 @@ using namespace tarvex::test_support;
 
 namespace {
 
-template <class T> class SparseOrderingForms : public ::testing::Test {};
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(SparseOrderingForms, NumberTypes);
+template <class T> using SparseOrderingForms = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(SparseOrderingForms, test_support::NumberTypes);
 
 void Couple(std::vector<Entry>& e, std::int32_t a, std::int32_t b, double g, double gi = 0) {
     if (a) e.push_back({a, a, g, gi});

@@ -4,6 +4,7 @@
 // and move by exchanges, with the scanned ranges ending inside blocks.
 #include "engine/sparse/sparse_internal.h"
 #include "tests/support/matrix_fixture.h"
+#include "tests/support/number_types.h"
 
 #include <cstdint>
 #include <sstream>
@@ -15,9 +16,8 @@ using namespace tarvex::test_support;
 
 namespace {
 
-template <class T> class SparseProductScans : public ::testing::Test {};
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(SparseProductScans, NumberTypes);
+template <class T> using SparseProductScans = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(SparseProductScans, test_support::NumberTypes);
 
 // A grid of conductances with a supply node meeting every fifth grid node, and two
 // source branches (rows without a diagonal) at the end: many equal products.

@@ -2,6 +2,7 @@
 // method in both number types, judged by the backward error of the solution: the
 // residual b - A x against |A| |x| + |b|, row by row.
 #include "tests/support/matrix_fixture.h"
+#include "tests/support/number_types.h"
 
 #include <cmath>
 #include <limits>
@@ -14,9 +15,8 @@ using namespace tarvex::test_support;
 
 namespace {
 
-template <class T> class RandomSystem : public ::testing::Test {};
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(RandomSystem, NumberTypes);
+template <class T> using RandomSystem = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(RandomSystem, test_support::NumberTypes);
 
 // n node equations with random couplings (every seventh without a diagonal entry,
 // so that some pivots must come off the diagonal) and a few branch equations whose

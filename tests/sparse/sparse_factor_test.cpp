@@ -1,6 +1,7 @@
 // Ordering, factorisation and substitution of small hand systems by every method of
 // the Matrix Compiler, in both number types, and the singular-matrix reports.
 #include "tests/support/matrix_fixture.h"
+#include "tests/support/number_types.h"
 
 #include "engine/core/tarvex_error.h"
 #include "engine/sparse/complex_pairs.h"
@@ -20,9 +21,8 @@ using namespace tarvex::test_support;
 
 namespace {
 
-template <class T> class SparseFactor : public ::testing::Test {};
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(SparseFactor, NumberTypes);
+template <class T> using SparseFactor = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(SparseFactor, test_support::NumberTypes);
 
 // Every factor method (0..3) with every solve method (0..2).
 std::vector<std::pair<int, int>> AllMethods() {

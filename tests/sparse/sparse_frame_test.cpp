@@ -1,6 +1,7 @@
 // Frame creation, element pools, translation of external numbers and the building
 // operations of the matrix.
 #include "tests/support/matrix_fixture.h"
+#include "tests/support/number_types.h"
 
 #include "engine/core/tarvex_error.h"
 
@@ -14,9 +15,8 @@ using namespace tarvex::test_support;
 
 namespace {
 
-template <class T> class SparseFrame : public ::testing::Test {};
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(SparseFrame, NumberTypes);
+template <class T> using SparseFrame = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(SparseFrame, test_support::NumberTypes);
 
 // A ring of five nodes: it fills in whichever node is eliminated first.
 std::vector<Entry> FiveNodeRing() {

@@ -1,14 +1,14 @@
 // MNA preordering (twin column swaps) and row-and-column deletion.
 #include "tests/support/matrix_fixture.h"
+#include "tests/support/number_types.h"
 
 using namespace tarvex;
 using namespace tarvex::test_support;
 
 namespace {
 
-template <class T> class SparsePreorder : public ::testing::Test {};
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(SparsePreorder, NumberTypes);
+template <class T> using SparsePreorder = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(SparsePreorder, test_support::NumberTypes);
 
 } // namespace
 

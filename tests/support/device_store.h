@@ -1,18 +1,17 @@
 // The device-store tests (registry and circuit): the two number types as a typed-test
-// list, and small builders for named models and instances in a device store.
+// list (number_types.h), and small builders for named models and instances in a device store.
 #pragma once
 
 #include "engine/core/solver_traits.h"
 #include "engine/devices/registry/device_record_bases.h"
 #include "engine/devices/registry/device_table.h"
+#include "tests/support/number_types.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace tarvex::test_support {
-
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
 
 template <class T>
 ModelHandle AddNamedModel(DeviceTable<T>& store, std::int32_t type, const std::wstring& name) {

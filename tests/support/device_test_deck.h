@@ -5,6 +5,7 @@
 
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/circuit_matrix.h"
+#include "engine/circuit/solver_workers.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/netlist/deck/circuit_deck.h"
@@ -13,17 +14,20 @@
 #include "engine/sparse/sparse_matrix.h"
 #include "tests/support/card_list.h"
 #include "tests/support/device_store.h"
+#include "tests/support/matrix_values.h"
 #include "tests/support/run_state.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cwchar>
 #include <initializer_list>
+#include <vector>
 
 namespace tarvex::test_support {
 
 template <class T, class Model, class Instance, std::int32_t Type> struct DeviceTestDeck : TestState<T> {
     using R = RealOf<T>;
+    static constexpr std::int32_t kDeviceType = Type;
     int stateCount = 0;
 
     void Parse(std::initializer_list<const wchar_t*> lines) {
@@ -61,11 +65,22 @@ template <class T, class Model, class Instance, std::int32_t Type> struct Device
     }
     // Every matrix element and the right-hand side zero, as before a load.
     void ClearMatrix() {
-        MatrixFrame<T>& m = *Ckt()->matrix;
-        for (std::int32_t col = 1; col <= m.Size; ++col)
-            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol)
-                e->Real = e->Imag = 0;
+        ZeroMatrixValues(*Ckt()->matrix);
         std::fill(Ckt()->rhs.begin(), Ckt()->rhs.end(), R(0));
+    }
+    // One of the device's parallel slots (load, convergence test) over all its
+    // instances on one worker.
+    void RunSlot(void (*slot)(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*)) {
+        const std::int32_t type = Type;
+        const std::vector<DevicePair> pairs = Store().GatherPairs(&type, 1);
+        SolverWorker<T> worker;
+        worker.stride = 1;
+        slot(&pairs, Ckt(), &worker);
+    }
+    // The matrix cleared, then the device's load slot.
+    void ClearAndLoad(void (*load)(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*)) {
+        ClearMatrix();
+        RunSlot(load);
     }
 };
 

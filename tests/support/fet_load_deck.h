@@ -71,14 +71,7 @@ struct FetLoadDeck : DeviceTestDeck<T, Model, Instance, Type> {
     }
 
     // Clears the matrix and right-hand side and loads every instance of the type.
-    void Load() {
-        this->ClearMatrix();
-        const std::int32_t type = Type;
-        const std::vector<DevicePair> pairs = Store().GatherPairs(&type, 1);
-        SolverWorker<T> worker;
-        worker.stride = 1;
-        LoadAll(&pairs, Ckt(), &worker);
-    }
+    void Load() { this->ClearAndLoad(LoadAll); }
 
     R Element(std::int32_t row, std::int32_t col, bool imaginary = false) {
         MatrixElement<T>* e = spFindElement(*Ckt()->matrix, row, col);

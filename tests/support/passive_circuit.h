@@ -14,6 +14,7 @@
 #include "engine/netlist/nodes/node_name_table.h"
 #include "engine/netlist/subckt/hier_names.h"
 #include "engine/sparse/sparse_matrix.h"
+#include "tests/support/matrix_values.h"
 #include "tests/support/run_state.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,15 @@ template <class T> struct PassiveCircuit : TestState<T> {
         return instance;
     }
 
+    // An element whose controlling nodes are its terminals 3 and 4.
+    GENinstance* Element(std::int32_t type, const wchar_t* model, const wchar_t* name, const wchar_t* a,
+                         const wchar_t* b, const wchar_t* ca, const wchar_t* cb) {
+        GENinstance* instance = Element(type, model, name, a, b);
+        *instance->Terminal(3) = Node(ca);
+        *instance->Terminal(4) = Node(cb);
+        return instance;
+    }
+
     RESmodel<T>& ResModel(const wchar_t* model) {
         std::wstring name = model;
         return static_cast<RESmodel<T>&>(*CircuitDevices(ckt).ModelAt(CKTmodCrt(ckt, 29, name, kNoModel)));
@@ -80,34 +90,65 @@ template <class T> struct PassiveCircuit : TestState<T> {
         return v;
     }
 
-    // Set-up and temperature in type order, then the vectors sized to the matrix.
+    // Set-up in type order, then the vectors sized to the matrix and the temperatures.
     void Setup() {
+        SetupWith([](MatrixFrame<T>*, CKTcircuit<T>*, int*) {}, [](CKTcircuit<T>*) {});
+    }
+    // The same with one more device family's set-up and temperature after the
+    // resistors' and the sources'.
+    template <class SetupFn, class TempFn> void SetupWith(SetupFn setup, TempFn temp) {
         RESsetup(ckt->matrix, ckt, &stateCount);
         VSRCsetup(ckt->matrix, ckt, &stateCount);
+        setup(ckt->matrix, ckt, &stateCount);
         for (auto& s : ckt->states)
             s.assign(static_cast<std::size_t>(stateCount), R(0));
         NIreinit(*ckt);
         REStemp(ckt);
         VSRCtemp(ckt);
+        temp(ckt);
     }
 
     // Clears the matrix and right-hand side, then loads every resistor and source.
     void Load() {
-        MatrixFrame<T>& m = *ckt->matrix;
-        for (std::int32_t col = 1; col <= m.Size; ++col)
-            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol)
-                e->Real = e->Imag = 0;
+        ZeroMatrixValues(*ckt->matrix);
         std::fill(ckt->rhs.begin(), ckt->rhs.end(), R(0));
         std::fill(ckt->CKTirhs.begin(), ckt->CKTirhs.end(), R(0));
         DeviceTable<T>& devices = CircuitDevices(ckt);
         const std::int32_t res = 29;
         for (const DevicePair& p : devices.GatherPairs(&res, 1))
             RESload<T>(p.model, p.instance, ckt);
-        const std::int32_t vs = 35;
-        const std::vector<DevicePair> pairs = devices.GatherPairs(&vs, 1);
+        LoadSlot(35, &VSRCload<T>);
+    }
+
+    // A device family's parallel load slot over all its instances, on this thread.
+    template <class Slot> void LoadSlot(std::int32_t type, Slot slot) {
+        const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
         SolverWorker<T> worker;
         worker.stride = 1;
-        VSRCload<T>(&pairs, ckt, &worker);
+        slot(&pairs, ckt, &worker);
+    }
+
+    // The previous solution at `node`.
+    double V(const wchar_t* node) {
+        return static_cast<double>(ckt->CKTrhsOld[static_cast<std::size_t>(Node(node))]);
+    }
+    // Sets V(node) in the previous solution.
+    void SetVoltage(const wchar_t* node, double v) {
+        ckt->CKTrhsOld[static_cast<std::size_t>(Node(node))] = static_cast<R>(v);
+    }
+    // Previous solution with V(node) = v, everything else 0.
+    void Across(const wchar_t* node, double v) {
+        std::fill(ckt->CKTrhsOld.begin(), ckt->CKTrhsOld.end(), R(0));
+        ckt->CKTrhsOld[static_cast<std::size_t>(Node(node))] = static_cast<R>(v);
+    }
+
+    // A transient pass of one backward-Euler step h.
+    void Transient(double h, std::uint32_t extra = 0) {
+        ckt->mode = MODETRAN | extra;
+        ckt->method = 1;
+        ckt->order = 1;
+        ckt->CKTag[0] = 1 / h;
+        ckt->CKTag[1] = -1 / h;
     }
 
     R At(std::int32_t row, std::int32_t col) {

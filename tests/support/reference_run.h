@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace tarvex::test_support {
 
@@ -73,34 +74,60 @@ void ExpectRelativeMatches(const ReferenceFolder& ref, const std::string& name, 
 
 template <class T> class ReferenceRun : public DeckRunFixture {
 protected:
-    // Runs <name>.cir of the folder and reads its waveform file.
-    bool RunDeck(const ReferenceFolder& ref, const std::string& name, RawPlot& plot) {
+    // Runs <name>.cir of the folder and reads its waveform file (complex for an AC run).
+    template <class Plot> bool RunInto(const ReferenceFolder& ref, const std::string& name, Plot& plot) {
         const int status = this->template RunText<T>(ref.DeckText(name));
         EXPECT_EQ(status, 0) << common.errorText;
         std::string error;
-        const bool read = ReadRawFile(folder.path() / "deck.raw", plot, &error);
+        const bool read = ReadPlotFile(folder.path() / "deck.raw", plot, &error);
         EXPECT_TRUE(read) << error;
         return status == 0 && read;
     }
-    // Runs the deck and compares the traces with the folder's numbers; the plot is kept in `plot`.
-    void CompareReal(const ReferenceFolder& ref, const std::string& name,
-                     std::initializer_list<std::wstring_view> traces, RealTolerance tolerance,
-                     RawPlot& plot) {
-        ASSERT_TRUE(RunDeck(ref, name, plot));
-        ExpectRealMatches(ref, name, plot, traces, tolerance);
-    }
-    void CompareReal(const ReferenceFolder& ref, const std::string& name,
-                     std::initializer_list<std::wstring_view> traces, RealTolerance tolerance) {
-        RawPlot plot;
-        CompareReal(ref, name, traces, tolerance, plot);
+    bool RunDeck(const ReferenceFolder& ref, const std::string& name, RawPlot& plot) {
+        return RunInto(ref, name, plot);
     }
     bool RunAcDeck(const ReferenceFolder& ref, const std::string& name, ComplexRawPlot& plot) {
-        const int status = this->template RunText<T>(ref.DeckText(name));
-        EXPECT_EQ(status, 0) << common.errorText;
-        std::string error;
-        const bool read = ReadComplexRawFile(folder.path() / "deck.raw", plot, &error);
-        EXPECT_TRUE(read) << error;
-        return status == 0 && read;
+        return RunInto(ref, name, plot);
+    }
+    // Runs the deck and compares the traces with the folder's numbers: real values
+    // within `tolerance`, or an AC run's complex values within `relative`; the plot
+    // is kept in `kept` when one is given.
+    void CompareReal(const ReferenceFolder& ref, const std::string& name,
+                     std::initializer_list<std::wstring_view> traces, RealTolerance tolerance,
+                     RawPlot* kept = nullptr) {
+        Compare(ref, name, traces, tolerance, kept);
+    }
+    void CompareComplex(const ReferenceFolder& ref, const std::string& name,
+                        std::initializer_list<std::wstring_view> traces, double relative,
+                        ComplexRawPlot* kept = nullptr) {
+        Compare(ref, name, traces, relative, kept);
+    }
+    // Runs the transient deck and compares its traces at the stored times within `absolute`.
+    void CompareTransient(const ReferenceFolder& ref, const std::string& name,
+                          std::initializer_list<std::wstring_view> traces, double absolute) {
+        RawPlot plot;
+        ASSERT_TRUE(RunDeck(ref, name, plot));
+        ExpectTransientMatches(ref, name, plot, traces, absolute);
+    }
+    // Runs the deck and compares its one swept trace with the stored `quantity` within `relative`.
+    void CompareRelative(const ReferenceFolder& ref, const std::string& name, const std::string& quantity,
+                         std::wstring_view trace, double relative) {
+        RawPlot plot;
+        ASSERT_TRUE(RunDeck(ref, name, plot));
+        ExpectRelativeMatches(ref, name, quantity, plot, trace, relative);
+    }
+
+private:
+    template <class Plot, class Tolerance>
+    void Compare(const ReferenceFolder& ref, const std::string& name,
+                 std::initializer_list<std::wstring_view> traces, Tolerance tolerance, Plot* kept) {
+        Plot own;
+        Plot& plot = kept ? *kept : own;
+        ASSERT_TRUE(RunInto(ref, name, plot));
+        if constexpr (std::is_same_v<Plot, RawPlot>)
+            ExpectRealMatches(ref, name, plot, traces, tolerance);
+        else
+            ExpectComplexMatches(ref, name, plot, traces, tolerance);
     }
 };
 

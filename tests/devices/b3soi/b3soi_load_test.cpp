@@ -9,6 +9,7 @@
 #include "engine/devices/b3soi/b3soi/b3soi_device.h"
 #include "engine/netlist/models/model_types.h"
 #include "tests/support/fet_load_deck.h"
+#include "tests/support/number_types.h"
 
 #include <gtest/gtest.h>
 
@@ -76,9 +77,8 @@ template <class T> struct SoiLoadDeck : SoiLoadBase<T> {
     }
 };
 
-template <class T> class B3soiLoadTest : public ::testing::Test {};
-using B3soiNumberTypes = ::testing::Types<test_support::B64, test_support::B80>;
-TYPED_TEST_SUITE(B3soiLoadTest, B3soiNumberTypes);
+template <class T> using B3soiLoadTest = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(B3soiLoadTest, test_support::NumberTypes);
 
 // A 0.25 um SOI process of our own: thin film, every body-current mechanism on
 // (diffusion, recombination, tunnelling, bipolar, impact ionisation, GIDL), gate

@@ -7,6 +7,7 @@
 #include "engine/devices/bsim3/b1/b1_device.h"
 #include "engine/devices/bsim3/b2/b2_device.h"
 #include "tests/support/fet_load_deck.h"
+#include "tests/support/number_types.h"
 
 #include <gtest/gtest.h>
 
@@ -52,9 +53,8 @@ template <class T>
 using B2Deck = Bsim12Deck<T, B2model<T>, B2instance<T>, &B2setup<T>, &B2temp<T>,
                           &Bsim12Load<T, B2model<T>, &B2evaluate<T>>>;
 
-template <class T> class Bsim12LoadJacobianTest : public ::testing::Test {};
-using Bsim12NumberTypes = ::testing::Types<test_support::B64, test_support::B80>;
-TYPED_TEST_SUITE(Bsim12LoadJacobianTest, Bsim12NumberTypes);
+template <class T> using Bsim12LoadJacobianTest = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(Bsim12LoadJacobianTest, test_support::NumberTypes);
 
 // The n and p cards of the reference decks (a 1.2 um process), here with the
 // 40/60 partition on the BSIM1 n card, and for BSIM1 without the subthreshold

@@ -9,6 +9,7 @@
 #include "engine/netlist/models/model_types.h"
 #include "tests/support/device_test_deck.h"
 #include "tests/support/error_text.h"
+#include "tests/support/number_types.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,8 @@ template <class T> struct B2SetupDeck : test_support::DeviceTestDeck<T, B2model<
     }
 };
 
-template <class T> class Bsim12SetupTest : public ::testing::Test {};
-using Bsim12SetupNumberTypes = ::testing::Types<test_support::B64, test_support::B80>;
-TYPED_TEST_SUITE(Bsim12SetupTest, Bsim12SetupNumberTypes);
+template <class T> using Bsim12SetupTest = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(Bsim12SetupTest, test_support::NumberTypes);
 
 TYPED_TEST(Bsim12SetupTest, UnparameterisedCardsTakeTheDefaults) {
     using R = RealOf<TypeParam>;

@@ -8,6 +8,7 @@
 #include "engine/devices/bsim3/bsim3/bsim3_device.h"
 #include "engine/netlist/models/model_types.h"
 #include "tests/support/fet_load_deck.h"
+#include "tests/support/number_types.h"
 
 #include <gtest/gtest.h>
 
@@ -52,9 +53,8 @@ struct Bsim3Deck : FetLoadDeck<T, BSIM3model<T>, BSIM3instance<T>, kBsim3Type, &
     }
 };
 
-template <class T> class Bsim3LoadJacobianTest : public ::testing::Test {};
-using Bsim3NumberTypes = ::testing::Types<test_support::B64, test_support::B80>;
-TYPED_TEST_SUITE(Bsim3LoadJacobianTest, Bsim3NumberTypes);
+template <class T> using Bsim3LoadJacobianTest = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(Bsim3LoadJacobianTest, test_support::NumberTypes);
 
 // Cards of a 0.35 um process (those of the reference decks, unbinned), with
 // the drain-source resistance inside the channel, series resistors from the

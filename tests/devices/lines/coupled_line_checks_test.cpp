@@ -1,6 +1,7 @@
 // What the circuit checks make of the fitted lines: the connections a coupled line's end nodes
 // count, and the small-signal analyses that the TXL and CPL lines refuse.
 #include "tests/support/deck_run_fixture.h"
+#include "tests/support/number_types.h"
 #include "tests/support/reference_run.h"
 
 #include <gmock/gmock.h>
@@ -16,8 +17,7 @@ namespace {
 
 template <class T> class FittedLineChecks : public TypedDeckRunFixture<T> {};
 
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(FittedLineChecks, NumberTypes);
+TYPED_TEST_SUITE(FittedLineChecks, test_support::NumberTypes);
 
 // The connectivity check counts the nodes of each conductor's two ends: a node that a line end
 // and one resistor share has two connections; a line end that nothing else touches has one.

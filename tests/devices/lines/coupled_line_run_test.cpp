@@ -4,6 +4,7 @@
 // a biased operating point, and a pair of uneven losses coming back to rest.
 #include "tests/devices/lines/telegrapher.h"
 #include "tests/support/deck_run_fixture.h"
+#include "tests/support/number_types.h"
 #include "tests/support/reference_run.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,7 @@ namespace {
 
 template <class T> class CoupledLineRun : public TypedDeckRunFixture<T> {};
 
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(CoupledLineRun, NumberTypes);
+TYPED_TEST_SUITE(CoupledLineRun, test_support::NumberTypes);
 
 template <class... Args> std::string Text(const char* pattern, Args... args) {
     char text[600];

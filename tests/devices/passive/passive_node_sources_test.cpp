@@ -7,6 +7,7 @@
 #include "engine/devices/passive/isrc/isrc_device.h"
 #include "engine/devices/passive/passive_node_sources.h"
 #include "engine/devices/passive/vccs/vccs_device.h"
+#include "tests/support/number_types.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +19,8 @@ using tarvex::test_support::PassiveCircuit;
 
 namespace {
 
-template <class T> class CurrentSourceAt : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(CurrentSourceAt, NumberTypes);
+template <class T> using CurrentSourceAt = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(CurrentSourceAt, test_support::NumberTypes);
 
 template <class T> struct NodeSourceCircuit : PassiveCircuit<T> {
     ISRCinstance<T>& Current(const wchar_t* name, const wchar_t* a, const wchar_t* b, double dc) {

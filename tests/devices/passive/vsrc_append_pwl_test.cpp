@@ -4,6 +4,7 @@
 #include "engine/devices/passive/source_waveforms.h"
 #include "tests/devices/passive/real_lists.h"
 #include "tests/support/error_text.h"
+#include "tests/support/number_types.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,8 @@ using tarvex::test_support::RaisedBy;
 
 namespace {
 
-template <class T> class AppendPwl : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(AppendPwl, NumberTypes);
+template <class T> using AppendPwl = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(AppendPwl, test_support::NumberTypes);
 
 template <class T> std::vector<double> Doubles(const std::vector<T>& v) {
     return std::vector<double>(v.begin(), v.end());

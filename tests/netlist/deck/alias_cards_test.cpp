@@ -3,6 +3,7 @@
 #include "engine/netlist/deck/alias_cards.h"
 #include "tests/support/card_list.h"
 #include "tests/support/error_text.h"
+#include "tests/support/number_types.h"
 #include "tests/support/run_state.h"
 
 #include <gmock/gmock.h>
@@ -22,8 +23,7 @@ template <class T> struct AliasCards : StateFixture<T> {
         return Texts(deck);
     }
 };
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(AliasCards, NumberTypes);
+TYPED_TEST_SUITE(AliasCards, test_support::NumberTypes);
 
 TYPED_TEST(AliasCards, GlobalNodesAreCollectedAndTheCardsCommentedOut) {
     this->g.globalNodes = {L"left over"};

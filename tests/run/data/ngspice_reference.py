@@ -6,7 +6,12 @@ Every line of a reference.txt is
 
     <case> <quantity> <abscissa> <value>
 
-with 10 significant digits; '#' starts a comment line. Standard library only.
+with 10 significant digits; '#' starts a comment line. The abscissa is 0 for
+an operating point, else the sweep value (V), the frequency (Hz) or the time
+(s). Quantities are trace names as this program writes them: V(node),
+I(source); an AC trace gives mag(trace) and ph(trace) (degrees), and a
+transient trace is interpolated linearly onto the listed times. Standard
+library only.
 """
 import argparse
 import cmath
@@ -182,6 +187,11 @@ def deck_case_runner(folder, tran_times=(), scale=True, period=None):
         return trace_rows(case, kind, traces, names, columns, tran_times)
 
     return run_case
+
+
+def deck_reference_main(argv, doc, folder, title, cases, tran_times=(), scale=True, period=None):
+    """reference_main for a script whose cases are decks of `folder` run by deck_case_runner."""
+    return reference_main(argv, doc, folder, title, cases, deck_case_runner(folder, tran_times, scale, period))
 
 
 def trace_rows(case, kind, traces, names, columns, tran_times=()):

@@ -194,14 +194,14 @@ TEST_F(PartEditorsScreenshot, PassivePartsPickedFromTheirBrowsersReachTheNetlist
 // Each value editor opens, also when shown again, with the keyboard in its value
 // field and the value selected: what is typed replaces it, and Return is OK.
 TEST_F(PartEditorsScreenshot, ValueEditorsOpenWithTheKeyboardInTheirValueField) {
-    const std::filesystem::path path = folder.path() / "values.asc";
-    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nFLAG 0 0 in\n"
-                           "SYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value 1\n"
-                           "SYMBOL res 96 0 R0\nSYMATTR InstName R1\nSYMATTR Value 1K\n"
-                           "SYMBOL cap 192 0 R0\nSYMATTR InstName C1\nSYMATTR Value 10u\n"
-                           "SYMBOL ind 288 0 R0\nSYMATTR InstName L1\nSYMATTR Value 22u\n"
-                           "SYMBOL ind 384 0 R0\nSYMATTR InstName L2\nSYMATTR Prefix L_Ferrite_Bead\nSYMATTR Value 1u\n";
-    SchematicDocument* document = Open(path);
+    SchematicDocument* document = OpenText(
+        "values.asc",
+        "Version 4\nSHEET 1 880 680\nFLAG 0 0 in\n"
+        "SYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value 1\n"
+        "SYMBOL res 96 0 R0\nSYMATTR InstName R1\nSYMATTR Value 1K\n"
+        "SYMBOL cap 192 0 R0\nSYMATTR InstName C1\nSYMATTR Value 10u\n"
+        "SYMBOL ind 288 0 R0\nSYMATTR InstName L1\nSYMATTR Value 22u\n"
+        "SYMBOL ind 384 0 R0\nSYMATTR InstName L2\nSYMATTR Prefix L_Ferrite_Bead\nSYMATTR Value 1u\n");
     ASSERT_NE(document, nullptr);
     const sSchematic* sheet = document->Sheet();
     const struct {
@@ -284,10 +284,10 @@ TEST_F(PartEditorsScreenshot, AClearedValueShowsTheSymbolsValueThatTheNetlistRun
 }
 
 TEST_F(PartEditorsScreenshot, TransformerWindingHasNoPartIdentityOrPhaseDot) {
-    const std::filesystem::path path = folder.path() / "winding.asc";
-    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nSYMBOL ind 0 0 R0\nSYMATTR InstName L1\nSYMATTR Value 1m\n"
-                           "TEXT 0 200 Left 2 !K1 L1 L2 1\n";
-    SchematicDocument* document = Open(path);
+    SchematicDocument* document =
+        OpenText("winding.asc",
+                 "Version 4\nSHEET 1 880 680\nSYMBOL ind 0 0 R0\nSYMATTR InstName L1\nSYMATTR Value 1m\n"
+                 "TEXT 0 200 Left 2 !K1 L1 L2 1\n");
     ASSERT_NE(document, nullptr);
     auto* inductor = RightClick<InductorEditor>(document, 0);
     ASSERT_NE(inductor, nullptr);
@@ -304,10 +304,9 @@ TEST_F(PartEditorsScreenshot, TransformerWindingHasNoPartIdentityOrPhaseDot) {
 }
 
 TEST_F(PartEditorsScreenshot, BusLabelIsAskedForAndTheGenericEditorChecksTheInstanceName) {
-    const std::filesystem::path path = folder.path() / "labels.asc";
-    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nFLAG 0 0 in\nFLAG 0 96 0\n"
-                           "SYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value 1\n";
-    SchematicDocument* document = Open(path);
+    SchematicDocument* document =
+        OpenText("labels.asc", "Version 4\nSHEET 1 880 680\nFLAG 0 0 in\nFLAG 0 96 0\n"
+                               "SYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value 1\n");
     ASSERT_NE(document, nullptr);
     Click(document->View(), {0, 0}, Qt::RightButton); // the label "in"
     auto* label = dynamic_cast<NetNameEditor*>(document->OpenEditor());
@@ -355,9 +354,8 @@ TEST_F(PartEditorsScreenshot, BusLabelIsAskedForAndTheGenericEditorChecksTheInst
 // one on a visibility cell toggles it once; a single click on an unselected row
 // only selects it, a second one on the selected row edits.
 TEST_F(PartEditorsScreenshot, TheGenericEditorEditsACellOnADoubleClick) {
-    const std::filesystem::path path = folder.path() / "generic.asc";
-    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nSYMBOL e 0 0 R0\nSYMATTR InstName E1\nSYMATTR Value 2\n";
-    SchematicDocument* document = Open(path);
+    SchematicDocument* document = OpenText(
+        "generic.asc", "Version 4\nSHEET 1 880 680\nSYMBOL e 0 0 R0\nSYMATTR InstName E1\nSYMATTR Value 2\n");
     ASSERT_NE(document, nullptr);
     auto* editor = RightClick<GenericComponentEditor>(document, 0);
     ASSERT_NE(editor, nullptr);
@@ -401,9 +399,8 @@ TEST_F(PartEditorsScreenshot, TheGenericEditorEditsACellOnADoubleClick) {
 }
 
 TEST_F(PartEditorsScreenshot, LineStyleIsPreviewedKeptByOkAndUndone) {
-    const std::filesystem::path path = folder.path() / "lines.asc";
-    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nLINE Normal 0 0 320 0\nRECTANGLE Normal 0 96 320 192\n";
-    SchematicDocument* document = Open(path);
+    SchematicDocument* document = OpenText(
+        "lines.asc", "Version 4\nSHEET 1 880 680\nLINE Normal 0 0 320 0\nRECTANGLE Normal 0 96 320 192\n");
     ASSERT_NE(document, nullptr);
     ASSERT_EQ(document->Sheet()->nLines, 1u);
     CurrentSheetLineStyle() = 2;
@@ -439,9 +436,8 @@ TEST_F(PartEditorsScreenshot, LineStyleIsPreviewedKeptByOkAndUndone) {
 }
 
 TEST_F(PartEditorsScreenshot, InstanceNameTextEditedWithItsChecksAndTheArrayQuestion) {
-    const std::filesystem::path path = folder.path() / "names.asc";
-    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nSYMBOL res 0 0 R0\nSYMATTR InstName R1\n";
-    SchematicDocument* document = Open(path);
+    SchematicDocument* document =
+        OpenText("names.asc", "Version 4\nSHEET 1 880 680\nSYMBOL res 0 0 R0\nSYMATTR InstName R1\n");
     ASSERT_NE(document, nullptr);
     sPoint at{};
     for (const PlacedText& text : ComponentTexts(document->Sheet()->comp[0]))

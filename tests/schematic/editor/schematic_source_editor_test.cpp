@@ -42,12 +42,10 @@ protected:
         AdvancedIndepSourceEditor* advanced = nullptr;
     };
     OneSource OpenOneSource(const char* file, const std::string& value) {
-        const std::filesystem::path path = folder.path() / file;
-        std::ofstream(path) << "Version 4\nSHEET 1 880 680\nSYMBOL voltage 0 0 R0\nSYMATTR InstName V1\n"
-                               "SYMATTR Value "
-                            << value << "\n";
+        const std::string sheet =
+            "Version 4\nSHEET 1 880 680\nSYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value " + value + "\n";
         OneSource one;
-        one.document = Open(path);
+        one.document = OpenText(file, sheet);
         EXPECT_NE(one.document, nullptr);
         if (one.document) one.editor = RightClick<IndepSourceEditor>(one.document, 0);
         EXPECT_NE(one.editor, nullptr);
@@ -62,13 +60,13 @@ protected:
 };
 
 TEST_F(SourceEditorScreenshot, PulseSourceOpensTheAdvancedSheetAndTurnsIntoSine) {
-    const std::filesystem::path path = folder.path() / "sources.asc";
-    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nFLAG 0 0 in\nFLAG 0 96 0\nFLAG 208 0 a\nFLAG 208 96 0\n"
-                           "SYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value PULSE(0 5 1u 10n 10n 5u 10u)\n"
-                           "SYMBOL voltage 192 0 R0\nSYMATTR InstName V2\nSYMATTR Value 1\n"
-                           "SYMBOL voltage 384 0 R0\nSYMATTR InstName V3\nSYMATTR Value mymodel 3\n"
-                           "TEXT 0 200 Left 2 !.tran 20u\n";
-    SchematicDocument* document = Open(path);
+    SchematicDocument* document =
+        OpenText("sources.asc",
+                 "Version 4\nSHEET 1 880 680\nFLAG 0 0 in\nFLAG 0 96 0\nFLAG 208 0 a\nFLAG 208 96 0\n"
+                 "SYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value PULSE(0 5 1u 10n 10n 5u 10u)\n"
+                 "SYMBOL voltage 192 0 R0\nSYMATTR InstName V2\nSYMATTR Value 1\n"
+                 "SYMBOL voltage 384 0 R0\nSYMATTR InstName V3\nSYMATTR Value mymodel 3\n"
+                 "TEXT 0 200 Left 2 !.tran 20u\n");
     ASSERT_NE(document, nullptr);
     const sSchematic* sheet = document->Sheet();
     ASSERT_EQ(sheet->nComps, 3u);
@@ -128,12 +126,12 @@ TEST_F(SourceEditorScreenshot, PulseSourceOpensTheAdvancedSheetAndTurnsIntoSine)
 // shows nowhere: the DC part beside a sine, the points of a table past its
 // eight fields, a current source's series resistance.
 TEST_F(SourceEditorScreenshot, AnEditKeepsWhatTheSheetDoesNotShow) {
-    const std::filesystem::path path = folder.path() / "kept.asc";
-    std::ofstream(path) << "Version 4\nSHEET 1 880 680\n"
-                           "SYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value DC 2 SINE(0 1 1k)\n"
-                           "SYMBOL current 192 0 R0\nSYMATTR InstName I1\nSYMATTR Value TBL(0 0 1 1m 2 3m 3 4m 4 5m)\n"
-                           "SYMATTR SpiceLine Rser=10\n";
-    SchematicDocument* document = Open(path);
+    SchematicDocument* document =
+        OpenText("kept.asc",
+                 "Version 4\nSHEET 1 880 680\n"
+                 "SYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value DC 2 SINE(0 1 1k)\n"
+                 "SYMBOL current 192 0 R0\nSYMATTR InstName I1\nSYMATTR Value TBL(0 0 1 1m 2 3m 3 4m 4 5m)\n"
+                 "SYMATTR SpiceLine Rser=10\n");
     ASSERT_NE(document, nullptr);
     ASSERT_EQ(document->Sheet()->nComps, 2u);
     const struct {
@@ -211,10 +209,9 @@ TEST_F(SourceEditorScreenshot, PwlFileBrowseOffersTheNamedFileAndQuotesTheChosen
 }
 
 TEST_F(SourceEditorScreenshot, FourPinMosfetStatementAndFieldsKeepInStep) {
-    const std::filesystem::path path = folder.path() / "mos.asc";
-    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nSYMBOL nmos4 0 0 R0\nSYMATTR InstName M1\n"
-                           "SYMATTR Value NM1\nSYMATTR Value2 l=1u w=10u nrd=2 off\n";
-    SchematicDocument* document = Open(path);
+    SchematicDocument* document =
+        OpenText("mos.asc", "Version 4\nSHEET 1 880 680\nSYMBOL nmos4 0 0 R0\nSYMATTR InstName M1\n"
+                            "SYMATTR Value NM1\nSYMATTR Value2 l=1u w=10u nrd=2 off\n");
     ASSERT_NE(document, nullptr);
     auto* editor = RightClick<MOS4editor>(document, 0);
     ASSERT_NE(editor, nullptr);
@@ -234,10 +231,9 @@ TEST_F(SourceEditorScreenshot, FourPinMosfetStatementAndFieldsKeepInStep) {
 }
 
 TEST_F(SourceEditorScreenshot, FraWizardFillsTheAnalyzerSettings) {
-    const std::filesystem::path path = folder.path() / "fra.asc";
-    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nFLAG 0 0 in\nFLAG 0 96 out\n"
-                           "SYMBOL voltage 0 0 R0\nSYMATTR InstName @1\nSYMATTR Prefix @\nSYMATTR Value \n";
-    SchematicDocument* document = Open(path);
+    SchematicDocument* document =
+        OpenText("fra.asc", "Version 4\nSHEET 1 880 680\nFLAG 0 0 in\nFLAG 0 96 out\n"
+                            "SYMBOL voltage 0 0 R0\nSYMATTR InstName @1\nSYMATTR Prefix @\nSYMATTR Value \n");
     ASSERT_NE(document, nullptr);
     auto* editor = RightClick<FraEditor>(document, 0);
     ASSERT_NE(editor, nullptr);

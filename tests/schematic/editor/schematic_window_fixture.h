@@ -121,6 +121,12 @@ protected:
         if (document) Show(document);
         return document;
     }
+    // Writes `text` as `file` in the test's folder and opens it.
+    SchematicDocument* OpenText(const char* file, const std::string& text) {
+        const std::filesystem::path path = folder.path() / file;
+        std::ofstream(path) << text;
+        return Open(path);
+    }
     static void Show(SchematicDocument* document) {
         document->ShowWindows();
         document->View()->resize(900, 650);

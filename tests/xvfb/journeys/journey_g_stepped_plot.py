@@ -21,11 +21,7 @@ NOTE = "charging"
 
 
 def journey(s):
-    deck = os.path.join(s.home, "steps.cir")
-    with open(deck, "w") as f:
-        f.write(DECK)
-    s.start(deck)
-    netlist = s.window("steps.cir")
+    netlist = s.start_with_deck("steps.cir", DECK)
     raw = run_netlist(s, netlist, os.path.join(s.home, "steps.raw"))
     wave = s.window("steps.raw", seconds=30)
 
@@ -113,7 +109,7 @@ def journey(s):
     s.type("*")
     run_netlist(s, netlist, raw)
     wave = s.window("steps.raw", seconds=30)
-    words = [line.split()[0] for line in read_text(deck).split("\n") if line.strip()]
+    words = [line.split()[0] for line in read_text(os.path.join(s.home, "steps.cir")).split("\n") if line.strip()]
     check(".step" not in words, "the .step line is still there")
     meta_click(s, s.locate(wave, "mono-14px", "V(out)"))
     sheet = s.dialog()

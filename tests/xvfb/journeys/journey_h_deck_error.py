@@ -10,11 +10,7 @@ DECK = "* a subcircuit that is not defined\nv1 in 0 1\nx1 in out nosuch\nr1 out 
 
 
 def journey(s):
-    deck = os.path.join(s.home, "bad.cir")
-    with open(deck, "w") as f:
-        f.write(DECK)
-    s.start(deck)
-    window = s.window("bad.cir")
+    window = s.start_with_deck("bad.cir", DECK)
     s.press_widget(button(window, "Run"))
     alert = s.dialog(seconds=30)
     log = os.path.join(s.home, "bad.log")

@@ -210,6 +210,15 @@ class Tarvex:
         self._app = None
         return self
 
+    def start_with_deck(self, name, text):
+        """Writes `text` as the deck `name` in the home folder, starts the
+        program on it and returns its netlist window."""
+        deck = os.path.join(self.home, name)
+        with open(deck, "w") as f:
+            f.write(text)
+        self.start(deck)
+        return self.window(name)
+
     def app(self):
         """The program's accessible application object."""
         if self._app is not None:

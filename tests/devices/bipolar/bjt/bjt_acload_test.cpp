@@ -7,6 +7,7 @@
 #include "tests/devices/bipolar/bjt/bjt_hand_circuit.h"
 #include "tests/devices/bipolar/bjt/bjt_test_deck.h"
 #include "tests/support/matrix_values.h"
+#include "tests/support/number_types.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,8 @@ using test_support::BjtNodeNames;
 using test_support::kAllBjtNodes;
 using cplx = std::complex<double>;
 
-template <class T> class BjtAcLoadTest : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(BjtAcLoadTest, NumberTypes);
+template <class T> using BjtAcLoadTest = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(BjtAcLoadTest, test_support::NumberTypes);
 
 // The forward-bias continuation constants of the depletion capacitances, as the
 // temperature pass leaves them for fc = 0.5.

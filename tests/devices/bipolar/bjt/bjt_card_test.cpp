@@ -1,6 +1,7 @@
 // The Q card through the flat-deck pass: the fourth word as model or substrate
 // node, the bare area number, the shared default model "Q", and the card's errors.
 #include "tests/devices/bipolar/bjt/bjt_test_deck.h"
+#include "tests/support/device_card_checks.h"
 #include "tests/support/error_text.h"
 
 #include <gtest/gtest.h>
@@ -8,28 +9,18 @@
 namespace tarvex {
 namespace {
 
-using test_support::AcceptMissingModels;
 using test_support::B64;
 using test_support::B80;
 using test_support::BjtDeck;
-using test_support::RaisedBy;
 
 TEST(BjtCard, MissingFieldsStopTheParse) {
-    struct Case {
-        const wchar_t* card;
-        const wchar_t* error;
-    };
-    const Case cases[] = {
+    test_support::ExpectCardErrors<BjtDeck<B64>>({
         {L"q1", L"Missing Collector node for Q1"},
         {L"q1 c", L"Missing Base node for Q1"},
         {L"q1 c b", L"Missing Emitter node for Q1"},
         {L"q1 c b e", L"Missing model value for Q1"},
         {L"q1 c b e s", L"Missing model value for Q1"}, // s names no model: the substrate node
-    };
-    for (const Case& c : cases) {
-        BjtDeck<B64> d;
-        EXPECT_EQ(RaisedBy([&] { d.Parse({L"t", c.card, L".end"}); }), c.error);
-    }
+    });
 }
 
 TEST(BjtCard, ModelOfAnotherDeviceIsACardError) {
@@ -67,14 +58,8 @@ TEST(BjtCard, FourthWordIsTheModelUnlessBracketed) {
 
 TEST(BjtCard, UndefinedModelsShareTheDefaultModelQ) {
     BjtDeck<B64> d;
-    AcceptMissingModels front;
-    SetCallBacks(d.g, &front);
-    d.Parse({L"t", L"q1 c b e s nosuch", L"q2 c b e s other", L".end"});
-    SetCallBacks(d.g, nullptr);
-    ASSERT_TRUE(d.Q(L"q1") && d.Q(L"q2"));
-    EXPECT_EQ(d.ModelOf(L"q1").name, L"Q");
-    EXPECT_EQ(&d.ModelOf(L"q1"), &d.ModelOf(L"q2"));
-    EXPECT_EQ(d.Store().ModelCount(kBjtType), 1u);
+    test_support::ExpectSharedDefaultModel(d, {L"t", L"q1 c b e s nosuch", L"q2 c b e s other", L".end"},
+                                           L"q1", L"q2", L"Q");
 }
 
 TEST(BjtCard, MextramLevelsMakeMextramInstances) {

@@ -3,6 +3,7 @@
 // threads (a limited step included).
 #include "tests/devices/bipolar/bjt/bjt_hand_circuit.h"
 #include "tests/support/allocation_count.h"
+#include "tests/support/number_types.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,8 @@ namespace {
 
 using test_support::BjtHandCircuit;
 
-template <class T> class BjtConvTest : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(BjtConvTest, NumberTypes);
+template <class T> using BjtConvTest = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(BjtConvTest, test_support::NumberTypes);
 
 // With the emitter grounded, the collector current over a solution moves with
 // the base voltage by gm - gmu. A step just inside 10 x reltol relative plus
@@ -39,11 +39,7 @@ TYPED_TEST(BjtConvTest, CollectorCurrentAtTheToleranceEdge) {
         const R dv = R(factor) * edge / (q.gm - q.gmu);
         c.ckt->rhs = c.ckt->CKTrhsOld;
         c.ckt->rhs[static_cast<std::size_t>(c.Node(L"b"))] += dv;
-        const std::int32_t type = kBjtType;
-        const std::vector<DevicePair> pairs = CircuitDevices(c.ckt).GatherPairs(&type, 1);
-        SolverWorker<T> worker;
-        worker.stride = 1;
-        BJTconvTest<T>(&pairs, c.ckt, &worker);
+        c.RunSlot(&BJTconvTest<T>);
         if (factor < 1) {
             EXPECT_EQ(c.ckt->nonConvergence.load(), 0u);
         } else {

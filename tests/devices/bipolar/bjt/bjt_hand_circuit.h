@@ -5,18 +5,14 @@
 // Internal nodes are given by name; a name equal to the terminal's aliases it.
 #pragma once
 
-#include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/circuit_matrix.h"
-#include "engine/circuit/solver_workers.h"
 #include "engine/devices/bipolar/bjt/bjt_device.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
-#include "engine/netlist/nodes/node_name_table.h"
-#include "engine/netlist/subckt/hier_names.h"
 #include "engine/sparse/sparse_matrix.h"
+#include "tests/support/hand_circuit.h"
 #include "tests/support/physical_constants.h"
-#include "tests/support/run_state.h"
 
 #include <cmath>
 #include <cwchar>
@@ -38,23 +34,16 @@ struct BjtNodeNames {
     const wchar_t* ep = nullptr; // E' (null: E)
 };
 
-template <class T> struct BjtHandCircuit : TestState<T> {
-    using R = RealOf<T>;
-    CKTcircuit<T>* ckt = nullptr;
-    ModelHandle handle = 0;
+template <class T> struct BjtHandCircuit : HandCircuit<T, BJTmodel<T>, BJTinstance<T>, kBjtType> {
+    using Base = HandCircuit<T, BJTmodel<T>, BJTinstance<T>, kBjtType>;
+    using Base::ckt;
+    using Base::Node;
+    using typename Base::R;
 
     // An NPN (type +1) or PNP (-1) model with is = 1e-16, bf = 100, br = 1 and the
     // set-up defaults the load reads.
-    explicit BjtHandCircuit(int type = 1) {
-        ckt = this->OpenParse();
-        BindGroundNodeName(ckt, L"0", this->Tables());
-        ckt->matrix = spCreate(this->g, 0, 0);
-        ckt->temp = 300.15;
-        ckt->tnom = 300.15;
-        ckt->mode = MODEDCOP | MODEINITFLOAT;
-        std::wstring name = L"qx";
-        handle = CKTmodCrt(ckt, kBjtType, name, kNoModel);
-        BJTmodel<T>& m = Model();
+    explicit BjtHandCircuit(int type = 1) : Base(L"qx") {
+        BJTmodel<T>& m = this->Model();
         m.type = type;
         m.is = m.ibe = m.ibc = R(1e-16);
         m.bf = 100;
@@ -74,18 +63,10 @@ template <class T> struct BjtHandCircuit : TestState<T> {
         m.vo = 10;
     }
 
-    BJTmodel<T>& Model() { return static_cast<BJTmodel<T>&>(*CircuitDevices(ckt).ModelAt(handle)); }
-
-    std::int32_t Node(const wchar_t* name) {
-        if (std::wcscmp(name, L"0") == 0) return 0;
-        return static_cast<std::int32_t>(
-            FindOrCreateNode(ckt, name, std::wcslen(name), this->Tables(), false, nullptr).first->number);
-    }
-
     // Make every instance before Finish(): later ones may move the earlier records.
     InstanceHandle Add(const wchar_t* name, const BjtNodeNames& n) {
-        auto [instance, h] = CKTcrtElt(ckt, handle, name, std::wcslen(name));
-        auto& q = static_cast<BJTinstance<T>&>(*instance);
+        const InstanceHandle h = this->NewInstance(name);
+        BJTinstance<T>& q = this->At(h);
         q.colNode = Node(n.c);
         q.baseNode = Node(n.b);
         q.emitNode = Node(n.e);
@@ -100,14 +81,10 @@ template <class T> struct BjtHandCircuit : TestState<T> {
         return h;
     }
 
-    BJTinstance<T>& At(InstanceHandle h) {
-        return static_cast<BJTinstance<T>&>(*CircuitDevices(ckt).InstanceAt(h));
-    }
-
     // Temperature values at tnom from the model (resistances, capacitances and
     // the epi constants as the model gives them).
     void Temperature(BJTinstance<T>& q) {
-        const BJTmodel<T>& m = Model();
+        const BJTmodel<T>& m = this->Model();
         const R vt = R(kVt);
         q.tIbe = m.ibe;
         q.tIbc = m.ibc;
@@ -147,7 +124,7 @@ template <class T> struct BjtHandCircuit : TestState<T> {
     void Finish() {
         int states = 0;
         MatrixFrame<T>& mx = *ckt->matrix;
-        const BJTmodel<T>& m = Model();
+        const BJTmodel<T>& m = this->Model();
         for (auto& entry : BJTmodels(ckt))
             for (BJTinstance<T>& q : entry.instances) {
                 Temperature(q);
@@ -211,7 +188,7 @@ template <class T> struct BjtHandCircuit : TestState<T> {
     // The junction voltages (NPN polarity) of the previous iterate, so that a
     // load at that point takes no limited step.
     void Settle(InstanceHandle h, double vbe, double vbc) {
-        const std::size_t st = At(h).stateBase;
+        const std::size_t st = this->At(h).stateBase;
         ckt->states[0][st + kBjtVbe] = R(vbe);
         ckt->states[0][st + kBjtVbc] = R(vbc);
         ckt->states[0][st + kBjtVbcx] = R(vbc);
@@ -223,23 +200,8 @@ template <class T> struct BjtHandCircuit : TestState<T> {
     }
     R Rhs(const wchar_t* node) { return ckt->rhs[static_cast<std::size_t>(Node(node))]; }
 
-    void Clear() {
-        MatrixFrame<T>& m = *ckt->matrix;
-        for (std::int32_t col = 1; col <= m.Size; ++col)
-            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol)
-                e->Real = e->Imag = 0;
-        std::fill(ckt->rhs.begin(), ckt->rhs.end(), R(0));
-    }
-
     // Clears the matrix and right-hand side and runs the load on one worker.
-    void Load() {
-        Clear();
-        const std::int32_t type = kBjtType;
-        const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
-        SolverWorker<T> worker;
-        worker.stride = 1;
-        BJTload<T>(&pairs, ckt, &worker);
-    }
+    void Load() { this->ClearAndLoad(&BJTload<T>); }
 };
 
 } // namespace tarvex::test_support

@@ -4,6 +4,7 @@
 // differences, and the depletion charges' continuity and logarithmic form.
 #include "engine/core/solver_traits.h"
 #include "engine/devices/bipolar/bjt/bjt_load_math.h"
+#include "tests/support/number_types.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,8 @@
 namespace tarvex {
 namespace {
 
-template <class T> class BjtLoadMathTest : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(BjtLoadMathTest, NumberTypes);
+template <class T> using BjtLoadMathTest = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(BjtLoadMathTest, test_support::NumberTypes);
 
 constexpr double kSampleVt = 0.025865;
 

@@ -4,6 +4,7 @@
 // continuation, avalanche, where the substrate junction and the extrinsic
 // base-collector charge attach, and the small-signal pass.
 #include "tests/devices/bipolar/bjt/bjt_hand_circuit.h"
+#include "tests/support/number_types.h"
 #include "tests/support/physical_constants.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,8 @@ namespace {
 using test_support::BjtHandCircuit;
 using test_support::kVt;
 
-template <class T> class BjtLoadTest : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(BjtLoadTest, NumberTypes);
+template <class T> using BjtLoadTest = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(BjtLoadTest, test_support::NumberTypes);
 
 // The current into the device at `node` that the stamped rows give back:
 // sum over the row of element times voltage, less the right-hand side.

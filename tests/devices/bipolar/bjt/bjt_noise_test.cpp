@@ -3,6 +3,7 @@
 // the zero-bias shot terms, the multiplier and the flicker slope.
 #include "engine/circuit/noise_data.h"
 #include "tests/devices/bipolar/bjt/bjt_hand_circuit.h"
+#include "tests/support/number_types.h"
 #include "tests/support/physical_constants.h"
 
 #include <gmock/gmock.h>
@@ -21,9 +22,8 @@ using test_support::kBoltzmann;
 using test_support::kCharge;
 using ::testing::ElementsAre;
 
-template <class T> class BjtNoiseTest : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(BjtNoiseTest, NumberTypes);
+template <class T> using BjtNoiseTest = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(BjtNoiseTest, test_support::NumberTypes);
 
 constexpr double kTemp = 300.15;
 

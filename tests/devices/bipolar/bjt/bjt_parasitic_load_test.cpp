@@ -5,6 +5,7 @@
 // with the matrix rows and sum to zero.
 #include "tests/devices/bipolar/bjt/bjt_ac_internal_solve.h"
 #include "tests/devices/bipolar/bjt/bjt_hand_circuit.h"
+#include "tests/support/number_types.h"
 #include "tests/support/physical_constants.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,8 @@ using test_support::BjtHandCircuit;
 using test_support::kVt;
 using cplx = std::complex<double>;
 
-template <class T> class BjtParasiticLoadTest : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(BjtParasiticLoadTest, NumberTypes);
+template <class T> using BjtParasiticLoadTest = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(BjtParasiticLoadTest, test_support::NumberTypes);
 
 // An NPN with rb on B-B' and a parasitic PNP of p_is = 1e-16, p_bf = 50 (all
 // other p_ values at their defaults), its emitter at B or, with `renode`, at

@@ -2,6 +2,7 @@
 // the series count, and the series resistance the DC load used, temperature
 // coefficients included; the AC anode current of a diode without rs.
 #include "tests/devices/bipolar/dio/dio_hand_circuit.h"
+#include "tests/support/number_types.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,8 @@ namespace {
 
 using test_support::DioHandCircuit;
 
-template <class T> class DioAcTest : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(DioAcTest, NumberTypes);
+template <class T> using DioAcTest = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(DioAcTest, test_support::NumberTypes);
 
 TYPED_TEST(DioAcTest, AdmittancesOverTheSeriesCount) {
     using R = RealOf<TypeParam>;

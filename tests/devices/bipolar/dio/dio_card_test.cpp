@@ -1,6 +1,7 @@
 // The D card through the flat-deck pass: nodes and leg labels, the bare area
 // number, the shared default model "D", and the card's errors.
 #include "tests/devices/bipolar/dio/dio_test_deck.h"
+#include "tests/support/device_card_checks.h"
 #include "tests/support/error_text.h"
 
 #include <gtest/gtest.h>
@@ -8,26 +9,16 @@
 namespace tarvex {
 namespace {
 
-using test_support::AcceptMissingModels;
 using test_support::B64;
 using test_support::B80;
 using test_support::DiodeDeck;
-using test_support::RaisedBy;
 
 TEST(DioCard, MissingFieldsStopTheParse) {
-    struct Case {
-        const wchar_t* card;
-        const wchar_t* error;
-    };
-    const Case cases[] = {
+    test_support::ExpectCardErrors<DiodeDeck<B64>>({
         {L"d1", L"Missing Anode node for D1"},
         {L"d1 a", L"Missing Cathode node for D1"},
         {L"d1 a b", L"Missing model value for D1"},
-    };
-    for (const Case& c : cases) {
-        DiodeDeck<B64> d;
-        EXPECT_EQ(RaisedBy([&] { d.Parse({L"t", c.card, L".end"}); }), c.error);
-    }
+    });
 }
 
 TEST(DioCard, ModelOfAnotherDeviceIsACardError) {
@@ -59,14 +50,8 @@ TEST(DioCard, NodesLabelsAndParameters) {
 
 TEST(DioCard, UndefinedModelsShareTheDefaultModelD) {
     DiodeDeck<B64> d;
-    AcceptMissingModels front;
-    SetCallBacks(d.g, &front);
-    d.Parse({L"t", L"d1 a 0 nosuch", L"d2 b 0 other", L".end"});
-    SetCallBacks(d.g, nullptr);
-    ASSERT_TRUE(d.Diode(L"d1") && d.Diode(L"d2"));
-    EXPECT_EQ(d.ModelOf(L"d1").name, L"D");
-    EXPECT_EQ(&d.ModelOf(L"d1"), &d.ModelOf(L"d2"));
-    EXPECT_EQ(d.Store().ModelCount(kDioType), 1u);
+    test_support::ExpectSharedDefaultModel(d, {L"t", L"d1 a 0 nosuch", L"d2 b 0 other", L".end"}, L"d1",
+                                           L"d2", L"D");
 }
 
 } // namespace

@@ -1,15 +1,15 @@
 // The installed diode descriptors offer the slots the analyses call.
 #include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/registry/device_descriptor_table.h"
+#include "tests/support/number_types.h"
 
 #include <gtest/gtest.h>
 
 namespace tarvex {
 namespace {
 
-template <class T> class DioDescriptorTest : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(DioDescriptorTest, NumberTypes);
+template <class T> using DioDescriptorTest = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(DioDescriptorTest, test_support::NumberTypes);
 
 TYPED_TEST(DioDescriptorTest, JunctionDiodeOffersEveryAnalysisSlot) {
     const DeviceDescriptor<TypeParam>* d = DeviceDescriptorTable<TypeParam>()[kDioType];

@@ -2,6 +2,7 @@
 // block, no column for m = 0) and the smallest given transit time.
 #include "tests/devices/bipolar/dio/dio_hand_circuit.h"
 #include "tests/devices/bipolar/dio/dio_test_deck.h"
+#include "tests/support/number_types.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,8 @@ namespace {
 
 using test_support::DioHandCircuit;
 
-template <class T> class DioListingTest : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(DioListingTest, NumberTypes);
+template <class T> using DioListingTest = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(DioListingTest, test_support::NumberTypes);
 
 TYPED_TEST(DioListingTest, SevenDiodesGiveTwoBlocks) {
     using R = RealOf<TypeParam>;

@@ -5,6 +5,7 @@
 #include "tests/devices/bipolar/dio/dio_hand_circuit.h"
 #include "engine/circuit/truncation_integration.h"
 #include "engine/circuit/solver_workers.h"
+#include "tests/support/number_types.h"
 #include "tests/support/physical_constants.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,8 @@ namespace {
 using test_support::DioHandCircuit;
 using test_support::kVt;
 
-template <class T> class DioLoadTest : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(DioLoadTest, NumberTypes);
+template <class T> using DioLoadTest = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(DioLoadTest, test_support::NumberTypes);
 
 // The piecewise characteristic: values of the text's cases, and in every
 // segment the conductance is the slope of the current.

@@ -3,6 +3,7 @@
 // the conductance of the DC load, and a noiseless model that takes no part.
 #include "engine/circuit/noise_data.h"
 #include "tests/devices/bipolar/dio/dio_hand_circuit.h"
+#include "tests/support/number_types.h"
 #include "tests/support/physical_constants.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,8 @@ using test_support::DioHandCircuit;
 using test_support::kBoltzmann;
 using test_support::kCharge;
 
-template <class T> class DioNoiseTest : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(DioNoiseTest, NumberTypes);
+template <class T> using DioNoiseTest = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(DioNoiseTest, test_support::NumberTypes);
 
 TYPED_TEST(DioNoiseTest, NamesAndDensitiesOfAJunctionAtZeroBias) {
     using R = RealOf<TypeParam>;

@@ -2,6 +2,7 @@
 // probe adds the sidewall's companion current to the main junction's, so it
 // reads the two DC currents (and gmin's share) of the solution.
 #include "tests/devices/bipolar/dio/dio_hand_circuit.h"
+#include "tests/support/number_types.h"
 #include "tests/support/physical_constants.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,8 @@ namespace {
 using test_support::DioHandCircuit;
 using test_support::kVt;
 
-template <class T> class DioProbeTest : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(DioProbeTest, NumberTypes);
+template <class T> using DioProbeTest = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(DioProbeTest, test_support::NumberTypes);
 
 TYPED_TEST(DioProbeTest, SidewallCurrentJoinsTheProbe) {
     using R = RealOf<TypeParam>;

@@ -7,6 +7,8 @@
 #include "engine/devices/bipolar/fnd/fnd_device.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "tests/support/expect_rel.h"
+#include "tests/support/matrix_values.h"
+#include "tests/support/number_types.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -52,24 +54,10 @@ template <class T> struct FndCircuit : PassiveCircuit<T> {
         return m;
     }
 
-    void Setup() {
-        RESsetup(ckt->matrix, ckt, &this->stateCount);
-        VSRCsetup(ckt->matrix, ckt, &this->stateCount);
-        FNDsetup(ckt->matrix, ckt, &this->stateCount);
-        for (auto& s : ckt->states)
-            s.assign(static_cast<std::size_t>(this->stateCount), R(0));
-        NIreinit(*ckt);
-        REStemp(ckt);
-        VSRCtemp(ckt);
-        FNDtemp(ckt);
-    }
+    void Setup() { this->SetupWith(&FNDsetup<T>, &FNDtemp<T>); }
     void Load() {
         PassiveCircuit<T>::Load();
-        const std::int32_t type = kFndType;
-        const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
-        SolverWorker<T> worker;
-        worker.stride = 1;
-        FNDload<T>(&pairs, ckt, &worker);
+        this->LoadSlot(kFndType, &FNDload<T>);
     }
     // Instances and models move while others are added: look them up when all exist.
     FNDinstance<T>& Find(const wchar_t* name) {
@@ -85,17 +73,13 @@ template <class T> struct FndCircuit : PassiveCircuit<T> {
         ckt->rhs[0] = 0;
         ckt->CKTrhsOld = ckt->rhs;
     }
-    void SetVoltage(const wchar_t* node, double v) {
-        ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(node))] = static_cast<R>(v);
-    }
     R& State(const FNDinstance<T>& d, std::size_t k, int vector = 0) {
         return ckt->states[static_cast<std::size_t>(vector)][d.stateBase + k];
     }
 };
 
-template <class T> class FnDiode : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(FnDiode, NumberTypes);
+template <class T> using FnDiode = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(FnDiode, test_support::NumberTypes);
 
 // I = m area jf E^2 exp(-ef/E) with E = v/tox, mirrored for v < 0.
 double ClosedForm(double v, double area, double tox, double ef, double er, double jf, double jr) {
@@ -337,9 +321,7 @@ TYPED_TEST(FnDiode, AdmittanceAndComplexLegCurrentAgree) {
     const auto a = c.Node(L"a");
     const auto b = c.Node(L"b");
     MatrixFrame<TypeParam>& mat = *c.ckt->matrix;
-    for (std::int32_t col = 1; col <= mat.Size; ++col)
-        for (auto* e = mat.FirstInCol[col]; e; e = e->NextInCol)
-            e->Real = e->Imag = 0;
+    test_support::ZeroMatrixValues(mat);
     c.ckt->CKTomega = 2e9;
     FNDacLoad<TypeParam>(nullptr, &d, c.ckt);
     const double bwant = static_cast<double>(d.capOx) * 2e9 / 2;

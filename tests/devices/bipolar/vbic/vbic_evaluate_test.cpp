@@ -7,6 +7,7 @@
 // keeps no derivative on a voltage must not depend on it.
 #include "engine/core/solver_traits.h"
 #include "engine/devices/bipolar/vbic/vbic_evaluate.h"
+#include "tests/support/number_types.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,8 @@
 namespace tarvex {
 namespace {
 
-template <class T> class VbicEvaluateDerivatives : public ::testing::Test {};
-using VbicNumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(VbicEvaluateDerivatives, VbicNumberTypes);
+template <class T> using VbicEvaluateDerivatives = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(VbicEvaluateDerivatives, test_support::NumberTypes);
 
 // Each value of the evaluation with the derivatives it keeps, by branch voltage.
 struct VbicKeptDerivative {

@@ -4,6 +4,7 @@
 // region and both polarities.
 #include "engine/devices/fet/ekv/ekv_device.h"
 #include "tests/devices/fet/mos_shared/mos_test_deck.h"
+#include "tests/support/number_types.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,8 @@ using namespace tarvex::test_support;
 
 template <class T> using EkvDeck = MosDeck<EKVinstance<T>, &EKVsetup<T>, &EKVtemperature<T>, &EKVload<T>>;
 
-template <class T> class EkvTest : public ::testing::Test {};
-using EkvNumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(EkvTest, EkvNumberTypes);
+template <class T> using EkvTest = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(EkvTest, test_support::NumberTypes);
 
 TEST(EkvRelations, InterpolationFunction) {
     const EkvNormalised<double> zero = EKVinterpolate(0.0);

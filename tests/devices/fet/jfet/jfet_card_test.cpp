@@ -1,6 +1,7 @@
 // The J card through the flat-deck pass: nodes and leg labels, the bare area
 // number, the shared default model "J", and the card's errors.
 #include "tests/devices/fet/jfet/jfet_test_deck.h"
+#include "tests/support/device_card_checks.h"
 #include "tests/support/error_text.h"
 
 #include <gtest/gtest.h>
@@ -8,27 +9,17 @@
 namespace tarvex {
 namespace {
 
-using test_support::AcceptMissingModels;
 using test_support::B64;
 using test_support::B80;
 using test_support::JfetDeck;
-using test_support::RaisedBy;
 
 TEST(JfetCard, MissingFieldsStopTheParse) {
-    struct Case {
-        const wchar_t* card;
-        const wchar_t* error;
-    };
-    const Case cases[] = {
+    test_support::ExpectCardErrors<JfetDeck<B64>>({
         {L"j1", L"Missing Drain node for J1"},
         {L"j1 d", L"Missing Gate node for J1"},
         {L"j1 d g", L"Missing Source node for J1"},
         {L"j1 d g s", L"Missing model value for J1"},
-    };
-    for (const Case& c : cases) {
-        JfetDeck<B64> d;
-        EXPECT_EQ(RaisedBy([&] { d.Parse({L"t", c.card, L".end"}); }), c.error) << c.card;
-    }
+    });
 }
 
 TEST(JfetCard, ModelOfAnotherDeviceMakesNoInstance) {
@@ -66,14 +57,8 @@ TEST(JfetCard, NodesLabelsAreaAndParameters) {
 
 TEST(JfetCard, UndefinedModelsShareTheDefaultModelJ) {
     JfetDeck<B64> d;
-    AcceptMissingModels front;
-    SetCallBacks(d.g, &front);
-    d.Parse({L"t", L"j1 d g 0 nosuch", L"j2 d g 0 other", L".end"});
-    SetCallBacks(d.g, nullptr);
-    ASSERT_TRUE(d.Jfet(L"j1") && d.Jfet(L"j2"));
-    EXPECT_EQ(d.ModelOf(L"j1").name, L"J");
-    EXPECT_EQ(&d.ModelOf(L"j1"), &d.ModelOf(L"j2"));
-    EXPECT_EQ(d.Store().ModelCount(kJfetType), 1u);
+    test_support::ExpectSharedDefaultModel(d, {L"t", L"j1 d g 0 nosuch", L"j2 d g 0 other", L".end"}, L"j1",
+                                           L"j2", L"J");
 }
 
 } // namespace

@@ -60,13 +60,8 @@ template <class T> struct JfetDeck : DeviceTestDeck<T, JFETmodel<T>, JFETinstanc
     }
     // Clears the matrix and right-hand side and runs the load on one worker in `mode`.
     void Load(std::uint32_t mode) {
-        this->ClearMatrix();
         Ckt()->mode = mode;
-        const std::int32_t type = kJfetType;
-        const std::vector<DevicePair> pairs = Store().GatherPairs(&type, 1);
-        SolverWorker<T> worker;
-        worker.stride = 1;
-        JFETload<T>(&pairs, Ckt(), &worker);
+        this->ClearAndLoad(&JFETload<T>);
     }
 };
 

@@ -4,6 +4,7 @@
 // and densities against 4kTG|V|^2 and kf |cd|^af / f.
 #include "engine/circuit/noise_data.h"
 #include "tests/devices/fet/mes/mes_test_deck.h"
+#include "tests/support/number_types.h"
 #include "tests/support/physical_constants.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,8 @@ namespace {
 using test_support::kBoltzmann;
 using test_support::MesDeck;
 
-template <class T> class MesAcNoiseTest : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(MesAcNoiseTest, NumberTypes);
+template <class T> using MesAcNoiseTest = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(MesAcNoiseTest, test_support::NumberTypes);
 
 // An N-type instance in saturation, settled, with its small-signal pass done.
 template <class T> void Bias(MesDeck<T>& d, const std::wstring& model, const std::wstring& card) {

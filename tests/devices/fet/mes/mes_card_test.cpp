@@ -3,6 +3,7 @@
 // message stays on the card), an IGBT model whose card makes an IGBT instance
 // with its bare area, and the card's errors.
 #include "tests/devices/fet/mes/mes_test_deck.h"
+#include "tests/support/device_card_checks.h"
 #include "tests/support/error_text.h"
 
 #include <gtest/gtest.h>
@@ -10,28 +11,19 @@
 namespace tarvex {
 namespace {
 
-using test_support::AcceptMissingModels;
 using test_support::B64;
 using test_support::B80;
 using test_support::MesDeck;
-using test_support::RaisedBy;
 
 TEST(MesCard, MissingFieldsStopTheParse) {
-    struct Case {
-        const wchar_t* card;
-        const wchar_t* error;
-    };
-    const Case cases[] = {
-        {L"z1", L"Missing Drain node for Z1"},
-        {L"z1 d", L"Missing Gate node for Z1"},
-        {L"z1 d g", L"Missing Source node for Z1"},
-        {L"z1 d g s", L"Missing model value for Z1"},
-    };
-    for (const Case& c : cases) {
-        MesDeck<B64> d;
-        EXPECT_EQ(RaisedBy([&] { d.Parse({L"t", c.card, L".end"}); }), c.error);
-        EXPECT_EQ(d.Z(L"z1"), nullptr);
-    }
+    test_support::ExpectCardErrors<MesDeck<B64>>(
+        {
+            {L"z1", L"Missing Drain node for Z1"},
+            {L"z1 d", L"Missing Gate node for Z1"},
+            {L"z1 d g", L"Missing Source node for Z1"},
+            {L"z1 d g s", L"Missing model value for Z1"},
+        },
+        [](MesDeck<B64>& d) { EXPECT_EQ(d.Z(L"z1"), nullptr); });
 }
 
 TEST(MesCard, NodesLabelsAreaAndKeywords) {
@@ -69,14 +61,8 @@ TEST(MesCard, UnknownKeywordIsReportedAndTheElementStays) {
 // the area, and the lookup's message is the card's.
 TEST(MesCard, UndefinedModelsShareTheDefaultModelZ) {
     MesDeck<B64> d;
-    AcceptMissingModels front;
-    SetCallBacks(d.g, &front);
-    d.Parse({L"t", L"z1 d g 0 nosuch 2", L"z2 d g 0 other", L".end"});
-    SetCallBacks(d.g, nullptr);
-    ASSERT_TRUE(d.Z(L"z1") && d.Z(L"z2"));
-    EXPECT_EQ(d.ModelOf(L"z1").name, L"Z");
-    EXPECT_EQ(&d.ModelOf(L"z1"), &d.ModelOf(L"z2"));
-    EXPECT_EQ(d.Store().ModelCount(kMesType), 1u);
+    ASSERT_NO_FATAL_FAILURE(test_support::ExpectSharedDefaultModel(
+        d, {L"t", L"z1 d g 0 nosuch 2", L"z2 d g 0 other", L".end"}, L"z1", L"z2", L"Z"));
     EXPECT_EQ(d.Z(L"z1")->area, 2.0);
     const std::wstring log = d.LogText();
     EXPECT_NE(log.find(L"Unable to find definition of model \"nosuch\""), std::wstring::npos)

@@ -5,6 +5,7 @@
 // of the first passes, the held-off instance, the gate diodes at absurd bias
 // and the small-signal pass.
 #include "tests/devices/fet/mes/mes_test_deck.h"
+#include "tests/support/number_types.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,8 @@ using test_support::MesDeck;
 
 constexpr double kVt0 = 0.025864952917090102;
 
-template <class T> class MesLoadTest : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(MesLoadTest, NumberTypes);
+template <class T> using MesLoadTest = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(MesLoadTest, test_support::NumberTypes);
 
 struct ChannelModel {
     double beta = 2.5e-3, vto = -2, alpha = 2, lambda = 0.05, b = 0.3;

@@ -3,6 +3,7 @@
 // rd and rs, the state entries, the series conductances and the gate diode's
 // critical voltage; initial conditions and the off-flag clearing.
 #include "tests/devices/fet/mes/mes_test_deck.h"
+#include "tests/support/number_types.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,8 @@ using test_support::B64;
 using test_support::B80;
 using test_support::MesDeck;
 
-template <class T> class MesSetupTest : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(MesSetupTest, NumberTypes);
+template <class T> using MesSetupTest = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(MesSetupTest, test_support::NumberTypes);
 
 TEST(MesParams, TablesAndSetters) {
     EXPECT_EQ(std::wstring(MESmodelParams[2].name), L"vt0");

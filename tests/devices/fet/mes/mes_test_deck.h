@@ -59,13 +59,8 @@ template <class T> struct MesDeck : DeviceTestDeck<T, MESmodel<T>, MESinstance<T
 
     // Clears the matrix and right-hand side and runs the load on one worker.
     void Load() {
-        this->ClearMatrix();
         Ckt()->nonConvergence.store(0);
-        const std::int32_t type = kMesType;
-        const std::vector<DevicePair> pairs = Store().GatherPairs(&type, 1);
-        SolverWorker<T> worker;
-        worker.stride = 1;
-        MESload<T>(&pairs, Ckt(), &worker);
+        this->ClearAndLoad(&MESload<T>);
     }
     // Loads until the instances' stored voltages stop moving at the present
     // node voltages (the limiting needs a few passes from zero).

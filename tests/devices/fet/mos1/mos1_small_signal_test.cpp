@@ -5,6 +5,7 @@
 // the currents the stamps carry, and the convergence test compares terminal
 // currents over the old and new solutions.
 #include "tests/devices/fet/mos1/mos1_test_deck.h"
+#include "tests/support/matrix_values.h"
 
 #include <gtest/gtest.h>
 
@@ -41,12 +42,7 @@ public:
             if (n != 0 && std::find(nodes.begin(), nodes.end(), n) == nodes.end()) nodes.push_back(n);
         return nodes;
     }
-    void ClearMatrix() {
-        MatrixFrame<T>& m = *deck.Ckt()->matrix;
-        for (std::int32_t col = 1; col <= m.Size; ++col)
-            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol)
-                e->Real = e->Imag = 0;
-    }
+    void ClearMatrix() { test_support::ZeroMatrixValues(*deck.Ckt()->matrix); }
 };
 TYPED_TEST_SUITE(Mos1SmallSignalTest, Mos1NumberTypes);
 

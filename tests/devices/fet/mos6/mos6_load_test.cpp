@@ -5,6 +5,7 @@
 // which makes no internal node and so no series conductance.
 #include "engine/devices/fet/mos6/mos6_device.h"
 #include "tests/devices/fet/mos_shared/mos_test_deck.h"
+#include "tests/support/number_types.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,8 @@ using namespace tarvex::test_support;
 
 template <class T> using Mos6Deck = MosDeck<MOS6instance<T>, &MOS6setup<T>, &MOS6temp<T>, &MOS6load<T>>;
 
-template <class T> class Mos6LoadTest : public ::testing::Test {};
-using Mos6NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(Mos6LoadTest, Mos6NumberTypes);
+template <class T> using Mos6LoadTest = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(Mos6LoadTest, test_support::NumberTypes);
 
 TYPED_TEST(Mos6LoadTest, ParameterRowsAndDefaults) {
     Mos6Deck<TypeParam> d;

@@ -9,6 +9,7 @@
 // bits of a logarithm for each.
 #include "engine/devices/fet/mos1/mos1_records.h"
 #include "engine/devices/fet/mos_shared/mos_load_impl.h"
+#include "tests/support/number_types.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,8 @@
 namespace tarvex {
 namespace {
 
-template <class T> class MosJunctionMemoTest : public ::testing::Test {};
-using MosJunctionMemoTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(MosJunctionMemoTest, MosJunctionMemoTypes);
+template <class T> using MosJunctionMemoTest = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(MosJunctionMemoTest, test_support::NumberTypes);
 
 template <class R> bool MemoSameBits(R a, R b) {
     if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);

@@ -5,6 +5,7 @@
 #include "engine/devices/fet/mos_shared/mos_shared.h"
 #include "engine/netlist/models/model_types.h"
 #include "engine/netlist/subckt/hier_names.h"
+#include "tests/support/number_types.h"
 #include "tests/support/run_state.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +19,8 @@ namespace {
 
 using test_support::TestState;
 
-template <class T> class MosListingTest : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(MosListingTest, NumberTypes);
+template <class T> using MosListingTest = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(MosListingTest, test_support::NumberTypes);
 
 constexpr const wchar_t* kHeader = L"                        --- MOSFET Transistors ---\n";
 

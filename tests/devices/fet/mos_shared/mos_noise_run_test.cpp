@@ -6,6 +6,7 @@
 // channel noise of a p-channel device is that of its n-channel mirror, for
 // every level that shares the evaluation.
 #include "tests/support/deck_run_fixture.h"
+#include "tests/support/number_types.h"
 #include "tests/support/raw_reader.h"
 
 #include <gmock/gmock.h>
@@ -47,8 +48,7 @@ protected:
     }
 };
 
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(MosNoiseRun, NumberTypes);
+TYPED_TEST_SUITE(MosNoiseRun, test_support::NumberTypes);
 
 TYPED_TEST(MosNoiseRun, ReverseOperationGivesTheForwardNoise) {
     for (int nlev : {0, 1}) {

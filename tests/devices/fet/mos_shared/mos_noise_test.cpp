@@ -6,6 +6,7 @@
 #include "engine/circuit/noise_data.h"
 #include "engine/devices/fet/mos_shared/mos_shared.h"
 #include "tests/support/error_text.h"
+#include "tests/support/number_types.h"
 #include "tests/support/physical_constants.h"
 #include "tests/support/run_state.h"
 
@@ -23,9 +24,8 @@ using test_support::TestState;
 
 constexpr double kDefaultCox = 3.45314379969e-4;
 
-template <class T> class MosNoiseTest : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(MosNoiseTest, NumberTypes);
+template <class T> using MosNoiseTest = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(MosNoiseTest, test_support::NumberTypes);
 
 // Nodes 1 d, 2 d', 3 s, 4 s', 5 g, 6 g', 7 b, 8 b'. The adjoint solution gives
 // |V(d') - V(d)|^2 = 4, |V(s') - V(s)|^2 = 2 (complex), |V(g) - V(g')|^2 = 0.25,

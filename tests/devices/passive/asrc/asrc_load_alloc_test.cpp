@@ -9,6 +9,7 @@
 #include "engine/devices/registry/device_work_lists.h"
 #include "tests/devices/passive/asrc/asrc_load_fixture.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/number_types.h"
 
 #include <string>
 
@@ -18,8 +19,7 @@ using namespace tarvex::test_support;
 namespace {
 
 template <class T> class AsrcLoadAllocation : public ::testing::Test, public AsrcCircuit<T> {};
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(AsrcLoadAllocation, NumberTypes);
+TYPED_TEST_SUITE(AsrcLoadAllocation, test_support::NumberTypes);
 
 TYPED_TEST(AsrcLoadAllocation, ALoadPassAllocatesNothing) {
     this->Source(L"va", L"a", L"0", 0.7);

@@ -7,6 +7,7 @@
 #include "engine/core/sized_alloc.h"
 #include "engine/devices/passive/asrc/asrc_device.h"
 #include "engine/netlist/cards/card.h"
+#include "tests/support/matrix_values.h"
 #include "tests/support/passive_circuit.h"
 
 #include <cwchar>
@@ -36,43 +37,22 @@ template <class T> struct AsrcCircuit : PassiveCircuit<T> {
     // Set-ups and temperatures, then every solution value, states and vectors sized.
     void Ready() {
         ASRCsetup(ckt->matrix, ckt, &this->stateCount);
-        RESsetup(ckt->matrix, ckt, &this->stateCount);
-        VSRCsetup(ckt->matrix, ckt, &this->stateCount);
-        for (auto& s : ckt->states)
-            s.assign(static_cast<std::size_t>(this->stateCount), R(0));
-        NIreinit(*ckt);
-        REStemp(ckt);
-        VSRCtemp(ckt);
+        PassiveCircuit<T>::Setup();
         ASRCmaxTerms(ckt);
-    }
-
-    void SetVoltage(const wchar_t* node, double v) {
-        ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(node))] = static_cast<R>(v);
     }
 
     // Clears the matrix and right-hand side and loads the behavioural sources only.
     void LoadSources() {
-        MatrixFrame<T>& m = *ckt->matrix;
-        for (std::int32_t col = 1; col <= m.Size; ++col)
-            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol)
-                e->Real = e->Imag = 0;
+        ZeroMatrixValues(*ckt->matrix);
         std::fill(ckt->rhs.begin(), ckt->rhs.end(), R(0));
-        const std::int32_t type = kBehavioralSourceType;
-        const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
-        SolverWorker<T> worker;
-        worker.stride = 1;
-        ASRCload<T>(&pairs, ckt, &worker);
+        this->LoadSlot(kBehavioralSourceType, &ASRCload<T>);
     }
 
     // The convergence test over every behavioural source; true when it passed.
     bool Converged() {
         ckt->nonConvergence.store(0);
         ckt->CKTtroubleElt = 0;
-        const std::int32_t type = kBehavioralSourceType;
-        const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
-        SolverWorker<T> worker;
-        worker.stride = 1;
-        ASRCconvTest<T>(&pairs, ckt, &worker);
+        this->LoadSlot(kBehavioralSourceType, &ASRCconvTest<T>);
         return ckt->nonConvergence.load() == 0;
     }
 

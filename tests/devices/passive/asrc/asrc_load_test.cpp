@@ -8,6 +8,7 @@
 #include "engine/devices/passive/asrc/asrc_device.h"
 #include "tests/devices/passive/asrc/asrc_load_fixture.h"
 #include "tests/support/error_text.h"
+#include "tests/support/number_types.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,8 +25,7 @@ using ::testing::HasSubstr;
 namespace {
 
 template <class T> class AsrcLoad : public ::testing::Test, public AsrcCircuit<T> {};
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(AsrcLoad, NumberTypes);
+TYPED_TEST_SUITE(AsrcLoad, test_support::NumberTypes);
 
 // I = v(a)*v(b) at v(a) = 2, v(b) = 3: value 6, partials 3 and 2; the right-hand
 // side gets f - sum(df/dx * x) = 6 - 12 = -6, so the linear system stays exact

@@ -13,6 +13,7 @@
 #include "engine/netlist/cards/card_word_lists.h"
 #include "tests/support/card_list.h"
 #include "tests/support/error_text.h"
+#include "tests/support/number_types.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -69,8 +70,7 @@ using B64 = solver_traits::Binary64T;
 using B80 = solver_traits::Binary80T;
 
 template <class T> struct AsrcSetup : ::testing::Test { AsrcSetupCircuit<T> c; };
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(AsrcSetup, NumberTypes);
+TYPED_TEST_SUITE(AsrcSetup, test_support::NumberTypes);
 
 } // namespace
 

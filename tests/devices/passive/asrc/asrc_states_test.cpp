@@ -8,6 +8,7 @@
 #include "engine/expr/parse_tree.h"
 #include "engine/expr/state_functions.h"
 #include "tests/support/deck_run_fixture.h"
+#include "tests/support/number_types.h"
 #include "tests/support/raw_reader.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +24,8 @@ using namespace tarvex;
 
 namespace {
 
-template <class T> class AsrcStates : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(AsrcStates, NumberTypes);
+template <class T> using AsrcStates = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(AsrcStates, test_support::NumberTypes);
 
 template <class T> StateRecord<T> DelayRecord() {
     StateRecord<T> r;

@@ -11,6 +11,7 @@
 #include "tests/support/error_text.h"
 #include "tests/support/expect_rel.h"
 #include "tests/support/matrix_values.h"
+#include "tests/support/number_types.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -46,48 +47,21 @@ template <class T> struct CapCircuit : PassiveCircuit<T> {
             *CircuitDevices(ckt).ModelAt(CKTmodCrt(ckt, kCapacitorDeviceType, name, kNoModel)));
     }
 
-    void Setup() {
-        RESsetup(ckt->matrix, ckt, &this->stateCount);
-        VSRCsetup(ckt->matrix, ckt, &this->stateCount);
-        CAPsetup(ckt->matrix, ckt, &this->stateCount);
-        for (auto& s : ckt->states)
-            s.assign(static_cast<std::size_t>(this->stateCount), R(0));
-        NIreinit(*ckt);
-        REStemp(ckt);
-        VSRCtemp(ckt);
-        CAPtemp(ckt);
-    }
+    void Setup() { this->SetupWith(&CAPsetup<T>, &CAPtemp<T>); }
 
     // Clears and loads every device of the circuit.
     void Load() {
         PassiveCircuit<T>::Load();
-        const std::int32_t type = kCapacitorDeviceType;
-        const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
-        SolverWorker<T> worker;
-        worker.stride = 1;
-        CAPload<T>(&pairs, ckt, &worker);
+        this->LoadSlot(kCapacitorDeviceType, &CAPload<T>);
     }
 
-    // Backward Euler of step h.
-    void Transient(double h, std::uint32_t extra = 0) {
-        ckt->mode = MODETRAN | extra;
-        ckt->method = 1;
-        ckt->order = 1;
-        ckt->CKTag[0] = 1 / h;
-        ckt->CKTag[1] = -1 / h;
-    }
-
-    void SetVoltage(const wchar_t* node, double v) {
-        ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(node))] = static_cast<R>(v);
-    }
     R& State(const CAPinstance<T>& c, std::size_t k, int vector = 0) {
         return ckt->states[static_cast<std::size_t>(vector)][c.stateIndex + k];
     }
 };
 
-template <class T> class Capacitor : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(Capacitor, NumberTypes);
+template <class T> using Capacitor = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(Capacitor, test_support::NumberTypes);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "engine/circuit/circuit_run_options.h"
 #include "engine/devices/passive/cccs/cccs_device.h"
 #include "engine/devices/passive/ccvs/ccvs_device.h"
+#include "tests/support/number_types.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +19,8 @@ using tarvex::test_support::PassiveCircuit;
 
 namespace {
 
-template <class T> class CurrentControlled : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(CurrentControlled, NumberTypes);
+template <class T> using CurrentControlled = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(CurrentControlled, test_support::NumberTypes);
 
 template <class T> struct CurrentControlledCircuit : PassiveCircuit<T> {
     using R = typename T::Real;

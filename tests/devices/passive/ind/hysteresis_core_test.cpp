@@ -5,6 +5,7 @@
 #include "engine/devices/passive/ind/ind_core.h"
 #include "engine/devices/passive/ind/ind_records.h"
 #include "tests/support/error_text.h"
+#include "tests/support/number_types.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,7 @@ template <class T> struct HystCore : ::testing::Test {
     void SetUp() override { INDcoreSetup(here, L"l1"); }
 };
 
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(HystCore, NumberTypes);
+TYPED_TEST_SUITE(HystCore, test_support::NumberTypes);
 
 // K = 16 (0.44 / 0.1 - 1) = 54.4; at H = 0 both branches have the slope
 // Bs K / (Hc + K)^2 + mu0; without a gap Lcore(s) = N^2 A s / Lm = 10 s.

@@ -15,6 +15,7 @@
 #include "engine/run/run_reset.h"
 #include "tests/support/analysis_probe.h"
 #include "tests/support/card_list.h"
+#include "tests/support/number_types.h"
 #include "tests/support/op_deck_fixture.h"
 #include "tests/support/error_text.h"
 #include "tests/support/run_state.h"
@@ -138,8 +139,7 @@ protected:
     }
     std::uint32_t SetReal(const wchar_t* name, double v) { return Set(name, ParamVariant<T>(static_cast<R>(v))); }
 };
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(IndParam, NumberTypes);
+TYPED_TEST_SUITE(IndParam, test_support::NumberTypes);
 
 } // namespace
 

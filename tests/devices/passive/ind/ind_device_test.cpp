@@ -9,6 +9,7 @@
 #include "engine/devices/passive/ind/ind_device.h"
 #include "tests/support/error_text.h"
 #include "tests/support/expect_rel.h"
+#include "tests/support/number_types.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gmock/gmock.h>
@@ -38,39 +39,19 @@ template <class T> struct IndCircuit : PassiveCircuit<T> {
 
     void Setup() {
         INDchooseForm(ckt);
-        RESsetup(ckt->matrix, ckt, &this->stateCount);
-        VSRCsetup(ckt->matrix, ckt, &this->stateCount);
-        INDsetup(ckt->matrix, ckt, &this->stateCount);
-        for (auto& s : ckt->states)
-            s.assign(static_cast<std::size_t>(this->stateCount), R(0));
-        NIreinit(*ckt);
-        REStemp(ckt);
-        VSRCtemp(ckt);
-        INDtemp(ckt);
+        this->SetupWith(&INDsetup<T>, &INDtemp<T>);
     }
 
     // Clears, runs the flux update and loads every device.
     void Load() {
         PassiveCircuit<T>::Load();
         INDfluxUpdate<T>(ckt, nullptr, nullptr);
-        const std::int32_t type = kInductorType;
-        const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
-        SolverWorker<T> worker;
-        worker.stride = 1;
-        INDload<T>(&pairs, ckt, &worker);
+        this->LoadSlot(kInductorType, &INDload<T>);
     }
 
-    // Backward Euler of step h.
-    void Transient(double h, std::uint32_t extra = 0) {
-        ckt->mode = MODETRAN | extra;
-        ckt->method = 1;
-        ckt->order = 1;
-        ckt->CKTag[0] = 1 / h;
-        ckt->CKTag[1] = -1 / h;
+    void Set(std::vector<R>& v, std::int32_t at, double value) {
+        v[static_cast<std::size_t>(at)] = static_cast<R>(value);
     }
-
-    void Set(std::vector<R>& v, std::int32_t at, double value) { v[static_cast<std::size_t>(at)] = static_cast<R>(value); }
-    void SetVoltage(const wchar_t* node, double v) { Set(ckt->CKTrhsOld, this->Node(node), v); }
     R& State(const INDinstance<T>& l, int k, int vector = 0) {
         return ckt->states[static_cast<std::size_t>(vector)][static_cast<std::size_t>(l.state + k)];
     }
@@ -81,9 +62,8 @@ template <class T> struct IndCircuit : PassiveCircuit<T> {
     R Rhs(std::int32_t at) { return ckt->rhs[static_cast<std::size_t>(at)]; }
 };
 
-template <class T> class Inductor : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(Inductor, NumberTypes);
+template <class T> using Inductor = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(Inductor, test_support::NumberTypes);
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "tests/support/card_list.h"
 #include "tests/support/error_text.h"
 #include "tests/support/expect_rel.h"
+#include "tests/support/number_types.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,8 @@ using tarvex::test_support::RaisedBy;
 
 namespace {
 
-template <class T> class CurrentSource : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(CurrentSource, NumberTypes);
+template <class T> using CurrentSource = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(CurrentSource, test_support::NumberTypes);
 
 // A PassiveCircuit with current sources made through the device store.
 template <class T> struct IsrcCircuit : PassiveCircuit<T> {
@@ -43,18 +43,7 @@ template <class T> struct IsrcCircuit : PassiveCircuit<T> {
     }
     void LoadAll() {
         this->Load();
-        const std::vector<DevicePair> pairs = CircuitDevices(this->ckt).GatherPairs(&kCurrentSourceType, 1);
-        SolverWorker<T> worker;
-        worker.stride = 1;
-        ISRCload<T>(&pairs, this->ckt, &worker);
-    }
-    double V(const wchar_t* node) {
-        return static_cast<double>(this->ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(node))]);
-    }
-    // Previous solution with V(node) = v, everything else 0.
-    void Across(const wchar_t* node, double v) {
-        std::fill(this->ckt->CKTrhsOld.begin(), this->ckt->CKTrhsOld.end(), R(0));
-        this->ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(node))] = static_cast<R>(v);
+        this->LoadSlot(kCurrentSourceType, &ISRCload<T>);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "engine/expr/parse_tree.h"
 #include "tests/support/card_list.h"
 #include "tests/support/error_text.h"
+#include "tests/support/number_types.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -79,25 +80,17 @@ template <class T> struct NlcCircuit : PassiveCircuit<T> {
 
     void LoadNlc() {
         PassiveCircuit<T>::Load();
-        const std::int32_t type = kNLCDeviceType;
-        const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
-        SolverWorker<T> worker;
-        worker.stride = 1;
-        NLCload<T>(&pairs, ckt, &worker);
+        this->LoadSlot(kNLCDeviceType, &NLCload<T>);
     }
 
     R Imag(std::int32_t row, std::int32_t col) {
         MatrixElement<T>* e = spFindElement(*ckt->matrix, row, col);
         return e ? e->Imag : R(0);
     }
-    void SetVoltage(const wchar_t* node, double v) {
-        ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(node))] = static_cast<R>(v);
-    }
 };
 
 template <class T> class NlcDevice : public ::testing::Test, public NlcCircuit<T> {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(NlcDevice, NumberTypes);
+TYPED_TEST_SUITE(NlcDevice, test_support::NumberTypes);
 
 using B64 = solver_traits::Binary64T;
 using NlcCircuit64 = NlcCircuit<B64>;

@@ -5,6 +5,7 @@
 #include "engine/circuit/noise_data.h"
 #include "tests/support/error_text.h"
 #include "tests/support/expect_rel.h"
+#include "tests/support/number_types.h"
 #include "tests/support/passive_circuit.h"
 #include "tests/support/physical_constants.h"
 
@@ -20,9 +21,8 @@ using tarvex::test_support::RaisedBy;
 
 namespace {
 
-template <class T> class Resistor : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(Resistor, NumberTypes);
+template <class T> using Resistor = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(Resistor, test_support::NumberTypes);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "engine/devices/passive/pwl_values.h"
 #include "engine/netlist/elements/pwl_reader.h"
 #include "tests/devices/passive/real_lists.h"
+#include "tests/support/number_types.h"
 #include "tests/support/run_state.h"
 #include "tests/support/deck_folder.h"
 #include "tests/support/error_text.h"
@@ -19,9 +20,8 @@ using tarvex::test_support::LoggedState;
 
 namespace {
 
-template <class T> class PwlValues : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(PwlValues, NumberTypes);
+template <class T> using PwlValues = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(PwlValues, test_support::NumberTypes);
 
 template <class T> std::wstring CheckMessage(const std::vector<double>& c) {
     try {

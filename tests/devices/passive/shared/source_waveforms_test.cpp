@@ -4,6 +4,7 @@
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/passive/source_waveforms.h"
 #include "tests/devices/passive/real_lists.h"
+#include "tests/support/number_types.h"
 #include "tests/support/run_state.h"
 #include "tests/support/deck_folder.h"
 #include "tests/support/error_text.h"
@@ -20,9 +21,8 @@ using tarvex::test_support::LoggedState;
 
 namespace {
 
-template <class T> class Waveforms : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(Waveforms, NumberTypes);
+template <class T> using Waveforms = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(Waveforms, test_support::NumberTypes);
 
 struct ValueCase {
     int kind;

@@ -5,6 +5,7 @@
 #include "engine/core/solver_traits.h"
 #include "engine/devices/passive/transfer/impulse_direct.h"
 #include "tests/devices/passive/transfer/impulse_integral.h"
+#include "tests/support/number_types.h"
 
 #include <gtest/gtest.h>
 
@@ -72,9 +73,8 @@ TEST(ImpulseDirect, GroupDelayWrapsThePhaseStepOnlyInDouble) {
     EXPECT_EQ(GroupDelayBetween<B80>(0.0, 1.0, 5.0, 5.0), 0.0);
 }
 
-template <class T> class ImpulseDirectTyped : public ::testing::Test {};
-using NumberTypes = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(ImpulseDirectTyped, NumberTypes);
+template <class T> using ImpulseDirectTyped = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(ImpulseDirectTyped, test_support::NumberTypes);
 
 TYPED_TEST(ImpulseDirectTyped, FirstOrderLowPass) {
     const double tau = 1e-3, tstop = 10e-3;

@@ -7,8 +7,10 @@
 #include "engine/devices/passive/vcvs/vcvs_device.h"
 #include "tests/devices/passive/real_lists.h"
 #include "tests/support/card_list.h"
+#include "tests/support/controlled_source_circuit.h"
 #include "tests/support/error_text.h"
 #include "tests/support/expect_rel.h"
+#include "tests/support/number_types.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -18,56 +20,25 @@
 #include <vector>
 
 using namespace tarvex;
+using tarvex::test_support::ControlledSourceCircuit;
 using tarvex::test_support::ExpectRel;
 using tarvex::test_support::List;
 using tarvex::test_support::MakeDeck;
-using tarvex::test_support::PassiveCircuit;
 using tarvex::test_support::RaisedBy;
 
 namespace {
 
-template <class T> class VoltageControlledCurrentSource : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(VoltageControlledCurrentSource, NumberTypes);
+template <class T> using VoltageControlledCurrentSource = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(VoltageControlledCurrentSource, test_support::NumberTypes);
 
-template <class T> struct VccsCircuit : PassiveCircuit<T> {
-    using R = RealOf<T>;
-    VCCSinstance<T>& Vccs(const wchar_t* name, const wchar_t* a, const wchar_t* b, const wchar_t* ca,
-                          const wchar_t* cb) {
-        auto& s = static_cast<VCCSinstance<T>&>(*this->Element(kVccsType, L"G", name, a, b));
-        *s.Terminal(3) = this->Node(ca);
-        *s.Terminal(4) = this->Node(cb);
-        return s;
-    }
-    VCCSinstance<T>& Gain(VCCSinstance<T>& s, double gain) {
-        s.gain = static_cast<R>(gain);
-        s.given |= kVccsGainGiven;
-        return s;
-    }
-    void SetupAll() {
-        VCCSsetup(this->ckt->matrix, this->ckt, &this->stateCount);
-        this->Setup();
-    }
-    void LoadAll() {
-        this->Load();
-        const std::vector<DevicePair> pairs = CircuitDevices(this->ckt).GatherPairs(&kVccsType, 1);
-        SolverWorker<T> worker;
-        worker.stride = 1;
-        VCCSload<T>(&pairs, this->ckt, &worker);
-    }
-    double V(const wchar_t* node) {
-        return static_cast<double>(this->ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(node))]);
-    }
+template <class T>
+struct VccsCircuit : ControlledSourceCircuit<T, VCCSinstance<T>, kVccsType, kVccsGainGiven, L'G',
+                                             &VCCSsetup<T>, &VCCSload<T>> {
     double Entry(const wchar_t* row, const wchar_t* col) {
         return static_cast<double>(this->At(this->Node(row), this->Node(col)));
     }
     double Rhs(const wchar_t* node) {
         return static_cast<double>(this->ckt->rhs[static_cast<std::size_t>(this->Node(node))]);
-    }
-    // Previous solution with V(node) = v, everything else 0.
-    void Across(const wchar_t* node, double v) {
-        std::fill(this->ckt->CKTrhsOld.begin(), this->ckt->CKTrhsOld.end(), R(0));
-        this->ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(node))] = static_cast<R>(v);
     }
 };
 
@@ -83,7 +54,7 @@ TYPED_TEST(VoltageControlledCurrentSource, SquareLawOnEachSide) {
     for (const Case& k : {Case{1, 0.5, 0, 0}, Case{1, 1.5, 0.5, 2}, Case{1, 1, 0, 0}, Case{-1, 0.5, -0.5, 2},
                           Case{-1, 1.5, 0, 0}, Case{5, 3, 8, 8}, Case{-3, -1, -8, 8}}) {
         VccsCircuit<TypeParam> c;
-        auto& g1 = c.Gain(c.Vccs(L"g1", L"out", L"0", L"in", L"0"), 2);
+        auto& g1 = c.Gain(c.Controlled(L"g1", L"out", L"0", L"in", L"0"), 2);
         g1.dir = k.dir;
         g1.vto = 1;
         c.SetupAll();
@@ -97,7 +68,7 @@ TYPED_TEST(VoltageControlledCurrentSource, SquareLawOnEachSide) {
 // With dir set the table becomes the gain alone, whatever table was given.
 TYPED_TEST(VoltageControlledCurrentSource, SquareLawTakesTheGainAsItsTable) {
     VccsCircuit<TypeParam> c;
-    auto& g1 = c.Vccs(L"g1", L"a", L"0", L"in", L"0");
+    auto& g1 = c.Controlled(L"g1", L"a", L"0", L"in", L"0");
     g1.table = List<TypeParam>({0, 0, 1, 1});
     g1.given |= kVccsTableGiven;
     g1.dir = 1;
@@ -150,7 +121,7 @@ TYPED_TEST(VoltageControlledCurrentSource, CardValuesAndMessages) {
 
 TYPED_TEST(VoltageControlledCurrentSource, MissingTransconductanceStopsTheSetup) {
     VccsCircuit<TypeParam> c;
-    c.Vccs(L"g1", L"out", L"0", L"in", L"0");
+    c.Controlled(L"g1", L"out", L"0", L"in", L"0");
     EXPECT_EQ(RaisedBy([&] { c.SetupAll(); }), L"Missing value of transconductance for \"g1\"");
 }
 
@@ -160,7 +131,7 @@ TYPED_TEST(VoltageControlledCurrentSource, CurrentThroughTheSolver) {
     for (const double factor : {1.0, 0.5}) {
         VccsCircuit<TypeParam> c;
         c.Source(L"v1", L"in", L"0", 2);
-        auto& g1 = c.Gain(c.Vccs(L"g1", L"0", L"out", L"in", L"0"), 1e-3);
+        auto& g1 = c.Gain(c.Controlled(L"g1", L"0", L"out", L"in", L"0"), 1e-3);
         c.Resistor(L"r1", L"out", L"0", 2000);
         c.SetupAll();
         c.ckt->CKTgainFact = factor;
@@ -177,7 +148,7 @@ TYPED_TEST(VoltageControlledCurrentSource, CurrentThroughTheSolver) {
 // carries gm Vc - I at n+ and its opposite at n-.
 TYPED_TEST(VoltageControlledCurrentSource, TableStampsItsNewtonCompanion) {
     VccsCircuit<TypeParam> c;
-    auto& g1 = c.Vccs(L"g1", L"a", L"b", L"in", L"0");
+    auto& g1 = c.Controlled(L"g1", L"a", L"b", L"in", L"0");
     g1.table = List<TypeParam>({0, 0, 1, 1, 2, 4});
     g1.given |= kVccsTableGiven;
     c.Resistor(L"ra", L"a", L"0", 1);
@@ -200,8 +171,8 @@ TYPED_TEST(VoltageControlledCurrentSource, GminCurrentsShuntTheOutput) {
     c.ckt->CKToptFlags |= kCktGminCurrents;
     c.ckt->CKTgmin = 1e-9;
     c.Source(L"v1", L"in", L"0", 1);
-    auto& g1 = c.Gain(c.Vccs(L"g1", L"out", L"0", L"in", L"0"), 0);
-    auto& g2 = c.Gain(c.Vccs(L"g2", L"a", L"b", L"in", L"0"), 0);
+    auto& g1 = c.Gain(c.Controlled(L"g1", L"out", L"0", L"in", L"0"), 0);
+    auto& g2 = c.Gain(c.Controlled(L"g2", L"a", L"b", L"in", L"0"), 0);
     c.SetupAll();
     c.Across(L"out", 3);
     c.LoadAll();
@@ -216,8 +187,8 @@ TYPED_TEST(VoltageControlledCurrentSource, GminCurrentsShuntTheOutput) {
 
 TYPED_TEST(VoltageControlledCurrentSource, OperatingPointAndNodeQuestions) {
     VccsCircuit<TypeParam> c;
-    auto& plain = c.Gain(c.Vccs(L"g0", L"a", L"0", L"in", L"0"), 1);
-    auto& law = c.Gain(c.Vccs(L"g1", L"b", L"c", L"in", L"0"), 2);
+    auto& plain = c.Gain(c.Controlled(L"g0", L"a", L"0", L"in", L"0"), 1);
+    auto& law = c.Gain(c.Controlled(L"g1", L"b", L"c", L"in", L"0"), 2);
     law.dir = 1;
     law.vto = -1; // conducts at Vc = 0: 2 * 1^2 = 2 A, gm 4
     c.SetupAll();

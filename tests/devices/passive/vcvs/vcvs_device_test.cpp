@@ -7,8 +7,10 @@
 #include "engine/devices/passive/vcvs/vcvs_device.h"
 #include "tests/devices/passive/real_lists.h"
 #include "tests/support/card_list.h"
+#include "tests/support/controlled_source_circuit.h"
 #include "tests/support/error_text.h"
 #include "tests/support/expect_rel.h"
+#include "tests/support/number_types.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include <vector>
 
 using namespace tarvex;
+using tarvex::test_support::ControlledSourceCircuit;
 using tarvex::test_support::ExpectRel;
 using tarvex::test_support::List;
 using tarvex::test_support::MakeDeck;
@@ -27,45 +30,14 @@ using tarvex::test_support::RaisedBy;
 
 namespace {
 
-template <class T> class VoltageControlledVoltageSource : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(VoltageControlledVoltageSource, NumberTypes);
+template <class T> using VoltageControlledVoltageSource = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(VoltageControlledVoltageSource, test_support::NumberTypes);
 
-template <class T> struct VcvsCircuit : PassiveCircuit<T> {
-    using R = RealOf<T>;
-    VCVSinstance<T>& Vcvs(const wchar_t* name, const wchar_t* a, const wchar_t* b, const wchar_t* ca,
-                          const wchar_t* cb) {
-        auto& e = static_cast<VCVSinstance<T>&>(*this->Element(kVcvsType, L"E", name, a, b));
-        *e.Terminal(3) = this->Node(ca);
-        *e.Terminal(4) = this->Node(cb);
-        return e;
-    }
-    VCVSinstance<T>& Gain(VCVSinstance<T>& e, double gain) {
-        e.gain = static_cast<R>(gain);
-        e.given |= kVcvsGainGiven;
-        return e;
-    }
-    void SetupAll() {
-        VCVSsetup(this->ckt->matrix, this->ckt, &this->stateCount);
-        this->Setup();
-    }
-    void LoadAll() {
-        this->Load();
-        const std::vector<DevicePair> pairs = CircuitDevices(this->ckt).GatherPairs(&kVcvsType, 1);
-        SolverWorker<T> worker;
-        worker.stride = 1;
-        VCVSload<T>(&pairs, this->ckt, &worker);
-    }
-    double V(const wchar_t* node) {
-        return static_cast<double>(this->ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(node))]);
-    }
+template <class T>
+struct VcvsCircuit : ControlledSourceCircuit<T, VCVSinstance<T>, kVcvsType, kVcvsGainGiven, L'E',
+                                             &VCVSsetup<T>, &VCVSload<T>> {
     double At(std::int32_t row, const wchar_t* col) {
         return static_cast<double>(PassiveCircuit<T>::At(row, this->Node(col)));
-    }
-    // Previous solution with V(node) = v, everything else 0.
-    void Across(const wchar_t* node, double v) {
-        std::fill(this->ckt->CKTrhsOld.begin(), this->ckt->CKTrhsOld.end(), R(0));
-        this->ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(node))] = static_cast<R>(v);
     }
 };
 
@@ -210,7 +182,7 @@ TYPED_TEST(VoltageControlledVoltageSource, TableWhoseXDoNotAscendIsKeptAsWritten
 
 TYPED_TEST(VoltageControlledVoltageSource, MissingGainStopsTheSetup) {
     VcvsCircuit<TypeParam> c;
-    c.Vcvs(L"e1", L"out", L"0", L"in", L"0");
+    c.Controlled(L"e1", L"out", L"0", L"in", L"0");
     EXPECT_EQ(RaisedBy([&] { c.SetupAll(); }), L"e1: Missing gain value");
 }
 
@@ -219,7 +191,7 @@ TYPED_TEST(VoltageControlledVoltageSource, MissingGainStopsTheSetup) {
 TYPED_TEST(VoltageControlledVoltageSource, GainDrivesTheOutputThroughTheSolver) {
     VcvsCircuit<TypeParam> c;
     c.Source(L"v1", L"in", L"0", 1.5);
-    auto& e1 = c.Gain(c.Vcvs(L"e1", L"out", L"0", L"in", L"0"), 2);
+    auto& e1 = c.Gain(c.Controlled(L"e1", L"out", L"0", L"in", L"0"), 2);
     c.Resistor(L"r1", L"out", L"0", 1000);
     c.SetupAll();
     c.LoadAll();
@@ -241,8 +213,8 @@ TYPED_TEST(VoltageControlledVoltageSource, LimitResistanceOnTheBranchDiagonal) {
         VcvsCircuit<TypeParam> c;
         c.g.thevlim = k.thevlim;
         c.g.floatthevlim = k.floatthevlim;
-        auto& grounded = c.Gain(c.Vcvs(L"e1", L"a", L"0", L"in", L"0"), 1);
-        auto& floating = c.Gain(c.Vcvs(L"e2", L"b", L"c", L"in", L"0"), 1);
+        auto& grounded = c.Gain(c.Controlled(L"e1", L"a", L"0", L"in", L"0"), 1);
+        auto& floating = c.Gain(c.Controlled(L"e2", L"b", L"c", L"in", L"0"), 1);
         c.SetupAll();
         c.LoadAll();
         for (auto [e, want] : {std::pair{&grounded, k.grounded}, std::pair{&floating, k.floating}}) {
@@ -259,8 +231,8 @@ TYPED_TEST(VoltageControlledVoltageSource, LimitResistanceOnTheBranchDiagonal) {
 // Source stepping scales the plain gain; the table's output and slope stay.
 TYPED_TEST(VoltageControlledVoltageSource, GainFactorScalesPlainGainsOnly) {
     VcvsCircuit<TypeParam> c;
-    auto& plain = c.Gain(c.Vcvs(L"e1", L"a", L"0", L"in", L"0"), 4);
-    auto& table = c.Vcvs(L"e2", L"b", L"0", L"in", L"0");
+    auto& plain = c.Gain(c.Controlled(L"e1", L"a", L"0", L"in", L"0"), 4);
+    auto& table = c.Controlled(L"e2", L"b", L"0", L"in", L"0");
     table.table = List<TypeParam>({-1, 1, 1, 5});
     table.given |= kVcvsTableGiven;
     c.SetupAll();
@@ -279,7 +251,7 @@ TYPED_TEST(VoltageControlledVoltageSource, GainFactorScalesPlainGainsOnly) {
 // A controlled source may ask for the branch before the E's own set-up, which then keeps it.
 TYPED_TEST(VoltageControlledVoltageSource, BranchAskedForBeforeSetupIsKept) {
     VcvsCircuit<TypeParam> c;
-    auto& e1 = c.Gain(c.Vcvs(L"e1", L"out", L"0", L"in", L"0"), 1);
+    auto& e1 = c.Gain(c.Controlled(L"e1", L"out", L"0", L"in", L"0"), 1);
     EXPECT_EQ(VCVSfindBranch(c.ckt, L"e2", 2), 0u);
     const std::uint32_t branch = VCVSfindBranch(c.ckt, L"e1", 2);
     ASSERT_NE(branch, 0u);
@@ -297,10 +269,10 @@ TYPED_TEST(VoltageControlledVoltageSource, OperatingPointQuestions) {
     for (const Case& k :
          {Case{{-1, -2, 1, 2}, false, 2}, Case{{-1, 0, 1, 2}, true, 1}, Case{{1, 1, 2, 3}, true, 0}}) {
         VcvsCircuit<TypeParam> c;
-        auto& plain = c.Gain(c.Vcvs(L"e0", L"a", L"0", L"in", L"0"), 5);
+        auto& plain = c.Gain(c.Controlled(L"e0", L"a", L"0", L"in", L"0"), 5);
         EXPECT_FALSE(VCVSnonlinear(c.ckt));
         EXPECT_FALSE(VCVShasOffset(c.ckt));
-        auto& e = c.Vcvs(L"e1", L"b", L"0", L"in", L"0");
+        auto& e = c.Controlled(L"e1", L"b", L"0", L"in", L"0");
         e.table = List<TypeParam>(k.table);
         e.given |= kVcvsTableGiven;
         EXPECT_TRUE(VCVSnonlinear(c.ckt));

@@ -9,6 +9,7 @@
 #include "tests/support/error_text.h"
 #include "tests/support/deck_folder.h"
 #include "tests/support/expect_rel.h"
+#include "tests/support/number_types.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -27,9 +28,8 @@ using tarvex::test_support::RaisedBy;
 
 namespace {
 
-template <class T> class VoltageSource : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(VoltageSource, NumberTypes);
+template <class T> using VoltageSource = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(VoltageSource, test_support::NumberTypes);
 
 void ExpectTimes(const std::vector<double>& got, const std::vector<double>& want) {
     ASSERT_EQ(got.size(), want.size());

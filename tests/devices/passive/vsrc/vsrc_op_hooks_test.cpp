@@ -4,6 +4,7 @@
 #include "engine/devices/passive/vsrc/vsrc_op_hooks.h"
 
 #include "engine/devices/passive/source_waveforms.h"
+#include "tests/support/number_types.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,8 @@ using tarvex::test_support::PassiveCircuit;
 
 namespace {
 
-template <class T> class VoltageSourceAtOp : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(VoltageSourceAtOp, NumberTypes);
+template <class T> using VoltageSourceAtOp = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(VoltageSourceAtOp, test_support::NumberTypes);
 
 struct Case {
     const char* what;

@@ -11,6 +11,7 @@
 #include "engine/netlist/elements/element_dispatch_readers.h"
 #include "engine/netlist/nodes/node_name_table.h"
 #include "tests/support/error_text.h"
+#include "tests/support/number_types.h"
 #include "tests/support/run_state.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +26,8 @@ using tarvex::test_support::TestState;
 
 namespace {
 
-template <class T> class OdevTexts : public ::testing::Test {};
-using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
-TYPED_TEST_SUITE(OdevTexts, NumberTypes);
+template <class T> using OdevTexts = test_support::EachNumberType<T>;
+TYPED_TEST_SUITE(OdevTexts, test_support::NumberTypes);
 
 // Terminals: output out, supplies vp and vn, inputs inp and inm.
 template <class T> std::array<std::wstring, 2> Texts(double gm1, double gm2, double ibias) {

@@ -46,12 +46,8 @@ template <class T> struct TvDeck : test_support::DeviceTestDeck<T, TVmodel<T>, T
         return this->Store().GatherPairs(&type, 1);
     }
     void Load(std::uint32_t mode) {
-        this->ClearMatrix();
         this->Ckt()->mode = mode;
-        const std::vector<DevicePair> pairs = Pairs();
-        SolverWorker<T> worker;
-        worker.stride = 1;
-        TVload<T>(&pairs, this->Ckt(), &worker);
+        this->ClearAndLoad(&TVload<T>);
     }
     // The truncation slot's limit, starting from `limit`.
     double Trunc(double limit) {
@@ -63,10 +59,7 @@ template <class T> struct TvDeck : test_support::DeviceTestDeck<T, TVmodel<T>, T
     }
     std::uint32_t ConvTest() {
         this->Ckt()->nonConvergence.store(0);
-        const std::vector<DevicePair> pairs = Pairs();
-        SolverWorker<T> worker;
-        worker.stride = 1;
-        TVconvTest<T>(&pairs, this->Ckt(), &worker);
+        this->RunSlot(&TVconvTest<T>);
         return this->Ckt()->nonConvergence.load();
     }
     typename T::Real& V(const wchar_t* node) {

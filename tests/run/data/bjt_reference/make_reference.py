@@ -1,20 +1,8 @@
 #!/usr/bin/env python3
-"""Writes reference.txt: the reference numbers of the bipolar transistor decks
-beside this script, computed by Debian's ngspice run as a black box
-(`ngspice -b -r`).
-
-The decks are the ones the tests run. ngspice reads a copy whose temperatures
-are scaled to make up for its other physical constants (see scaled_celsius in
-../ngspice_reference.py; it ignores the options it does not know) and writes a
-binary waveform file, which this script reads. Every line of reference.txt is
-
-    <case> <quantity> <abscissa> <value>
-
-with the abscissa 0 for an operating point, else the sweep value (V), the
-frequency (Hz) or the time (s), and the value with 10 significant digits.
-Quantities are trace names as this program writes them: V(node), I(source);
-an AC trace gives mag(trace) and ph(trace) (degrees). Transient traces are
-interpolated linearly onto the listed times.
+"""Writes reference.txt: the reference numbers of the bipolar transistor decks the tests
+run, beside this script, from Debian's ngspice run as a black box (`ngspice -b -r`)
+on copies with scaled temperatures; ../ngspice_reference.py makes the copies,
+reads ngspice's waveform files and gives the lines of reference.txt.
 
 Standard library only. Usage: make_reference.py [--ngspice PATH] [--keep DIR]
 """
@@ -24,7 +12,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # importing the shared module must not leave a cache beside the decks
 sys.path.insert(0, os.path.dirname(HERE))
-from ngspice_reference import deck_case_runner, reference_main  # noqa: E402
+from ngspice_reference import deck_reference_main  # noqa: E402
 
 # (case, kind, traces); the deck is <case>.cir
 CASES = [
@@ -43,8 +31,6 @@ CASES = [
 TRAN_TIMES = [k * 5e-10 for k in range(1, 121)]
 
 
-run_case = deck_case_runner(HERE, TRAN_TIMES)
-
-
 if __name__ == "__main__":
-    sys.exit(reference_main(sys.argv[1:], __doc__, HERE, "Bipolar transistor reference numbers", CASES, run_case))
+    sys.exit(deck_reference_main(sys.argv[1:], __doc__, HERE, "Bipolar transistor reference numbers", CASES,
+                                 TRAN_TIMES))

@@ -28,7 +28,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # importing the shared modules must not leave a cache beside the decks
 sys.path.insert(0, os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "mos1_reference"))
-from ngspice_reference import deck_case_runner, reference_main  # noqa: E402
+from ngspice_reference import deck_reference_main  # noqa: E402
 from make_reference import mean_period  # noqa: E402
 
 DC_TRACES = ["I(vd)", "I(edp)", "I(vb)", "I(vbp)"]
@@ -52,10 +52,6 @@ SKIP_CROSSINGS = 2
 HALF_SUPPLY = 1.65
 
 
-run_case = deck_case_runner(
-    HERE, scale=False, period=lambda times, values: mean_period(times, values, HALF_SUPPLY, SKIP_CROSSINGS)
-)
-
-
 if __name__ == "__main__":
-    sys.exit(reference_main(sys.argv[1:], __doc__, HERE, "BSIM3 reference numbers", CASES, run_case))
+    sys.exit(deck_reference_main(sys.argv[1:], __doc__, HERE, "BSIM3 reference numbers", CASES, scale=False,
+                                 period=lambda times, values: mean_period(times, values, HALF_SUPPLY, SKIP_CROSSINGS)))

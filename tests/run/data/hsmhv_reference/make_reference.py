@@ -29,7 +29,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # importing the shared module must not leave a cache beside the decks
 sys.path.insert(0, os.path.dirname(HERE))
-from ngspice_reference import deck_case_runner, reference_main  # noqa: E402
+from ngspice_reference import deck_reference_main  # noqa: E402
 
 # (case, kind, traces); the deck is <case>.cir
 CASES = [
@@ -45,8 +45,6 @@ CASES = [
 HALF_BRIDGE_TIMES = [t * 1e-9 for t in (100, 200, 350, 450, 600, 700, 850, 950)]
 
 
-run_case = deck_case_runner(HERE, HALF_BRIDGE_TIMES, scale=False)
-
-
 if __name__ == "__main__":
-    sys.exit(reference_main(sys.argv[1:], __doc__, HERE, "HiSIM-HV reference numbers", CASES, run_case))
+    sys.exit(deck_reference_main(sys.argv[1:], __doc__, HERE, "HiSIM-HV reference numbers", CASES, HALF_BRIDGE_TIMES,
+                                 scale=False))

@@ -18,7 +18,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # importing the shared module must not leave a cache beside the decks
 sys.path.insert(0, os.path.dirname(HERE))
-from ngspice_reference import deck_case_runner, reference_main  # noqa: E402
+from ngspice_reference import deck_reference_main  # noqa: E402
 
 # (case, kind, traces); the deck is <case>.cir
 CASES = [
@@ -30,8 +30,6 @@ CASES = [
 TRAN_TIMES = [k * 2.5e-7 for k in range(1, 241)]
 
 
-run_case = deck_case_runner(HERE, TRAN_TIMES)
-
-
 if __name__ == "__main__":
-    sys.exit(reference_main(sys.argv[1:], __doc__, HERE, "Voltage-controlled switch reference numbers", CASES, run_case))
+    sys.exit(deck_reference_main(sys.argv[1:], __doc__, HERE, "Voltage-controlled switch reference numbers", CASES,
+                                 TRAN_TIMES))
