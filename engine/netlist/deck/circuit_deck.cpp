@@ -1,4 +1,4 @@
-// Teardown of a pass's parsed deck.
+// Release and teardown of a pass's parsed deck.
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/netlist/deck/circuit_deck.h"
 
@@ -20,6 +20,13 @@ template <class T> CircuitDeck<T>::~CircuitDeck() {
     FreeCardList(cards);
     FreeCardList(optionCards);
     FreeStringList(outputRequests);
+}
+
+template <class T> void CircuitDeck<T>::ReleaseParseState() {
+    parseTables.reset();
+    if (!cards) return;
+    FreeCardList(cards->next);
+    cards->next = nullptr;
 }
 
 TARVEX_INSTANTIATE_CLASS(CircuitDeck)
