@@ -3,6 +3,7 @@
 #include "engine/netlist/deck/circuit_deck.h"
 
 #include "engine/circuit/task_job.h"
+#include "engine/core/sized_alloc.h"
 #include "engine/core/solver_traits.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/cards/word_list.h"
@@ -23,10 +24,17 @@ template <class T> CircuitDeck<T>::~CircuitDeck() {
 }
 
 template <class T> void CircuitDeck<T>::ReleaseParseState() {
+    // Handing pages back costs some microseconds and the faults of using them
+    // again: worth it for the megabytes of a large deck, not for every pass of a
+    // stepped small one.
+    constexpr std::size_t kReturnPagesFromNames = 1u << 16;
+    const bool large = parseTables && parseTables->nodeNames.size() >= kReturnPagesFromNames;
     parseTables.reset();
-    if (!cards) return;
-    FreeCardList(cards->next);
-    cards->next = nullptr;
+    if (cards) {
+        FreeCardList(cards->next);
+        cards->next = nullptr;
+    }
+    if (large) ReturnFreedPages();
 }
 
 TARVEX_INSTANTIATE_CLASS(CircuitDeck)
