@@ -27,7 +27,7 @@ template <class T> void CircuitDeck<T>::ReleaseParseState() {
     // Handing pages back costs some microseconds and the faults of using them
     // again: worth it for the megabytes of a large deck, not for every pass of a
     // stepped small one.
-    constexpr std::size_t kReturnPagesFromNames = 1u << 16;
+    constexpr std::size_t kReturnPagesFromNames = 1u << 18;
     const bool large = parseTables && parseTables->nodeNames.size() >= kReturnPagesFromNames;
     parseTables.reset();
     if (cards) {
