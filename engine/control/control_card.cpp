@@ -153,7 +153,6 @@ template <class T> void ReadNoiseCard(ControlCardReader<T>& r, std::shared_ptr<T
     const CKTnode<T>* ref = r.At(L')') ? r.Ground() : r.ExistingNode(r.PlainToken(), kUnknownNode);
     r.Set(kNoise, job.get(), L"outputref", NodeValue<T>(ref));
     std::wstring input = r.Token();
-    r.RememberName(input);
     r.Set(kNoise, job.get(), L"input", TextValue<T>(std::move(input)));
     if (r.AtEnd()) RaiseTarvexErrorStr(kKeywordExpected, kNoiseSyntax);
     ReadFrequencySweep(r, kNoise, job.get(), kNoiseSyntax);
@@ -183,7 +182,6 @@ template <class T> void ReadDcCard(ControlCardReader<T>& r, std::shared_ptr<TSKt
         if (name.empty() || !IsNameStart(name[0]))
             RaiseTarvexErrorStrStr(L"{:s}\n   \"{:s}\" is not the name of an independent source or \"temp\".",
                                    kDcSyntax, name);
-        r.RememberName(name);
         r.Set(kDc, job.get(), keyword(L"name"), TextValue<T>(name));
         if (StartsWithListKeyword(r.Cursor())) {
             r.Token();
@@ -223,14 +221,12 @@ template <class T> void ReadTfCard(ControlCardReader<T>& r, std::shared_ptr<TSKt
         }
     } else if (kind == L"i") {
         std::wstring source = r.PlainToken();
-        r.RememberName(source);
         r.Set(kTf, job.get(), L"outsrc", TextValue<T>(std::move(source)));
     } else {
         r.Message(L"Syntax error: voltage or current expected.\n");
         return;
     }
     std::wstring input = r.Token();
-    r.RememberName(input);
     r.Set(kTf, job.get(), L"insrc", TextValue<T>(std::move(input)));
 }
 
@@ -269,11 +265,9 @@ template <class T> void ReadNetCard(ControlCardReader<T>& r) {
         }
         impedances(rin, rout);
         const std::wstring source = r.Token();
-        r.RememberName(source);
         NETaddStatement<T>(source, out, ref, L"", g, rin, rout);
     } else if (kind == L"i") {
         const std::wstring element = r.PlainToken();
-        r.RememberName(element);
         if (!r.At(L')')) {
             r.Message(kNetSyntaxI);
             return;
@@ -283,7 +277,6 @@ template <class T> void ReadNetCard(ControlCardReader<T>& r) {
             r.Message(kNetSyntaxI);
             return;
         }
-        r.RememberName(source);
         impedances(rin, rout);
         NETaddStatement<T>(source, L"", L"", element, g, rin, rout);
     } else if (kind[0] == L'v' || kind[0] == L'i') {

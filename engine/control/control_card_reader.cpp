@@ -81,10 +81,6 @@ CKTnode<T>* ControlCardReader<T>::ExistingNode(const std::wstring& name, std::ws
     return node;
 }
 
-template <class T> void ControlCardReader<T>::RememberName(const std::wstring& name) {
-    RememberInstanceName(name, m_tables.elementNames);
-}
-
 template <class T>
 void ControlCardReader<T>::Set(std::int32_t number, JOB* job, std::wstring_view keyword,
                                ParamVariant<T> value) {

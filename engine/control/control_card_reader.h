@@ -52,8 +52,6 @@ public:
     // The record of a node name that some card already used; a name new to the
     // table raises `format` with the name.
     CKTnode<T>* ExistingNode(const std::wstring& name, std::wstring_view format);
-    // Enters an element name into the parse's set of names.
-    void RememberName(const std::wstring& name);
 
     // Sets the parameter `keyword` of the analysis `number` on the job; an unknown
     // keyword is reported in the card's messages.

@@ -18,6 +18,7 @@
 #include "engine/core/thread_timing.h"
 #include "engine/devices/registry/analysis_descriptor.h"
 #include "engine/devices/registry/circuit_temperature.h"
+#include "engine/netlist/deck/circuit_deck.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <fmt/xchar.h>
@@ -187,6 +188,7 @@ template <class T> AnalysisFunction<T> CKTdoJob(CKTcircuit<T>* ckt, std::shared_
     ShowPhase(g, L"Initializing circuit matrix...");
     if (type == 6 || type == 1) ckt->CKTsetupMode = 4;
     CKTsetup(ckt);
+    if (g.circuitDeck) g.circuitDeck->ReleaseParseState();
     ShowPhase(g, L"Initializing circuit elements for temperature...");
     CKTtemp(ckt);
     ShowPhase(g, L"Starting analysis run...");

@@ -9,6 +9,10 @@
 #include <cwchar>
 #include <new>
 
+// jemalloc's control entry, when the program links it; null under any other allocator.
+extern "C" int mallctl(const char* name, void* oldValue, std::size_t* oldLength, void* newValue,
+                       std::size_t newLength) __attribute__((weak));
+
 namespace tarvex {
 
 std::function<void(std::size_t)> OutOfMemoryHandler;
@@ -106,5 +110,10 @@ void SizedFree(void* p) {
 }
 
 std::size_t SizedBlockSize(const void* p) { return p ? static_cast<std::size_t>(*SizeOf(p)) : 0; }
+
+void ReturnFreedPages() noexcept {
+    // 4096 addresses every arena at once.
+    if (mallctl) mallctl("arena.4096.purge", nullptr, nullptr, nullptr, 0);
+}
 
 } // namespace tarvex

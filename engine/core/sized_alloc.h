@@ -26,6 +26,10 @@ wchar_t* SizedWcsdupOrNull(const wchar_t* text);
 void SizedFree(void* p);
 // Usable size in bytes of a sized block (0 for null).
 std::size_t SizedBlockSize(const void* p);
+// Gives the pages of freed blocks back to the system at once, where the program
+// allocates through jemalloc (which otherwise keeps them for seconds and counts
+// them in the process's size); does nothing under any other allocator.
+void ReturnFreedPages() noexcept;
 
 template <class T> void DeleteVirtual(T* object) { delete object; }
 

@@ -75,14 +75,15 @@ template <class T> struct PlotVector {
     std::wstring name;
     std::uint32_t kind = 0;
     std::uint32_t valueIndex = 0;
-    // Device quantities.
+    // Device quantities. The type and the leg are short, and the node sits
+    // beside them, so that a plot of millions of vectors keeps 88 bytes a record.
     GENinstance* instance = nullptr;
-    std::int32_t deviceType = -1;
-    std::int32_t leg = -1;
-    DeviceValueFn<T> value = nullptr;          // real current or voltage quantity
-    DeviceComplexFn<T> complexValue = nullptr; // complex current
+    std::int16_t deviceType = -1;
+    std::int16_t leg = -1;
     // Subcircuit voltages; the pin's node of a port current.
     std::uint32_t node = 0;
+    DeviceValueFn<T> value = nullptr;          // real current or voltage quantity
+    DeviceComplexFn<T> complexValue = nullptr; // complex current
     double tolerance = 1e-6;
     // Port currents only; every other vector leaves it empty, so that a plot of a
     // million node voltages and device currents does not carry a port's terms

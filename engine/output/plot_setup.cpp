@@ -106,8 +106,8 @@ void AddPlotVector(RunDesc<T>& plot, std::wstring name, std::uint32_t kind, std:
         const DeviceDescriptor<T>* d = DeviceDescriptorTable<T>()[static_cast<std::size_t>(device->type)];
         const LegEntry<T>& entry = d->legs[static_cast<std::size_t>(leg)];
         v.instance = device->instance;
-        v.deviceType = device->type;
-        v.leg = leg;
+        v.deviceType = static_cast<std::int16_t>(device->type);
+        v.leg = static_cast<std::int16_t>(leg);
         if (kind & kVecDeviceCurrent) {
             if (plot.flags & kPlotComplex)
                 v.complexValue = entry.acCurrent;

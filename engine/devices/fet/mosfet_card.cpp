@@ -112,7 +112,6 @@ template <class T> InstanceHandle ParseMosfetCard(CKTcircuit<T>* ckt, ParseTable
 
     std::wstring name;
     NextCardToken(&name, &cur, true, nullptr);
-    RememberInstanceName(name, tables.elementNames);
     if (hidden) AddToHiddenList(g, name);
 
     std::array<MosTerminal<T>, 8> t{}; // 1 drain, 2 gate, 3 source, 4 bulk, 5-7 extra nodes
@@ -171,8 +170,6 @@ template <class T> InstanceHandle ParseMosfetCard(CKTcircuit<T>* ckt, ParseTable
                 LookUpNode(ckt, tables, hidden, t[k]);
         }
     }
-
-    if (!modelToken.empty()) RememberInstanceName(modelToken, tables.elementNames);
 
     std::int32_t type = kMos1Type;
     ModelHandle handle = kNoModel;

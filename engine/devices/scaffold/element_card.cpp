@@ -54,11 +54,10 @@ ModelHandle CardDefaultModel(CKTcircuit<T>* ckt, ParseTables<T>& tables, const D
 }
 
 template <class T>
-std::wstring ReadElementName(CKTcircuit<T>* ckt, ParseTables<T>& tables, const Card* card,
+std::wstring ReadElementName(CKTcircuit<T>* ckt, ParseTables<T>&, const Card* card,
                              const wchar_t** cur) {
     std::wstring name;
     NextCardToken(&name, cur, true, nullptr);
-    RememberInstanceName(name, tables.elementNames);
     if (card->origin != 0) AddToSaveList(OwnerOf(ckt), name.data(), name.size());
     return name;
 }
@@ -122,11 +121,10 @@ void ReadTrailingParams(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, 
 }
 
 template <class T>
-std::wstring ReadModelName(ParseTables<T>& tables, const wchar_t** cur, const std::wstring& name) {
+std::wstring ReadModelName(ParseTables<T>&, const wchar_t** cur, const std::wstring& name) {
     std::wstring modelName;
     NextCardToken(&modelName, cur, true, nullptr);
     RequireCardToken(modelName, L"Missing model value for {:s}", name);
-    RememberInstanceName(modelName, tables.elementNames);
     return modelName;
 }
 

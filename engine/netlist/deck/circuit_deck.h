@@ -1,7 +1,8 @@
 // The parsed deck of the current pass: it owns the pass's circuit, its parse
 // tables, tasks, jobs, card lists, parsed option entries and `.savebias`
-// requests until the pass teardown. The circuit is destroyed before the
-// parse tables, whose node map points into the circuit's node table.
+// requests until the pass teardown (the parse tables and the element cards go
+// after the set-up). The circuit is destroyed before the parse tables, whose
+// node map points into the circuit's node table.
 #pragma once
 
 #include "engine/circuit/circuit.h"
@@ -25,6 +26,11 @@ template <class T> struct CircuitDeck {
     CircuitDeck(const CircuitDeck&) = delete;
     CircuitDeck& operator=(const CircuitDeck&) = delete;
     ~CircuitDeck();
+
+    // Frees what only the parse and the set-up read, once the circuit is set up:
+    // the name tables and every card after the title. Of a large deck they are
+    // a good part of the run's memory, and the analysis builds its plot next.
+    void ReleaseParseState();
 
     std::wstring title;
     CKTcircuit<T>* circuit = nullptr;

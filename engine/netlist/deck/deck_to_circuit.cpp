@@ -29,7 +29,6 @@ template <class T> void if_inpdeck(SolverGlobals<T>& g, Card* deck) {
     CircuitDeck<T>& cd = *g.circuitDeck;
 
     cd.parseTables = std::make_unique<ParseTables<T>>();
-    cd.parseTables->elementNames.max_load_factor(1.0f);
     cd.parseTables->nodeNames.max_load_factor(1.0f);
     ParseTables<T>& tables = *cd.parseTables;
 

@@ -213,7 +213,7 @@ template <class T> std::array<std::uint32_t, 256> PreScanDeck(SolverGlobals<T>& 
 
 // Every type read from a letter may get that many instances; the store
 // makes room for them once instead of growing record by record.
-// The name tables are sized the same way: about one new node per element.
+// The node-name table is sized the same way: about one new node per element.
 template <class T>
 void MakeRoomForElements(CKTcircuit<T>* ckt, ParseTables<T>& tables,
                          const std::array<std::uint32_t, 256>& cardsPerLetter) {
@@ -224,7 +224,6 @@ void MakeRoomForElements(CKTcircuit<T>* ckt, ParseTables<T>& tables,
     }
     for (wchar_t ch = L'A'; ch <= L'Z'; ++ch)
         elementCards += cardsPerLetter[static_cast<std::size_t>(ch)];
-    tables.elementNames.reserve(tables.elementNames.size() + elementCards);
     tables.nodeNames.reserve(tables.nodeNames.size() + elementCards);
 }
 

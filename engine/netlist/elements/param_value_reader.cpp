@@ -54,7 +54,6 @@ void ReadParamValue(ParamVariant<T>& result, SolverGlobals<T>& g, CKTcircuit<T>*
     case kParamInstanceName: {
         std::wstring word;
         NextCardToken(&word, cursor, false, nullptr);
-        RememberInstanceName(word, tables.elementNames);
         result = std::move(word);
         return;
     }

@@ -50,13 +50,12 @@ void AddModelDefinition(SolverGlobalsCommon& g, std::wstring_view name, std::wst
     list.Add(std::move(d));
 }
 
-template <class T> void ParseModelCard(CKTcircuit<T>* ckt, Card* card, ParseTables<T>& tables) {
+template <class T> void ParseModelCard(CKTcircuit<T>* ckt, Card* card, ParseTables<T>&) {
     SolverGlobals<T>& g = OwnerOf(ckt);
     const wchar_t* cursor = card->text;
     std::wstring keyword, name, type;
     NextCardToken(&keyword, &cursor, true, nullptr);
     NextCardToken(&name, &cursor, true, nullptr);
-    RememberInstanceName(name, tables.elementNames);
     NextCardToken(&type, &cursor, true, nullptr);
 
     std::wstring akoBase;
@@ -66,7 +65,6 @@ template <class T> void ParseModelCard(CKTcircuit<T>* ckt, Card* card, ParseTabl
             LogWriteNotice(g, FormatWide(L"Incorrect \"AKO:\" syntax in \"{:s}\"\n", MessageText(card)));
             return;
         }
-        RememberInstanceName(akoBase, tables.elementNames);
         NextCardToken(&type, &cursor, true, nullptr);
         if (type.empty()) {
             LogWriteNotice(g, FormatWide(L"Incorrect \"AKO:\" syntax in \"{:s}\"\n", MessageText(card)));

@@ -28,8 +28,10 @@ bool DcConnectionList::Add(std::int32_t first, std::int32_t second) {
 }
 
 void DcConnectionList::clear() {
-    m_records.clear();
-    m_index.clear();
+    // The storage goes too: the set-up empties the list after its checks, and of a
+    // large circuit it holds one record and one index entry per terminal pair.
+    std::vector<DcConnection>().swap(m_records);
+    std::unordered_set<std::uint64_t>().swap(m_index);
 }
 
 void DcConnectionList::resize(std::size_t n) {

@@ -90,13 +90,6 @@ std::pair<CKTnode<T>*, std::wstring_view> BindGroundNodeName(CKTcircuit<T>* ckt,
     return {ground, std::wstring_view(ground->name)};
 }
 
-std::pair<ElementNameSet::iterator, bool> RememberInstanceName(std::wstring_view name,
-                                                               ElementNameSet& names) {
-    const auto it = names.find(name);
-    if (it != names.end()) return {it, false};
-    return names.emplace(name);
-}
-
 std::wstring SplitAnnotatedName(std::wstring& token) {
     const std::size_t open = token.find(kPinNoteOpen);
     if (open == std::wstring::npos) return {};

@@ -1,5 +1,4 @@
-// The name tables of one parse of a flat deck: the set of element names and the
-// node-name table, which maps a canonical node name to its node record. A node
+// The name tables of one parse of a flat deck: the node-name table, which maps a canonical node name to its node record. A node
 // name is canonical after its pin annotation (from U+00AB on) is cut off, its
 // .netalias renames are applied and "gnd" is read as "0". The map owns its keys,
 // and callers keep views into them; an entry may hold no record (a name
@@ -23,7 +22,6 @@ namespace tarvex {
 template <class T> struct ParseTables {
     ParseTables() { defaultModels.fill(~std::uint64_t{0}); }
 
-    ElementNameSet elementNames;
     std::unordered_map<std::wstring, CKTnode<T>*, NameHash, NameEqual> nodeNames;
     // Default model handle per device kind, made once per parse by the card readers; all ones = none.
     std::array<std::uint64_t, 22> defaultModels;
@@ -61,9 +59,6 @@ std::pair<CKTnode<T>*, std::wstring_view> InsertNodeName(std::wstring_view name,
 template <class T>
 std::pair<CKTnode<T>*, std::wstring_view> BindGroundNodeName(CKTcircuit<T>* ckt, std::wstring_view name,
                                                              ParseTables<T>& tables);
-
-// Enters an element name into the set; returns its entry and whether it was new.
-std::pair<ElementNameSet::iterator, bool> RememberInstanceName(std::wstring_view name, ElementNameSet& names);
 
 // Cuts a node token at its first U+00AB and returns the note up to the first
 // U+00BB after it (empty without a closing mark).

@@ -24,10 +24,8 @@ std::wstring JoinHierName(const wchar_t* prefix, std::size_t prefixLength, const
 }
 
 template <class T>
-std::wstring LookupHierName(SolverGlobals<T>& g, std::wstring_view prefix, std::wstring_view name) {
-    std::wstring joined = JoinHierName(prefix, name);
-    RememberInstanceName(joined, CurrentParseTables(g).elementNames);
-    return joined;
+std::wstring LookupHierName(SolverGlobals<T>&, std::wstring_view prefix, std::wstring_view name) {
+    return JoinHierName(prefix, name);
 }
 
 template <class T>

@@ -24,7 +24,7 @@ inline std::wstring JoinHierName(std::wstring_view prefix, std::wstring_view nam
     return JoinHierName(prefix.data(), prefix.size(), name.data(), name.size());
 }
 
-// The joined name, also entered into the current parse's element-name set.
+// The joined name of a prefix and a name of the current pass.
 template <class T>
 std::wstring LookupHierName(SolverGlobals<T>& g, std::wstring_view prefix, std::wstring_view name);
 

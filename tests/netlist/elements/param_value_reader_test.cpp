@@ -56,7 +56,6 @@ TEST_F(ValueReader, WordsNodesAndExpressions) {
     EXPECT_EQ(rest, L"next");
     EXPECT_EQ(AsText(Read(kParamString, L"plain next")), L"plain");
     EXPECT_EQ(AsText(Read(kParamInstanceName, L"v2 rest")), L"v2");
-    EXPECT_TRUE(c.Tables().elementNames.contains(L"v2"));
     const std::uint32_t node = AsNode(Read(kParamNode, L"n5"));
     EXPECT_EQ(static_cast<std::int32_t>(node), c.Node(L"n5"));
     EXPECT_FALSE(HasValue(Read(0x8020, L"1 2")));

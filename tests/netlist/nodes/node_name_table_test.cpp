@@ -106,11 +106,8 @@ TEST_F(NodeNames, InsertNodeNameNeverOverwrites) {
     EXPECT_EQ(Tables().nodeNames.at(L"a"), a);
 }
 
-TEST_F(NodeNames, ElementNamesAreRememberedOnce) {
-    EXPECT_TRUE(RememberInstanceName(L"r1", Tables().elementNames).second);
-    EXPECT_FALSE(RememberInstanceName(L"r1", Tables().elementNames).second);
+TEST_F(NodeNames, HierNamesJoinWithTheMark) {
     EXPECT_EQ(LookupHierName(g, L"x1", L"r5"), L"x1#r5");
-    EXPECT_EQ(Tables().elementNames.count(L"x1#r5"), 1u);
     EXPECT_EQ(JoinHierName(L"", L"r5"), L"r5");
     EXPECT_EQ(JoinHierName(L"x1", L""), L"x1#");
 }

@@ -59,7 +59,6 @@ InstanceHandle ParseBJTCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* ca
         LookUpCardTerminal(ckt, tables, hidden, t[3]);
         NextCardToken(&modelName, &cur, true, nullptr);
     }
-    RememberInstanceName(modelName, tables.elementNames);
     RequireCardToken(modelName, L"Missing model value for {:s}", name);
 
     const CardModelChoice choice = ChooseCardModel(ckt, tables, card, modelName, kBipolarModels);

@@ -72,7 +72,6 @@ template <class T> void ParseCplCard(CKTcircuit<T>* ckt, ParseTables<T>& tables,
     NextCardToken(&modelName, &cur, true, nullptr);
     if (modelName.empty() || modelName == L"length")
         RaiseTarvexErrorArgs(L"Missing model name in CPL statement: \"{:s}\"", text);
-    RememberInstanceName(modelName, tables.elementNames);
     const ModelLookupResult found = LookupInstanceModel(ckt, modelName, tables, kCplCardTypes, 0.0, 0.0);
     card->message = found.Message();
     ModelHandle model = kNoModel;

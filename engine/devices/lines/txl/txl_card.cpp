@@ -148,7 +148,6 @@ template <class T> void ParseTxlCard(CKTcircuit<T>* ckt, ParseTables<T>& tables,
     }
     if (modelName.empty())
         RaiseTarvexErrorArgs(L"Missing model name in TXL statement: \"{:s}\"", std::wstring_view(card->text));
-    RememberInstanceName(modelName, tables.elementNames);
     const ModelLookupResult found = LookupCardModel(ckt, tables, modelName, kTxlCardTypes);
     card->message = found.Message();
     ModelHandle model = kNoModel;

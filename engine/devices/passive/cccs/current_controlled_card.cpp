@@ -25,7 +25,6 @@ InstanceHandle ReadCurrentControlledCard(CKTcircuit<T>* ckt, ParseTables<T>& tab
     // element name of the deck like the card's own.
     std::wstring control;
     NextCardToken(&control, &cur, true, nullptr);
-    RememberInstanceName(control, tables.elementNames);
     SetCardParam(ckt, card, L"control", ParamVariant<T>(std::move(control)), kind.type, instance);
 
     ReadTrailingParams(ckt, tables, card, cur, kind.type, instance, head.name, L"gain");

@@ -30,7 +30,6 @@ template <class T> void ParseCosimCard(CKTcircuit<T>* ckt, ParseTables<T>& table
     if (modelName.empty())
         RaiseTarvexErrorStr(L"{:s}: Missing chip model name: the card takes 32 nodes, then the model name.",
                             head.name);
-    RememberInstanceName(modelName, tables.elementNames);
     std::wstring registered = LookupHierName(g, L"", modelName);
     const ModelHandle model = CKTmodCrt(ckt, kCosimType, registered, kNoModel);
 

@@ -28,7 +28,6 @@ template <class T> void ParseCurrentSwitchCard(CKTcircuit<T>* ckt, ParseTables<T
 
     std::wstring control;
     NextCardToken(&control, &cur, true, nullptr);
-    RememberInstanceName(control, tables.elementNames);
 
     // The model name is optional.
     std::wstring modelName;
@@ -37,7 +36,6 @@ template <class T> void ParseCurrentSwitchCard(CKTcircuit<T>* ckt, ParseTables<T
     if (modelName.empty()) {
         model = CardDefaultModel(ckt, tables, kCurrentSwitchModels.defaultModel);
     } else {
-        RememberInstanceName(modelName, tables.elementNames);
         const CardModelChoice choice = ChooseCardModel(ckt, tables, card, modelName, kCurrentSwitchModels);
         if (choice.refused) return;
         model = choice.model;
