@@ -32,7 +32,7 @@ void SWnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* ci
     using R = typename T::Real;
     const auto& mod = static_cast<const SWmodel<T>&>(*model);
     const auto& here = static_cast<const SWinstance<T>&>(*instance);
-    if (mod.Has(kSwNoiseless)) return;
+    if (mod.Has(kVswNoiseless)) return;
     if (mode == 1) {
         data->namelist.push_back(here.name);
         return;

@@ -27,7 +27,7 @@ void SW2noise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* c
     using R = typename T::Real;
     const auto& mod = static_cast<const SW2model<T>&>(*model);
     const auto& here = static_cast<const SW2instance<T>&>(*instance);
-    if (mod.Has(kSw2Noiseless)) return;
+    if (mod.Has(kVswNoiseless)) return;
     if (mode == 1) {
         data->namelist.push_back(here.name);
         return;
