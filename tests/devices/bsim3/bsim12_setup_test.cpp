@@ -77,8 +77,8 @@ TYPED_TEST(Bsim12SetupTest, InstanceAndModelSetters) {
     };
     EXPECT_EQ(ic({R(1.5)}), 0u);
     EXPECT_EQ(here.icVDS, R(1.5));
-    EXPECT_TRUE(here.Has(kB12GivenIcvds));
-    EXPECT_FALSE(here.Has(kB12GivenIcvgs));
+    EXPECT_TRUE(here.Has(kFetGivenIcvds));
+    EXPECT_FALSE(here.Has(kFetGivenIcvgs));
     EXPECT_EQ(ic({R(1), R(2), R(3), R(4)}), 5u);
     EXPECT_EQ(here.icVDS, R(1.5));
     EXPECT_EQ(ic({R(1), R(2), R(3)}), 0u);

@@ -57,21 +57,6 @@ enum Bsim12State : std::uint32_t {
     kB12StateCount = 35,
 };
 
-// Given bits of an instance (bit numbers of FetInstanceRecord::given).
-enum Bsim12InstanceGiven : unsigned {
-    kB12GivenL = 0,
-    kB12GivenW = 1,
-    kB12GivenAd = 2,
-    kB12GivenAs = 3,
-    kB12GivenNrd = 4,
-    kB12GivenNrs = 5,
-    kB12GivenPd = 6,
-    kB12GivenPs = 7,
-    kB12GivenIcvbs = 10,
-    kB12GivenIcvds = 11,
-    kB12GivenIcvgs = 12,
-};
-
 // The instance parameters, the same for both models.
 enum Bsim12InstanceParam : std::uint32_t {
     kBsim12WParam = 1,

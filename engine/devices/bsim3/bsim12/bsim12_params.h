@@ -17,23 +17,23 @@ namespace tarvex {
 // also as the ic list); off keeps no given bit, its value is the flag.
 template <class T, class I>
 constexpr ParamList<T, I> kBsim12InitialConditions = {
-    3, {{{&I::icVDS, kB12GivenIcvds}, {&I::icVGS, kB12GivenIcvgs}, {&I::icVBS, kB12GivenIcvbs}}}};
+    3, {{{&I::icVDS, kFetGivenIcvds}, {&I::icVGS, kFetGivenIcvgs}, {&I::icVBS, kFetGivenIcvbs}}}};
 
 template <class T, class I>
 constexpr ParamRow<T, I> kBsim12InstanceRows[] = {
-    {L"l", kBsim12LParam, kParamReal, &I::l, kB12GivenL, L"Channel length"},
-    {L"w", kBsim12WParam, kParamReal, &I::w, kB12GivenW, L"Channel width"},
-    {L"ad", kBsim12AdParam, kParamReal, &I::ad, kB12GivenAd, L"Drain diffusion area"},
-    {L"as", kBsim12AsParam, kParamReal, &I::as, kB12GivenAs, L"Source diffusion area"},
-    {L"pd", kBsim12PdParam, kParamReal, &I::pd, kB12GivenPd, L"Drain junction perimeter"},
-    {L"ps", kBsim12PsParam, kParamReal, &I::ps, kB12GivenPs, L"Source junction perimeter"},
-    {L"nrd", kBsim12NrdParam, kParamReal, &I::nrd, kB12GivenNrd, L"Number of squares of the drain diffusion"},
-    {L"nrs", kBsim12NrsParam, kParamReal, &I::nrs, kB12GivenNrs,
+    {L"l", kBsim12LParam, kParamReal, &I::l, kFetGivenL, L"Channel length"},
+    {L"w", kBsim12WParam, kParamReal, &I::w, kFetGivenW, L"Channel width"},
+    {L"ad", kBsim12AdParam, kParamReal, &I::ad, kFetGivenAd, L"Drain diffusion area"},
+    {L"as", kBsim12AsParam, kParamReal, &I::as, kFetGivenAs, L"Source diffusion area"},
+    {L"pd", kBsim12PdParam, kParamReal, &I::pd, kFetGivenPd, L"Drain junction perimeter"},
+    {L"ps", kBsim12PsParam, kParamReal, &I::ps, kFetGivenPs, L"Source junction perimeter"},
+    {L"nrd", kBsim12NrdParam, kParamReal, &I::nrd, kFetGivenNrd, L"Number of squares of the drain diffusion"},
+    {L"nrs", kBsim12NrsParam, kParamReal, &I::nrs, kFetGivenNrs,
      L"Number of squares of the source diffusion"},
     {L"off", kBsim12OffParam, kParamFlag, &I::off, kNoGivenBit, L"Device initially off"},
-    {L"vds", kBsim12VdsParam, kParamReal, &I::icVDS, kB12GivenIcvds, L"Initial drain-source voltage"},
-    {L"vgs", kBsim12VgsParam, kParamReal, &I::icVGS, kB12GivenIcvgs, L"Initial gate-source voltage"},
-    {L"vbs", kBsim12VbsParam, kParamReal, &I::icVBS, kB12GivenIcvbs, L"Initial bulk-source voltage"},
+    {L"vds", kBsim12VdsParam, kParamReal, &I::icVDS, kFetGivenIcvds, L"Initial drain-source voltage"},
+    {L"vgs", kBsim12VgsParam, kParamReal, &I::icVGS, kFetGivenIcvgs, L"Initial gate-source voltage"},
+    {L"vbs", kBsim12VbsParam, kParamReal, &I::icVBS, kFetGivenIcvbs, L"Initial bulk-source voltage"},
     {L"ic", kBsim12IcParam, kParamRealList, &kBsim12InitialConditions<T, I>, kNoGivenBit,
      L"Initial vds, vgs, vbs"},
 };
