@@ -83,6 +83,24 @@ void Bsim12CheckEffectiveSize(const std::wstring& instance, const std::wstring& 
 // oxide capacitance, and with it every beta factor, would not be finite.
 void Bsim12CheckOxide(const std::wstring& model, double tox);
 
+// The parameters both models' id lists start with, at the same ids: the
+// flat-band voltage, the surface potential and the two body effect
+// coefficients, each with its length and width dependence.
+enum Bsim12LeadingParam : std::uint32_t {
+    kB12Vfb = 101,
+    kB12Lvfb = 102,
+    kB12Wvfb = 103,
+    kB12Phi = 104,
+    kB12Lphi = 105,
+    kB12Wphi = 106,
+    kB12K1 = 107,
+    kB12Lk1 = 108,
+    kB12Wk1 = 109,
+    kB12K2 = 110,
+    kB12Lk2 = 111,
+    kB12Wk2 = 112,
+};
+
 // The parameters both models' id lists end with, in this order: the overlap
 // capacitances, the charge partition, the sheet resistance, the junctions, the
 // diffusion sizes, the polarity rows and the size limits.
