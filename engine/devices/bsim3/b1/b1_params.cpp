@@ -14,19 +14,7 @@ namespace {
 // words choose the type whatever value they carry, given under nmos' id; the bin
 // limits only choose a model and are accepted.
 template <class T, class M = B1model<T>>
-constexpr ParamRow<T, M> kB1ModelHeadRows[] = {
-    {L"vfb", kB12Vfb, kParamReal, ById<M>(kB12Vfb), kB12Vfb, L"Flat-band voltage"},
-    {L"lvfb", kB12Lvfb, kParamReal, ById<M>(kB12Lvfb), kB12Lvfb, L"Length dependence of vfb"},
-    {L"wvfb", kB12Wvfb, kParamReal, ById<M>(kB12Wvfb), kB12Wvfb, L"Width dependence of vfb"},
-    {L"phi", kB12Phi, kParamReal, ById<M>(kB12Phi), kB12Phi, L"Strong inversion surface potential"},
-    {L"lphi", kB12Lphi, kParamReal, ById<M>(kB12Lphi), kB12Lphi, L"Length dependence of phi"},
-    {L"wphi", kB12Wphi, kParamReal, ById<M>(kB12Wphi), kB12Wphi, L"Width dependence of phi"},
-    {L"k1", kB12K1, kParamReal, ById<M>(kB12K1), kB12K1, L"First body effect coefficient"},
-    {L"lk1", kB12Lk1, kParamReal, ById<M>(kB12Lk1), kB12Lk1, L"Length dependence of k1"},
-    {L"wk1", kB12Wk1, kParamReal, ById<M>(kB12Wk1), kB12Wk1, L"Width dependence of k1"},
-    {L"k2", kB12K2, kParamReal, ById<M>(kB12K2), kB12K2, L"Second body effect coefficient"},
-    {L"lk2", kB12Lk2, kParamReal, ById<M>(kB12Lk2), kB12Lk2, L"Length dependence of k2"},
-    {L"wk2", kB12Wk2, kParamReal, ById<M>(kB12Wk2), kB12Wk2, L"Width dependence of k2"},
+constexpr ParamRow<T, M> kB1ModelOwnRows[] = {
     {L"eta", kB1Eta, kParamReal, ById<M>(kB1Eta), kB1Eta,
      L"Drain-voltage dependence of the threshold voltage"},
     {L"leta", kB1Leta, kParamReal, ById<M>(kB1Leta), kB1Leta, L"Length dependence of eta"},
@@ -103,7 +91,8 @@ constexpr ParamRow<T, M> kB1ModelHeadRows[] = {
 
 template <class T, class M = B1model<T>>
 constexpr auto kB1ModelRows =
-    JoinParamRows(kB1ModelHeadRows<T>, IgnoredBinLimitRows<T, M>(kB1Lmin, kB1Lmax, kB1Wmin, kB1Wmax).rows);
+    JoinParamRows(kBsim12LeadingModelRows<T, M>, kB1ModelOwnRows<T>,
+                  IgnoredBinLimitRows<T, M>(kB1Lmin, kB1Lmax, kB1Wmin, kB1Wmax).rows);
 
 } // namespace
 

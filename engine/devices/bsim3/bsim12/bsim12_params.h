@@ -1,6 +1,6 @@
 // The parameter rows the BSIM1 and BSIM2 MOSFETs share: the instance's
-// geometry, initial conditions and off flag (one table for both), and the place
-// of a model parameter kept by its id.
+// geometry, initial conditions and off flag (one table for both), the model
+// rows both lists start with, and the place of a model parameter kept by its id.
 #pragma once
 
 #include "engine/devices/bsim3/bsim12/bsim12_frame.h"
@@ -42,5 +42,23 @@ constexpr ParamRow<T, I> kBsim12InstanceRows[] = {
 template <class M> constexpr ParamAt<&M::params> ById(std::uint32_t id) {
     return {id - M::kFirstId};
 }
+
+// The model rows both lists start with (the ids of Bsim12LeadingParam), kept
+// by id with the id as given bit.
+template <class T, class M>
+constexpr ParamRow<T, M> kBsim12LeadingModelRows[] = {
+    {L"vfb", kB12Vfb, kParamReal, ById<M>(kB12Vfb), kB12Vfb, L"Flat-band voltage"},
+    {L"lvfb", kB12Lvfb, kParamReal, ById<M>(kB12Lvfb), kB12Lvfb, L"Length dependence of vfb"},
+    {L"wvfb", kB12Wvfb, kParamReal, ById<M>(kB12Wvfb), kB12Wvfb, L"Width dependence of vfb"},
+    {L"phi", kB12Phi, kParamReal, ById<M>(kB12Phi), kB12Phi, L"Strong inversion surface potential"},
+    {L"lphi", kB12Lphi, kParamReal, ById<M>(kB12Lphi), kB12Lphi, L"Length dependence of phi"},
+    {L"wphi", kB12Wphi, kParamReal, ById<M>(kB12Wphi), kB12Wphi, L"Width dependence of phi"},
+    {L"k1", kB12K1, kParamReal, ById<M>(kB12K1), kB12K1, L"First body effect coefficient"},
+    {L"lk1", kB12Lk1, kParamReal, ById<M>(kB12Lk1), kB12Lk1, L"Length dependence of k1"},
+    {L"wk1", kB12Wk1, kParamReal, ById<M>(kB12Wk1), kB12Wk1, L"Width dependence of k1"},
+    {L"k2", kB12K2, kParamReal, ById<M>(kB12K2), kB12K2, L"Second body effect coefficient"},
+    {L"lk2", kB12Lk2, kParamReal, ById<M>(kB12Lk2), kB12Lk2, L"Length dependence of k2"},
+    {L"wk2", kB12Wk2, kParamReal, ById<M>(kB12Wk2), kB12Wk2, L"Width dependence of k2"},
+};
 
 } // namespace tarvex
