@@ -55,6 +55,25 @@ template <class R> struct FetOperatingPoint {
     R cqgb = 0, cqdb = 0, cqsb = 0, cqbb = 0, gtau = 0, gtg = 0, gtd = 0, gts = 0, gtb = 0, taunet = 0;
 };
 
+// Bits of FetInstanceRecord::given (bit numbers) for the EKV, level 6 and
+// BSIM1/2 instances, which mean the same parameters; level 6 has no m, BSIM1/2
+// neither temp nor m.
+enum FetInstanceGiven : unsigned {
+    kFetGivenTemp = 0,
+    kFetGivenL = 1,
+    kFetGivenW = 2,
+    kFetGivenAd = 3,
+    kFetGivenAs = 4,
+    kFetGivenNrd = 5,
+    kFetGivenNrs = 6,
+    kFetGivenPd = 7,
+    kFetGivenPs = 8,
+    kFetGivenIcvbs = 9,
+    kFetGivenIcvds = 10,
+    kFetGivenIcvgs = 11,
+    kFetGivenM = 12,
+};
+
 // Node cells 0-3 are the terminals d g s b, further cells the internal nodes;
 // given bits are numbered (Has(n) tests bit n).
 template <class M, class I, class T, std::size_t kNodes, class Bits, class Set>

@@ -46,8 +46,8 @@ TYPED_TEST(Bsim12SetupTest, UnparameterisedCardsTakeTheDefaults) {
     const struct {
         std::uint32_t id;
         double value;
-    } defaults[] = {{kB2Vfb, -1}, {kB2Phi, 0.75}, {kB2K1, 0.8}, {kB2Mu0, 400}, {kB2Tox, 0.03},
-                    {kB2Temp, 27}, {kB2Vdd, 5},  {kB2Vgg, 5},   {kB2Vbb, -5},  {kB2K2, 0}};
+    } defaults[] = {{kB12Vfb, -1}, {kB12Phi, 0.75}, {kB12K1, 0.8}, {kB2Mu0, 400}, {kB2Tox, 0.03},
+                    {kB2Temp, 27}, {kB2Vdd, 5},  {kB2Vgg, 5},   {kB2Vbb, -5},  {kB12K2, 0}};
     for (const auto& d : defaults)
         EXPECT_EQ(m2.P(d.id), R(d.value)) << d.id;
     EXPECT_EQ(m2.type, 1);
@@ -62,7 +62,8 @@ TYPED_TEST(Bsim12SetupTest, UnparameterisedCardsTakeTheDefaults) {
     b1.Prepare();
     const B1model<TypeParam>& m1 = b1.ModelOf(L"m1");
     EXPECT_EQ(m1.type, 1);
-    for (std::uint32_t id : {kB1Vfb, kB1Phi, kB1Muz, kB1Vdd, kB1Xpart})
+    const std::uint32_t zeroIds[] = {kB12Vfb, kB12Phi, kB1Muz, kB1Vdd, kB1Xpart};
+    for (std::uint32_t id : zeroIds)
         EXPECT_EQ(m1.P(id), R(0)) << id;
 }
 
@@ -77,8 +78,8 @@ TYPED_TEST(Bsim12SetupTest, InstanceAndModelSetters) {
     };
     EXPECT_EQ(ic({R(1.5)}), 0u);
     EXPECT_EQ(here.icVDS, R(1.5));
-    EXPECT_TRUE(here.Has(kB12GivenIcvds));
-    EXPECT_FALSE(here.Has(kB12GivenIcvgs));
+    EXPECT_TRUE(here.Has(kFetGivenIcvds));
+    EXPECT_FALSE(here.Has(kFetGivenIcvgs));
     EXPECT_EQ(ic({R(1), R(2), R(3), R(4)}), 5u);
     EXPECT_EQ(here.icVDS, R(1.5));
     EXPECT_EQ(ic({R(1), R(2), R(3)}), 0u);

@@ -14,19 +14,7 @@ namespace {
 // words choose the type whatever value they carry, given under nmos' id; the bin
 // limits only choose a model and are accepted.
 template <class T, class M = B1model<T>>
-constexpr ParamRow<T, M> kB1ModelHeadRows[] = {
-    {L"vfb", kB1Vfb, kParamReal, ById<M>(kB1Vfb), kB1Vfb, L"Flat-band voltage"},
-    {L"lvfb", kB1Lvfb, kParamReal, ById<M>(kB1Lvfb), kB1Lvfb, L"Length dependence of vfb"},
-    {L"wvfb", kB1Wvfb, kParamReal, ById<M>(kB1Wvfb), kB1Wvfb, L"Width dependence of vfb"},
-    {L"phi", kB1Phi, kParamReal, ById<M>(kB1Phi), kB1Phi, L"Strong inversion surface potential"},
-    {L"lphi", kB1Lphi, kParamReal, ById<M>(kB1Lphi), kB1Lphi, L"Length dependence of phi"},
-    {L"wphi", kB1Wphi, kParamReal, ById<M>(kB1Wphi), kB1Wphi, L"Width dependence of phi"},
-    {L"k1", kB1K1, kParamReal, ById<M>(kB1K1), kB1K1, L"First body effect coefficient"},
-    {L"lk1", kB1Lk1, kParamReal, ById<M>(kB1Lk1), kB1Lk1, L"Length dependence of k1"},
-    {L"wk1", kB1Wk1, kParamReal, ById<M>(kB1Wk1), kB1Wk1, L"Width dependence of k1"},
-    {L"k2", kB1K2, kParamReal, ById<M>(kB1K2), kB1K2, L"Second body effect coefficient"},
-    {L"lk2", kB1Lk2, kParamReal, ById<M>(kB1Lk2), kB1Lk2, L"Length dependence of k2"},
-    {L"wk2", kB1Wk2, kParamReal, ById<M>(kB1Wk2), kB1Wk2, L"Width dependence of k2"},
+constexpr ParamRow<T, M> kB1ModelOwnRows[] = {
     {L"eta", kB1Eta, kParamReal, ById<M>(kB1Eta), kB1Eta,
      L"Drain-voltage dependence of the threshold voltage"},
     {L"leta", kB1Leta, kParamReal, ById<M>(kB1Leta), kB1Leta, L"Length dependence of eta"},
@@ -103,7 +91,8 @@ constexpr ParamRow<T, M> kB1ModelHeadRows[] = {
 
 template <class T, class M = B1model<T>>
 constexpr auto kB1ModelRows =
-    JoinParamRows(kB1ModelHeadRows<T>, IgnoredBinLimitRows<T, M>(kB1Lmin, kB1Lmax, kB1Wmin, kB1Wmax).rows);
+    JoinParamRows(kBsim12LeadingModelRows<T, M>, kB1ModelOwnRows<T>,
+                  IgnoredBinLimitRows<T, M>(kB1Lmin, kB1Lmax, kB1Wmin, kB1Wmax).rows);
 
 } // namespace
 

@@ -13,21 +13,21 @@
 
 namespace tarvex {
 
-// Model parameter ids. A size-dependent parameter P has its length
+// Model parameter ids after the leading ones both models share
+// (Bsim12LeadingParam). A size-dependent parameter P has its length
 // sensitivity at P + 1 and its width sensitivity at P + 2.
 enum B1ParamId : std::uint32_t {
-    kB1Vfb = 101, kB1Lvfb = 102, kB1Wvfb = 103, kB1Phi = 104, kB1Lphi = 105, kB1Wphi = 106, kB1K1 = 107,
-    kB1Lk1 = 108, kB1Wk1 = 109, kB1K2 = 110, kB1Lk2 = 111, kB1Wk2 = 112, kB1Eta = 113, kB1Leta = 114,
-    kB1Weta = 115, kB1X2e = 116, kB1Lx2e = 117, kB1Wx2e = 118, kB1X3e = 119, kB1Lx3e = 120, kB1Wx3e = 121,
-    kB1Dl = 122, kB1Dw = 123, kB1Muz = 124, kB1X2mz = 125, kB1Lx2mz = 126, kB1Wx2mz = 127, kB1Mus = 128,
-    kB1Lmus = 129, kB1Wmus = 130, kB1X2ms = 131, kB1Lx2ms = 132, kB1Wx2ms = 133, kB1X3ms = 134,
-    kB1Lx3ms = 135, kB1Wx3ms = 136, kB1U0 = 137, kB1Lu0 = 138, kB1Wu0 = 139, kB1X2u0 = 140, kB1Lx2u0 = 141,
-    kB1Wx2u0 = 142, kB1U1 = 143, kB1Lu1 = 144, kB1Wu1 = 145, kB1X2u1 = 146, kB1Lx2u1 = 147, kB1Wx2u1 = 148,
-    kB1X3u1 = 149, kB1Lx3u1 = 150, kB1Wx3u1 = 151, kB1N0 = 152, kB1Ln0 = 153, kB1Wn0 = 154, kB1Nb = 155,
-    kB1Lnb = 156, kB1Wnb = 157, kB1Nd = 158, kB1Lnd = 159, kB1Wnd = 160, kB1Tox = 161, kB1Temp = 162,
-    kB1Vdd = 163, kB1Cgso = 164, kB1Cgdo = 165, kB1Cgbo = 166, kB1Xpart = 167, kB1Rsh = 168, kB1Js = 169,
-    kB1Pb = 170, kB1Mj = 171, kB1Pbsw = 172, kB1Mjsw = 173, kB1Cj = 174, kB1Cjsw = 175, kB1Wdf = 176,
-    kB1Dell = 177, kB1Nmos = 178, kB1Pmos = 179, kB1Lmin = 180, kB1Lmax = 181, kB1Wmin = 182, kB1Wmax = 183,
+    kB1Eta = 113, kB1Leta = 114, kB1Weta = 115, kB1X2e = 116, kB1Lx2e = 117, kB1Wx2e = 118, kB1X3e = 119,
+    kB1Lx3e = 120, kB1Wx3e = 121, kB1Dl = 122, kB1Dw = 123, kB1Muz = 124, kB1X2mz = 125, kB1Lx2mz = 126,
+    kB1Wx2mz = 127, kB1Mus = 128, kB1Lmus = 129, kB1Wmus = 130, kB1X2ms = 131, kB1Lx2ms = 132, kB1Wx2ms = 133,
+    kB1X3ms = 134, kB1Lx3ms = 135, kB1Wx3ms = 136, kB1U0 = 137, kB1Lu0 = 138, kB1Wu0 = 139, kB1X2u0 = 140,
+    kB1Lx2u0 = 141, kB1Wx2u0 = 142, kB1U1 = 143, kB1Lu1 = 144, kB1Wu1 = 145, kB1X2u1 = 146, kB1Lx2u1 = 147,
+    kB1Wx2u1 = 148, kB1X3u1 = 149, kB1Lx3u1 = 150, kB1Wx3u1 = 151, kB1N0 = 152, kB1Ln0 = 153, kB1Wn0 = 154,
+    kB1Nb = 155, kB1Lnb = 156, kB1Wnb = 157, kB1Nd = 158, kB1Lnd = 159, kB1Wnd = 160, kB1Tox = 161,
+    kB1Temp = 162, kB1Vdd = 163, kB1Cgso = 164, kB1Cgdo = 165, kB1Cgbo = 166, kB1Xpart = 167, kB1Rsh = 168,
+    kB1Js = 169, kB1Pb = 170, kB1Mj = 171, kB1Pbsw = 172, kB1Mjsw = 173, kB1Cj = 174, kB1Cjsw = 175,
+    kB1Wdf = 176, kB1Dell = 177, kB1Nmos = 178, kB1Pmos = 179, kB1Lmin = 180, kB1Lmax = 181, kB1Wmin = 182,
+    kB1Wmax = 183,
 };
 
 template <class T> class B1model : public Bsim12ModelRecord<T, B1model<T>, B1instance<T>, void, 101, 83> {

@@ -24,8 +24,8 @@ template <class T, class S = B1SizeValues<typename T::Real>> struct B1SizeRow {
 
 template <class T, class S = B1SizeValues<typename T::Real>>
 constexpr B1SizeRow<T> kB1SizeRows[] = {
-    {kB1Vfb, &S::vfb},          {kB1Phi, &S::phi},          {kB1K1, &S::k1},
-    {kB1K2, &S::k2},            {kB1Eta, &S::eta},          {kB1X2e, &S::etaB},
+    {kB12Vfb, &S::vfb},         {kB12Phi, &S::phi},         {kB12K1, &S::k1},
+    {kB12K2, &S::k2},           {kB1Eta, &S::eta},          {kB1X2e, &S::etaB},
     {kB1X3e, &S::etaD},         {kB1X2mz, &S::betaZeroB},   {kB1Mus, &S::betaVdd},
     {kB1X2ms, &S::betaVddB},    {kB1X3ms, &S::betaVddD},    {kB1U0, &S::ugs},
     {kB1X2u0, &S::ugsB},        {kB1U1, &S::uds},           {kB1X2u1, &S::udsB},

@@ -23,19 +23,7 @@ template <class T> std::uint32_t SetXpart(RegistryCommonState&, B2model<T>& mode
 // words choose the type whatever value they carry, given under nmos' id; the bin
 // limits only choose a model and are accepted.
 template <class T, class M = B2model<T>>
-constexpr ParamRow<T, M> kB2ModelHeadRows[] = {
-    {L"vfb", kB2Vfb, kParamReal, ById<M>(kB2Vfb), kB2Vfb, L"Flat-band voltage"},
-    {L"lvfb", kB2Lvfb, kParamReal, ById<M>(kB2Lvfb), kB2Lvfb, L"Length dependence of vfb"},
-    {L"wvfb", kB2Wvfb, kParamReal, ById<M>(kB2Wvfb), kB2Wvfb, L"Width dependence of vfb"},
-    {L"phi", kB2Phi, kParamReal, ById<M>(kB2Phi), kB2Phi, L"Strong inversion surface potential"},
-    {L"lphi", kB2Lphi, kParamReal, ById<M>(kB2Lphi), kB2Lphi, L"Length dependence of phi"},
-    {L"wphi", kB2Wphi, kParamReal, ById<M>(kB2Wphi), kB2Wphi, L"Width dependence of phi"},
-    {L"k1", kB2K1, kParamReal, ById<M>(kB2K1), kB2K1, L"First body effect coefficient"},
-    {L"lk1", kB2Lk1, kParamReal, ById<M>(kB2Lk1), kB2Lk1, L"Length dependence of k1"},
-    {L"wk1", kB2Wk1, kParamReal, ById<M>(kB2Wk1), kB2Wk1, L"Width dependence of k1"},
-    {L"k2", kB2K2, kParamReal, ById<M>(kB2K2), kB2K2, L"Second body effect coefficient"},
-    {L"lk2", kB2Lk2, kParamReal, ById<M>(kB2Lk2), kB2Lk2, L"Length dependence of k2"},
-    {L"wk2", kB2Wk2, kParamReal, ById<M>(kB2Wk2), kB2Wk2, L"Width dependence of k2"},
+constexpr ParamRow<T, M> kB2ModelOwnRows[] = {
     {L"eta0", kB2Eta0, kParamReal, ById<M>(kB2Eta0), kB2Eta0,
      L"Drain-voltage dependence of the threshold voltage at vdd = 0"},
     {L"leta0", kB2Leta0, kParamReal, ById<M>(kB2Leta0), kB2Leta0, L"Length dependence of eta0"},
@@ -175,7 +163,8 @@ constexpr ParamRow<T, M> kB2ModelHeadRows[] = {
 
 template <class T, class M = B2model<T>>
 constexpr auto kB2ModelRows =
-    JoinParamRows(kB2ModelHeadRows<T>, IgnoredBinLimitRows<T, M>(kB2Lmin, kB2Lmax, kB2Wmin, kB2Wmax).rows);
+    JoinParamRows(kBsim12LeadingModelRows<T, M>, kB2ModelOwnRows<T>,
+                  IgnoredBinLimitRows<T, M>(kB2Lmin, kB2Lmax, kB2Wmin, kB2Wmax).rows);
 
 } // namespace
 

@@ -16,30 +16,30 @@
 
 namespace tarvex {
 
-// Model parameter ids. A binned parameter P has its length coefficient at
+// Model parameter ids after the leading ones both models share
+// (Bsim12LeadingParam). A binned parameter P has its length coefficient at
 // P + 1 and its width coefficient at P + 2.
 enum B2ParamId : std::uint32_t {
-    kB2Vfb = 101, kB2Lvfb = 102, kB2Wvfb = 103, kB2Phi = 104, kB2Lphi = 105, kB2Wphi = 106, kB2K1 = 107,
-    kB2Lk1 = 108, kB2Wk1 = 109, kB2K2 = 110, kB2Lk2 = 111, kB2Wk2 = 112, kB2Eta0 = 113, kB2Leta0 = 114,
-    kB2Weta0 = 115, kB2Etab = 116, kB2Letab = 117, kB2Wetab = 118, kB2Dl = 119, kB2Dw = 120, kB2Mu0 = 121,
-    kB2Mu0b = 122, kB2Lmu0b = 123, kB2Wmu0b = 124, kB2Mus0 = 125, kB2Lmus0 = 126, kB2Wmus0 = 127,
-    kB2Musb = 128, kB2Lmusb = 129, kB2Wmusb = 130, kB2Mu20 = 131, kB2Lmu20 = 132, kB2Wmu20 = 133,
-    kB2Mu2b = 134, kB2Lmu2b = 135, kB2Wmu2b = 136, kB2Mu2g = 137, kB2Lmu2g = 138, kB2Wmu2g = 139,
-    kB2Mu30 = 140, kB2Lmu30 = 141, kB2Wmu30 = 142, kB2Mu3b = 143, kB2Lmu3b = 144, kB2Wmu3b = 145,
-    kB2Mu3g = 146, kB2Lmu3g = 147, kB2Wmu3g = 148, kB2Mu40 = 149, kB2Lmu40 = 150, kB2Wmu40 = 151,
-    kB2Mu4b = 152, kB2Lmu4b = 153, kB2Wmu4b = 154, kB2Mu4g = 155, kB2Lmu4g = 156, kB2Wmu4g = 157,
-    kB2Ua0 = 158, kB2Lua0 = 159, kB2Wua0 = 160, kB2Uab = 161, kB2Luab = 162, kB2Wuab = 163, kB2Ub0 = 164,
-    kB2Lub0 = 165, kB2Wub0 = 166, kB2Ubb = 167, kB2Lubb = 168, kB2Wubb = 169, kB2U10 = 170, kB2Lu10 = 171,
-    kB2Wu10 = 172, kB2U1b = 173, kB2Lu1b = 174, kB2Wu1b = 175, kB2U1d = 176, kB2Lu1d = 177, kB2Wu1d = 178,
-    kB2N0 = 179, kB2Ln0 = 180, kB2Wn0 = 181, kB2Nb = 182, kB2Lnb = 183, kB2Wnb = 184, kB2Nd = 185,
-    kB2Lnd = 186, kB2Wnd = 187, kB2Vof0 = 188, kB2Lvof0 = 189, kB2Wvof0 = 190, kB2Vofb = 191, kB2Lvofb = 192,
-    kB2Wvofb = 193, kB2Vofd = 194, kB2Lvofd = 195, kB2Wvofd = 196, kB2Ai0 = 197, kB2Lai0 = 198, kB2Wai0 = 199,
-    kB2Aib = 200, kB2Laib = 201, kB2Waib = 202, kB2Bi0 = 203, kB2Lbi0 = 204, kB2Wbi0 = 205, kB2Bib = 206,
-    kB2Lbib = 207, kB2Wbib = 208, kB2Vghigh = 209, kB2Lvghigh = 210, kB2Wvghigh = 211, kB2Vglow = 212,
-    kB2Lvglow = 213, kB2Wvglow = 214, kB2Tox = 215, kB2Temp = 216, kB2Vdd = 217, kB2Vgg = 218, kB2Vbb = 219,
-    kB2Cgso = 220, kB2Cgdo = 221, kB2Cgbo = 222, kB2Xpart = 223, kB2Rsh = 224, kB2Js = 225, kB2Pb = 226,
-    kB2Mj = 227, kB2Pbsw = 228, kB2Mjsw = 229, kB2Cj = 230, kB2Cjsw = 231, kB2Wdf = 232, kB2Dell = 233,
-    kB2Nmos = 234, kB2Pmos = 235, kB2Lmin = 236, kB2Lmax = 237, kB2Wmin = 238, kB2Wmax = 239,
+    kB2Eta0 = 113, kB2Leta0 = 114, kB2Weta0 = 115, kB2Etab = 116, kB2Letab = 117, kB2Wetab = 118, kB2Dl = 119,
+    kB2Dw = 120, kB2Mu0 = 121, kB2Mu0b = 122, kB2Lmu0b = 123, kB2Wmu0b = 124, kB2Mus0 = 125, kB2Lmus0 = 126,
+    kB2Wmus0 = 127, kB2Musb = 128, kB2Lmusb = 129, kB2Wmusb = 130, kB2Mu20 = 131, kB2Lmu20 = 132,
+    kB2Wmu20 = 133, kB2Mu2b = 134, kB2Lmu2b = 135, kB2Wmu2b = 136, kB2Mu2g = 137, kB2Lmu2g = 138,
+    kB2Wmu2g = 139, kB2Mu30 = 140, kB2Lmu30 = 141, kB2Wmu30 = 142, kB2Mu3b = 143, kB2Lmu3b = 144,
+    kB2Wmu3b = 145, kB2Mu3g = 146, kB2Lmu3g = 147, kB2Wmu3g = 148, kB2Mu40 = 149, kB2Lmu40 = 150,
+    kB2Wmu40 = 151, kB2Mu4b = 152, kB2Lmu4b = 153, kB2Wmu4b = 154, kB2Mu4g = 155, kB2Lmu4g = 156,
+    kB2Wmu4g = 157, kB2Ua0 = 158, kB2Lua0 = 159, kB2Wua0 = 160, kB2Uab = 161, kB2Luab = 162, kB2Wuab = 163,
+    kB2Ub0 = 164, kB2Lub0 = 165, kB2Wub0 = 166, kB2Ubb = 167, kB2Lubb = 168, kB2Wubb = 169, kB2U10 = 170,
+    kB2Lu10 = 171, kB2Wu10 = 172, kB2U1b = 173, kB2Lu1b = 174, kB2Wu1b = 175, kB2U1d = 176, kB2Lu1d = 177,
+    kB2Wu1d = 178, kB2N0 = 179, kB2Ln0 = 180, kB2Wn0 = 181, kB2Nb = 182, kB2Lnb = 183, kB2Wnb = 184,
+    kB2Nd = 185, kB2Lnd = 186, kB2Wnd = 187, kB2Vof0 = 188, kB2Lvof0 = 189, kB2Wvof0 = 190, kB2Vofb = 191,
+    kB2Lvofb = 192, kB2Wvofb = 193, kB2Vofd = 194, kB2Lvofd = 195, kB2Wvofd = 196, kB2Ai0 = 197,
+    kB2Lai0 = 198, kB2Wai0 = 199, kB2Aib = 200, kB2Laib = 201, kB2Waib = 202, kB2Bi0 = 203, kB2Lbi0 = 204,
+    kB2Wbi0 = 205, kB2Bib = 206, kB2Lbib = 207, kB2Wbib = 208, kB2Vghigh = 209, kB2Lvghigh = 210,
+    kB2Wvghigh = 211, kB2Vglow = 212, kB2Lvglow = 213, kB2Wvglow = 214, kB2Tox = 215, kB2Temp = 216,
+    kB2Vdd = 217, kB2Vgg = 218, kB2Vbb = 219, kB2Cgso = 220, kB2Cgdo = 221, kB2Cgbo = 222, kB2Xpart = 223,
+    kB2Rsh = 224, kB2Js = 225, kB2Pb = 226, kB2Mj = 227, kB2Pbsw = 228, kB2Mjsw = 229, kB2Cj = 230,
+    kB2Cjsw = 231, kB2Wdf = 232, kB2Dell = 233, kB2Nmos = 234, kB2Pmos = 235, kB2Lmin = 236, kB2Lmax = 237,
+    kB2Wmin = 238, kB2Wmax = 239,
 };
 
 // The binned values at one drawn (l, w) and what follows from them; the

@@ -30,7 +30,7 @@ struct B2Default {
 };
 
 constexpr B2Default kB2Defaults[] = {
-    {kB2Vfb, -1.0},    {kB2Phi, 0.75}, {kB2K1, 0.8},   {kB2Mu0, 400.0}, {kB2Mus0, 500.0}, {kB2Mu20, 1.5},
+    {kB12Vfb, -1.0},   {kB12Phi, 0.75}, {kB12K1, 0.8},  {kB2Mu0, 400.0}, {kB2Mus0, 500.0}, {kB2Mu20, 1.5},
     {kB2Mu30, 10.0},   {kB2Ua0, 0.2},  {kB2U10, 0.1},  {kB2N0, 1.4},    {kB2Nb, 0.5},     {kB2Vof0, 1.8},
     {kB2Vghigh, 0.2},  {kB2Vglow, -0.15}, {kB2Tox, 0.03}, {kB2Temp, 27.0}, {kB2Vdd, 5.0}, {kB2Vgg, 5.0},
     {kB2Vbb, -5.0},    {kB2Wdf, 10.0},
@@ -58,7 +58,7 @@ template <class T, class P = bsim2SizeDependParam<T>> struct B2BinRow {
 
 template <class T, class P = bsim2SizeDependParam<T>>
 constexpr B2BinRow<T> kB2BinRows[] = {
-    {kB2Vfb, &P::vfb},       {kB2Phi, &P::phi},     {kB2K1, &P::k1},       {kB2K2, &P::k2},
+    {kB12Vfb, &P::vfb},      {kB12Phi, &P::phi},    {kB12K1, &P::k1},      {kB12K2, &P::k2},
     {kB2Eta0, &P::eta0},     {kB2Etab, &P::etaB},   {kB2Mu0b, &P::beta0B}, {kB2Mus0, &P::betas0},
     {kB2Musb, &P::betasB},   {kB2Mu20, &P::beta20}, {kB2Mu2b, &P::beta2B}, {kB2Mu2g, &P::beta2G},
     {kB2Mu30, &P::beta30},   {kB2Mu3b, &P::beta3B}, {kB2Mu3g, &P::beta3G}, {kB2Mu40, &P::beta40},

@@ -57,21 +57,6 @@ enum Bsim12State : std::uint32_t {
     kB12StateCount = 35,
 };
 
-// Given bits of an instance (bit numbers of FetInstanceRecord::given).
-enum Bsim12InstanceGiven : unsigned {
-    kB12GivenL = 0,
-    kB12GivenW = 1,
-    kB12GivenAd = 2,
-    kB12GivenAs = 3,
-    kB12GivenNrd = 4,
-    kB12GivenNrs = 5,
-    kB12GivenPd = 6,
-    kB12GivenPs = 7,
-    kB12GivenIcvbs = 10,
-    kB12GivenIcvds = 11,
-    kB12GivenIcvgs = 12,
-};
-
 // The instance parameters, the same for both models.
 enum Bsim12InstanceParam : std::uint32_t {
     kBsim12WParam = 1,
@@ -97,6 +82,24 @@ void Bsim12CheckEffectiveSize(const std::wstring& instance, const std::wstring& 
 // Ends the run step for an oxide thickness (um) that is not positive: the
 // oxide capacitance, and with it every beta factor, would not be finite.
 void Bsim12CheckOxide(const std::wstring& model, double tox);
+
+// The parameters both models' id lists start with, at the same ids: the
+// flat-band voltage, the surface potential and the two body effect
+// coefficients, each with its length and width dependence.
+enum Bsim12LeadingParam : std::uint32_t {
+    kB12Vfb = 101,
+    kB12Lvfb = 102,
+    kB12Wvfb = 103,
+    kB12Phi = 104,
+    kB12Lphi = 105,
+    kB12Wphi = 106,
+    kB12K1 = 107,
+    kB12Lk1 = 108,
+    kB12Wk1 = 109,
+    kB12K2 = 110,
+    kB12Lk2 = 111,
+    kB12Wk2 = 112,
+};
 
 // The parameters both models' id lists end with, in this order: the overlap
 // capacitances, the charge partition, the sheet resistance, the junctions, the

@@ -426,7 +426,8 @@ void Bsim12Trunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, Solve
 }
 
 template <class T, class M> void Bsim12Getic(CKTcircuit<T>* circuit) {
-    FetInitialConditionsFromSolution<M>(circuit, M::kDeviceType, kB12GivenIcvds, kB12GivenIcvgs, kB12GivenIcvbs);
+    FetInitialConditionsFromSolution<M>(circuit, M::kDeviceType, kFetGivenIcvds, kFetGivenIcvgs,
+                                        kFetGivenIcvbs);
 }
 
 template <class T, class M> typename T::Real Bsim12Id(CKTcircuit<T>* circuit, GENinstance* instance) {

@@ -1,6 +1,6 @@
 // The parameter rows the BSIM1 and BSIM2 MOSFETs share: the instance's
-// geometry, initial conditions and off flag (one table for both), and the place
-// of a model parameter kept by its id.
+// geometry, initial conditions and off flag (one table for both), the model
+// rows both lists start with, and the place of a model parameter kept by its id.
 #pragma once
 
 #include "engine/devices/bsim3/bsim12/bsim12_frame.h"
@@ -17,23 +17,23 @@ namespace tarvex {
 // also as the ic list); off keeps no given bit, its value is the flag.
 template <class T, class I>
 constexpr ParamList<T, I> kBsim12InitialConditions = {
-    3, {{{&I::icVDS, kB12GivenIcvds}, {&I::icVGS, kB12GivenIcvgs}, {&I::icVBS, kB12GivenIcvbs}}}};
+    3, {{{&I::icVDS, kFetGivenIcvds}, {&I::icVGS, kFetGivenIcvgs}, {&I::icVBS, kFetGivenIcvbs}}}};
 
 template <class T, class I>
 constexpr ParamRow<T, I> kBsim12InstanceRows[] = {
-    {L"l", kBsim12LParam, kParamReal, &I::l, kB12GivenL, L"Channel length"},
-    {L"w", kBsim12WParam, kParamReal, &I::w, kB12GivenW, L"Channel width"},
-    {L"ad", kBsim12AdParam, kParamReal, &I::ad, kB12GivenAd, L"Drain diffusion area"},
-    {L"as", kBsim12AsParam, kParamReal, &I::as, kB12GivenAs, L"Source diffusion area"},
-    {L"pd", kBsim12PdParam, kParamReal, &I::pd, kB12GivenPd, L"Drain junction perimeter"},
-    {L"ps", kBsim12PsParam, kParamReal, &I::ps, kB12GivenPs, L"Source junction perimeter"},
-    {L"nrd", kBsim12NrdParam, kParamReal, &I::nrd, kB12GivenNrd, L"Number of squares of the drain diffusion"},
-    {L"nrs", kBsim12NrsParam, kParamReal, &I::nrs, kB12GivenNrs,
+    {L"l", kBsim12LParam, kParamReal, &I::l, kFetGivenL, L"Channel length"},
+    {L"w", kBsim12WParam, kParamReal, &I::w, kFetGivenW, L"Channel width"},
+    {L"ad", kBsim12AdParam, kParamReal, &I::ad, kFetGivenAd, L"Drain diffusion area"},
+    {L"as", kBsim12AsParam, kParamReal, &I::as, kFetGivenAs, L"Source diffusion area"},
+    {L"pd", kBsim12PdParam, kParamReal, &I::pd, kFetGivenPd, L"Drain junction perimeter"},
+    {L"ps", kBsim12PsParam, kParamReal, &I::ps, kFetGivenPs, L"Source junction perimeter"},
+    {L"nrd", kBsim12NrdParam, kParamReal, &I::nrd, kFetGivenNrd, L"Number of squares of the drain diffusion"},
+    {L"nrs", kBsim12NrsParam, kParamReal, &I::nrs, kFetGivenNrs,
      L"Number of squares of the source diffusion"},
     {L"off", kBsim12OffParam, kParamFlag, &I::off, kNoGivenBit, L"Device initially off"},
-    {L"vds", kBsim12VdsParam, kParamReal, &I::icVDS, kB12GivenIcvds, L"Initial drain-source voltage"},
-    {L"vgs", kBsim12VgsParam, kParamReal, &I::icVGS, kB12GivenIcvgs, L"Initial gate-source voltage"},
-    {L"vbs", kBsim12VbsParam, kParamReal, &I::icVBS, kB12GivenIcvbs, L"Initial bulk-source voltage"},
+    {L"vds", kBsim12VdsParam, kParamReal, &I::icVDS, kFetGivenIcvds, L"Initial drain-source voltage"},
+    {L"vgs", kBsim12VgsParam, kParamReal, &I::icVGS, kFetGivenIcvgs, L"Initial gate-source voltage"},
+    {L"vbs", kBsim12VbsParam, kParamReal, &I::icVBS, kFetGivenIcvbs, L"Initial bulk-source voltage"},
     {L"ic", kBsim12IcParam, kParamRealList, &kBsim12InitialConditions<T, I>, kNoGivenBit,
      L"Initial vds, vgs, vbs"},
 };
@@ -42,5 +42,23 @@ constexpr ParamRow<T, I> kBsim12InstanceRows[] = {
 template <class M> constexpr ParamAt<&M::params> ById(std::uint32_t id) {
     return {id - M::kFirstId};
 }
+
+// The model rows both lists start with (the ids of Bsim12LeadingParam), kept
+// by id with the id as given bit.
+template <class T, class M>
+constexpr ParamRow<T, M> kBsim12LeadingModelRows[] = {
+    {L"vfb", kB12Vfb, kParamReal, ById<M>(kB12Vfb), kB12Vfb, L"Flat-band voltage"},
+    {L"lvfb", kB12Lvfb, kParamReal, ById<M>(kB12Lvfb), kB12Lvfb, L"Length dependence of vfb"},
+    {L"wvfb", kB12Wvfb, kParamReal, ById<M>(kB12Wvfb), kB12Wvfb, L"Width dependence of vfb"},
+    {L"phi", kB12Phi, kParamReal, ById<M>(kB12Phi), kB12Phi, L"Strong inversion surface potential"},
+    {L"lphi", kB12Lphi, kParamReal, ById<M>(kB12Lphi), kB12Lphi, L"Length dependence of phi"},
+    {L"wphi", kB12Wphi, kParamReal, ById<M>(kB12Wphi), kB12Wphi, L"Width dependence of phi"},
+    {L"k1", kB12K1, kParamReal, ById<M>(kB12K1), kB12K1, L"First body effect coefficient"},
+    {L"lk1", kB12Lk1, kParamReal, ById<M>(kB12Lk1), kB12Lk1, L"Length dependence of k1"},
+    {L"wk1", kB12Wk1, kParamReal, ById<M>(kB12Wk1), kB12Wk1, L"Width dependence of k1"},
+    {L"k2", kB12K2, kParamReal, ById<M>(kB12K2), kB12K2, L"Second body effect coefficient"},
+    {L"lk2", kB12Lk2, kParamReal, ById<M>(kB12Lk2), kB12Lk2, L"Length dependence of k2"},
+    {L"wk2", kB12Wk2, kParamReal, ById<M>(kB12Wk2), kB12Wk2, L"Width dependence of k2"},
+};
 
 } // namespace tarvex

@@ -26,21 +26,23 @@ void Bsim12SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, I& here
         if (!here.Has(bit)) field = value;
     };
     if (smallSignal) {
-        for (const auto& [bit, field] : {std::pair{kB12GivenNrd, &here.nrd}, std::pair{kB12GivenNrs, &here.nrs}})
+        for (const auto& [bit, field] :
+             {std::pair{kFetGivenNrd, &here.nrd}, std::pair{kFetGivenNrs, &here.nrs}})
             if (*field == R(0)) {
                 *field = 1;
                 here.Mark(bit);
             }
     }
-    fill(kB12GivenL, here.l, R(5e-6));
-    fill(kB12GivenW, here.w, R(5e-6));
-    for (const auto& [bit, field] : {std::pair{kB12GivenAd, &here.ad}, std::pair{kB12GivenAs, &here.as},
-                                     std::pair{kB12GivenPd, &here.pd}, std::pair{kB12GivenPs, &here.ps},
-                                     std::pair{kB12GivenIcvbs, &here.icVBS}, std::pair{kB12GivenIcvds, &here.icVDS},
-                                     std::pair{kB12GivenIcvgs, &here.icVGS}})
+    fill(kFetGivenL, here.l, R(5e-6));
+    fill(kFetGivenW, here.w, R(5e-6));
+    for (const auto& [bit, field] :
+         {std::pair{kFetGivenAd, &here.ad}, std::pair{kFetGivenAs, &here.as},
+          std::pair{kFetGivenPd, &here.pd}, std::pair{kFetGivenPs, &here.ps},
+          std::pair{kFetGivenIcvbs, &here.icVBS}, std::pair{kFetGivenIcvds, &here.icVDS},
+          std::pair{kFetGivenIcvgs, &here.icVGS}})
         fill(bit, *field, R(0));
-    fill(kB12GivenNrd, here.nrd, R(1));
-    fill(kB12GivenNrs, here.nrs, R(1));
+    fill(kFetGivenNrd, here.nrd, R(1));
+    fill(kFetGivenNrs, here.nrs, R(1));
     here.von = 0;
     here.vdsat = 0;
     here.m = 1; // no multiplier: every instance is one device

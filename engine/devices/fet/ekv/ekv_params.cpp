@@ -14,26 +14,26 @@ namespace {
 
 template <class T, class I = EKVinstance<T>>
 constexpr ParamList<T, I> kEkvInitialConditions = {
-    3, {{{&I::icVDS, kEkvGivenIcvds}, {&I::icVGS, kEkvGivenIcvgs}, {&I::icVBS, kEkvGivenIcvbs}}}};
+    3, {{{&I::icVDS, kFetGivenIcvds}, {&I::icVGS, kFetGivenIcvgs}, {&I::icVBS, kFetGivenIcvbs}}}};
 
 // off keeps no given bit: its value sets or clears the flag.
 template <class T, class I = EKVinstance<T>>
 constexpr ParamRow<T, I> kEkvInstanceRows[] = {
-    {L"l", kEkviL, kParamReal, &I::l, kEkvGivenL, L"Channel length"},
-    {L"w", kEkviW, kParamReal, &I::w, kEkvGivenW, L"Channel width"},
-    {L"ad", kEkviAd, kParamReal, &I::ad, kEkvGivenAd, L"Drain diffusion area"},
-    {L"as", kEkviAs, kParamReal, &I::as, kEkvGivenAs, L"Source diffusion area"},
-    {L"pd", kEkviPd, kParamReal, &I::pd, kEkvGivenPd, L"Drain junction perimeter"},
-    {L"ps", kEkviPs, kParamReal, &I::ps, kEkvGivenPs, L"Source junction perimeter"},
-    {L"nrd", kEkviNrd, kParamReal, &I::nrd, kEkvGivenNrd, L"Number of squares of the drain diffusion"},
-    {L"nrs", kEkviNrs, kParamReal, &I::nrs, kEkvGivenNrs, L"Number of squares of the source diffusion"},
+    {L"l", kEkviL, kParamReal, &I::l, kFetGivenL, L"Channel length"},
+    {L"w", kEkviW, kParamReal, &I::w, kFetGivenW, L"Channel width"},
+    {L"ad", kEkviAd, kParamReal, &I::ad, kFetGivenAd, L"Drain diffusion area"},
+    {L"as", kEkviAs, kParamReal, &I::as, kFetGivenAs, L"Source diffusion area"},
+    {L"pd", kEkviPd, kParamReal, &I::pd, kFetGivenPd, L"Drain junction perimeter"},
+    {L"ps", kEkviPs, kParamReal, &I::ps, kFetGivenPs, L"Source junction perimeter"},
+    {L"nrd", kEkviNrd, kParamReal, &I::nrd, kFetGivenNrd, L"Number of squares of the drain diffusion"},
+    {L"nrs", kEkviNrs, kParamReal, &I::nrs, kFetGivenNrs, L"Number of squares of the source diffusion"},
     {L"off", kEkviOff, kParamFlag, &I::off, kNoGivenBit, L"Device initially off"},
-    {L"icvds", kEkviIcvds, kParamReal, &I::icVDS, kEkvGivenIcvds, L"Initial drain-source voltage"},
-    {L"icvgs", kEkviIcvgs, kParamReal, &I::icVGS, kEkvGivenIcvgs, L"Initial gate-source voltage"},
-    {L"icvbs", kEkviIcvbs, kParamReal, &I::icVBS, kEkvGivenIcvbs, L"Initial bulk-source voltage"},
+    {L"icvds", kEkviIcvds, kParamReal, &I::icVDS, kFetGivenIcvds, L"Initial drain-source voltage"},
+    {L"icvgs", kEkviIcvgs, kParamReal, &I::icVGS, kFetGivenIcvgs, L"Initial gate-source voltage"},
+    {L"icvbs", kEkviIcvbs, kParamReal, &I::icVBS, kFetGivenIcvbs, L"Initial bulk-source voltage"},
     {L"ic", kEkviIc, kParamRealList, &kEkvInitialConditions<T>, kNoGivenBit, L"Initial vds, vgs, vbs"},
-    {L"temp", kEkviTemp, kParamReal, &I::temp, kEkvGivenTemp, L"Instance temperature", ParamStore::Celsius},
-    {L"m", kEkviM, kParamReal, &I::m, kEkvGivenM, L"Multiplier (parallel devices)"},
+    {L"temp", kEkviTemp, kParamReal, &I::temp, kFetGivenTemp, L"Instance temperature", ParamStore::Celsius},
+    {L"m", kEkviM, kParamReal, &I::m, kFetGivenM, L"Multiplier (parallel devices)"},
 };
 
 // The polarity flags choose the type only when set, given under nmos' id;
@@ -141,8 +141,8 @@ void EKVtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWo
 }
 
 template <class T> void EKVsetic(CKTcircuit<T>* circuit) {
-    FetInitialConditionsFromSolution<EKVmodel<T>>(circuit, kEkvType, kEkvGivenIcvds, kEkvGivenIcvgs,
-                                                  kEkvGivenIcvbs);
+    FetInitialConditionsFromSolution<EKVmodel<T>>(circuit, kEkvType, kFetGivenIcvds, kFetGivenIcvgs,
+                                                  kFetGivenIcvbs);
 }
 
 #define TARVEX_EKV_PARAMS(T)                                                                                 \

@@ -33,8 +33,8 @@ template <class T> typename T::Real EKVprobeIg(CKTcircuit<T>* circuit, GENinstan
     if (here.m == R(0) || FetNoChargingCurrent(circuit)) return 0;
     const R type = static_cast<R>(FetModelOf<EKVmodel<T>>(circuit, here).type);
     return here.m * type *
-           (FetState0(circuit, here.states, kEkvCqgs) + FetState0(circuit, here.states, kEkvCqgd) +
-            FetState0(circuit, here.states, kEkvCqgb));
+           (FetState0(circuit, here.states, kFcCqgs) + FetState0(circuit, here.states, kFcCqgd) +
+            FetState0(circuit, here.states, kFcCqgb));
 }
 
 template <class T> typename T::Real EKVprobeIb(CKTcircuit<T>* circuit, GENinstance* instance) {
@@ -43,7 +43,7 @@ template <class T> typename T::Real EKVprobeIb(CKTcircuit<T>* circuit, GENinstan
     if (here.m == R(0)) return 0;
     const R type = static_cast<R>(FetModelOf<EKVmodel<T>>(circuit, here).type);
     const R gmin = static_cast<R>(circuit->CKTgmin);
-    return here.m * (type * (here.cbd + here.cbs - FetState0(circuit, here.states, kEkvCqgb) - here.isub) +
+    return here.m * (type * (here.cbd + here.cbs - FetState0(circuit, here.states, kFcCqgb) - here.isub) +
                      gmin * (FetNodeDrop(circuit, here.BNode(), here.SNode()) +
                              FetNodeDrop(circuit, here.BNode(), here.DNode())));
 }

@@ -18,32 +18,6 @@
 
 namespace tarvex {
 
-// State slots: those of fet_classic_companion.h, the capacitances full values.
-enum EkvState : std::uint32_t {
-    kEkvCqgs = 6,
-    kEkvCqgd = 9,
-    kEkvCqgb = 12,
-    kEkvCqbd = 14,
-    kEkvCqbs = 16,
-};
-
-// Given bits of EKVinstance::given (bit numbers).
-enum EkvInstanceGiven : unsigned {
-    kEkvGivenTemp = 0,
-    kEkvGivenL = 1,
-    kEkvGivenW = 2,
-    kEkvGivenAd = 3,
-    kEkvGivenAs = 4,
-    kEkvGivenNrd = 5,
-    kEkvGivenNrs = 6,
-    kEkvGivenPd = 7,
-    kEkvGivenPs = 8,
-    kEkvGivenIcvbs = 9,
-    kEkvGivenIcvds = 10,
-    kEkvGivenIcvgs = 11,
-    kEkvGivenM = 12,
-};
-
 // Given bits are kept by parameter id (101..165); the polarity under the nmos row's id.
 template <class T> class EKVmodel : public FetModelRecord<EKVmodel<T>, EKVinstance<T>, void, 101, 65> {
 public:
@@ -57,7 +31,7 @@ public:
     Real nlevel = 0, e0 = 0;
 };
 
-// Node cells: d g s b, d' s'.
+// Node cells: d g s b, d' s'. State slots: FetClassicState, the capacitances full values.
 template <class T>
 class EKVinstance : public PrimedFetInstanceRecord<EKVmodel<T>, EKVinstance<T>, T, 6, void> {
 public:

@@ -67,13 +67,13 @@ void EkvSetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const EKVm
     FetNoteTerminals(g, here);
     // A multiplier given as 0 stops the run: the device is to be deleted, not
     // zeroed. Any other value, and no value (1), is taken as it is.
-    if (!here.Has(kEkvGivenM)) here.m = 1;
+    if (!here.Has(kFetGivenM)) here.m = 1;
     if (here.m == R(0))
         RaiseTarvexError(
             L"EKV mfactor can not be specified as zero.  Please delete the device if you don't want "
             L"it in the simulation.");
-    if (!here.Has(kEkvGivenNrd)) here.nrd = 1;
-    if (!here.Has(kEkvGivenNrs)) here.nrs = 1;
+    if (!here.Has(kFetGivenNrd)) here.nrd = 1;
+    if (!here.Has(kFetGivenNrs)) here.nrs = 1;
     here.von = 0;
     here.vdsat = 0;
     here.states = static_cast<std::uint32_t>(*stateCount);

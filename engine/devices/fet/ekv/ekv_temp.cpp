@@ -29,10 +29,10 @@ void EkvInstanceTemperature(CKTcircuit<T>* circuit, const EKVmodel<T>& model, EK
                             typename T::Real vtnom, typename T::Real egnom) {
     using R = typename T::Real;
     SolverGlobals<T>& g = OwnerOf(circuit);
-    if (!here.Has(kEkvGivenAd)) here.ad = static_cast<R>(circuit->CKTdefaultMosAD);
-    if (!here.Has(kEkvGivenL)) here.l = static_cast<R>(circuit->CKTdefaultMosL);
-    if (!here.Has(kEkvGivenAs)) here.as = static_cast<R>(circuit->CKTdefaultMosAS);
-    if (!here.Has(kEkvGivenW)) here.w = static_cast<R>(circuit->CKTdefaultMosW);
+    if (!here.Has(kFetGivenAd)) here.ad = static_cast<R>(circuit->CKTdefaultMosAD);
+    if (!here.Has(kFetGivenL)) here.l = static_cast<R>(circuit->CKTdefaultMosL);
+    if (!here.Has(kFetGivenAs)) here.as = static_cast<R>(circuit->CKTdefaultMosAS);
+    if (!here.Has(kFetGivenW)) here.w = static_cast<R>(circuit->CKTdefaultMosW);
     if (here.l + model.dl <= R(0) || here.w + model.dw <= R(0)) {
         std::wstring shown;
         HierVarNameCap(shown, model.name);
@@ -41,7 +41,7 @@ void EkvInstanceTemperature(CKTcircuit<T>* circuit, const EKVmodel<T>& model, EK
         if (here.w + model.dw <= R(0))
             LogWriteNotice(g, FormatWide(L"{:s}: effective channel width less than zero\n", shown));
     }
-    if (!here.Has(kEkvGivenTemp)) here.temp = static_cast<R>(circuit->temp);
+    if (!here.Has(kFetGivenTemp)) here.temp = static_cast<R>(circuit->temp);
     const R t = here.temp, tnom = model.tnom;
     const R vt = t * R(physical::kBoltzmannOverCharge);
     const R eg = physical::BandGap(t);

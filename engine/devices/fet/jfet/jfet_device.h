@@ -7,6 +7,7 @@
 #include "engine/circuit/device_handles.h"
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/fet/jfet/jfet_records.h"
+#include "engine/devices/fet/junction_fet_params.h"
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
@@ -25,12 +26,9 @@ inline constexpr std::size_t kJfetDefaultModelSlot = 16;
 // Number of state slots of one instance: vgs vgd cg cd gm gds ggs ggd qgs cqgs qgd cqgd.
 inline constexpr int kJfetStateCount = 12;
 
+// The JFET's own instance parameter ids, between and after the shared ones.
 enum JfetInstanceParamId : std::uint32_t {
-    kJfetParamArea = 1,
-    kJfetParamIcVds = 2,
-    kJfetParamIcVgs = 3,
     kJfetParamIc = 4,
-    kJfetParamOff = 5,
     kJfetParamTemp = 6,
     kJfetParamM = 7,
 };

@@ -51,12 +51,12 @@ constexpr ParamList<T, I, &I::flags> kJfetInitialConditions = {
 
 template <class T, class I = JFETinstance<T>>
 constexpr ParamRow<T, I, &I::flags> kJfetInstanceRows[] = {
-    {L"off", kJfetParamOff, kParamFlag, ParamAction::Flag, kJfetOff, L"Device initially off"},
+    {L"off", kJunctionFetParamOff, kParamFlag, ParamAction::Flag, kJfetOff, L"Device initially off"},
     {L"ic", kJfetParamIc, kParamRealList, &kJfetInitialConditions<T>, kNoGivenBit, L"Initial vds, vgs"},
-    {L"area", kJfetParamArea, kParamReal, &JFETinstance<T>::area, kJfetAreaGiven, L"Area factor"},
-    {L"ic-vds", kJfetParamIcVds, kParamReal, &JFETinstance<T>::icVds, kJfetIcVdsGiven,
+    {L"area", kJunctionFetParamArea, kParamReal, &JFETinstance<T>::area, kJfetAreaGiven, L"Area factor"},
+    {L"ic-vds", kJunctionFetParamIcVds, kParamReal, &JFETinstance<T>::icVds, kJfetIcVdsGiven,
      L"Initial drain-source voltage"},
-    {L"ic-vgs", kJfetParamIcVgs, kParamReal, &JFETinstance<T>::icVgs, kJfetIcVgsGiven,
+    {L"ic-vgs", kJunctionFetParamIcVgs, kParamReal, &JFETinstance<T>::icVgs, kJfetIcVgsGiven,
      L"Initial gate-source voltage"},
     {L"temp", kJfetParamTemp, kParamReal, &JFETinstance<T>::temp, kJfetTempGiven, L"Instance temperature",
      ParamStore::Celsius},

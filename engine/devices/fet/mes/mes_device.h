@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/circuit/device_handles.h"
+#include "engine/devices/fet/junction_fet_params.h"
 #include "engine/devices/fet/mes/mes_records.h"
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/scaffold/device_frame.h"
@@ -44,11 +45,8 @@ enum MesState : std::uint32_t {
     kMesCqgd = 11,
 };
 
+// The MESFET's own instance parameter id, after the shared ones.
 enum MesInstanceParamId : std::uint32_t {
-    kMesParamArea = 1,
-    kMesParamIcVds = 2,
-    kMesParamIcVgs = 3,
-    kMesParamOff = 5,
     kMesParamM = 117,
 };
 

@@ -33,11 +33,11 @@ enum MesModelParamId : std::uint32_t {
 // off keeps no given bit: its value is the flag.
 template <class T, class I = MESinstance<T>>
 constexpr ParamRow<T, I, &I::given> kMesInstanceRows[] = {
-    {L"off", kMesParamOff, kParamFlag, &I::off, kNoGivenBit, L"Device initially off"},
-    {L"area", kMesParamArea, kParamReal, &MESinstance<T>::area, kMesAreaGiven, L"Area factor"},
-    {L"icvds", kMesParamIcVds, kParamReal, &MESinstance<T>::icVDS, kMesIcVdsGiven,
+    {L"off", kJunctionFetParamOff, kParamFlag, &I::off, kNoGivenBit, L"Device initially off"},
+    {L"area", kJunctionFetParamArea, kParamReal, &MESinstance<T>::area, kMesAreaGiven, L"Area factor"},
+    {L"icvds", kJunctionFetParamIcVds, kParamReal, &MESinstance<T>::icVDS, kMesIcVdsGiven,
      L"Initial drain-source voltage"},
-    {L"icvgs", kMesParamIcVgs, kParamReal, &MESinstance<T>::icVGS, kMesIcVgsGiven,
+    {L"icvgs", kJunctionFetParamIcVgs, kParamReal, &MESinstance<T>::icVGS, kMesIcVgsGiven,
      L"Initial gate-source voltage"},
     {L"m", kMesParamM, kParamReal, &MESinstance<T>::m, kMesMGiven, L"Multiplier (parallel devices)"},
 };

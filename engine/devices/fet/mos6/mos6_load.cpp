@@ -24,9 +24,6 @@ namespace tarvex {
 namespace {
 
 constexpr std::size_t kMostStampsPerMos6 = 14;
-static_assert(int(kM6Vds) == int(kFcVds) && int(kM6Capgs) == int(kFcCapgs) && int(kM6Qgb) == int(kFcQgb) &&
-              int(kM6Qbs) == int(kFcQbs) && int(kM6Cqbd) == int(kFcCqbd) && int(kM6Cqbs) == int(kFcCqbs) &&
-              int(kM6StateCount) == int(kFcStateCount));
 
 template <class R> struct M6Channel {
     R cdrain = 0, gm = 0, gds = 0, gmbs = 0, von = 0, vdsat = 0;
@@ -105,18 +102,18 @@ void M6LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const MOS
     if (check && !(here.off != 0 && (mode & (MODEINITFIX | MODEINITSMSIG))))
         MarkNotConverged(circuit, here, kMos6Type);
 
-    s0[st + kM6Vbd] = vbd;
-    s0[st + kM6Vbs] = vbs;
-    s0[st + kM6Vgs] = vgs;
-    s0[st + kM6Vds] = vds;
+    s0[st + kFcVbd] = vbd;
+    s0[st + kFcVbs] = vbs;
+    s0[st + kFcVgs] = vgs;
+    s0[st + kFcVds] = vds;
 
     FetClassicCompanion<R> k{};
     if (charges) {
         if (forward)
-            DEVqmeyer<T>(&s0[st + kM6Capgs], &s0[st + kM6Capgd], &s0[st + kM6Capgb], vgs, vgd, c.von, c.vdsat,
+            DEVqmeyer<T>(&s0[st + kFcCapgs], &s0[st + kFcCapgd], &s0[st + kFcCapgb], vgs, vgd, c.von, c.vdsat,
                          here.tPhi, cox);
         else
-            DEVqmeyer<T>(&s0[st + kM6Capgd], &s0[st + kM6Capgs], &s0[st + kM6Capgb], vgd, vgs, c.von, c.vdsat,
+            DEVqmeyer<T>(&s0[st + kFcCapgd], &s0[st + kFcCapgs], &s0[st + kFcCapgb], vgd, vgs, c.von, c.vdsat,
                          here.tPhi, cox);
         FetClassicGateCharges(circuit, st, vgs, vgd, vgb, model.cgso * here.w, model.cgdo * here.w,
                               model.cgbo * leff, k);

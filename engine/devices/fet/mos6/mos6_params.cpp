@@ -15,24 +15,24 @@ namespace {
 
 template <class T, class I = MOS6instance<T>>
 constexpr ParamList<T, I> kMos6InitialConditions = {
-    3, {{{&I::icVDS, kM6GivenIcvds}, {&I::icVGS, kM6GivenIcvgs}, {&I::icVBS, kM6GivenIcvbs}}}};
+    3, {{{&I::icVDS, kFetGivenIcvds}, {&I::icVGS, kFetGivenIcvgs}, {&I::icVBS, kFetGivenIcvbs}}}};
 
 // off keeps no given bit: its value sets or clears the flag.
 template <class T, class I = MOS6instance<T>>
 constexpr ParamRow<T, I> kMos6InstanceRows[] = {
-    {L"l", kM6iL, kParamReal, &I::l, kM6GivenL, L"Channel length"},
-    {L"w", kM6iW, kParamReal, &I::w, kM6GivenW, L"Channel width"},
-    {L"ad", kM6iAd, kParamReal, &I::ad, kM6GivenAd, L"Drain diffusion area"},
-    {L"as", kM6iAs, kParamReal, &I::as, kM6GivenAs, L"Source diffusion area"},
-    {L"pd", kM6iPd, kParamReal, &I::pd, kM6GivenPd, L"Drain junction perimeter"},
-    {L"ps", kM6iPs, kParamReal, &I::ps, kM6GivenPs, L"Source junction perimeter"},
-    {L"nrd", kM6iNrd, kParamReal, &I::nrd, kM6GivenNrd, L"Number of squares of the drain diffusion"},
-    {L"nrs", kM6iNrs, kParamReal, &I::nrs, kM6GivenNrs, L"Number of squares of the source diffusion"},
+    {L"l", kM6iL, kParamReal, &I::l, kFetGivenL, L"Channel length"},
+    {L"w", kM6iW, kParamReal, &I::w, kFetGivenW, L"Channel width"},
+    {L"ad", kM6iAd, kParamReal, &I::ad, kFetGivenAd, L"Drain diffusion area"},
+    {L"as", kM6iAs, kParamReal, &I::as, kFetGivenAs, L"Source diffusion area"},
+    {L"pd", kM6iPd, kParamReal, &I::pd, kFetGivenPd, L"Drain junction perimeter"},
+    {L"ps", kM6iPs, kParamReal, &I::ps, kFetGivenPs, L"Source junction perimeter"},
+    {L"nrd", kM6iNrd, kParamReal, &I::nrd, kFetGivenNrd, L"Number of squares of the drain diffusion"},
+    {L"nrs", kM6iNrs, kParamReal, &I::nrs, kFetGivenNrs, L"Number of squares of the source diffusion"},
     {L"off", kM6iOff, kParamFlag, &I::off, kNoGivenBit, L"Device initially off"},
-    {L"icvds", kM6iIcvds, kParamReal, &I::icVDS, kM6GivenIcvds, L"Initial drain-source voltage"},
-    {L"icvgs", kM6iIcvgs, kParamReal, &I::icVGS, kM6GivenIcvgs, L"Initial gate-source voltage"},
-    {L"icvbs", kM6iIcvbs, kParamReal, &I::icVBS, kM6GivenIcvbs, L"Initial bulk-source voltage"},
-    {L"temp", kM6iTemp, kParamReal, &I::temp, kM6GivenTemp, L"Instance temperature", ParamStore::Celsius},
+    {L"icvds", kM6iIcvds, kParamReal, &I::icVDS, kFetGivenIcvds, L"Initial drain-source voltage"},
+    {L"icvgs", kM6iIcvgs, kParamReal, &I::icVGS, kFetGivenIcvgs, L"Initial gate-source voltage"},
+    {L"icvbs", kM6iIcvbs, kParamReal, &I::icVBS, kFetGivenIcvbs, L"Initial bulk-source voltage"},
+    {L"temp", kM6iTemp, kParamReal, &I::temp, kFetGivenTemp, L"Instance temperature", ParamStore::Celsius},
     {L"ic", kM6iIc, kParamRealList, &kMos6InitialConditions<T>, kNoGivenBit, L"Initial vds, vgs, vbs"},
 };
 
@@ -125,12 +125,12 @@ std::uint32_t MOS6mParam(RegistryCommonState& settings, std::uint32_t id, ParamV
 template <class T>
 void MOS6trunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     const auto& here = static_cast<const MOS6instance<T>&>(*instance);
-    FetTruncateCharges(circuit, worker, here.states, {kM6Qgs, kM6Qgd, kM6Qgb});
+    FetTruncateCharges(circuit, worker, here.states, {kFcQgs, kFcQgd, kFcQgb});
 }
 
 template <class T> void MOS6getic(CKTcircuit<T>* circuit) {
-    FetInitialConditionsFromSolution<MOS6model<T>>(circuit, kMos6Type, kM6GivenIcvds, kM6GivenIcvgs,
-                                                   kM6GivenIcvbs);
+    FetInitialConditionsFromSolution<MOS6model<T>>(circuit, kMos6Type, kFetGivenIcvds, kFetGivenIcvgs,
+                                                   kFetGivenIcvbs);
 }
 
 #define TARVEX_MOS6_PARAMS(T)                                                                                \

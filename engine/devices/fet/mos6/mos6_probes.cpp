@@ -15,7 +15,7 @@ namespace tarvex {
 template <class T>
 void MOS6convTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     FetClassicConvergencePass<MOS6model<T>, MOS6instance<T>>(pairs, circuit, worker, kMos6Type,
-                                                             {kM6Vbd, kM6Vbs, kM6Vgs, kM6Vds});
+                                                             {kFcVbd, kFcVbs, kFcVgs, kFcVds});
 }
 
 template <class T> typename T::Real MOS6Id(CKTcircuit<T>* circuit, GENinstance* instance) {
@@ -29,15 +29,15 @@ template <class T> typename T::Real MOS6Ig(CKTcircuit<T>* circuit, GENinstance* 
     const auto& here = static_cast<const MOS6instance<T>&>(*instance);
     if (FetNoChargingCurrent(circuit)) return 0;
     const R type = static_cast<R>(FetModelOf<MOS6model<T>>(circuit, here).type);
-    return type * (FetState0(circuit, here.states, kM6Cqgb) + FetState0(circuit, here.states, kM6Cqgd) +
-                   FetState0(circuit, here.states, kM6Cqgs));
+    return type * (FetState0(circuit, here.states, kFcCqgb) + FetState0(circuit, here.states, kFcCqgd) +
+                   FetState0(circuit, here.states, kFcCqgs));
 }
 
 template <class T> typename T::Real MOS6Ib(CKTcircuit<T>* circuit, GENinstance* instance) {
     using R = typename T::Real;
     const auto& here = static_cast<const MOS6instance<T>&>(*instance);
     const R type = static_cast<R>(FetModelOf<MOS6model<T>>(circuit, here).type);
-    return type * (here.cbd + here.cbs - FetState0(circuit, here.states, kM6Cqgb));
+    return type * (here.cbd + here.cbs - FetState0(circuit, here.states, kFcCqgb));
 }
 
 #define TARVEX_MOS6_PROBES(T)                                                                                \

@@ -9,50 +9,13 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
+#include "engine/devices/fet/fet_classic_companion.h"
 #include "engine/devices/scaffold/fet_records.h"
 #include "engine/devices/scaffold/record_bases.h"
 
 #include <cstdint>
 
 namespace tarvex {
-
-// State slots from MOS6instance::states. The Meyer capacitances are halves.
-enum Mos6State : std::uint32_t {
-    kM6Vbd = 0,
-    kM6Vbs = 1,
-    kM6Vgs = 2,
-    kM6Vds = 3,
-    kM6Capgs = 4,
-    kM6Qgs = 5,
-    kM6Cqgs = 6,
-    kM6Capgd = 7,
-    kM6Qgd = 8,
-    kM6Cqgd = 9,
-    kM6Capgb = 10,
-    kM6Qgb = 11,
-    kM6Cqgb = 12,
-    kM6Qbd = 13,
-    kM6Cqbd = 14,
-    kM6Qbs = 15,
-    kM6Cqbs = 16,
-    kM6StateCount = 17,
-};
-
-// Given bits of MOS6instance::given (bit numbers).
-enum Mos6InstanceGiven : unsigned {
-    kM6GivenTemp = 1,
-    kM6GivenL = 2,
-    kM6GivenW = 3,
-    kM6GivenAd = 4,
-    kM6GivenAs = 5,
-    kM6GivenNrd = 6,
-    kM6GivenNrs = 7,
-    kM6GivenPd = 8,
-    kM6GivenPs = 9,
-    kM6GivenIcvbs = 12,
-    kM6GivenIcvds = 13,
-    kM6GivenIcvgs = 14,
-};
 
 // Given bits are kept by parameter id (101..150); the polarity under the nmos row's id.
 template <class T> class MOS6model : public FetModelRecord<MOS6model<T>, MOS6instance<T>, void, 101, 50> {
@@ -73,7 +36,7 @@ public:
     Real nss = 0, tox = 0, u0 = 0;
 };
 
-// Node cells: d g s b, d' s'.
+// Node cells: d g s b, d' s'. State slots: FetClassicState, the Meyer capacitances halves.
 template <class T>
 class MOS6instance : public PrimedFetInstanceRecord<MOS6model<T>, MOS6instance<T>, T, 6, void> {
 public:

@@ -56,7 +56,7 @@ void M6SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const MOS6m
     here.vdsat = 0;
     here.m = 1; // the level has no multiplier
     here.states = static_cast<std::uint32_t>(*stateCount);
-    *stateCount += kM6StateCount;
+    *stateCount += kFcStateCount;
     FetClassicSeriesNodes(matrix, circuit, model, here);
 }
 

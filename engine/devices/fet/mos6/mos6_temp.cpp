@@ -97,13 +97,13 @@ template <class T>
 void M6InstanceTemperature(CKTcircuit<T>* circuit, MOS6model<T>& model, MOS6instance<T>& here,
                            const M6Nominal<typename T::Real>& n) {
     using R = typename T::Real;
-    if (!here.Has(kM6GivenTemp))
+    if (!here.Has(kFetGivenTemp))
         here.temp = model.Given(kM6pTabs) ? model.tAbs + model.tRelLocal
                                           : static_cast<R>(circuit->temp) + model.tRelGlobal;
-    if (!here.Has(kM6GivenAd)) here.ad = static_cast<R>(circuit->CKTdefaultMosAD);
-    if (!here.Has(kM6GivenL)) here.l = static_cast<R>(circuit->CKTdefaultMosL);
-    if (!here.Has(kM6GivenAs)) here.as = static_cast<R>(circuit->CKTdefaultMosAS);
-    if (!here.Has(kM6GivenW)) here.w = static_cast<R>(circuit->CKTdefaultMosW);
+    if (!here.Has(kFetGivenAd)) here.ad = static_cast<R>(circuit->CKTdefaultMosAD);
+    if (!here.Has(kFetGivenL)) here.l = static_cast<R>(circuit->CKTdefaultMosL);
+    if (!here.Has(kFetGivenAs)) here.as = static_cast<R>(circuit->CKTdefaultMosAS);
+    if (!here.Has(kFetGivenW)) here.w = static_cast<R>(circuit->CKTdefaultMosW);
     if (here.l - R(2) * model.ld <= R(0)) M6RaiseNamed(L"{:s}: effective channel length less than zero\n", model.name);
 
     const R t = here.temp;
@@ -159,10 +159,10 @@ void M6InstanceTemperature(CKTcircuit<T>* circuit, MOS6model<T>& model, MOS6inst
         }
         return prime == terminal ? R(0) : g;
     };
-    here.drainConductance =
-        series(model.Given(kM6pRd), model.rd, here.nrd, here.Has(kM6GivenNrd), here.DNodePrime(), here.DNode());
-    here.sourceConductance =
-        series(model.Given(kM6pRs), model.rs, here.nrs, here.Has(kM6GivenNrs), here.SNodePrime(), here.SNode());
+    here.drainConductance = series(model.Given(kM6pRd), model.rd, here.nrd, here.Has(kFetGivenNrd),
+                                   here.DNodePrime(), here.DNode());
+    here.sourceConductance = series(model.Given(kM6pRs), model.rs, here.nrs, here.Has(kFetGivenNrs),
+                                    here.SNodePrime(), here.SNode());
 }
 
 } // namespace

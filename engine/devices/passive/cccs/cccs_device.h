@@ -18,12 +18,6 @@ namespace tarvex {
 
 inline constexpr std::int32_t kCccsType = 18;
 
-// Ids of the instance parameter rows.
-enum CccsInstanceParamId : std::uint32_t {
-    kCccsParamGain = 1,
-    kCccsParamControl = 2,
-};
-
 TARVEX_INSTANCE_PARAM_TABLE(CCCS, 2)
 
 template <class T> InstanceParamSlot<T> CCCSparam;

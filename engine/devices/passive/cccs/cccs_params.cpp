@@ -9,8 +9,8 @@ namespace {
 
 template <class T, class I = CCCSinstance<T>>
 constexpr ParamRow<T, I> kCccsInstanceRows[] = {
-    {L"gain", kCccsParamGain, kParamReal, &I::gain, &I::gainGiven, L"Current gain"},
-    {L"control", kCccsParamControl, kParamInstanceName, &I::control, kNoGivenBit,
+    {L"gain", kCurrentControlledParamGain, kParamReal, &I::gain, &I::gainGiven, L"Current gain"},
+    {L"control", kCurrentControlledParamControl, kParamInstanceName, &I::control, kNoGivenBit,
      L"Voltage source whose current controls the source"},
 };
 

@@ -18,12 +18,6 @@ namespace tarvex {
 
 inline constexpr std::int32_t kCcvsType = 19;
 
-// Ids of the instance parameter rows.
-enum CcvsInstanceParamId : std::uint32_t {
-    kCcvsParamGain = 1, // transresistance
-    kCcvsParamControl = 2,
-};
-
 TARVEX_INSTANCE_PARAM_TABLE(CCVS, 2)
 
 template <class T> InstanceParamSlot<T> CCVSparam;

@@ -9,8 +9,8 @@ namespace {
 
 template <class T, class I = CCVSinstance<T>>
 constexpr ParamRow<T, I> kCcvsInstanceRows[] = {
-    {L"gain", kCcvsParamGain, kParamReal, &I::gain, &I::gainGiven, L"Transresistance"},
-    {L"control", kCcvsParamControl, kParamInstanceName, &I::control, kNoGivenBit,
+    {L"gain", kCurrentControlledParamGain, kParamReal, &I::gain, &I::gainGiven, L"Transresistance"},
+    {L"control", kCurrentControlledParamControl, kParamInstanceName, &I::control, kNoGivenBit,
      L"Voltage source whose current controls the source"},
 };
 

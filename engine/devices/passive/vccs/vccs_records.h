@@ -14,15 +14,6 @@ namespace tarvex {
 
 template <class T> class VCCSmodel : public ModelParent<VCCSmodel<T>, VCCSinstance<T>> {};
 
-// Bits of VCCSinstance::given.
-enum VccsGiven : std::uint8_t {
-    kVccsNfftGiven = 1u << 0,
-    kVccsWindowGiven = 1u << 1,
-    kVccsTableGiven = 1u << 2,
-    kVccsGainGiven = 1u << 3,
-    kVccsMtolGiven = 1u << 4,
-};
-
 // The gain is the transconductance: the given one; in table and square-law mode the present
 // slope, after an AC load with a Laplace expression Re H(jw). The table holds the pairs, or
 // the square-law coefficient alone.
@@ -41,7 +32,7 @@ public:
     Real vto = 0;
     Real lastCurrent = 0;                 // output current of the last table or square-law evaluation
     Real imagGain = 0;                    // Im H(jw) of the last AC load
-    std::uint8_t given = 0; // VccsGiven bits
+    std::uint8_t given = 0;               // VoltageControlledGiven bits
 };
 
 TARVEX_EXTERN_DEVICE_RECORDS(VCCS)

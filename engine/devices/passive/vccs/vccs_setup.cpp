@@ -36,7 +36,7 @@ template <class T> void VCCSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
             here.negCtrlNeg = spGetElement(*matrix, n, cn);
 
             if (!here.transfer.laplace) {
-                if (here.table.empty() && !(here.given & kVccsGainGiven)) {
+                if (here.table.empty() && !(here.given & kControlledGainGiven)) {
                     std::wstring display;
                     HierVarNameCap(display, here.name);
                     RaiseTarvexErrorArgs(L"Missing value of transconductance for \"{:s}\"", display);
@@ -52,7 +52,7 @@ template <class T> void VCCSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
 template <class T> bool VCCSnonlinear(CKTcircuit<T>* circuit) {
     for (auto& entry : ModelsOf<VCCSmodel<T>>(circuit))
         for (const VCCSinstance<T>& here : entry.instances)
-            if (here.IsLive() && ((here.given & kVccsTableGiven) || here.dir != 0)) return true;
+            if (here.IsLive() && ((here.given & kControlledTableGiven) || here.dir != 0)) return true;
     return false;
 }
 

@@ -14,15 +14,6 @@ namespace tarvex {
 
 template <class T> class VCVSmodel : public ModelParent<VCVSmodel<T>, VCVSinstance<T>> {};
 
-// Bits of VCVSinstance::given.
-enum VcvsGiven : std::uint8_t {
-    kVcvsGainGiven = 1u << 0,
-    kVcvsNfftGiven = 1u << 1,
-    kVcvsWindowGiven = 1u << 2,
-    kVcvsTableGiven = 1u << 3,
-    kVcvsMtolGiven = 1u << 4,
-};
-
 template <class T>
 class VCVSinstance
     : public BranchVoltageOutput<VoltageControlledInstance<VCVSinstance<T>, VCVSmodel<T>, T>, T> {
@@ -31,7 +22,7 @@ public:
 
     Real* branchCtrlPos = nullptr; // (branch, nc+)
     Real* branchCtrlNeg = nullptr; // (branch, nc-)
-    std::uint8_t given = 0; // VcvsGiven bits
+    std::uint8_t given = 0;        // VoltageControlledGiven bits
 };
 
 TARVEX_EXTERN_DEVICE_RECORDS(VCVS)

@@ -44,7 +44,7 @@ template <class T> void VCVSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
             NoteNoDcTerminal(g, cn);
 
             if (!here.transfer.laplace) {
-                if (here.table.empty() && !(here.given & kVcvsGainGiven)) {
+                if (here.table.empty() && !(here.given & kControlledGainGiven)) {
                     std::wstring display;
                     HierVarNameCap(display, here.name);
                     RaiseTarvexErrorArgs(L"{:s}: Missing gain value", display);
@@ -72,7 +72,7 @@ std::uint32_t VCVSfindBranch(CKTcircuit<T>* circuit, const wchar_t* name, std::s
 template <class T> bool VCVSnonlinear(CKTcircuit<T>* circuit) {
     for (auto& entry : ModelsOf<VCVSmodel<T>>(circuit))
         for (const VCVSinstance<T>& here : entry.instances)
-            if (here.IsLive() && (here.given & kVcvsTableGiven)) return true;
+            if (here.IsLive() && (here.given & kControlledTableGiven)) return true;
     return false;
 }
 

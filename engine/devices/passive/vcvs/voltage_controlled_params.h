@@ -36,7 +36,7 @@ enum VoltageControlledParamId : std::uint32_t {
 };
 
 // The row functions of the transfer function's and the table's parameters,
-// over either source's instance; Given is the instance's own bit.
+// over either source's instance; each marks its given bit.
 template <class T, class I>
 std::uint32_t TransferLaplace(RegistryCommonState&, I& here, ParamVariant<T>& value) {
     here.transfer.laplace = std::move(AsExpression(value));
@@ -50,24 +50,24 @@ std::uint32_t TransferMethod(RegistryCommonState&, I& here, ParamVariant<T>& val
 }
 
 // The count of frequency samples, raised to a power of two.
-template <class T, class I, auto Given>
+template <class T, class I>
 std::uint32_t TransferNfft(RegistryCommonState&, I& here, ParamVariant<T>& value) {
     here.transfer.nfft = NextPow2Clamped(AsInteger(value));
-    here.given |= Given;
+    here.given |= kControlledNfftGiven;
     return 0;
 }
 
-template <class T, class I, auto Given>
+template <class T, class I>
 std::uint32_t TransferWindow(RegistryCommonState&, I& here, ParamVariant<T>& value) {
     here.transfer.window = static_cast<double>(AsReal(value));
-    here.given |= Given;
+    here.given |= kControlledWindowGiven;
     return 0;
 }
 
-template <class T, class I, auto Given>
+template <class T, class I>
 std::uint32_t TransferMtol(RegistryCommonState&, I& here, ParamVariant<T>& value) {
     here.transfer.mtol = static_cast<double>(AsReal(value));
-    here.given |= Given;
+    here.given |= kControlledMtolGiven;
     return 0;
 }
 
@@ -84,9 +84,9 @@ std::uint32_t TransferCache(RegistryCommonState&, I& here, ParamVariant<T>& valu
 }
 
 // The table is checked as it is read; the evaluation starts at its first segment.
-template <class T, class I, auto Given>
+template <class T, class I>
 std::uint32_t ControlledTable(RegistryCommonState&, I& here, ParamVariant<T>& value) {
-    here.given |= Given;
+    here.given |= kControlledTableGiven;
     here.table = AsRealList(value);
     here.tableCursor = 0;
     CheckSourceTable<T>(here.table, here.name);

@@ -2,7 +2,7 @@
 // cells of the terminals n+, n-, nc+, nc-; the gain (the one given, or in table
 // mode the slope of the last evaluation); the table's pairs with the pair index
 // of the segment last used; and the settings and state of a Laplace transfer
-// function.
+// function. The bits of the instances' given flags mean the same in both.
 #pragma once
 
 #include "engine/devices/passive/vcvs/controlled_transfer.h"
@@ -14,6 +14,15 @@
 #include <vector>
 
 namespace tarvex {
+
+// Bits of VCVSinstance::given and VCCSinstance::given.
+enum VoltageControlledGiven : std::uint8_t {
+    kControlledGainGiven = 1u << 0,
+    kControlledNfftGiven = 1u << 1,
+    kControlledWindowGiven = 1u << 2,
+    kControlledTableGiven = 1u << 3,
+    kControlledMtolGiven = 1u << 4,
+};
 
 template <class I, class M, class T> class VoltageControlledInstance : public NodalInstance<I, M, 4> {
 public:

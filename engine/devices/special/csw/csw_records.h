@@ -23,8 +23,7 @@ enum CswModelFlag : std::uint8_t {
     kCswIonGiven = 1u << 6,
 };
 
-template <class T>
-class CSWmodel : public CubicSwitchModelRecord<CSWmodel<T>, CSWinstance<T>, T, CswModelFlag> {
+template <class T> class CSWmodel : public CubicSwitchModelRecord<CSWmodel<T>, CSWinstance<T>, T> {
 public:
     using Real = typename T::Real;
 

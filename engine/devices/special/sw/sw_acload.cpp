@@ -6,8 +6,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/noise_data.h"
 #include "engine/devices/special/sw/sw_device.h"
-
-#include <cmath>
+#include "engine/devices/special/switch_shared/switch_noise.h"
 
 namespace tarvex {
 
@@ -29,19 +28,8 @@ template <class T> void SWacLoad(GENmodel* model, GENinstance* instance, CKTcirc
 template <class T>
 void SWnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
              typename T::Real* total) {
-    using R = typename T::Real;
-    const auto& mod = static_cast<const SWmodel<T>&>(*model);
-    const auto& here = static_cast<const SWinstance<T>&>(*instance);
-    if (mod.Has(kSwNoiseless)) return;
-    if (mode == 1) {
-        data->namelist.push_back(here.name);
-        return;
-    }
-    if (mode != 2) return;
-    const R density =
-        NoiseThermalDensity(circuit, here.PosNode(), here.NegNode(), here.gSwitch, static_cast<R>(circuit->temp));
-    *total += density;
-    AppendNoiseOutput(data, static_cast<double>(std::sqrt(density)));
+    VoltageSwitchNoise<SWmodel<T>, SWinstance<T>, &SWinstance<T>::gSwitch>(mode, model, instance, circuit,
+                                                                           data, total);
 }
 
 #define TARVEX_SW_ACLOAD(T)                                                                                  \

@@ -56,7 +56,7 @@ void LoadSw(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const SWmodel<T>& mode
 
     const R vd = at(nd.p) - at(nd.n);
     const R vc = at(nd.cp) - at(nd.cn);
-    const R gLim = model.Has(kSwIlimitGiven) ? std::fabs(model.ilimit / (model.vser + vd)) : R(1e308);
+    const R gLim = model.Has(kVswIlimitGiven) ? std::fabs(model.ilimit / (model.vser + vd)) : R(1e308);
     const std::vector<R>& prev = (mode & MODEINITPRED) ? s1 : s0;
     const R s5 = prev[st + 5];
     const R s7 = prev[st + 7];

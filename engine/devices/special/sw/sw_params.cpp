@@ -39,19 +39,20 @@ template <class T, class M = SWmodel<T>>
 constexpr ParamRow<T, M, &M::given> kSwModelRows[] = {
     {L"sw", kSwSw, kParamFlag, ParamAction::Unmark, kSwVswitchForm, L"Threshold form (vt, vh)"},
     {L"vswitch", kSwVswitch, kParamFlag, ParamAction::Mark, kSwVswitchForm, L"On and off form (von, voff)"},
-    {L"vt", kSwVt, kParamReal, &M::vt, kSwVtGiven, L"Threshold voltage"},
-    {L"vh", kSwVh, kParamReal, &M::vh, kSwVhGiven, L"Hysteresis voltage"},
+    {L"vt", kSwVt, kParamReal, &M::vt, kVswVtGiven, L"Threshold voltage"},
+    {L"vh", kSwVh, kParamReal, &M::vh, kVswVhGiven, L"Hysteresis voltage"},
     {L"von", kSwVon, kParamReal, &M::von, kSwVonGiven, L"Control voltage of the on state"},
     {L"voff", kSwVoff, kParamReal, &M::voff, kSwVoffGiven, L"Control voltage of the off state"},
-    {L"ron", kSwRon, kParamReal, &M::ron, kSwRonGiven, L"On resistance"},
-    {L"roff", kSwRoff, kParamReal, &M::roff, kSwRoffGiven, L"Off resistance"},
+    {L"ron", kSwRon, kParamReal, &M::ron, kVswRonGiven, L"On resistance"},
+    {L"roff", kSwRoff, kParamReal, &M::roff, kVswRoffGiven, L"Off resistance"},
     {L"lser", kSwLser, kParamReal, &M::lser, kSwLserGiven, L"Series inductance"},
-    {L"vser", kSwVser, kParamReal, &M::vser, kSwVserGiven, L"Series voltage"},
+    {L"vser", kSwVser, kParamReal, &M::vser, kVswVserGiven, L"Series voltage"},
     {L"vtol", kSwVtol, kParamReal, &M::vtol, kSwVtolGiven, L"Control voltage tolerance of the time step"},
     {L"ttol", kSwTtol, kParamReal, &M::ttol, kSwTtolGiven, L"Time tolerance of the switching instant"},
-    {L"ilimit", kSwIlimit, kParamReal, &M::ilimit, kSwIlimitGiven, L"Current limit (0 for none)",
+    {L"ilimit", kSwIlimit, kParamReal, &M::ilimit, kVswIlimitGiven, L"Current limit (0 for none)",
      ParamStore::NonZero},
-    {L"noiseless", kSwNoiselessId, kParamFlag, ParamAction::Flag, kSwNoiseless, L"The switch makes no noise"},
+    {L"noiseless", kSwNoiselessId, kParamFlag, ParamAction::Flag, kVswNoiseless,
+     L"The switch makes no noise"},
 };
 
 } // namespace

@@ -13,25 +13,18 @@
 
 namespace tarvex {
 
-// Bits of SWmodel::given: the vswitch form, the given bits of the real
-// parameters (vt ... ilimit), noiseless.
+// The switch's own bits of SWmodel::given: the vswitch form and the given bits
+// of its own real parameters.
 enum SwModelFlag : std::uint16_t {
-    kSwVswitchForm = 1u << 0,
-    kSwRonGiven = 1u << 1,
-    kSwRoffGiven = 1u << 2,
-    kSwVtGiven = 1u << 3,
-    kSwVhGiven = 1u << 4,
-    kSwVonGiven = 1u << 5,
-    kSwVoffGiven = 1u << 6,
-    kSwLserGiven = 1u << 7,
-    kSwVserGiven = 1u << 8,
-    kSwVtolGiven = 1u << 9,
-    kSwTtolGiven = 1u << 10,
-    kSwIlimitGiven = 1u << 11,
-    kSwNoiseless = 1u << 12,
+    kSwVswitchForm = kVoltageSwitchOwnFlag << 0,
+    kSwVonGiven = kVoltageSwitchOwnFlag << 1,
+    kSwVoffGiven = kVoltageSwitchOwnFlag << 2,
+    kSwLserGiven = kVoltageSwitchOwnFlag << 3,
+    kSwVtolGiven = kVoltageSwitchOwnFlag << 4,
+    kSwTtolGiven = kVoltageSwitchOwnFlag << 5,
 };
 
-template <class T> class SWmodel : public CubicSwitchModelRecord<SWmodel<T>, SWinstance<T>, T, SwModelFlag> {
+template <class T> class SWmodel : public CubicSwitchModelRecord<SWmodel<T>, SWinstance<T>, T> {
 public:
     using Real = typename T::Real;
 
@@ -43,7 +36,7 @@ public:
     Real lser = 0, vser = 0;
     Real vtol = 0, ttol = 0;
     Real ilimit = 0;
-    std::uint16_t given = 0;
+    std::uint16_t given = 0; // VoltageSwitchGiven and SwModelFlag bits
 };
 
 // 11 state slots from stateBase.

@@ -23,18 +23,18 @@ namespace {
 
 template <class T> void SetUpSwModel(SWmodel<T>& model, double gmin, typename T::Real vntol) {
     using R = typename T::Real;
-    if (model.Has(kSwRonGiven) && model.ron == R(0))
+    if (model.Has(kVswRonGiven) && model.ron == R(0))
         RaiseTarvexErrorArgs(L"Voltage Controlled switch model \"{:s}\" cannot have zero on resistance.", model.name);
-    if (model.Has(kSwRoffGiven) && model.roff == R(0))
+    if (model.Has(kVswRoffGiven) && model.roff == R(0))
         RaiseTarvexErrorArgs(L"Voltage Controlled switch model \"{:s}\" cannot have zero off resistance.",
                              model.name);
-    if (model.Has(kSwRonGiven)) {
+    if (model.Has(kVswRonGiven)) {
         model.gon = R(1) / model.ron;
     } else {
         model.ron = 1;
         model.gon = 1;
     }
-    if (model.Has(kSwRoffGiven)) {
+    if (model.Has(kVswRoffGiven)) {
         model.goff = R(1) / model.roff;
     } else {
         model.goff = R(gmin);
@@ -51,10 +51,10 @@ template <class T> void SetUpSwModel(SWmodel<T>& model, double gmin, typename T:
         model.roff = law.roff;
         model.gon = law.gon;
         model.goff = law.goff;
-        model.given |= kSwVtGiven | kSwVhGiven;
+        model.given |= kVswVtGiven | kVswVhGiven;
     }
-    if (!model.Has(kSwVtGiven)) model.vt = 0;
-    if (!model.Has(kSwVhGiven)) model.vh = 0;
+    if (!model.Has(kVswVtGiven)) model.vt = 0;
+    if (!model.Has(kVswVhGiven)) model.vh = 0;
     const R h = model.vh;
     SwitchLaw<R> law{model.vt, h, model.ron, model.roff, model.gon, model.goff};
     SwitchCubic(law, model.cubicA, model.cubicB, model.cubicC);

@@ -4,8 +4,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/noise_data.h"
 #include "engine/devices/special/sw2/sw2_device.h"
-
-#include <cmath>
+#include "engine/devices/special/switch_shared/switch_noise.h"
 
 namespace tarvex {
 
@@ -24,19 +23,8 @@ template <class T> void SW2acLoad(GENmodel*, GENinstance* instance, CKTcircuit<T
 template <class T>
 void SW2noise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
               typename T::Real* total) {
-    using R = typename T::Real;
-    const auto& mod = static_cast<const SW2model<T>&>(*model);
-    const auto& here = static_cast<const SW2instance<T>&>(*instance);
-    if (mod.Has(kSw2Noiseless)) return;
-    if (mode == 1) {
-        data->namelist.push_back(here.name);
-        return;
-    }
-    if (mode != 2) return;
-    const R density =
-        NoiseThermalDensity(circuit, here.PosNode(), here.NegNode(), here.gdTotal, static_cast<R>(circuit->temp));
-    *total += density;
-    AppendNoiseOutput(data, static_cast<double>(std::sqrt(density)));
+    VoltageSwitchNoise<SW2model<T>, SW2instance<T>, &SW2instance<T>::gdTotal>(mode, model, instance, circuit,
+                                                                              data, total);
 }
 
 #define TARVEX_SW2_ACLOAD(T)                                                                                 \

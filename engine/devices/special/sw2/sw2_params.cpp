@@ -34,16 +34,16 @@ constexpr ParamRow<T, I> kSw2InstanceRows[] = {
 template <class T, class M = SW2model<T>>
 constexpr ParamRow<T, M, &M::given> kSw2ModelRows[] = {
     {L"sw", kSw2Sw, kParamFlag, ParamAction::Accept, kNoGivenBit, L"The model type word (read and ignored)"},
-    {L"vt", kSw2Vt, kParamReal, &M::vt, kSw2VtGiven, L"Threshold voltage"},
-    {L"vh", kSw2Vh, kParamReal, &M::vh, kSw2VhGiven, L"Hysteresis voltage"},
-    {L"ron", kSw2Ron, kParamReal, &M::ron, kSw2RonGiven, L"On resistance"},
-    {L"roff", kSw2Roff, kParamReal, &M::roff, kSw2RoffGiven, L"Off resistance"},
-    {L"vser", kSw2Vser, kParamReal, &M::vser, kSw2VserGiven, L"Series voltage"},
-    {L"ilimit", kSw2Ilimit, kParamReal, &M::ilimit, kSw2IlimitGiven, L"Current limit (0 for none)",
+    {L"vt", kSw2Vt, kParamReal, &M::vt, kVswVtGiven, L"Threshold voltage"},
+    {L"vh", kSw2Vh, kParamReal, &M::vh, kVswVhGiven, L"Hysteresis voltage"},
+    {L"ron", kSw2Ron, kParamReal, &M::ron, kVswRonGiven, L"On resistance"},
+    {L"roff", kSw2Roff, kParamReal, &M::roff, kVswRoffGiven, L"Off resistance"},
+    {L"vser", kSw2Vser, kParamReal, &M::vser, kVswVserGiven, L"Series voltage"},
+    {L"ilimit", kSw2Ilimit, kParamReal, &M::ilimit, kVswIlimitGiven, L"Current limit (0 for none)",
      ParamStore::NonZero},
     {L"epsilon", kSw2Epsilon, kParamReal, &M::epsilon, kSw2EpsilonGiven, L"Width of the smooth transition"},
     {L"oneway", kSw2OnewayId, kParamFlag, ParamAction::Mark, kSw2Oneway, L"The switch conducts one way"},
-    {L"noiseless", kSw2NoiselessId, kParamFlag, ParamAction::Flag, kSw2Noiseless,
+    {L"noiseless", kSw2NoiselessId, kParamFlag, ParamAction::Flag, kVswNoiseless,
      L"The switch makes no noise"},
 };
 

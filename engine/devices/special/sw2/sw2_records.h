@@ -13,20 +13,13 @@
 
 namespace tarvex {
 
-// Bits of SW2model::given.
+// The switch's own bits of SW2model::given.
 enum Sw2ModelFlag : std::uint16_t {
-    kSw2VtGiven = 1u << 0,
-    kSw2VhGiven = 1u << 1,
-    kSw2RonGiven = 1u << 2,
-    kSw2RoffGiven = 1u << 3,
-    kSw2VserGiven = 1u << 4,
-    kSw2IlimitGiven = 1u << 5,
-    kSw2Noiseless = 1u << 6,
-    kSw2Oneway = 1u << 7,
-    kSw2EpsilonGiven = 1u << 8,
+    kSw2Oneway = kVoltageSwitchOwnFlag << 0,
+    kSw2EpsilonGiven = kVoltageSwitchOwnFlag << 1,
 };
 
-template <class T> class SW2model : public SwitchModelRecord<SW2model<T>, SW2instance<T>, T, Sw2ModelFlag> {
+template <class T> class SW2model : public SwitchModelRecord<SW2model<T>, SW2instance<T>, T> {
 public:
     using Real = typename T::Real;
 
@@ -36,7 +29,7 @@ public:
     Real epsilon = 0;
     Real logSlope = 0; // ln(roff/ron)/pi
     Real logMid = 0;   // the mean of ln(1/(ilimit roff)) and ln(1/(ilimit ron))
-    std::uint16_t given = 0;
+    std::uint16_t given = 0; // VoltageSwitchGiven and Sw2ModelFlag bits
 };
 
 // 2 state slots from stateBase: control voltage, switch voltage V(N2) - V(N1).

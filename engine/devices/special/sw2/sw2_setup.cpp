@@ -22,13 +22,13 @@ namespace {
 
 template <class T> void SetUpSw2Model(SW2model<T>& model) {
     using R = typename T::Real;
-    if (model.Has(kSw2RonGiven) && model.ron == R(0))
+    if (model.Has(kVswRonGiven) && model.ron == R(0))
         RaiseTarvexErrorArgs(L"Voltage Controlled switch model \"{:s}\" cannot have zero on resistance.", model.name);
-    if (model.Has(kSw2RoffGiven) && model.roff == R(0))
+    if (model.Has(kVswRoffGiven) && model.roff == R(0))
         RaiseTarvexErrorArgs(L"Voltage Controlled switch model \"{:s}\" cannot have zero off resistance.",
                              model.name);
-    if (!model.Has(kSw2RonGiven)) model.ron = R(0.001);
-    if (!model.Has(kSw2RoffGiven)) model.roff = R(1e7);
+    if (!model.Has(kVswRonGiven)) model.ron = R(0.001);
+    if (!model.Has(kVswRoffGiven)) model.roff = R(1e7);
     if (model.vh < R(0)) model.vh = -model.vh;
     if (model.vh == R(0)) RaiseTarvexErrorArgs(L"Missing negative hysteresis in model {:s}\n", model.name);
     if (model.ilimit <= R(0)) model.ilimit = 10;

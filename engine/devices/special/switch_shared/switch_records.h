@@ -14,17 +14,30 @@
 
 namespace tarvex {
 
-template <class M, class I, class T, class Flag> class SwitchModelRecord : public GivenModelParent<M, I> {
+// Bits of the voltage-controlled switches' (SW, SW2) model word `given` that
+// mean the same in both; each switch numbers its own flags from
+// kVoltageSwitchOwnFlag on.
+enum VoltageSwitchGiven : std::uint16_t {
+    kVswRonGiven = 1u << 0,
+    kVswRoffGiven = 1u << 1,
+    kVswVtGiven = 1u << 2,
+    kVswVhGiven = 1u << 3,
+    kVswVserGiven = 1u << 4,
+    kVswIlimitGiven = 1u << 5,
+    kVswNoiseless = 1u << 6,
+};
+inline constexpr std::uint16_t kVoltageSwitchOwnFlag = 1u << 7;
+
+template <class M, class I, class T> class SwitchModelRecord : public GivenModelParent<M, I> {
 public:
     using Real = typename T::Real;
 
-    bool Has(Flag f) const { return (static_cast<const M&>(*this).given & f) != 0; }
+    bool Has(std::uint32_t mask) const { return (static_cast<const M&>(*this).given & mask) != 0; }
 
     Real ron = 0, roff = 0;
 };
 
-template <class M, class I, class T, class Flag>
-class CubicSwitchModelRecord : public SwitchModelRecord<M, I, T, Flag> {
+template <class M, class I, class T> class CubicSwitchModelRecord : public SwitchModelRecord<M, I, T> {
 public:
     using Real = typename T::Real;
 

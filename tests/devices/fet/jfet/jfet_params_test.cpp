@@ -125,9 +125,9 @@ TYPED_TEST(JfetParams, InitialConditionVector) {
 }
 
 TYPED_TEST(JfetParams, OffFollowsTheValue) {
-    EXPECT_EQ(this->SetInstance(kJfetParamOff, std::int64_t{1}), 0u);
+    EXPECT_EQ(this->SetInstance(kJunctionFetParamOff, std::int64_t{1}), 0u);
     EXPECT_TRUE(this->here.Off());
-    EXPECT_EQ(this->SetInstance(kJfetParamOff, std::int64_t{0}), 0u);
+    EXPECT_EQ(this->SetInstance(kJunctionFetParamOff, std::int64_t{0}), 0u);
     EXPECT_FALSE(this->here.Off());
 }
 

@@ -33,10 +33,10 @@ template <class T> struct CurrentControlledCircuit : PassiveCircuit<T> {
         f = &static_cast<CCCSinstance<T>&>(*this->Element(18, L"f", L"f1", L"a", L"0"));
         h = &static_cast<CCVSinstance<T>&>(*this->Element(19, L"h", L"h1", L"b", L"c"));
         this->Resistor(L"r3", L"c", L"0", 1000);
-        Set(*f, kCccsParamGain, ParamVariant<T>(R(2)));
-        Set(*f, kCccsParamControl, ParamVariant<T>(std::wstring(L"v1")));
-        Set(*h, kCcvsParamGain, ParamVariant<T>(R(1000)));
-        Set(*h, kCcvsParamControl, ParamVariant<T>(std::wstring(L"v1")));
+        Set(*f, kCurrentControlledParamGain, ParamVariant<T>(R(2)));
+        Set(*f, kCurrentControlledParamControl, ParamVariant<T>(std::wstring(L"v1")));
+        Set(*h, kCurrentControlledParamGain, ParamVariant<T>(R(1000)));
+        Set(*h, kCurrentControlledParamControl, ParamVariant<T>(std::wstring(L"v1")));
     }
     template <class I> void Set(I& instance, std::uint32_t id, ParamVariant<T> value) {
         const auto setter = std::is_same_v<I, CCCSinstance<T>> ? CCCSparam<T> : CCVSparam<T>;

@@ -32,7 +32,7 @@ template <class T> using VoltageControlledCurrentSource = test_support::EachNumb
 TYPED_TEST_SUITE(VoltageControlledCurrentSource, test_support::NumberTypes);
 
 template <class T>
-struct VccsCircuit : ControlledSourceCircuit<T, VCCSinstance<T>, kVccsType, kVccsGainGiven, L'G',
+struct VccsCircuit : ControlledSourceCircuit<T, VCCSinstance<T>, kVccsType, kControlledGainGiven, L'G',
                                              &VCCSsetup<T>, &VCCSload<T>> {
     double Entry(const wchar_t* row, const wchar_t* col) {
         return static_cast<double>(this->At(this->Node(row), this->Node(col)));
@@ -70,7 +70,7 @@ TYPED_TEST(VoltageControlledCurrentSource, SquareLawTakesTheGainAsItsTable) {
     VccsCircuit<TypeParam> c;
     auto& g1 = c.Controlled(L"g1", L"a", L"0", L"in", L"0");
     g1.table = List<TypeParam>({0, 0, 1, 1});
-    g1.given |= kVccsTableGiven;
+    g1.given |= kControlledTableGiven;
     g1.dir = 1;
     c.SetupAll();
     EXPECT_EQ(g1.table, List<TypeParam>({0}));
@@ -98,7 +98,7 @@ TYPED_TEST(VoltageControlledCurrentSource, CardValuesAndMessages) {
         ExpectRel(static_cast<double>(g1.gain), k.gain, 1e-12, 1e-18);
         ExpectRel(static_cast<double>(g1.vto), k.vto, 1e-12, 1e-18);
         EXPECT_EQ(g1.dir, k.dir) << k.text;
-        EXPECT_TRUE(g1.given & kVccsGainGiven);
+        EXPECT_TRUE(g1.given & kControlledGainGiven);
         EXPECT_EQ(g1.nodes[0], c.Node(L"out"));
         EXPECT_EQ(g1.nodes[2], c.Node(L"in"));
         EXPECT_EQ(CircuitDevices(c.ckt).ModelAt(g1.owner)->name, L"G");
@@ -150,7 +150,7 @@ TYPED_TEST(VoltageControlledCurrentSource, TableStampsItsNewtonCompanion) {
     VccsCircuit<TypeParam> c;
     auto& g1 = c.Controlled(L"g1", L"a", L"b", L"in", L"0");
     g1.table = List<TypeParam>({0, 0, 1, 1, 2, 4});
-    g1.given |= kVccsTableGiven;
+    g1.given |= kControlledTableGiven;
     c.Resistor(L"ra", L"a", L"0", 1);
     c.Resistor(L"rb", L"b", L"0", 1);
     c.SetupAll();

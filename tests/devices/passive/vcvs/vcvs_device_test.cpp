@@ -34,7 +34,7 @@ template <class T> using VoltageControlledVoltageSource = test_support::EachNumb
 TYPED_TEST_SUITE(VoltageControlledVoltageSource, test_support::NumberTypes);
 
 template <class T>
-struct VcvsCircuit : ControlledSourceCircuit<T, VCVSinstance<T>, kVcvsType, kVcvsGainGiven, L'E',
+struct VcvsCircuit : ControlledSourceCircuit<T, VCVSinstance<T>, kVcvsType, kControlledGainGiven, L'E',
                                              &VCVSsetup<T>, &VCVSload<T>> {
     double At(std::int32_t row, const wchar_t* col) {
         return static_cast<double>(PassiveCircuit<T>::At(row, this->Node(col)));
@@ -100,7 +100,7 @@ TYPED_TEST(VoltageControlledVoltageSource, CardValuesAndMessages) {
         const InstanceHandle h = ReadVcvsCard(c.ckt, c.Tables(), card);
         auto& e = static_cast<VCVSinstance<TypeParam>&>(*CircuitDevices(c.ckt).InstanceAt(h));
         ExpectRel(static_cast<double>(e.gain), k.gain, 1e-12, 1e-18);
-        EXPECT_EQ((e.given & kVcvsGainGiven) != 0, k.gainGiven) << k.text;
+        EXPECT_EQ((e.given & kControlledGainGiven) != 0, k.gainGiven) << k.text;
         EXPECT_EQ(e.nodes[0], c.Node(L"out"));
         EXPECT_EQ(e.nodes[1], 0);
         EXPECT_EQ(e.nodes[2], c.Node(L"in"));
@@ -138,7 +138,7 @@ TYPED_TEST(VoltageControlledVoltageSource, CardErrors) {
     EXPECT_EQ(e1.table, e2.table);
     EXPECT_EQ(e1.table, List<TypeParam>({0, 0, 1, 1}));
     ExpectRel(static_cast<double>(e1.gain), 3, 1e-12, 1e-18);
-    EXPECT_TRUE(e1.given & kVcvsTableGiven);
+    EXPECT_TRUE(e1.given & kControlledTableGiven);
 }
 
 // x values that repeat or fall are taken, in the order written; the curve they
@@ -234,7 +234,7 @@ TYPED_TEST(VoltageControlledVoltageSource, GainFactorScalesPlainGainsOnly) {
     auto& plain = c.Gain(c.Controlled(L"e1", L"a", L"0", L"in", L"0"), 4);
     auto& table = c.Controlled(L"e2", L"b", L"0", L"in", L"0");
     table.table = List<TypeParam>({-1, 1, 1, 5});
-    table.given |= kVcvsTableGiven;
+    table.given |= kControlledTableGiven;
     c.SetupAll();
     c.ckt->CKTgainFact = 0.25;
     c.Across(L"in", 0.5);
@@ -274,7 +274,7 @@ TYPED_TEST(VoltageControlledVoltageSource, OperatingPointQuestions) {
         EXPECT_FALSE(VCVShasOffset(c.ckt));
         auto& e = c.Controlled(L"e1", L"b", L"0", L"in", L"0");
         e.table = List<TypeParam>(k.table);
-        e.given |= kVcvsTableGiven;
+        e.given |= kControlledTableGiven;
         EXPECT_TRUE(VCVSnonlinear(c.ckt));
         EXPECT_EQ(VCVShasOffset(c.ckt), k.offset);
         ExpectRel(static_cast<double>(e.gain), k.slopeAtZero, 1e-12, 1e-18);
