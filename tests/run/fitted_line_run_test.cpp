@@ -328,6 +328,24 @@ TYPED_TEST(TxlLineRun, InDcEachConductorIsItsSeriesResistance) {
     EXPECT_NEAR(op[2], 100.0 / 150.0, 1e-7);
 }
 
+// A conductor carries DC from end to end, so a node that only lines and a capacitor
+// reach is not floating; behind the capacitor alone it still is.
+TYPED_TEST(TxlLineRun, ANodeReachedThroughLinesIsNotFloating) {
+    struct Case {
+        const char* cards;
+        bool floating;
+    };
+    for (const Case& k : {Case{"y1 a 0 mid 0 trace\ny2 mid 0 b 0 trace\n", false},
+                          Case{"p1 a 0 mid 0 bus\np2 mid 0 b 0 bus\n", false},
+                          Case{"c2 a mid 1p\nr2 a b 1k\n", true}}) {
+        const std::string deck = std::string("joint\nvin in 0 pulse(0 1 0 1n 1n 10n 20n)\nrs in a 50\n") + k.cards +
+                                 "cm mid 0 1p\nrl b 0 50\n.model trace txl r=10 l=250n c=100p length=0.2\n"
+                                 ".model bus cpl r=10 l=250n c=100p length=0.2\n.tran 0.1n 2n\n.end\n";
+        ASSERT_EQ(this->template RunText<TypeParam>(deck), 0) << k.cards;
+        EXPECT_EQ(this->LogText().find(L"Node mid is floating") != std::wstring::npos, k.floating) << k.cards;
+    }
+}
+
 // The branch currents of the fitted lines are current unknowns: gshunt ties the circuit's
 // voltage nodes to ground and leaves the lines' branch equations alone, so a TXL line and a
 // coupled line between 50 Ohm ends with gshunt = 10 mS hold the DC levels of their series

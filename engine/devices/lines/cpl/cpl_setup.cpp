@@ -11,6 +11,7 @@
 #include "engine/devices/lines/line_small_signal.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/netlist/nodes/floating_node.h"
 #include "engine/netlist/nodes/named_nodes.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/sparse/sparse_matrix.h"
@@ -90,6 +91,8 @@ template <class T> void CPLsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
             for (std::size_t i = 0; i < nn; ++i) {
                 const std::int32_t p = here.posNumbers[i], q = here.negNumbers[i];
                 const std::int32_t b1 = here.branch1Numbers[i], b2 = here.branch2Numbers[i];
+                // Each conductor carries DC from its input to its output end.
+                CKTconnectNodes(g, p, q);
                 here.b1b1[i] = spGetElement(m, b1, b1);
                 here.b2b2[i] = spGetElement(m, b2, b2);
                 here.posB1[i] = spGetElement(m, p, b1);

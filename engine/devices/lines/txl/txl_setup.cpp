@@ -13,6 +13,7 @@
 #include "engine/devices/lines/txl/txl_device.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/netlist/nodes/floating_node.h"
 #include "engine/netlist/nodes/named_nodes.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/sparse/sparse_matrix.h"
@@ -50,6 +51,9 @@ template <class T> void TXLsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
             if (here.branch2 == 0)
                 here.branch2 = static_cast<std::int32_t>(CKTnewNode(circuit, here.name, L"branch2")->number);
             const std::int32_t p = here.nodes[0], n = here.nodes[1], b1 = here.branch1, b2 = here.branch2;
+            // The conductor carries DC from one end to the other, so a node reached only
+            // through lines is not floating.
+            CKTconnectNodes(g, p, n);
             MatrixFrame<T>& m = *matrix;
             here.posPos = spGetElement(m, p, p);
             here.posNeg = spGetElement(m, p, n);
