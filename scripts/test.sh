@@ -15,7 +15,8 @@
 # (scripts/check_includes.py), which reads the sources instead of compiling every file on
 # its own.
 # With CI set, the normal build carries no debug info: nobody debugs a CI build, and
-# the debug info is a large share of its compile and link time.
+# the debug info is a large share of its compile and link time. Nor does it build the
+# benchmarks, which no test runs.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
@@ -30,6 +31,10 @@ if [ "${1:-}" = "--sanitize" ]; then
   # and fmt's forced inlining of every formatting call into the device loads' error
   # paths only lengthens their compile.
   san="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -DFMT_INLINE=inline"
+  # CI's pass goes without line tables, a fifth of this build's compile time: a report
+  # still names every frame's function, and the full pass shows its file and line.
+  debug="-g1"
+  [ "${2:-}" = "--quick" ] && debug=""
   build="$root/build-sanitize"
   # A folder that an earlier g++ configure made cannot change its compiler in place.
   if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$build/CMakeCache.txt"; then
@@ -40,7 +45,7 @@ if [ "${1:-}" = "--sanitize" ]; then
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTARVEX_TEST_CASES_FROM= \
     -DTARVEX_BUILD_BENCH=OFF -DTARVEX_GUI=OFF -DTARVEX_FUZZ=ON -DTARVEX_UNITY_BUILD=ON \
     -DTARVEX_TESTS_PER_PROGRAM=ON -DTARVEX_SOURCE_CHECKS=OFF \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 $debug -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 $debug -DNDEBUG" \
     -DCMAKE_CXX_FLAGS="$san" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
   echo "[stage] build (sanitizer)"
   cmake --build "$build" -j "$jobs"
@@ -50,8 +55,13 @@ if [ "${1:-}" = "--sanitize" ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   if [ "${2:-}" = "--quick" ]; then
     # The ring oscillators, lines, converters and loop sweeps compared with stored
-    # numbers over long transients, and the timing test that means nothing here.
-    export GTEST_FILTER="-*ReferenceRun*:BuckExampleRun.*:CoupledLineRun*:*FraLoopSweep*:PortCompileScale.*"
+    # numbers over long transients, the long numeric sweeps of the B3SOI charges, the
+    # convolution, the FFT and the impulse responses, the two tests that time killed
+    # or side-by-side runs, and the timing test that means nothing here.
+    filter="*ReferenceRun*:BuckExampleRun.*:CoupledLineRun*:*FraLoopSweep*:PortCompileScale.*"
+    filter+=":B3soiLoadTest*.TransientConductances*:ConvolutionLoad.LowPass*:FftTest*.LargePrime*"
+    filter+=":ImpulseResponseTyped*:BatchRun.RunsOfOneDeckSideBySide*:InterruptedInstall.AKilledUpdate*"
+    export GTEST_FILTER="-$filter"
   fi
   echo "[stage] test (sanitizer)"
   ctest --test-dir "$build" --output-on-failure -j "$jobs"
@@ -60,7 +70,8 @@ fi
 
 config=()
 if [ -n "${CI:-}" ]; then
-  config=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG")
+  config=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
+          -DTARVEX_BUILD_BENCH=OFF)
 fi
 "$root/scripts/build.sh" "${config[@]}"
 echo "[stage] test"
