@@ -33,8 +33,10 @@ if [ "${1:-}" = "--sanitize" ]; then
   san="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -DFMT_INLINE=inline"
   # CI's pass goes without line tables, a fifth of this build's compile time: a report
   # still names every frame's function, and the full pass shows its file and line.
+  quick=""
+  [ "${2:-}" = "--quick" ] && quick=1
   debug="-g1"
-  [ "${2:-}" = "--quick" ] && debug=""
+  [ -n "$quick" ] && debug=""
   build="$root/build-sanitize"
   # A folder that an earlier g++ configure made cannot change its compiler in place.
   if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$build/CMakeCache.txt"; then
@@ -53,7 +55,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   # engine's own failure path, not the sanitizer's report.
   export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:strict_string_checks=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  if [ "${2:-}" = "--quick" ]; then
+  if [ -n "$quick" ]; then
     # The ring oscillators, lines, converters and loop sweeps compared with stored
     # numbers over long transients, the long numeric sweeps of the B3SOI charges, the
     # convolution, the FFT and the impulse responses, the two tests that time killed

@@ -382,8 +382,7 @@ public:
         m_kept = false;
     }
     void Leave(const MatrixFrame<T>& m, bool factored) {
-        m_kept = factored && m.Elements == m_elements && m.Fillins == m_fillins && m.IntToExtRowMap == m_rows &&
-                 m.IntToExtColMap == m_cols;
+        m_kept = factored && SameOrder(m);
         m_rel = m.RelThreshold;
         m_abs = m.AbsThreshold;
         m_turnedAway = m.AbsThresholdTurnedAway;
@@ -392,8 +391,7 @@ public:
     // After the ordering took the kept order in place (its pivots all passing):
     // still kept unless it moved the order; the thresholds stay those of the search.
     void Retake(const MatrixFrame<T>& m, bool factored) {
-        m_kept = m_kept && factored && m.Elements == m_elements && m.Fillins == m_fillins &&
-                 m.IntToExtRowMap == m_rows && m.IntToExtColMap == m_cols;
+        m_kept = m_kept && factored && SameOrder(m);
         m_listChanges = m.RowListChanges;
     }
     // Whether an ordering under these thresholds would come back to the order in
@@ -402,9 +400,7 @@ public:
     // fill-in) has changed the lists, and the order in place is not the one kept.
     bool Repeats(const MatrixFrame<T>& m, R rel, R abs) const {
         if (!m_kept || m.NeedsOrdering || m.Complex || m.RowListChanges != m_listChanges) return false;
-        if (m.Elements != m_elements || m.Fillins != m_fillins || m.IntToExtRowMap != m_rows ||
-            m.IntToExtColMap != m_cols)
-            return false;
+        if (!SameOrder(m)) return false;
         if (!(rel == m_rel) || !(abs == m_abs || (abs < m_abs && m_turnedAway == 0))) return false;
         std::size_t k = 0;
         for (std::int32_t c = 1; c <= m.Size; ++c)
@@ -417,6 +413,12 @@ public:
     }
 
 private:
+    // The matrix holds the elements, fill-ins and permutation of the recorded order.
+    bool SameOrder(const MatrixFrame<T>& m) const {
+        return m.Elements == m_elements && m.Fillins == m_fillins && m.IntToExtRowMap == m_rows &&
+               m.IntToExtColMap == m_cols;
+    }
+
     std::vector<R> m_values;
     std::vector<std::int32_t> m_rows, m_cols;
     std::int32_t m_elements = 0, m_fillins = 0, m_turnedAway = 0;

@@ -6,6 +6,7 @@
 
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/solver_workers.h"
+#include "engine/devices/passive/vcvs/voltage_controlled_records.h"
 #include "tests/support/passive_circuit.h"
 
 #include <cstdint>
@@ -18,8 +19,8 @@ template <class T>
 using ControlledLoadFn = void (*)(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
 
 // `Letter` names the sources' model (L'E' or L'G').
-template <class T, class Instance, std::int32_t Type, std::uint8_t GainGiven, wchar_t Letter,
-          ControlledSetupFn<T> kSetup, ControlledLoadFn<T> kLoad>
+template <class T, class Instance, std::int32_t Type, wchar_t Letter, ControlledSetupFn<T> kSetup,
+          ControlledLoadFn<T> kLoad>
 struct ControlledSourceCircuit : PassiveCircuit<T> {
     using R = RealOf<T>;
 
@@ -31,7 +32,7 @@ struct ControlledSourceCircuit : PassiveCircuit<T> {
     }
     Instance& Gain(Instance& s, double gain) {
         s.gain = static_cast<R>(gain);
-        s.given |= GainGiven;
+        s.given |= kControlledGainGiven;
         return s;
     }
     void SetupAll() {

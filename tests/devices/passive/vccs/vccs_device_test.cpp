@@ -32,8 +32,8 @@ template <class T> using VoltageControlledCurrentSource = test_support::EachNumb
 TYPED_TEST_SUITE(VoltageControlledCurrentSource, test_support::NumberTypes);
 
 template <class T>
-struct VccsCircuit : ControlledSourceCircuit<T, VCCSinstance<T>, kVccsType, kControlledGainGiven, L'G',
-                                             &VCCSsetup<T>, &VCCSload<T>> {
+struct VccsCircuit
+    : ControlledSourceCircuit<T, VCCSinstance<T>, kVccsType, L'G', &VCCSsetup<T>, &VCCSload<T>> {
     double Entry(const wchar_t* row, const wchar_t* col) {
         return static_cast<double>(this->At(this->Node(row), this->Node(col)));
     }

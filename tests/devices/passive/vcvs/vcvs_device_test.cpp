@@ -34,8 +34,8 @@ template <class T> using VoltageControlledVoltageSource = test_support::EachNumb
 TYPED_TEST_SUITE(VoltageControlledVoltageSource, test_support::NumberTypes);
 
 template <class T>
-struct VcvsCircuit : ControlledSourceCircuit<T, VCVSinstance<T>, kVcvsType, kControlledGainGiven, L'E',
-                                             &VCVSsetup<T>, &VCVSload<T>> {
+struct VcvsCircuit
+    : ControlledSourceCircuit<T, VCVSinstance<T>, kVcvsType, L'E', &VCVSsetup<T>, &VCVSload<T>> {
     double At(std::int32_t row, const wchar_t* col) {
         return static_cast<double>(PassiveCircuit<T>::At(row, this->Node(col)));
     }
