@@ -63,6 +63,15 @@ template <class T> struct Writer : ::testing::Test, test_support::PassiveCircuit
         std::size_t i = 1;
         for (double v : values) this->ckt->CKTrhsOld[i++] = v;
     }
+    // A run stepping param rval over 1 and 2: two passes.
+    void StepRval() {
+        auto job = std::make_shared<StepJob<T>>();
+        job->STEPname[0] = L"param";
+        job->STEPparam[0] = L"rval";
+        job->STEPvalues[0] = {1.0, 2.0};
+        this->g.stepJob = job;
+        this->g.stepPassTotal = 2;
+    }
     RunDesc<T>* Begin(std::wstring_view plotName, std::wstring_view sweep, unsigned flags) {
         return BeginPlot(this->ckt, plotName, sweep, names, flags, false);
     }
@@ -348,12 +357,7 @@ TYPED_TEST(Writer, BinaryNamesKeepTheLow16Bits) {
 
 TYPED_TEST(Writer, SteppedOperatingPointsMakeOnePlotOverTheSteppedQuantity) {
     this->Nodes({L"a", L"b"});
-    auto job = std::make_shared<StepJob<TypeParam>>();
-    job->STEPname[0] = L"param";
-    job->STEPparam[0] = L"rval";
-    job->STEPvalues[0] = {1.0, 2.0};
-    this->g.stepJob = job;
-    this->g.stepPassTotal = 2;
+    this->StepRval();
     for (int pass = 0; pass < 2; ++pass) {
         this->g.stepFlags = pass == 0 ? (1 | 2) : (1 | 8);
         this->g.stepValue = pass + 1.0;
@@ -395,12 +399,7 @@ TYPED_TEST(Writer, APlotCanKeepItsNamesAndValuesInMemory) {
 
 TYPED_TEST(Writer, StepNoticeGoesToTheLog) {
     this->Nodes({L"a"});
-    auto job = std::make_shared<StepJob<TypeParam>>();
-    job->STEPname[0] = L"param";
-    job->STEPparam[0] = L"rval";
-    job->STEPvalues[0] = {1.0, 2.0};
-    this->g.stepJob = job;
-    this->g.stepPassTotal = 2;
+    this->StepRval();
     this->g.stepFlags = 1 | 2;
     this->g.stepDescription = L" rval=1";
     RunDesc<TypeParam>* plot = BeginPlot(this->ckt, L"Transient Analysis", L"time", this->names, 1 | 4, true);

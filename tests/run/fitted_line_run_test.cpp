@@ -101,6 +101,14 @@ void ExpectLinesAlike(const RawPlot& plot, double tolerance) {
     EXPECT_GT(compared, 500u);
 }
 
+// The deck of those two lines: line 1 the card `line` (a1 0 b1 0) of `model`, line 2 the
+// T line of Z0 = 50 Ohm, over 40 ns.
+std::string BesideTheTLine(const std::string& title, const std::string& line, const std::string& model) {
+    return title + "\n.options numdgt=7 plotwinsize=0\nvin in 0 pulse(0 1 1n 0.2n 0.2n 8n 100n)\n" +
+           "rs1 in a1 25\n" + line + "\nrl1 b1 0 200\nrs2 in a2 25\nt1 a2 0 b2 0 z0=50 td=5n\nrl2 b2 0 200\n" +
+           model + "\n.tran 0.02n 40n 0 0.02n\n.end\n";
+}
+
 template <class T> class TxlLineRun : public TypedDeckRunFixture<T> {};
 
 TYPED_TEST_SUITE(TxlLineRun, test_support::NumberTypes);
@@ -108,10 +116,8 @@ TYPED_TEST_SUITE(TxlLineRun, test_support::NumberTypes);
 // Without loss the TXL line is the T line of the same Z0 = 50 Ohm and delay 5 ns: both carry
 // the pulse and its echoes between a 25 Ohm source and a 200 Ohm load alike.
 TYPED_TEST(TxlLineRun, ALosslessLineIsTheTLine) {
-    const RawPlot plot = this->Transient("lossless\n.options numdgt=7 plotwinsize=0\nvin in 0 pulse(0 1 1n 0.2n 0.2n 8n 100n)\n"
-                                         "rs1 in a1 25\ny1 a1 0 b1 0 ideal\nrl1 b1 0 200\n"
-                                         "rs2 in a2 25\nt1 a2 0 b2 0 z0=50 td=5n\nrl2 b2 0 200\n"
-                                         ".model ideal txl l=250n c=100p length=1\n.tran 0.02n 40n 0 0.02n\n.end\n");
+    const RawPlot plot = this->Transient(
+        BesideTheTLine("lossless", "y1 a1 0 b1 0 ideal", ".model ideal txl l=250n c=100p length=1"));
     ExpectLinesAlike(plot, 1e-6);
 }
 
@@ -304,11 +310,8 @@ TEST(CplLine, KernelsOfTheModalAnalysis) {
 
 // One nearly lossless conductor (r is raised to 1e-4 per length) is the T line of its Z0 and delay.
 TYPED_TEST(TxlLineRun, ASingleConductorIsTheTLine) {
-    const RawPlot plot = this->Transient("one conductor\n.options numdgt=7 plotwinsize=0\n"
-                                         "vin in 0 pulse(0 1 1n 0.2n 0.2n 8n 100n)\n"
-                                         "rs1 in a1 25\np1 a1 0 b1 0 one\nrl1 b1 0 200\n"
-                                         "rs2 in a2 25\nt1 a2 0 b2 0 z0=50 td=5n\nrl2 b2 0 200\n"
-                                         ".model one cpl r=0 l=250n c=100p g=0 length=1\n.tran 0.02n 40n 0 0.02n\n.end\n");
+    const RawPlot plot = this->Transient(
+        BesideTheTLine("one conductor", "p1 a1 0 b1 0 one", ".model one cpl r=0 l=250n c=100p g=0 length=1"));
     ExpectLinesAlike(plot, 1e-4);
 }
 

@@ -22,12 +22,19 @@ using namespace tarvex::test_support;
 
 namespace {
 
-using IgbtDeckRun = DeckRunFixture;
-
 std::string IgbtDeck(const std::string& model, const std::string& devices, const std::string& analysis) {
     return "igbt\n.options numdgt=7 reltol=1e-7\n.model ig " + model + "\n" + devices + "Vcc cc 0 100\nRl cc c 10\n" +
            analysis + "\n.end\n";
 }
+
+struct IgbtDeckRun : DeckRunFixture {
+    // Runs `deck` of the devices with one instance of m = 2 into `one` and with
+    // two instances z1 and z2 into `two`.
+    template <class Plot, class Deck> void RunMultiplierAndPair(const Deck& deck, Plot& one, Plot& two) {
+        ASSERT_NO_FATAL_FAILURE(RunAndReadInto(deck("Z1 c g 0 ig m=2\n"), one));
+        ASSERT_NO_FATAL_FAILURE(RunAndReadInto(deck("Z1 c g 0 ig\nZ2 c g 0 ig\n"), two));
+    }
+};
 
 // Vge from 0 to 15 V: below the threshold nothing flows, above it the current
 // rises; at every point Id + Ig + Is = 0, Id is the load's current, the
@@ -96,10 +103,7 @@ TEST_F(IgbtDeckRun, MultiplierActsAsDevicesInParallel) {
         return IgbtDeck("nigbt", devices + "Vg g 0 dc 9 ac 1\n", ".ac list 10k");
     };
     ComplexRawPlot one, two;
-    ASSERT_EQ(RunText(deck("Z1 c g 0 ig m=2\n")), 0) << common.errorText;
-    ASSERT_TRUE(ReadComplexRawFile(folder.path() / "deck.raw", one, nullptr));
-    ASSERT_EQ(RunText(deck("Z1 c g 0 ig\nZ2 c g 0 ig\n")), 0) << common.errorText;
-    ASSERT_TRUE(ReadComplexRawFile(folder.path() / "deck.raw", two, nullptr));
+    ASSERT_NO_FATAL_FAILURE(RunMultiplierAndPair(deck, one, two));
     for (const wchar_t* name : {L"V(c)", L"I(Vg)"}) {
         const auto* a = one.Column(name);
         const auto* b = two.Column(name);
@@ -202,10 +206,7 @@ TEST_F(IgbtDeckRun, MultiplierAddsTheNoiseOfTheDevices) {
         return IgbtDeck("nigbt(kfn=1e-12 afn=1.2)", devices + "Vg g 0 dc 8 ac 1\n", ".noise V(c) Vg list 1k");
     };
     RawPlot one, two;
-    ASSERT_EQ(RunText(deck("Z1 c g 0 ig m=2\n")), 0) << common.errorText;
-    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", one, nullptr));
-    ASSERT_EQ(RunText(deck("Z1 c g 0 ig\nZ2 c g 0 ig\n")), 0) << common.errorText;
-    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", two, nullptr));
+    ASSERT_NO_FATAL_FAILURE(RunMultiplierAndPair(deck, one, two));
     for (const wchar_t* suffix : {L".sid)", L".fid)", L")"}) {
         const auto* a = one.Column(std::wstring(L"V(z1") + suffix);
         const auto* b1 = two.Column(std::wstring(L"V(z1") + suffix);

@@ -1,7 +1,7 @@
 // Checks the tests of every device card make through the device's test deck
 // (a DeviceTestDeck): a card cut short of a field stops the parse with the
-// card's message, and the instances of undefined models share the device's one
-// default model.
+// card's message, a card naming another device's model makes no instance, and
+// the instances of undefined models share the device's one default model.
 #pragma once
 
 #include "engine/core/interface_vars.h"
@@ -31,6 +31,19 @@ void ExpectCardErrors(std::initializer_list<CardError> cases, After after) {
 }
 template <class Deck> void ExpectCardErrors(std::initializer_list<CardError> cases) {
     ExpectCardErrors<Deck>(cases, [](Deck&) {});
+}
+
+// The deck of `lines` makes no instance `refused`, whose card names another
+// device's model, and logs `message`; `kept`, of the device's own model, is made.
+template <class Deck>
+void ExpectOtherDevicesModelRefused(Deck& d, std::initializer_list<const wchar_t*> lines,
+                                    const wchar_t* refused, const wchar_t* kept,
+                                    const std::wstring& message) {
+    d.Parse(lines);
+    EXPECT_EQ(d.Find(refused), nullptr);
+    EXPECT_NE(d.Find(kept), nullptr);
+    const std::wstring log = d.LogText();
+    EXPECT_NE(log.find(message), std::wstring::npos) << std::string(log.begin(), log.end());
 }
 
 // The deck read by a front end that accepts the default model for a missing

@@ -7,6 +7,7 @@
 #include "engine/circuit/circuit_matrix.h"
 #include "engine/circuit/solver_workers.h"
 #include "engine/devices/registry/circuit_store.h"
+#include "engine/devices/registry/device_slots.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/netlist/deck/circuit_deck.h"
 #include "engine/netlist/deck/flat_deck.h"
@@ -81,6 +82,18 @@ template <class T, class Model, class Instance, std::int32_t Type> struct Device
     void ClearAndLoad(void (*load)(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*)) {
         ClearMatrix();
         RunSlot(load);
+    }
+};
+
+// The test deck of a device whose set-up and temperature pass are named once:
+// Setup() runs the set-up, SetupAndTemp() the set-up and then the temperature pass.
+template <class T, class Model, class Instance, std::int32_t Type, SetupSlot<T>* DeviceSetup,
+          CircuitSlot<T>* DeviceTemp>
+struct SetupTempDeck : DeviceTestDeck<T, Model, Instance, Type> {
+    void Setup() { this->SetupWith(DeviceSetup); }
+    void SetupAndTemp() {
+        Setup();
+        DeviceTemp(this->Ckt());
     }
 };
 

@@ -220,5 +220,16 @@ void ExpectConductancesAtEachBias(Deck& d, std::span<const FetBias> biases,
         }
     }
 }
+// The same with every pair checked at the table's terminal bias.
+template <class Deck>
+void ExpectConductancesAtEachBias(Deck& d, std::span<const FetBias> biases,
+                                  std::span<const FetJacobianInstance> instances,
+                                  JacobianTolerance tolerance) {
+    ExpectConductancesAtEachBias(d, biases, instances, tolerance,
+                                 [&](const FetBias& b, const FetJacobianInstance& i) {
+                                     SetFetTerminalBias(d, d.Mos(i.name), b, i.sign);
+                                     return true;
+                                 });
+}
 
 } // namespace tarvex::test_support

@@ -139,10 +139,11 @@ const SoiBiasPoint kSoiBiases[] = {
     {"body far below", 1.0, 1.0, 0.0, -2.0, -6.0, 0.0},
 };
 
-template <class T> void PrepareSoiDeck(SoiLoadDeck<T>& d) {
+// The cards of the table, each model card with `extra` after its own words.
+template <class T> void PrepareSoiDeck(SoiLoadDeck<T>& d, const std::wstring& extra = L"") {
     std::vector<std::wstring> lines = {L"t"};
     for (const auto& [head, tail] : kSoiCards)
-        lines.push_back(std::wstring(head) + kSoiCommon + tail);
+        lines.push_back(std::wstring(head) + kSoiCommon + tail + extra);
     for (const SoiInstance& i : kSoiInstances)
         lines.push_back(i.card);
     lines.push_back(L".end");
@@ -154,9 +155,8 @@ template <class T> void PrepareSoiDeck(SoiLoadDeck<T>& d) {
 // 1 uV steps at the exponential body currents.
 constexpr test_support::JacobianTolerance kSoiJacobian{1e-6, 1e-13, true};
 
-TYPED_TEST(B3soiLoadTest, DcConductancesAreTheDerivativesOfTheCurrents) {
-    SoiLoadDeck<TypeParam> d;
-    PrepareSoiDeck(d);
+// Every instance of the table at every bias point of the table.
+template <class T> void ExpectSoiConductancesAreDerivatives(SoiLoadDeck<T>& d) {
     for (const SoiBiasPoint& b : kSoiBiases) {
         SCOPED_TRACE(b.what);
         for (const SoiInstance& i : kSoiInstances) {
@@ -168,6 +168,12 @@ TYPED_TEST(B3soiLoadTest, DcConductancesAreTheDerivativesOfTheCurrents) {
     }
 }
 
+TYPED_TEST(B3soiLoadTest, DcConductancesAreTheDerivativesOfTheCurrents) {
+    SoiLoadDeck<TypeParam> d;
+    PrepareSoiDeck(d);
+    ExpectSoiConductancesAreDerivatives(d);
+}
+
 // A backward-Euler step of 1 ns from zero charges: the charges' currents q / h
 // join the stamps, their conductances the charges' derivatives over h; in each
 // charge model, with each source charge partition.
@@ -175,26 +181,12 @@ TYPED_TEST(B3soiLoadTest, TransientConductancesAreTheDerivativesOfTheCharges) {
     for (const wchar_t* tail : {L" capmod=2 xpart=0", L" capmod=2 xpart=0.5", L" capmod=3 xpart=1"}) {
         SCOPED_TRACE(std::string(tail, tail + std::wcslen(tail)));
         SoiLoadDeck<TypeParam> d;
-        std::vector<std::wstring> lines = {L"t"};
-        for (const auto& [head, own] : kSoiCards)
-            lines.push_back(std::wstring(head) + kSoiCommon + own + tail +
-                            L" cgso=2e-10 cgdo=2e-10 cgeo=1e-11 cgsl=1e-10 cgdl=1e-10 ckappa=0.6 cjswg=1e-10 "
-                            L"tt=1e-10 csdesw=1e-11 csdmin=2e-5 vsdth=-0.3 vsdfb=-0.8");
-        for (const SoiInstance& i : kSoiInstances)
-            lines.push_back(i.card);
-        lines.push_back(L".end");
-        d.ParseLines(lines);
-        d.Prepare();
+        PrepareSoiDeck(d,
+                       std::wstring(tail) +
+                           L" cgso=2e-10 cgdo=2e-10 cgeo=1e-11 cgsl=1e-10 cgdl=1e-10 ckappa=0.6 cjswg=1e-10 "
+                           L"tt=1e-10 csdesw=1e-11 csdmin=2e-5 vsdth=-0.3 vsdfb=-0.8");
         test_support::StartFirstTransientStep(d.Ckt());
-        for (const SoiBiasPoint& b : kSoiBiases) {
-            SCOPED_TRACE(b.what);
-            for (const SoiInstance& i : kSoiInstances) {
-                SCOPED_TRACE(std::string(i.name, i.name + std::wcslen(i.name)));
-                auto& here = d.Mos(i.name);
-                d.Bias(here, i.sign, b.vd, b.vg, b.vs, b.ve, b.vb, b.deltemp);
-                test_support::ExpectConductancesAreCurrentDerivatives(d, here, kSoiJacobian);
-            }
-        }
+        ExpectSoiConductancesAreDerivatives(d);
     }
 }
 

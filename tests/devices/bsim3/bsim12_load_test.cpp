@@ -119,12 +119,6 @@ const FetBias kB1Biases[] = {
 // differences' truncation.
 constexpr JacobianTolerance kBsim12Jacobian{1e-7, 1e-12, true};
 
-// The terminals as the bias gives them, the internal drain and source a little inside them.
-template <class Deck, class I> bool SetBias(Deck& d, I& here, const FetBias& b, double sign) {
-    test_support::SetFetTerminalBias(d, here, b, sign);
-    return true;
-}
-
 template <class Deck, std::size_t NC, std::size_t NB>
 void CheckJacobians(const wchar_t* const (&cards)[NC], const FetBias (&biases)[NB], bool transient) {
     Deck d;
@@ -133,10 +127,8 @@ void CheckJacobians(const wchar_t* const (&cards)[NC], const FetBias (&biases)[N
     // conductances (the published form): without gmin both are exact.
     d.Ckt()->CKTgmin = 0;
     if (transient) test_support::StartFirstTransientStep(d.Ckt());
-    test_support::ExpectConductancesAtEachBias(d, biases, kBsim12Instances, kBsim12Jacobian,
-                                               [&](const FetBias& b, const FetJacobianInstance& i) {
-                                                   return SetBias(d, d.Mos(i.name), b, i.sign);
-                                               });
+    // The terminals as the bias gives them, the internal drain and source a little inside them.
+    test_support::ExpectConductancesAtEachBias(d, biases, kBsim12Instances, kBsim12Jacobian);
 }
 
 TYPED_TEST(Bsim12LoadJacobianTest, Bsim2DcConductancesAreTheDerivativesOfTheCurrents) {

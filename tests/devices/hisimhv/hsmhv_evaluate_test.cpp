@@ -168,39 +168,27 @@ TYPED_TEST(HsmhvEvaluateTest, EverySlopeMatchesADifference) {
                     SCOPED_TRACE(f.name);
                     const double largest =
                         std::max({std::fabs(o.*f.dVds), std::fabs(o.*f.dVgs), std::fabs(o.*f.dVbs)});
-                    ExpectSlope(
-                        "Vds", o.*f.dVds, value,
-                        [&](double s) {
-                            EvalPoint p = p0;
-                            p.vds += s;
-                            return p;
-                        },
-                        h, scale, largest);
-                    ExpectSlope(
-                        "Vgs", o.*f.dVgs, value,
-                        [&](double s) {
-                            EvalPoint p = p0;
-                            p.vgs += s;
-                            return p;
-                        },
-                        h, scale, largest);
-                    ExpectSlope(
-                        "Vbs", o.*f.dVbs, value,
-                        [&](double s) {
-                            EvalPoint p = p0;
-                            p.vbs += s;
-                            return p;
-                        },
-                        h, scale, largest);
-                    if (card.heated) {
+                    // The temperature only where the card has its node, in a larger step and
+                    // without the near-cancellation floor.
+                    const struct {
+                        const char* name;
+                        EvalOut EvalFamily::*slope;
+                        double EvalPoint::*by;
+                    } directions[] = {{"Vds", &EvalFamily::dVds, &EvalPoint::vds},
+                                      {"Vgs", &EvalFamily::dVgs, &EvalPoint::vgs},
+                                      {"Vbs", &EvalFamily::dVbs, &EvalPoint::vbs},
+                                      {"T", &EvalFamily::dT, &EvalPoint::dtemp}};
+                    for (const auto& d : directions) {
+                        const bool temperature = d.by == &EvalPoint::dtemp;
+                        if (temperature && !card.heated) continue;
                         ExpectSlope(
-                            "T", o.*f.dT, value,
+                            d.name, o.*(f.*d.slope), value,
                             [&](double s) {
                                 EvalPoint p = p0;
-                                p.dtemp += s;
+                                p.*d.by += s;
                                 return p;
                             },
-                            1e-3, scale, 0);
+                            temperature ? 1e-3 : h, scale, temperature ? 0 : largest);
                     }
                 }
             }

@@ -15,6 +15,8 @@
 #include <iterator>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace tarvex;
 using namespace tarvex::test_support;
@@ -35,6 +37,13 @@ protected:
     DataExport() { std::filesystem::create_directories(dir); }
     ~DataExport() override { std::filesystem::remove_all(dir); }
     std::wstring Path(const char* name) const { return (dir / name).wstring(); }
+    // The export of `names` into the test's file `name`, in the default form.
+    DataExportRequest Request(std::vector<std::wstring> names, const char* name) const {
+        DataExportRequest r;
+        r.names = std::move(names);
+        r.path = Path(name);
+        return r;
+    }
     static std::string Golden(const char* name) {
         return ReadFile(std::filesystem::path(TARVEX_TEST_DATA_DIR) / name);
     }
@@ -52,9 +61,7 @@ void FillCurvedTransient(CRawSimDataSet& set, bool doubles) {
 TEST_F(DataExport, ATransientWithACurvedSegmentMatchesItsGoldenFile) {
     CRawSimDataSet set(&vars);
     FillCurvedTransient(set, true);
-    DataExportRequest r;
-    r.names = {L"V(out)", L"i(r1)"};
-    r.path = Path("out.txt");
+    DataExportRequest r = Request({L"V(out)", L"i(r1)"}, "out.txt");
     ASSERT_EQ(WriteDataExport(&set, r), L"");
     EXPECT_EQ(ReadFile(dir / "out.txt"), Golden("export_transient_curved.txt"));
 }
@@ -63,9 +70,7 @@ TEST_F(DataExport, SinglePrecisionDataKeepSixDigits) {
     CRawSimDataSet set(&vars);
     FillReal(set, {{L"v1", L"voltage"}, {L"V(out)", L"voltage"}}, {{0, 0.5, 1}, {0, 0.25, 1.0 / 3}}, false,
              L"DC transfer characteristic");
-    DataExportRequest r;
-    r.names = {L"V(out)"};
-    r.path = Path("sweep.txt");
+    DataExportRequest r = Request({L"V(out)"}, "sweep.txt");
     ASSERT_EQ(WriteDataExport(&set, r), L"");
     EXPECT_EQ(ReadFile(dir / "sweep.txt"), "v1\tV(out)\n"
                                            "0.000000000000000e+00\t0.000000e+00\n"
@@ -80,9 +85,7 @@ TEST_F(DataExport, ASteppedSweepWritesEveryRunUnderItsStepLine) {
     sStepInfo* info = nullptr;
     for (const wchar_t* line : {L".step r=1000", L".step r=2000", L".step r=3000"})
         AddStepInfoLine(&info, line);
-    DataExportRequest r;
-    r.names = {L"V(out)"};
-    r.path = Path("stepped.txt");
+    DataExportRequest r = Request({L"V(out)"}, "stepped.txt");
     r.stepInfo = info;
     ASSERT_EQ(WriteDataExport(&set, r), L"");
     EXPECT_EQ(ReadFile(dir / "stepped.txt"), Golden("export_stepped.txt"));
@@ -99,9 +102,7 @@ TEST_F(DataExport, ASteppedSweepWritesEveryRunUnderItsStepLine) {
 TEST_F(DataExport, ComplexValuesAsDecibelsAndDegreesOrAsParts) {
     CRawSimDataSet set(&vars);
     FillComplex(set, {{L"frequency", L"frequency"}, {L"V(\u03A9)", L"voltage"}}, {{{10, 0}, {1, 0}}, {{100, 0}, {0, 2}}});
-    DataExportRequest r;
-    r.names = {L"V(\u03A9)"};
-    r.path = Path("ac.txt");
+    DataExportRequest r = Request({L"V(\u03A9)"}, "ac.txt");
     ASSERT_EQ(WriteDataExport(&set, r), L"");
     EXPECT_EQ(ReadFile(dir / "ac.txt"), "Freq.\tV((U+03A9))\n"
                                         "1.00000000000000e+01\t(0.00000000000000e+00dB,0.00000000000000e+00\xB0)\n"
@@ -142,9 +143,7 @@ TEST_F(DataExport, AnExpressionThatDoesNotCompileIsRefusedWithItsMessage) {
     CRawSimDataSet set(&vars);
     FillCurvedTransient(set, true);
     std::ofstream(dir / "kept.txt") << "the user's data";
-    DataExportRequest r;
-    r.names = {L"V(out)", L"V(nowhere)*2"};
-    r.path = Path("kept.txt");
+    DataExportRequest r = Request({L"V(out)", L"V(nowhere)*2"}, "kept.txt");
     EXPECT_EQ(WriteDataExport(&set, r), L"Unknown voltage requested: nowhere");
     EXPECT_EQ(ReadFile(dir / "kept.txt"), "the user's data");
 }
@@ -153,9 +152,7 @@ TEST_F(DataExport, AnExpressionColumnIsEvaluatedAtEachRow) {
     CRawSimDataSet set(&vars);
     FillReal(set, {{L"v1", L"voltage"}, {L"V(out)", L"voltage"}}, {{0, 1, 2}, {0, 0.5, 1}}, true,
              L"DC transfer characteristic");
-    DataExportRequest r;
-    r.names = {L"2*V(out)+1"};
-    r.path = Path("expr.txt");
+    DataExportRequest r = Request({L"2*V(out)+1"}, "expr.txt");
     ASSERT_EQ(WriteDataExport(&set, r), L"");
     EXPECT_EQ(ReadFile(dir / "expr.txt"), "v1\t2*V(out)+1\n"
                                           "0.000000000000000e+00\t1.000000000000000e+00\n"

@@ -25,12 +25,9 @@ TEST(BjtCard, MissingFieldsStopTheParse) {
 
 TEST(BjtCard, ModelOfAnotherDeviceIsACardError) {
     BjtDeck<B64> d;
-    d.Parse({L"t", L".model dx d", L".model qn npn", L"q1 c b e dx", L"q2 c b e qn", L".end"});
-    EXPECT_EQ(d.Q(L"q1"), nullptr);
-    EXPECT_NE(d.Q(L"q2"), nullptr);
-    const std::wstring log = d.LogText();
-    EXPECT_NE(log.find(L"Incorrect model type: dx(21) for a Bipolar Transistor"), std::wstring::npos)
-        << std::string(log.begin(), log.end());
+    test_support::ExpectOtherDevicesModelRefused(
+        d, {L"t", L".model dx d", L".model qn npn", L"q1 c b e dx", L"q2 c b e qn", L".end"}, L"q1", L"q2",
+        L"Incorrect model type: dx(21) for a Bipolar Transistor");
 }
 
 TEST(BjtCard, FourthWordIsTheModelUnlessBracketed) {

@@ -21,25 +21,15 @@
 
 namespace tarvex::test_support {
 
-template <class T> struct BjtDeck : DeviceTestDeck<T, BJTmodel<T>, BJTinstance<T>, kBjtType> {
-    using Base = DeviceTestDeck<T, BJTmodel<T>, BJTinstance<T>, kBjtType>;
-    using Base::Ckt;
-    using Base::stateCount;
-    using Base::Store;
-    using Base::ModelOf;
-    using typename Base::R;
-
+template <class T>
+struct BjtDeck : SetupTempDeck<T, BJTmodel<T>, BJTinstance<T>, kBjtType, &BJTsetup<T>, &BJTtemp<T>> {
     BJTinstance<T>* Q(const wchar_t* name) { return this->Find(name); }
     std::int32_t Node(const wchar_t* node) {
-        return static_cast<std::int32_t>(CKTnodeNumberByName(Ckt(), node));
+        return static_cast<std::int32_t>(CKTnodeNumberByName(this->Ckt(), node));
     }
-
-    void Setup() { this->SetupWith(&BJTsetup<T>); }
-    void SetupAndTemp() {
-        Setup();
-        BJTtemp(Ckt());
+    RealOf<T>* Element(std::int32_t row, std::int32_t col) {
+        return spGetElement(*this->Ckt()->matrix, row, col);
     }
-    R* Element(std::int32_t row, std::int32_t col) { return spGetElement(*Ckt()->matrix, row, col); }
 };
 
 } // namespace tarvex::test_support

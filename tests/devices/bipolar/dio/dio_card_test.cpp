@@ -23,13 +23,10 @@ TEST(DioCard, MissingFieldsStopTheParse) {
 
 TEST(DioCard, ModelOfAnotherDeviceIsACardError) {
     DiodeDeck<B64> d;
-    d.Parse({L"t", L".model qn npn", L".model dx d", L"d1 a 0 qn", L"d2 a 0 dx", L".end"});
-    EXPECT_EQ(d.Diode(L"d1"), nullptr);
-    EXPECT_NE(d.Diode(L"d2"), nullptr);
+    test_support::ExpectOtherDevicesModelRefused(
+        d, {L"t", L".model qn npn", L".model dx d", L"d1 a 0 qn", L"d2 a 0 dx", L".end"}, L"d1", L"d2",
+        L"Incorrect model type: qn(2) for a Diode");
     EXPECT_NE(d.NodeNumber(L"a"), 0u); // the nodes read before the model stay
-    const std::wstring log = d.LogText();
-    EXPECT_NE(log.find(L"Incorrect model type: qn(2) for a Diode"), std::wstring::npos)
-        << std::string(log.begin(), log.end());
 }
 
 TEST(DioCard, NodesLabelsAndParameters) {

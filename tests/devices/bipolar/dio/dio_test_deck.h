@@ -21,22 +21,10 @@
 
 namespace tarvex::test_support {
 
-template <class T> struct DiodeDeck : DeviceTestDeck<T, DIOmodel<T>, DIOinstance<T>, kDioType> {
-    using Base = DeviceTestDeck<T, DIOmodel<T>, DIOinstance<T>, kDioType>;
-    using Base::Ckt;
-    using Base::stateCount;
-    using Base::Store;
-    using Base::ModelOf;
-    using typename Base::R;
-
+template <class T>
+struct DiodeDeck : SetupTempDeck<T, DIOmodel<T>, DIOinstance<T>, kDioType, &DIOsetup<T>, &DIOtemp<T>> {
     DIOinstance<T>* Diode(const wchar_t* name) { return this->Find(name); }
-    std::uint32_t NodeNumber(const wchar_t* node) { return CKTnodeNumberByName(Ckt(), node); }
-
-    void Setup() { this->SetupWith(&DIOsetup<T>); }
-    void SetupAndTemp() {
-        Setup();
-        DIOtemp(Ckt());
-    }
+    std::uint32_t NodeNumber(const wchar_t* node) { return CKTnodeNumberByName(this->Ckt(), node); }
 };
 
 } // namespace tarvex::test_support

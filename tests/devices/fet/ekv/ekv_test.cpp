@@ -186,11 +186,7 @@ const FetJacobianInstance kEkvJacobianInstances[] = {
 TYPED_TEST(EkvTest, ConductancesAreTheCurrentsSlopes) {
     EkvDeck<TypeParam> d;
     PrepareFetDeck(d, kEkvJacobianCards, L"", kEkvJacobianInstances);
-    const auto bias = [&](const FetBias& b, const FetJacobianInstance& i) {
-        SetFetTerminalBias(d, d.Mos(i.name), b, i.sign);
-        return true;
-    };
-    ExpectConductancesAtEachBias(d, kEkvJacobianBiases, kEkvJacobianInstances, {2e-6, 1e-13, true}, bias);
+    ExpectConductancesAtEachBias(d, kEkvJacobianBiases, kEkvJacobianInstances, {2e-6, 1e-13, true});
 }
 
 } // namespace

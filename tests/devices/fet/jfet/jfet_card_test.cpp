@@ -24,11 +24,9 @@ TEST(JfetCard, MissingFieldsStopTheParse) {
 
 TEST(JfetCard, ModelOfAnotherDeviceMakesNoInstance) {
     JfetDeck<B64> d;
-    d.Parse({L"t", L".model qn npn", L".model jn njf", L"j1 d g 0 qn", L"j2 d g 0 jn", L".end"});
-    EXPECT_EQ(d.Jfet(L"j1"), nullptr);
-    EXPECT_NE(d.Jfet(L"j2"), nullptr);
-    const std::wstring log = d.LogText();
-    EXPECT_NE(log.find(L"incorrect model type"), std::wstring::npos) << std::string(log.begin(), log.end());
+    test_support::ExpectOtherDevicesModelRefused(
+        d, {L"t", L".model qn npn", L".model jn njf", L"j1 d g 0 qn", L"j2 d g 0 jn", L".end"}, L"j1", L"j2",
+        L"incorrect model type");
 }
 
 TEST(JfetCard, NodesLabelsAreaAndParameters) {

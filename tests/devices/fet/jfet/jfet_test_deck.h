@@ -27,12 +27,12 @@
 
 namespace tarvex::test_support {
 
-template <class T> struct JfetDeck : DeviceTestDeck<T, JFETmodel<T>, JFETinstance<T>, kJfetType> {
-    using Base = DeviceTestDeck<T, JFETmodel<T>, JFETinstance<T>, kJfetType>;
+template <class T>
+struct JfetDeck
+    : SetupTempDeck<T, JFETmodel<T>, JFETinstance<T>, kJfetType, &JFETsetup<T>, &JFETtempUpdate<T>> {
+    using Base =
+        SetupTempDeck<T, JFETmodel<T>, JFETinstance<T>, kJfetType, &JFETsetup<T>, &JFETtempUpdate<T>>;
     using Base::Ckt;
-    using Base::stateCount;
-    using Base::Store;
-    using Base::ModelOf;
     using typename Base::R;
 
     void Parse(std::initializer_list<const wchar_t*> lines) {
@@ -43,12 +43,6 @@ template <class T> struct JfetDeck : DeviceTestDeck<T, JFETmodel<T>, JFETinstanc
     JFETinstance<T>* Jfet(const wchar_t* name) { return this->Find(name); }
     std::int32_t NodeNumber(const wchar_t* node) {
         return static_cast<std::int32_t>(CKTnodeNumberByName(Ckt(), node));
-    }
-
-    void Setup() { this->SetupWith(&JFETsetup<T>); }
-    void SetupAndTemp() {
-        Setup();
-        JFETtempUpdate(Ckt());
     }
 
     // State vectors and solution vectors sized for the circuit, all zero.

@@ -27,12 +27,10 @@
 
 namespace tarvex::test_support {
 
-template <class T> struct MesDeck : DeviceTestDeck<T, MESmodel<T>, MESinstance<T>, kMesType> {
-    using Base = DeviceTestDeck<T, MESmodel<T>, MESinstance<T>, kMesType>;
+template <class T>
+struct MesDeck : SetupTempDeck<T, MESmodel<T>, MESinstance<T>, kMesType, &MESsetup<T>, &MEStemp<T>> {
+    using Base = SetupTempDeck<T, MESmodel<T>, MESinstance<T>, kMesType, &MESsetup<T>, &MEStemp<T>>;
     using Base::Ckt;
-    using Base::stateCount;
-    using Base::Store;
-    using Base::ModelOf;
     using typename Base::R;
 
     MESinstance<T>* Z(const wchar_t* name) { return this->Find(name); }
@@ -40,11 +38,9 @@ template <class T> struct MesDeck : DeviceTestDeck<T, MESmodel<T>, MESinstance<T
         return static_cast<std::int32_t>(CKTnodeNumberByName(Ckt(), node));
     }
 
-    void Setup() { this->SetupWith(&MESsetup<T>); }
     // Set-up, temperature, and the vectors and states the load reads, all zero.
     void Prepare() {
-        Setup();
-        MEStemp(Ckt());
+        this->SetupAndTemp();
         this->ZeroVectors();
         Ckt()->mode = MODEDCOP | MODEINITFLOAT;
     }

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,40 @@ TYPED_TEST(Mos1LoadTest, SquareLawInEachRegion) {
 // over every node of each instance (terminals and internal nodes).
 constexpr test_support::JacobianTolerance kMos1Jacobian{1e-6, 1e-10, false};
 
+struct Mos1Bias {
+    const char* what;
+    double vd, vg, vs, vb;
+};
+
+// At each bias m1 (n-channel) at it and m2 (p-channel) at its mirror, every
+// stamped conductance of both the derivative of a current. m1's internal drain
+// and source sit a little inside its terminals, so that the channel sees the
+// bias (and not vds = 0, where forward and reverse mode meet); its internal gate
+// and bulk, where `gateAndBulk`, at the terminals.
+template <class T, std::size_t N>
+void ExpectMirroredConductances(Mos1Deck<T>& d, const Mos1Bias (&biases)[N], bool gateAndBulk) {
+    for (const Mos1Bias& b : biases) {
+        SCOPED_TRACE(b.what);
+        std::map<std::wstring, double> volts = {{L"d", b.vd},
+                                                {L"g", b.vg},
+                                                {L"s", b.vs},
+                                                {L"b", b.vb},
+                                                {L"m1#drain", 0.99 * b.vd},
+                                                {L"m1#source", 0.99 * b.vs},
+                                                {L"d2", -b.vd},
+                                                {L"g2", -b.vg},
+                                                {L"s2", -b.vs},
+                                                {L"b2", -b.vb}};
+        if (gateAndBulk) {
+            volts[L"m1#gate"] = b.vg;
+            volts[L"m1#bulk"] = b.vb;
+        }
+        d.SetVoltages(volts);
+        ExpectConductancesAreCurrentDerivatives(d, d.Mos(L"m1"), kMos1Jacobian);
+        ExpectConductancesAreCurrentDerivatives(d, d.Mos(L"m2"), kMos1Jacobian);
+    }
+}
+
 TYPED_TEST(Mos1LoadTest, ConductancesAreTheDerivativesOfTheCurrents) {
     auto& d = this->deck;
     d.Parse({L"t",
@@ -88,11 +124,7 @@ TYPED_TEST(Mos1LoadTest, ConductancesAreTheDerivativesOfTheCurrents) {
              L".model pm pmos(level=1 vto=-0.8 kp=2e-5 gamma=0.4 phi=0.65 lambda=0.03 is=1e-13 n=1.5)",
              L"m1 d g s b nm l=4u w=40u", L"m2 d2 g2 s2 b2 pm l=4u w=20u m=3", L".end"});
     d.Prepare();
-    struct Bias {
-        const char* what;
-        double vd, vg, vs, vb;
-    };
-    const Bias biases[] = {
+    const Mos1Bias biases[] = {
         {"saturation", 3, 2, 0.2, -0.5},
         {"triode", 0.4, 2.5, 0.1, -1},
         {"reverse saturation", -2, 1.5, 0.3, -2.5},
@@ -100,23 +132,7 @@ TYPED_TEST(Mos1LoadTest, ConductancesAreTheDerivativesOfTheCurrents) {
         {"cut off", 2, 0.3, 0, -1},
         {"bulk near source", 2, 2, 0.1, 0},
     };
-    for (const Bias& b : biases) {
-        SCOPED_TRACE(b.what);
-        d.SetVoltages({{L"d", b.vd},
-                       {L"g", b.vg},
-                       {L"s", b.vs},
-                       {L"b", b.vb},
-                       {L"m1#drain", 0.99 * b.vd},
-                       {L"m1#source", 0.99 * b.vs},
-                       {L"m1#gate", b.vg},
-                       {L"m1#bulk", b.vb},
-                       {L"d2", -b.vd},
-                       {L"g2", -b.vg},
-                       {L"s2", -b.vs},
-                       {L"b2", -b.vb}});
-        ExpectConductancesAreCurrentDerivatives(d, d.Mos(L"m1"), kMos1Jacobian);
-        ExpectConductancesAreCurrentDerivatives(d, d.Mos(L"m2"), kMos1Jacobian);
-    }
+    ExpectMirroredConductances(d, biases, true);
 }
 
 // In a transient step (backward Euler, 1 ns, no charge at the last time point)
@@ -134,11 +150,7 @@ TYPED_TEST(Mos1LoadTest, TransientConductancesAreTheDerivativesOfTheCharges) {
          L".end"});
     d.Prepare();
     StartFirstTransientStep(d.Ckt());
-    struct Bias {
-        const char* what;
-        double vd, vg, vs, vb;
-    };
-    const Bias biases[] = {
+    const Mos1Bias biases[] = {
         {"saturation", 3, 2, 0.2, -0.5},
         {"triode", 0.4, 2.5, 0.1, -1},
         {"reverse saturation", -2, 1.5, 0.3, -2.5},
@@ -146,23 +158,7 @@ TYPED_TEST(Mos1LoadTest, TransientConductancesAreTheDerivativesOfTheCharges) {
         {"depletion", 2, 0.3, 0, -1},
         {"accumulation", 2, -2.5, 0, -0.2},
     };
-    for (const Bias& b : biases) {
-        SCOPED_TRACE(b.what);
-        // The internal nodes a little inside the terminals, so that the channel
-        // sees the bias (and not vds = 0, where forward and reverse mode meet).
-        d.SetVoltages({{L"d", b.vd},
-                       {L"g", b.vg},
-                       {L"s", b.vs},
-                       {L"b", b.vb},
-                       {L"m1#drain", 0.99 * b.vd},
-                       {L"m1#source", 0.99 * b.vs},
-                       {L"d2", -b.vd},
-                       {L"g2", -b.vg},
-                       {L"s2", -b.vs},
-                       {L"b2", -b.vb}});
-        ExpectConductancesAreCurrentDerivatives(d, d.Mos(L"m1"), kMos1Jacobian);
-        ExpectConductancesAreCurrentDerivatives(d, d.Mos(L"m2"), kMos1Jacobian);
-    }
+    ExpectMirroredConductances(d, biases, false);
 }
 
 // With the bulk above the source the threshold's square root is continued by

@@ -127,11 +127,7 @@ const FetJacobianInstance kMos6JacobianInstances[] = {
 TYPED_TEST(Mos6LoadTest, ConductancesAreTheCurrentsSlopes) {
     Mos6Deck<TypeParam> d;
     PrepareFetDeck(d, kMos6JacobianCards, L"", kMos6JacobianInstances);
-    const auto bias = [&](const FetBias& b, const FetJacobianInstance& i) {
-        SetFetTerminalBias(d, d.Mos(i.name), b, i.sign);
-        return true;
-    };
-    ExpectConductancesAtEachBias(d, kMos6JacobianBiases, kMos6JacobianInstances, {1e-7, 1e-12, true}, bias);
+    ExpectConductancesAtEachBias(d, kMos6JacobianBiases, kMos6JacobianInstances, {1e-7, 1e-12, true});
 }
 
 } // namespace
