@@ -12,6 +12,7 @@
 #include "engine/netlist/deck/flat_deck.h"
 #include "engine/run/run_reset.h"
 #include "tests/support/analysis_probe.h"
+#include "tests/support/card_fixture.h"
 #include "tests/support/card_list.h"
 #include "tests/support/op_deck_fixture.h"
 #include "tests/support/error_text.h"
@@ -36,32 +37,9 @@ namespace {
 
 using B64 = solver_traits::Binary64T;
 
-struct CapCards : ::testing::Test {
-    LoggedState s;
-
-    CapCards() { ResetRun(s.g64); }
-
-    void Parse(std::initializer_list<const wchar_t*> lines) {
-        ParseFlatDeck<B64>(s.g64, MakeDeck(lines).release(), L"t", nullptr, nullptr, L"");
-    }
-    std::wstring ErrorOf(std::initializer_list<const wchar_t*> lines) {
-        return RaisedBy([&] { Parse(lines); });
-    }
-    CKTcircuit<B64>* Circuit() { return s.g64.circuitDeck->circuit; }
-    bool Has(const wchar_t* name) {
-        return CircuitDevices(Circuit()).FindInstance(name, std::wcslen(name), kCapacitorDeviceType) != kNoInstance;
-    }
-    CAPinstance<B64>& C(const wchar_t* name) {
-        DeviceTable<B64>& store = CircuitDevices(Circuit());
-        const InstanceHandle h = store.FindInstance(name, std::wcslen(name), kCapacitorDeviceType);
-        EXPECT_NE(h, kNoInstance);
-        return static_cast<CAPinstance<B64>&>(*store.InstanceAt(h));
-    }
-    std::wstring MessageOf(const wchar_t* start) {
-        for (const Card* c = s.g64.circuitDeck->cards; c; c = c->next)
-            if (c->text && std::wstring(c->text).starts_with(start)) return c->message;
-        return L"(no card)";
-    }
+struct CapCards : tarvex::test_support::CardFixture {
+    bool Has(const wchar_t* name) { return CardFixture::Has(name, kCapacitorDeviceType); }
+    CAPinstance<B64>& C(const wchar_t* name) { return Get<CAPinstance<B64>>(name, kCapacitorDeviceType); }
 };
 
 } // namespace
@@ -90,7 +68,7 @@ TEST_F(CapCards, ValuesParametersAndMultiplier) {
     const auto& model = static_cast<const CAPmodel<B64>&>(*CircuitDevices(Circuit()).ModelAt(c5.owner));
     EXPECT_EQ(model.cj, 1e-3);
     EXPECT_EQ(model.tc1, 1e-3);
-    EXPECT_EQ(MessageOf(L"c1 "), L"");
+    EXPECT_EQ(MessageOfCardStarting(L"c1 "), L"");
 }
 
 TEST_F(CapCards, Errors) {
@@ -101,9 +79,9 @@ TEST_F(CapCards, Errors) {
 TEST_F(CapCards, ModelOfAnotherTypeMakesNoInstance) {
     Parse({L"t", L".model rm res rsh=1", L"c1 a 0 rm", L"c3 a 0 1p bogus=3", L".end"});
     EXPECT_FALSE(Has(L"c1"));
-    EXPECT_THAT(MessageOf(L"c1 "), ::testing::HasSubstr(L"incorrect model type"));
+    EXPECT_THAT(MessageOfCardStarting(L"c1 "), ::testing::HasSubstr(L"incorrect model type"));
     EXPECT_DOUBLE_EQ(C(L"c3").nominal, 1e-12);
-    EXPECT_EQ(MessageOf(L"c3 "), L" Unknown parameter \"bogus\"\n");
+    EXPECT_EQ(MessageOfCardStarting(L"c3 "), L" Unknown parameter \"bogus\"\n");
 }
 
 TEST(CapacitorParamName, FindsTheChargeThroughTableWords) {

@@ -14,6 +14,7 @@
 #include "engine/netlist/elements/element_param_words.h"
 #include "engine/run/run_reset.h"
 #include "tests/support/analysis_probe.h"
+#include "tests/support/card_fixture.h"
 #include "tests/support/card_list.h"
 #include "tests/support/number_types.h"
 #include "tests/support/op_deck_fixture.h"
@@ -42,29 +43,8 @@ namespace {
 
 using B64 = solver_traits::Binary64T;
 
-struct IndCards : ::testing::Test {
-    LoggedState s;
-
-    IndCards() { ResetRun(s.g64); }
-
-    void Parse(std::initializer_list<const wchar_t*> lines) {
-        ParseFlatDeck<B64>(s.g64, MakeDeck(lines).release(), L"t", nullptr, nullptr, L"");
-    }
-    std::wstring ErrorOf(std::initializer_list<const wchar_t*> lines) {
-        return RaisedBy([&] { Parse(lines); });
-    }
-    CKTcircuit<B64>* Circuit() { return s.g64.circuitDeck->circuit; }
-    INDinstance<B64>& L(const wchar_t* name) {
-        DeviceTable<B64>& store = CircuitDevices(Circuit());
-        const InstanceHandle h = store.FindInstance(name, std::wcslen(name), kInductorType);
-        EXPECT_NE(h, kNoInstance);
-        return static_cast<INDinstance<B64>&>(*store.InstanceAt(h));
-    }
-    std::wstring MessageOf(const wchar_t* start) {
-        for (const Card* c = s.g64.circuitDeck->cards; c; c = c->next)
-            if (c->text && std::wstring(c->text).starts_with(start)) return c->message;
-        return L"(no card)";
-    }
+struct IndCards : tarvex::test_support::CardFixture {
+    INDinstance<B64>& L(const wchar_t* name) { return Get<INDinstance<B64>>(name, kInductorType); }
 };
 
 } // namespace
@@ -84,7 +64,7 @@ TEST_F(IndCards, LeadingValueAndParameters) {
     const std::uint16_t want = kIndInductanceGiven | kIndIcGiven | kIndRserGiven | kIndRparGiven | kIndMGiven |
                                kIndNoiseless | kIndTempGiven;
     EXPECT_EQ(l1.flags, want);
-    EXPECT_EQ(MessageOf(L"l1 "), L"");
+    EXPECT_EQ(MessageOfCardStarting(L"l1 "), L"");
     EXPECT_NE(l1.nodes[0], l1.nodes[1]);
 
     const INDinstance<B64>& l2 = L(L"l2");
@@ -96,7 +76,7 @@ TEST_F(IndCards, LeadingValueAndParameters) {
 
     // An unknown parameter is reported on the card; the instance stays.
     EXPECT_DOUBLE_EQ(L(L"l3").inductance, 1e-9);
-    EXPECT_EQ(MessageOf(L"l3 "), L" Unknown parameter \"bogus\"\n");
+    EXPECT_EQ(MessageOfCardStarting(L"l3 "), L" Unknown parameter \"bogus\"\n");
 }
 
 TEST_F(IndCards, MissingNodes) {

@@ -8,6 +8,7 @@
 #include "engine/netlist/deck/circuit_deck.h"
 #include "engine/netlist/deck/flat_deck.h"
 #include "engine/run/run_reset.h"
+#include "tests/support/card_fixture.h"
 #include "tests/support/card_list.h"
 #include "tests/support/error_text.h"
 #include "tests/support/run_state.h"
@@ -25,26 +26,8 @@ namespace {
 
 using B64 = solver_traits::Binary64T;
 
-struct MutCards : ::testing::Test {
-    LoggedState s;
-
-    MutCards() { ResetRun(s.g64); }
-
-    void Parse(std::initializer_list<const wchar_t*> lines) {
-        ParseFlatDeck<B64>(s.g64, MakeDeck(lines).release(), L"t", nullptr, nullptr, L"");
-    }
-    CKTcircuit<B64>* Circuit() { return s.g64.circuitDeck->circuit; }
-    MUTinstance<B64>& K(const wchar_t* name) {
-        DeviceTable<B64>& store = CircuitDevices(Circuit());
-        const InstanceHandle h = store.FindInstance(name, std::wcslen(name), kMutualInductanceType);
-        EXPECT_NE(h, kNoInstance);
-        return static_cast<MUTinstance<B64>&>(*store.InstanceAt(h));
-    }
-    std::wstring MessageOf(const wchar_t* start) {
-        for (const Card* c = s.g64.circuitDeck->cards; c; c = c->next)
-            if (c->text && std::wstring(c->text).starts_with(start)) return c->message;
-        return L"(no card)";
-    }
+struct MutCards : tarvex::test_support::CardFixture {
+    MUTinstance<B64>& K(const wchar_t* name) { return Get<MUTinstance<B64>>(name, kMutualInductanceType); }
 };
 
 } // namespace
@@ -64,7 +47,7 @@ TEST_F(MutCards, CoefficientByValueOrByName) {
         EXPECT_NE(k.flags & kMutCoefficientGiven, 0);
         EXPECT_EQ(k.inductor1, c.first);
         EXPECT_EQ(k.inductor2, c.second);
-        EXPECT_EQ(MessageOf(c.name), L"");
+        EXPECT_EQ(MessageOfCardStarting(c.name), L"");
     }
     // All couplings share the one default model "K".
     EXPECT_EQ(K(L"k1").owner, K(L"k3").owner);
@@ -81,5 +64,5 @@ TEST_F(MutCards, ClampedCoefficientAndMissingCoefficient) {
 TEST_F(MutCards, UnknownParameterIsReportedOnTheCard) {
     Parse({L"t", L"k1 l1 l2 0.5 bogus=3", L".end"});
     EXPECT_EQ(K(L"k1").k, 0.5);
-    EXPECT_EQ(MessageOf(L"k1"), L" Unknown parameter \"bogus\"\n");
+    EXPECT_EQ(MessageOfCardStarting(L"k1"), L" Unknown parameter \"bogus\"\n");
 }

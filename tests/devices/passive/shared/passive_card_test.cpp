@@ -17,6 +17,7 @@
 #include "engine/netlist/models/model_types.h"
 #include "engine/run/run_reset.h"
 #include "engine/sparse/sparse_matrix.h"
+#include "tests/support/card_fixture.h"
 #include "tests/support/run_state.h"
 #include "tests/support/deck_folder.h"
 #include "tests/support/error_text.h"
@@ -36,32 +37,9 @@ namespace {
 
 using B64 = solver_traits::Binary64T;
 
-struct Cards : ::testing::Test {
-    LoggedState s;
-
-    Cards() { ResetRun(s.g64); }
-
-    void Parse(std::initializer_list<const wchar_t*> lines) {
-        ParseFlatDeck<B64>(s.g64, MakeDeck(lines).release(), L"t", nullptr, nullptr, L"");
-    }
-    std::wstring ErrorOf(std::initializer_list<const wchar_t*> lines) {
-        return RaisedBy([&] { Parse(lines); });
-    }
-    CKTcircuit<B64>* Circuit() { return s.g64.circuitDeck->circuit; }
-    template <class I> I& Get(const wchar_t* name, std::int32_t type) {
-        DeviceTable<B64>& store = CircuitDevices(Circuit());
-        const InstanceHandle h = store.FindInstance(name, std::wcslen(name), type);
-        EXPECT_NE(h, kNoInstance) << "no instance named " << std::string(name, name + std::wcslen(name));
-        return static_cast<I&>(*store.InstanceAt(h));
-    }
+struct Cards : tarvex::test_support::CardFixture {
     RESinstance<B64>& R(const wchar_t* name) { return Get<RESinstance<B64>>(name, kResistorType); }
     VSRCinstance<B64>& V(const wchar_t* name) { return Get<VSRCinstance<B64>>(name, kVoltageSourceType); }
-    // The message the reader attached to the card with this text.
-    std::wstring MessageOf(const wchar_t* text) {
-        for (const Card* c = s.g64.circuitDeck->cards; c; c = c->next)
-            if (c->text && std::wstring(c->text) == text) return c->message;
-        return L"(no card)";
-    }
 };
 
 } // namespace
