@@ -19,6 +19,15 @@ using namespace tarvex::test_support;
 template <class T> class InstanceOperations : public ::testing::Test {};
 TYPED_TEST_SUITE(InstanceOperations, NumberTypes);
 
+namespace {
+
+// A new instance of a new model of the device type, as its record type.
+template <class I = GENinstance, class T> I* NewInstance(DeviceTable<T>& store, std::int32_t type) {
+    return static_cast<I*>(store.InstanceAt(store.AddInstance(store.AddModel(type))));
+}
+
+} // namespace
+
 TYPED_TEST(InstanceOperations, CountsLiveAndAllInstances) {
     DeviceTable<TypeParam> store;
     EXPECT_EQ(store.ModelCount(16), 0u);
@@ -154,24 +163,20 @@ TYPED_TEST(InstanceOperations, NewRecordsStartZeroWithTheirStartValues) {
     for (int i = 1; i <= 8; ++i)
         EXPECT_EQ(*r->Terminal(i), 0);
 
-    auto* mut = static_cast<MUTinstance<TypeParam>*>(store.InstanceAt(store.AddInstance(store.AddModel(24))));
+    auto* mut = NewInstance<MUTinstance<TypeParam>>(store, 24);
     EXPECT_EQ(mut->handle1, kNoInstance);
     EXPECT_EQ(mut->handle2, kNoInstance);
-    auto* igbt =
-        static_cast<IGBTinstance<TypeParam>*>(store.InstanceAt(store.AddInstance(store.AddModel(42))));
+    auto* igbt = NewInstance<IGBTinstance<TypeParam>>(store, 42);
     EXPECT_EQ(igbt->mosHandle, kNoInstance);
     EXPECT_EQ(igbt->cdgHandle, kNoInstance);
-    auto* odev =
-        static_cast<ODEVinstance<TypeParam>*>(store.InstanceAt(store.AddInstance(store.AddModel(43))));
+    auto* odev = NewInstance<ODEVinstance<TypeParam>>(store, 43);
     EXPECT_EQ(odev->b1Handle, kNoInstance);
     EXPECT_EQ(odev->b2Handle, kNoInstance);
-    auto* asrc =
-        static_cast<ASRCinstance<TypeParam>*>(store.InstanceAt(store.AddInstance(store.AddModel(1))));
+    auto* asrc = NewInstance<ASRCinstance<TypeParam>>(store, 1);
     EXPECT_EQ(asrc->cparHandle, kNoInstance);
     EXPECT_EQ(asrc->expression, nullptr);
 
-    auto* spect =
-        static_cast<SPECTinstance<TypeParam>*>(store.InstanceAt(store.AddInstance(store.AddModel(44))));
+    auto* spect = NewInstance<SPECTinstance<TypeParam>>(store, 44);
     EXPECT_EQ(spect->oct, 4.0);
     EXPECT_EQ(spect->rpar, typename TypeParam::Real(0.001));
     EXPECT_EQ(spect->conductance, 1000.0);
@@ -184,7 +189,7 @@ TYPED_TEST(InstanceOperations, NewRecordsStartZeroWithTheirStartValues) {
 
 TYPED_TEST(InstanceOperations, LegsAndTerminals) {
     DeviceTable<TypeParam> store;
-    GENinstance* q = store.InstanceAt(store.AddInstance(store.AddModel(2)));
+    GENinstance* q = NewInstance(store, 2);
     q->Leg(3) = L":s";
     EXPECT_EQ(&q->Leg(3), &q->Leg2(3));
     EXPECT_EQ(q->Leg2(3), L":s");
@@ -210,14 +215,14 @@ TYPED_TEST(InstanceOperations, LegsAndTerminals) {
     EXPECT_EQ(*c1->Terminal(1), 0);
 
     // Types without legs (and MUT and Machine without terminals) refuse.
-    GENinstance* k = store.InstanceAt(store.AddInstance(store.AddModel(24)));
+    GENinstance* k = NewInstance(store, 24);
     EXPECT_THROW(k->Leg(1), std::logic_error);
     EXPECT_THROW(k->Leg2(1), std::logic_error);
     EXPECT_THROW(k->Terminal(1), std::logic_error);
-    GENinstance* mach = store.InstanceAt(store.AddInstance(store.AddModel(41)));
+    GENinstance* mach = NewInstance(store, 41);
     EXPECT_THROW(mach->Leg(1), std::logic_error);
     EXPECT_THROW(mach->Terminal(1), std::logic_error);
-    GENinstance* co = store.InstanceAt(store.AddInstance(store.AddModel(39)));
+    GENinstance* co = NewInstance(store, 39);
     EXPECT_THROW(co->Leg(1), std::logic_error);
     auto* cosim = static_cast<COSIMinstance<TypeParam>*>(co);
     EXPECT_EQ(co->Terminal(32), &cosim->nodes[31]);

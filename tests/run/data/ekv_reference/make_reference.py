@@ -79,15 +79,7 @@ def drain_current(m, w, l, vd, vg, vs, vb):
     if m["q0"] != 0:
         xi = 0.28 * (leff / m["lk"] - 0.1)
         dvr = (2 * m["q0"] / cox) / (1 + 0.5 * (xi + math.sqrt(xi * xi + 0.001936))) ** 2
-    vgp = VG - p * m["vto"] - dvr + phi + gamma * math.sqrt(phi)
-    vgpp = 0.5 * (vgp + math.sqrt(vgp * vgp + 32 * VT * VT))
-    vp0 = vgpp - phi - gamma * (math.sqrt(vgpp + gamma * gamma / 4) - gamma / 2)
-    def smooth(v):
-        return 0.5 * ((v + phi) + math.sqrt((v + phi) ** 2 + 16 * VT * VT))
-    g0 = (gamma - eps * (m["leta"] / leff) * (math.sqrt(smooth(VS)) + math.sqrt(smooth(VD)))
-          + 3 * eps * (m["weta"] / weff) * math.sqrt(vp0 + phi + 0.1 * VT))
-    gp = 0.5 * (g0 + math.sqrt(g0 * g0 + 0.1 * VT))
-    vp = vgpp - phi - gp * (math.sqrt(vgpp + gp * gp / 4) - gp / 2)
+    vp = pinch_off(m, VG, VS, VD, leff, weff, dvr)[3]
     i_f, i_r = F((vp - VS) / VT), F((vp - VD) / VT)
     lam = m["lam"]
     vdss = vc * (math.sqrt(0.25 + VT * math.sqrt(i_f) / vc) - 0.5)
@@ -120,11 +112,12 @@ def drain_current(m, w, l, vd, vg, vs, vb):
     return p * sign * (ids + isub if sign > 0 else ids)
 
 
-def pinch_off(m, VG, VS, VD, leff, weff):
-    """VG', VG'', gamma' and VP of the model at the bulk-referenced voltages."""
+def pinch_off(m, VG, VS, VD, leff, weff, dvr=0.0):
+    """VG', VG'', gamma' and VP of the model at the bulk-referenced voltages, VG'
+    lowered by the reverse short-channel shift `dvr`."""
     phi, gamma = m["phi"], m["gamma"]
     eps = EPS_SI / m["cox"]
-    vgp = VG - m["type"] * m["vto"] + phi + gamma * math.sqrt(phi)
+    vgp = VG - m["type"] * m["vto"] - dvr + phi + gamma * math.sqrt(phi)
     vgpp = 0.5 * (vgp + math.sqrt(vgp * vgp + 32 * VT * VT))
     vp0 = vgpp - phi - gamma * (math.sqrt(vgpp + gamma * gamma / 4) - gamma / 2)
     def smooth(v):
