@@ -27,6 +27,17 @@ std::string IgbtDeck(const std::string& model, const std::string& devices, const
            analysis + "\n.end\n";
 }
 
+// z1's drain, gate and source currents and the load's (null where the plot has none).
+struct IgbtCurrents {
+    const std::vector<double>* id;
+    const std::vector<double>* ig;
+    const std::vector<double>* is;
+    const std::vector<double>* load;
+};
+IgbtCurrents CurrentsOf(const RawPlot& plot) {
+    return {plot.Column(L"Id(z1)"), plot.Column(L"Ig(z1)"), plot.Column(L"Is(z1)"), plot.Column(L"I(Rl)")};
+}
+
 struct IgbtDeckRun : DeckRunFixture {
     // Runs `deck` of the devices with one instance of m = 2 into `one` and with
     // two instances z1 and z2 into `two`.
@@ -48,13 +59,9 @@ TEST_F(IgbtDeckRun, TransferCharacteristicBalancesAndNamesItsNodes) {
     const double wdep = 2.1e-12 / (1.60218e-19 * 2e14);
     for (const bool extended : {false, true}) {
         SCOPED_TRACE(extended ? "Binary80" : "Binary64");
-        ASSERT_EQ(extended ? RunText<B80>(deck) : RunText(deck), 0) << common.errorText;
         RawPlot plot;
-        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, nullptr));
-        const auto* id = plot.Column(L"Id(z1)");
-        const auto* ig = plot.Column(L"Ig(z1)");
-        const auto* is = plot.Column(L"Is(z1)");
-        const auto* load = plot.Column(L"I(Rl)");
+        ASSERT_NO_FATAL_FAILURE(extended ? RunAndReadInto<B80>(deck, plot) : RunAndReadInto(deck, plot));
+        const auto [id, ig, is, load] = CurrentsOf(plot);
         const auto* bb = plot.Column(L"V(bb:z1)");
         const auto* wbcj = plot.Column(L"V(wbcj_s:z1)");
         const auto* dv = plot.Column(L"V(dvbcdt:z1)");
@@ -144,13 +151,9 @@ TEST_F(IgbtDeckRun, SwitchingTransientProbesMatchTheSources) {
     const std::string deck = IgbtDeck(
         "nigbt", "Z1 c g 0 ig\nVg g0 0 pulse(0 15 1u 50n 50n 10u 100u)\nRg g0 g 10\n",
         ".save Id(z1) Ig(z1) Is(z1) I(Rl) I(Vg)\n.options plotwinsize=0\n.tran 0 60u 0 20n");
-    ASSERT_EQ(RunText(deck), 0) << common.errorText;
     RawPlot plot;
-    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, nullptr));
-    const auto* id = plot.Column(L"Id(z1)");
-    const auto* ig = plot.Column(L"Ig(z1)");
-    const auto* is = plot.Column(L"Is(z1)");
-    const auto* load = plot.Column(L"I(Rl)");
+    ASSERT_NO_FATAL_FAILURE(RunAndReadInto(deck, plot));
+    const auto [id, ig, is, load] = CurrentsOf(plot);
     const auto* gate = plot.Column(L"I(Vg)");
     ASSERT_TRUE(id && ig && is && load && gate);
     double peakGate = 0, peakLoad = 0;
