@@ -102,6 +102,12 @@ protected:
         SetPaneMapping(pane, &set, {{100, 50}, {400, 200}});
         return pane;
     }
+    // Cursor i of the pane at sample `cache` of its run, abscissa `ordinate`, with its point found.
+    void PlaceCursor(sPane& pane, int i, std::uint64_t cache, double ordinate) {
+        pane.m_cursors[i].m_cache = cache;
+        pane.m_cursors[i].m_ordinate = ordinate;
+        RefreshCursorPoint(pane, i, &set);
+    }
     // Time 0..20 ms in 21 samples, V(a) = 2 t/ms volts, V(b) = 1 V, I(r1) = 1 mA.
     void Ramp() {
         std::vector<double> t, a, b, i;
@@ -296,9 +302,7 @@ TEST_F(CursorPaneFixture, SteppedCursorKeepsItsRunAndHopsToVisibleRuns) {
     AttachCursor(pane, 0, 0, &set);
     sCursor& c = pane.m_cursors[0];
     // Put it into run 2 and drag far to the left and right: it stays there.
-    c.m_cache = 12;
-    c.m_ordinate = 2.0;
-    RefreshCursorPoint(pane, 0, &set);
+    PlaceCursor(pane, 0, 12, 2.0);
     SetCursorByInverseSearch(pane, 0, &set, true, 0.0, 0.0);
     EXPECT_EQ(StepOfPoint(&set, c.m_cache), 2u);
     EXPECT_DOUBLE_EQ(c.m_coordinate, 20.0);
@@ -315,9 +319,7 @@ TEST_F(CursorPaneFixture, SteppedCursorKeepsItsRunAndHopsToVisibleRuns) {
     StepCursorSamples(pane, 0, &set, 1);
     EXPECT_EQ(c.m_cache, 4u);
     // Runs 0 and 1 hidden: the cursor moves to run 2; all hidden: it is off.
-    c.m_cache = 2;
-    c.m_ordinate = 2.0;
-    RefreshCursorPoint(pane, 0, &set);
+    PlaceCursor(pane, 0, 2, 2.0);
     pane.m_stepMask = {0, 0, 1};
     EnsureCursorOnVisibleRun(pane, 0, &set);
     EXPECT_EQ(StepOfPoint(&set, c.m_cache), 2u);
@@ -355,13 +357,8 @@ TEST_F(CursorPaneFixture, SteppedReadoutNamesTheRunOfEachCursor) {
     sPane& pane = Pane({L"V(a)"});
     AttachCursor(pane, 0, 0, &set);
     AttachCursor(pane, 1, 0, &set);
-    sCursor& c0 = pane.m_cursors[0];
-    c0.m_cache = 1;
-    c0.m_ordinate = 1.0;
-    RefreshCursorPoint(pane, 0, &set);
-    pane.m_cursors[1].m_cache = 12;
-    pane.m_cursors[1].m_ordinate = 2.0;
-    RefreshCursorPoint(pane, 1, &set);
+    PlaceCursor(pane, 0, 1, 1.0);
+    PlaceCursor(pane, 1, 12, 2.0);
     RealReadoutTexts r = MakeRealReadout(model.Panes(), &set);
     EXPECT_EQ(r.run[0].text, L"Run: 1/3");
     EXPECT_EQ(r.run[1].text, L"Run: 3/3");
@@ -387,10 +384,7 @@ TEST_F(CursorPaneFixture, SteppedOperatingPointReadoutNamesTheStepOfThePoint) {
              true, L"Operating Point", kRawFlagReal | kRawFlagStepped);
     sPane& pane = Pane({L"V(out)"});
     AttachCursor(pane, 0, 0, &set);
-    sCursor& c = pane.m_cursors[0];
-    c.m_cache = 2;
-    c.m_ordinate = 4e3;
-    RefreshCursorPoint(pane, 0, &set);
+    PlaceCursor(pane, 0, 2, 4e3);
     EXPECT_FALSE(MakeRealReadout(model.Panes(), &set).run[0].shown); // one run, no step information
     test_support::SetStepInfo(set, {L"rload"}, {1e3, 2e3, 4e3});
     EXPECT_EQ(MakeRealReadout(model.Panes(), &set).run[0].text, L"Rload=4000  (Run: 3/3)");
