@@ -91,19 +91,18 @@ private:
 };
 
 TEST_F(PartEditorsScreenshot, PassivePartsPickedFromTheirBrowsersReachTheNetlistAndTheRun) {
-    const std::filesystem::path path = folder.path() / "parts.asc";
-    std::ofstream(path) << "Version 4\nSHEET 1 880 680\n"
-                           "FLAG 0 0 in\nFLAG 0 96 0\nFLAG 112 0 in\nFLAG 112 64 0\n"
-                           "FLAG 208 0 in\nFLAG 208 96 a\nFLAG 304 0 a\nFLAG 304 96 0\n"
-                           "FLAG 400 0 in\nFLAG 400 96 b\nFLAG 496 0 b\nFLAG 496 96 0\n"
-                           "SYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value 1\n"
-                           "SYMBOL cap 96 0 R0\nSYMATTR InstName C1\nSYMATTR Value 10u\nSYMATTR SpiceLine V=50\n"
-                           "SYMBOL ind 192 0 R0\nSYMATTR InstName L1\nSYMATTR Value 22u\n"
-                           "SYMBOL res 288 0 R0\nSYMATTR InstName R1\nSYMATTR Value 1K\nSYMATTR SpiceLine tol=5\n"
-                           "SYMBOL ind 384 0 R0\nSYMATTR InstName L2\nSYMATTR Prefix L_Ferrite_Bead\nSYMATTR Value 1u\n"
-                           "SYMBOL res 480 0 R0\nSYMATTR InstName R2\nSYMATTR Value 1\n"
-                           "TEXT 0 200 Left 2 !.op\n";
-    SchematicDocument* document = Open(path);
+    SchematicDocument* document = OpenText(
+        "parts.asc", "Version 4\nSHEET 1 880 680\n"
+                     "FLAG 0 0 in\nFLAG 0 96 0\nFLAG 112 0 in\nFLAG 112 64 0\n"
+                     "FLAG 208 0 in\nFLAG 208 96 a\nFLAG 304 0 a\nFLAG 304 96 0\n"
+                     "FLAG 400 0 in\nFLAG 400 96 b\nFLAG 496 0 b\nFLAG 496 96 0\n"
+                     "SYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value 1\n"
+                     "SYMBOL cap 96 0 R0\nSYMATTR InstName C1\nSYMATTR Value 10u\nSYMATTR SpiceLine V=50\n"
+                     "SYMBOL ind 192 0 R0\nSYMATTR InstName L1\nSYMATTR Value 22u\n"
+                     "SYMBOL res 288 0 R0\nSYMATTR InstName R1\nSYMATTR Value 1K\nSYMATTR SpiceLine tol=5\n"
+                     "SYMBOL ind 384 0 R0\nSYMATTR InstName L2\nSYMATTR Prefix L_Ferrite_Bead\nSYMATTR Value 1u\n"
+                     "SYMBOL res 480 0 R0\nSYMATTR InstName R2\nSYMATTR Value 1\n"
+                     "TEXT 0 200 Left 2 !.op\n");
     ASSERT_NE(document, nullptr);
     const sSchematic* sheet = document->Sheet();
     ASSERT_EQ(sheet->nComps, 6u);
@@ -565,17 +564,16 @@ private:
 };
 
 TEST_F(SemiconductorEditorsScreenshot, DiodeTypeSwapsItsSymbolAndAPickedTransistorRuns) {
-    const std::filesystem::path path = folder.path() / "semis.asc";
-    std::ofstream(path) << "Version 4\nSHEET 1 880 680\n"
-                           "FLAG 0 0 in\nFLAG 0 96 0\nFLAG 112 0 in\nFLAG 112 96 a\nFLAG 112 128 a\nFLAG 112 192 0\n"
-                           "FLAG 240 0 in\nFLAG 240 96 b\nFLAG 368 0 in\nFLAG 304 48 b\nFLAG 368 96 0\n"
-                           "SYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value 5\n"
-                           "SYMBOL res 96 0 R0\nSYMATTR InstName R1\nSYMATTR Value 1K\n"
-                           "SYMBOL diode 96 128 R0\nSYMATTR InstName D1\n"
-                           "SYMBOL res 224 0 R0\nSYMATTR InstName R2\nSYMATTR Value 100K\n"
-                           "SYMBOL npn 304 0 R0\nSYMATTR InstName Q1\n"
-                           "TEXT 0 260 Left 2 !.op\n";
-    SchematicDocument* document = Open(path);
+    SchematicDocument* document = OpenText(
+        "semis.asc", "Version 4\nSHEET 1 880 680\n"
+                     "FLAG 0 0 in\nFLAG 0 96 0\nFLAG 112 0 in\nFLAG 112 96 a\nFLAG 112 128 a\nFLAG 112 192 0\n"
+                     "FLAG 240 0 in\nFLAG 240 96 b\nFLAG 368 0 in\nFLAG 304 48 b\nFLAG 368 96 0\n"
+                     "SYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value 5\n"
+                     "SYMBOL res 96 0 R0\nSYMATTR InstName R1\nSYMATTR Value 1K\n"
+                     "SYMBOL diode 96 128 R0\nSYMATTR InstName D1\n"
+                     "SYMBOL res 224 0 R0\nSYMATTR InstName R2\nSYMATTR Value 100K\n"
+                     "SYMBOL npn 304 0 R0\nSYMATTR InstName Q1\n"
+                     "TEXT 0 260 Left 2 !.op\n");
     ASSERT_NE(document, nullptr);
     const sSchematic* sheet = document->Sheet();
     ASSERT_EQ(sheet->nComps, 5u);

@@ -363,9 +363,7 @@ TEST_F(SourceEditorScreenshot, FraWizardSetsUpALoopWhoseRunShowsItsBodeMargins) 
     flag(1056, 0, "out");
     flag(1056, 96, "in");
     asc += "TEXT 0 240 Left 2 !.fra\n";
-    const std::filesystem::path path = folder.path() / "loop.asc";
-    std::ofstream(path) << asc;
-    SchematicDocument* document = Open(path);
+    SchematicDocument* document = OpenText("loop.asc", asc);
     ASSERT_NE(document, nullptr);
     ASSERT_EQ(document->Sheet()->nComps, 10u);
 

@@ -74,9 +74,7 @@ protected:
 
     // A sheet of the given symbol instances, written into the scratch folder and opened.
     SchematicDocument* OpenSheet(const char* name, const std::string& body) {
-        const std::filesystem::path path = folder.path() / name;
-        std::ofstream(path) << "Version 4\nSHEET 1 1600 1200\n" << body;
-        return Open(path);
+        return OpenText(name, "Version 4\nSHEET 1 1600 1200\n" + body);
     }
     // The browser of the editor open on the document, opened with its pick button.
     static QDialog* PickedBrowser(SchematicDocument* document) {
