@@ -19,18 +19,23 @@ using namespace tarvex::test_support;
 namespace {
 
 // A fixed input into the open-loop amplifier: the output charges its
-// capacitance towards 10*tanh(3e4*vin) through 1 Ohm (with the 1 MOhm load).
+// capacitance towards 10*tanh(3e4*vin) through 1 Ohm (with the 1 MOhm load);
+// V(out) measured from `common`.
+void ExpectAmpChargingCurve(const RawPlot& plot, double vin, double common) {
+    const double load = 1e6 / (1e6 + 1);
+    const double tau = 3e5 / (2 * M_PI * 1e6) * load;
+    const double final = 10 * std::tanh(3e4 * vin) * load;
+    for (const double t : {0.01, 0.03, 0.05})
+        EXPECT_NEAR(plot.At(L"V(out)", t) - common, final * (1 - std::exp(-t / tau)), 2e-4 * std::fabs(final))
+            << vin << " at " << t;
+}
+
 TEST_F(SpecialFunctionRun, AmpChargesItsOutputCapacitanceTowardsTheTanhLevel) {
     for (const double vin : {10e-6, -1e-3}) {
         RunAndRead("amp\nv1 in 0 " + std::to_string(vin) +
                    "\na1 0 in 0 0 0 0 out 0 amp\nr1 out 0 1meg\n"
                    ".options plotwinsize=0 numdgt=7 reltol=1e-6\n.tran 0.1m 50m 0 0.1m\n.end\n");
-        const double load = 1e6 / (1e6 + 1);
-        const double tau = 3e5 / (2 * M_PI * 1e6) * load;
-        const double final = 10 * std::tanh(3e4 * vin) * load;
-        for (const double t : {0.01, 0.03, 0.05})
-            EXPECT_NEAR(plot.At(L"V(out)", t), final * (1 - std::exp(-t / tau)), 2e-4 * std::fabs(final))
-                << vin << " at " << t;
+        ExpectAmpChargingCurve(plot, vin, 0);
     }
 }
 
@@ -42,11 +47,7 @@ TEST_F(SpecialFunctionRun, AmpInputIsTheDifferenceWhateverTheCommonTerminalSits)
     RunAndRead("amp above ground\nvcom com 0 1\nv1 in com " + std::to_string(vin) +
                "\na1 com in com com com com out com amp\nr1 out com 1meg\n"
                ".options plotwinsize=0 numdgt=7 reltol=1e-6\n.tran 0.1m 50m 0 0.1m\n.end\n");
-    const double load = 1e6 / (1e6 + 1);
-    const double tau = 3e5 / (2 * M_PI * 1e6) * load;
-    const double final = 10 * std::tanh(3e4 * vin) * load;
-    for (const double t : {0.01, 0.03, 0.05})
-        EXPECT_NEAR(plot.At(L"V(out)", t) - 1, final * (1 - std::exp(-t / tau)), 2e-4 * std::fabs(final)) << t;
+    ExpectAmpChargingCurve(plot, vin, 1);
 }
 
 struct OtaCase {
