@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cwchar>
+#include <initializer_list>
 #include <limits>
 #include <span>
 #include <string>
@@ -147,6 +148,20 @@ template <class T> void StartFirstTransientStep(CKTcircuit<T>* ckt) {
     ckt->order = 1;
     ckt->CKTag[0] = 1e9;
     ckt->CKTag[1] = -1e9;
+}
+
+// For each charge model (the words `tail` after every model card): a fresh deck of
+// the cards and instances, prepared and in the first transient step, then check(deck).
+template <class Deck, class Check>
+void ForEachTransientChargeModel(std::initializer_list<const wchar_t*> tails, std::span<const wchar_t* const> models,
+                                 std::span<const FetJacobianInstance> instances, Check check) {
+    for (const wchar_t* tail : tails) {
+        SCOPED_TRACE(std::string(tail, tail + std::wcslen(tail)));
+        Deck d;
+        PrepareFetDeck(d, models, tail, instances);
+        StartFirstTransientStep(d.Ckt());
+        check(d);
+    }
 }
 
 // How near a stamped conductance must come to the central difference: relative

@@ -24,8 +24,8 @@ using test_support::ExpectConductancesAtEachBias;
 using test_support::FetBias;
 using test_support::FetJacobianInstance;
 using test_support::FetLoadDeck;
+using test_support::ForEachTransientChargeModel;
 using test_support::PrepareFetDeck;
-using test_support::StartFirstTransientStep;
 
 template <class T>
 struct Bsim3Deck : FetLoadDeck<T, BSIM3model<T>, BSIM3instance<T>, kBsim3Type, &BSIM3setup<T>, &BSIM3temp<T>,
@@ -144,13 +144,9 @@ TYPED_TEST(Bsim3LoadJacobianTest, DcConductancesAreTheDerivativesOfTheCurrents) 
 // A backward-Euler step of 1 ns from zero charges (StartFirstTransientStep), in
 // each charge model.
 TYPED_TEST(Bsim3LoadJacobianTest, TransientConductancesAreTheDerivativesOfTheCharges) {
-    for (const wchar_t* capmod : {L" capmod=0", L" capmod=1", L" capmod=2", L" capmod=3"}) {
-        SCOPED_TRACE(std::string(capmod, capmod + std::wcslen(capmod)));
-        Bsim3Deck<TypeParam> d;
-        PrepareFetDeck(d, kBsim3JacobianCards, capmod, kBsim3JacobianInstances);
-        StartFirstTransientStep(d.Ckt());
-        CheckBsim3Jacobians(d, 1e-5);
-    }
+    ForEachTransientChargeModel<Bsim3Deck<TypeParam>>(
+        {L" capmod=0", L" capmod=1", L" capmod=2", L" capmod=3"}, kBsim3JacobianCards, kBsim3JacobianInstances,
+        [](Bsim3Deck<TypeParam>& d) { CheckBsim3Jacobians(d, 1e-5); });
 }
 
 } // namespace

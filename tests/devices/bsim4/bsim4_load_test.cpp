@@ -120,13 +120,9 @@ TYPED_TEST(Bsim4LoadJacobianTest, DcConductancesAreTheDerivativesOfTheCurrents) 
 
 // A backward-Euler step of 1 ns from zero charges (StartFirstTransientStep).
 TYPED_TEST(Bsim4LoadJacobianTest, TransientConductancesAreTheDerivativesOfTheCharges) {
-    for (const wchar_t* capmod : {L" capmod=2", L" capmod=0"}) {
-        SCOPED_TRACE(std::string(capmod, capmod + std::wcslen(capmod)));
-        Bsim4Deck<TypeParam> d;
-        PrepareFetDeck(d, kBsim4JacobianCards, capmod, kBsim4JacobianInstances);
-        StartFirstTransientStep(d.Ckt());
-        CheckBsim4Jacobians(d, 1e-5);
-    }
+    test_support::ForEachTransientChargeModel<Bsim4Deck<TypeParam>>(
+        {L" capmod=2", L" capmod=0"}, kBsim4JacobianCards, kBsim4JacobianInstances,
+        [](Bsim4Deck<TypeParam>& d) { CheckBsim4Jacobians(d, 1e-5); });
 }
 
 } // namespace
