@@ -2,6 +2,7 @@
 // the display texts the reader makes, and that what a document did not edit is
 // written back as it was read, whatever the display precision.
 #include "documents/data/component_archive.h"
+#include "tests/documents/data/component_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 
 namespace tarvex {
 namespace {
+
+using test_support::MakeRow;
 
 using Bytes = std::vector<unsigned char>;
 
@@ -20,12 +23,6 @@ Bytes Join(std::initializer_list<Bytes> parts) {
     return all;
 }
 
-ComponentRow Row(std::initializer_list<std::pair<std::size_t, std::wstring>> fields) {
-    ComponentRow row;
-    for (const auto& [field, text] : fields) row.text[field] = text;
-    return row;
-}
-
 ComponentRows Decode(ComponentKind kind, const Bytes& bytes, ArchiveRead expected = ArchiveRead::Records) {
     ComponentRows rows;
     EXPECT_EQ(ReadComponentArchive(kind, bytes.data(), bytes.size(), rows), expected);
@@ -33,7 +30,7 @@ ComponentRows Decode(ComponentKind kind, const Bytes& bytes, ArchiveRead expecte
 }
 
 TEST(ComponentArchive, CapacitorRecordsCountsAndHeader) {
-    const ComponentRow cap = Row({{kCapMfg, L"A"}, {kCapPN, L"B"}, {kCapType, L"X7R"}, {kCapC, L"4.7"}});
+    const ComponentRow cap = MakeRow({{kCapMfg, L"A"}, {kCapPN, L"B"}, {kCapType, L"X7R"}, {kCapC, L"4.7"}});
     const Bytes one = EncodeComponentArchive(ComponentKind::Capacitor, {cap});
     const Bytes header = Join({{0x01, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x0D, 0x00}, Ascii("CCapacitorRec")});
     const Bytes strings = Join({{0x01}, Ascii("A"), {0x01}, Ascii("B"), {0x03}, Ascii("X7R")});
@@ -64,7 +61,7 @@ TEST(ComponentArchive, ResistorOfOneRecordIsItsThirtySixBytes) {
                             0x69, 0x73, 0x74, 0x6F, 0x72, 0x52, 0x65, 0x63, 0x01, 0x41, 0x01, 0x42,
                             0x00, 0x00, 0xC8, 0x42, 0x00, 0x00, 0x80, 0x3E, 0x0A, 0xD7, 0x23, 0x3C};
     const ComponentRow row =
-        Row({{kResMfg, L"A"}, {kResPN, L"B"}, {kResR, L"100.0"}, {kResTolerance, L"1.00"}, {kResPower, L"0.250"}});
+        MakeRow({{kResMfg, L"A"}, {kResPN, L"B"}, {kResR, L"100.0"}, {kResTolerance, L"1.00"}, {kResPower, L"0.250"}});
     EXPECT_EQ(EncodeComponentArchive(ComponentKind::Resistor, {row}), expected);
     const ComponentRows back = Decode(ComponentKind::Resistor, expected);
     ASSERT_EQ(back.size(), 1u);
@@ -95,17 +92,17 @@ TEST(ComponentArchive, StringPrefixes) {
 }
 
 TEST(ComponentArchive, ReaderTextsAndWhatRoundTrips) {
-    const ComponentRows caps = Decode(ComponentKind::Capacitor,
-                                      EncodeComponentArchive(ComponentKind::Capacitor,
-                                                             {Row({{kCapC, L"4.7"}}), Row({{kCapC, L"0.47"}})}));
+    const ComponentRows caps = Decode(
+        ComponentKind::Capacitor,
+        EncodeComponentArchive(ComponentKind::Capacitor, {MakeRow({{kCapC, L"4.7"}}), MakeRow({{kCapC, L"0.47"}})}));
     EXPECT_EQ(caps[0].text[kCapC], L"4.70");
     EXPECT_EQ(caps[1].text[kCapC], L"0.470000");
 
     const ComponentRows inductors = Decode(
         ComponentKind::Inductor,
         EncodeComponentArchive(ComponentKind::Inductor,
-                               {Row({{kIndL, L"10"}, {kIndRser, L"0.1"}, {kIndRpar, kInfiniteRparText}}),
-                                Row({{kIndL, L"10"}, {kIndRser, L"0"}, {kIndRpar, L"1000"}})}));
+                               {MakeRow({{kIndL, L"10"}, {kIndRser, L"0.1"}, {kIndRpar, kInfiniteRparText}}),
+                                MakeRow({{kIndL, L"10"}, {kIndRser, L"0"}, {kIndRpar, L"1000"}})}));
     ASSERT_EQ(inductors.size(), 2u); // a part without Rser stays in the file; only the browsers drop it
     EXPECT_EQ(inductors[0].text[kIndRpar], kInfiniteRparText);
     EXPECT_EQ(inductors[1].text[kIndRpar], L"1000");
@@ -126,7 +123,7 @@ TEST(ComponentArchive, ReaderTextsAndWhatRoundTrips) {
 
 TEST(ComponentArchive, UneditedFieldsKeepTheirStoredNumbers) {
     // 0.01 Ω shows as "0.0" and 4.7 nF as 0.004700 µF: saving must not round them.
-    ComponentRows rows = {Row({{kResR, L"0.01"}, {kResPower, L"0.125"}})};
+    ComponentRows rows = {MakeRow({{kResR, L"0.01"}, {kResPower, L"0.125"}})};
     const Bytes first = EncodeComponentArchive(ComponentKind::Resistor, rows);
     rows = Decode(ComponentKind::Resistor, first);
     EXPECT_EQ(rows[0].text[kResR], L"0.0");
@@ -137,8 +134,8 @@ TEST(ComponentArchive, UneditedFieldsKeepTheirStoredNumbers) {
 
 TEST(ComponentArchive, DamagedDataIsRefusedWithoutReadingPastIt) {
     const Bytes good = EncodeComponentArchive(ComponentKind::Inductor,
-                                              {Row({{kIndMfg, L"Maker"}, {kIndL, L"1"}, {kIndRser, L"0.1"}}),
-                                               Row({{kIndMfg, L"Maker"}, {kIndL, L"2"}, {kIndRser, L"0.1"}})});
+                                              {MakeRow({{kIndMfg, L"Maker"}, {kIndL, L"1"}, {kIndRser, L"0.1"}}),
+                                               MakeRow({{kIndMfg, L"Maker"}, {kIndL, L"2"}, {kIndRser, L"0.1"}})});
     for (std::size_t cut = 1; cut < good.size(); ++cut)
         Decode(ComponentKind::Inductor, Bytes(good.begin(), good.begin() + static_cast<long>(cut)), ArchiveRead::Damaged);
     Bytes nullReference = good;

@@ -12,6 +12,7 @@
 #include "schematic/model/schematic_records.h"
 #include "schematic/model/symbol_table.h"
 #include "documents/data/symbol_browser_rules.h"
+#include "tests/documents/data/component_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,9 @@
 
 namespace tarvex {
 namespace {
+
+using test_support::MakeRow;
+using test_support::RowOrder;
 
 TEST(NetNameEditorRules, ChecksInOrder) {
     const struct {
@@ -141,18 +145,6 @@ struct PlainComp {
         return v ? v : L"<none>";
     }
 };
-
-ComponentRow MakeRow(std::initializer_list<std::pair<std::size_t, const wchar_t*>> fields) {
-    ComponentRow row;
-    for (const auto& [field, text] : fields) row.text[field] = text;
-    return row;
-}
-
-std::wstring RowOrder(const ComponentRows& rows, std::size_t field) {
-    std::wstring text;
-    for (const ComponentRow& row : rows) text += (text.empty() ? L"" : L" ") + row.text[field];
-    return text;
-}
 
 TEST(PartBrowserRules, RowsNearTheValuesThenWiderThenAll) {
     const auto cap = [](const wchar_t* pn, const wchar_t* uF, const wchar_t* V) {

@@ -8,6 +8,7 @@
 #include "schematic/model/attribute_table.h"
 #include "schematic/model/schematic_records.h"
 #include "schematic/model/symbol_table.h"
+#include "tests/documents/data/component_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,9 @@
 
 namespace tarvex {
 namespace {
+
+using test_support::MakeRow;
+using test_support::RowOrder;
 
 TEST(PartValues, EngineeringNotation) {
     const struct {
@@ -90,34 +94,24 @@ TEST(PartValues, KeyValueReading) {
 }
 
 ComponentRow Cap(const wchar_t* pn, const wchar_t* microfarads, const wchar_t* volts) {
-    ComponentRow row;
-    row.text[kCapPN] = pn;
-    row.text[kCapC] = microfarads;
-    row.text[kCapVoltage] = volts;
-    return row;
-}
-
-std::wstring Order(const ComponentRows& rows, std::size_t field) {
-    std::wstring text;
-    for (const ComponentRow& row : rows) text += (text.empty() ? L"" : L" ") + row.text[field];
-    return text;
+    return MakeRow({{kCapPN, pn}, {kCapC, microfarads}, {kCapVoltage, volts}});
 }
 
 TEST(PartValues, FiltersOrderByClosenessThenTieBreaks) {
     ComponentDatabase caps{ComponentKind::Capacitor,
                            {Cap(L"a", L"12", L"50"), Cap(L"b", L"8.2", L"50"), Cap(L"c", L"10", L"50"),
                             Cap(L"d", L"10", L"16"), Cap(L"e", L"33", L"50"), Cap(L"f", L"4.7", L"")}};
-    EXPECT_EQ(Order(FilterCapacitors(caps, 5e-6, 10e-6, 20e-6, 0, 0, 0, 0), kCapPN), L"d c b a");
-    EXPECT_EQ(Order(FilterCapacitors(caps, 0, 0, 20e-6, 0, 0, 0, 0), kCapPN), L"a d c b f");
-    EXPECT_EQ(Order(FilterCapacitors(caps, 0, 0, 0, 25, 0, 0, 0), kCapPN), L"a b c e f"); // no voltage passes
+    EXPECT_EQ(RowOrder(FilterCapacitors(caps, 5e-6, 10e-6, 20e-6, 0, 0, 0, 0), kCapPN), L"d c b a");
+    EXPECT_EQ(RowOrder(FilterCapacitors(caps, 0, 0, 20e-6, 0, 0, 0, 0), kCapPN), L"a d c b f");
+    EXPECT_EQ(RowOrder(FilterCapacitors(caps, 0, 0, 0, 25, 0, 0, 0), kCapPN), L"a b c e f"); // no voltage passes
     EXPECT_EQ(FilterCapacitors(caps, 0, 0, 0, 0, 0, 0, 0).size(), caps.rows.size());
 
     ComponentDatabase near{ComponentKind::Capacitor, {Cap(L"in", L"1.000009", L"1"), Cap(L"out", L"1.00003", L"1")}};
-    EXPECT_EQ(Order(FilterCapacitors(near, 0, 0, 1e-6, 0, 0, 0, 0), kCapPN), L"in");
+    EXPECT_EQ(RowOrder(FilterCapacitors(near, 0, 0, 1e-6, 0, 0, 0, 0), kCapPN), L"in");
 
     ComponentRow res;
     res.text[kResR] = L"4700.0";
-    EXPECT_EQ(Order(FilterResistors(ComponentDatabase{ComponentKind::Resistor, {res}}, 0, 4.7e3, 0, 0, 0), kResR),
+    EXPECT_EQ(RowOrder(FilterResistors(ComponentDatabase{ComponentKind::Resistor, {res}}, 0, 4.7e3, 0, 0, 0), kResR),
               L"4.7K");
 }
 

@@ -11,6 +11,7 @@
 #include "documents/data/part_attributes.h"
 #include "frontend/base/start_up_state.h"
 #include "schematic/model/schematic_geometry.h"
+#include "tests/documents/data/component_rows.h"
 #include "tests/schematic/editor/schematic_window_fixture.h"
 
 #include <QApplication>
@@ -27,29 +28,23 @@
 namespace tarvex::test_support {
 namespace {
 
-ComponentRow PartRow(std::initializer_list<std::pair<std::size_t, const wchar_t*>> fields) {
-    ComponentRow row;
-    for (const auto& [field, text] : fields) row.text[field] = text;
-    return row;
-}
-
 class PartEditorsScreenshot : public SchematicWindowFixture {
 protected:
     void SetUp() override {
         m_saved = g_standardFilePaths;
         Database(4, "standard.cap", ComponentKind::Capacitor,
-                 {PartRow({{kCapMfg, L"Korvane"}, {kCapPN, L"KC-31X106"}, {kCapType, L"X7R"}, {kCapC, L"10.00"},
+                 {MakeRow({{kCapMfg, L"Korvane"}, {kCapPN, L"KC-31X106"}, {kCapType, L"X7R"}, {kCapC, L"10.00"},
                            {kCapVoltage, L"63.0"}, {kCapIrms, L"1.000"}, {kCapRser, L"0.0050"}, {kCapLser, L"1"}}),
-                  PartRow({{kCapMfg, L"Ostrik"}, {kCapPN, L"OT-491"}, {kCapType, L"Tantalum"}, {kCapC, L"47.00"},
+                  MakeRow({{kCapMfg, L"Ostrik"}, {kCapPN, L"OT-491"}, {kCapType, L"Tantalum"}, {kCapC, L"47.00"},
                            {kCapVoltage, L"16.0"}, {kCapIrms, L"0.500"}, {kCapRser, L"0.5000"}, {kCapLser, L"2"}})});
         Database(5, "standard.ind", ComponentKind::Inductor,
-                 {PartRow({{kIndL, L"10.000"}, {kIndMfg, L"Pellam"}, {kIndPN, L"PL-4040"}, {kIndIpk, L"2.000"},
+                 {MakeRow({{kIndL, L"10.000"}, {kIndMfg, L"Pellam"}, {kIndPN, L"PL-4040"}, {kIndIpk, L"2.000"},
                            {kIndRser, L"0.050000"}, {kIndRpar, L"5000"}, {kIndCpar, L"3.000"}})});
         Database(6, "standard.bead", ComponentKind::Inductor,
-                 {PartRow({{kIndL, L"1.000"}, {kIndMfg, L"Virex"}, {kIndPN, L"VX-2792"}, {kIndIpk, L"0.500"},
+                 {MakeRow({{kIndL, L"1.000"}, {kIndMfg, L"Virex"}, {kIndPN, L"VX-2792"}, {kIndIpk, L"0.500"},
                            {kIndRser, L"0.100000"}, {kIndRpar, L"600"}, {kIndCpar, L"1.000"}})});
         Database(7, "standard.res", ComponentKind::Resistor,
-                 {PartRow({{kResMfg, L"Quorin"}, {kResPN, L"QR-0603"}, {kResR, L"1200.0"}, {kResTolerance, L"1.00"},
+                 {MakeRow({{kResMfg, L"Quorin"}, {kResPN, L"QR-0603"}, {kResR, L"1200.0"}, {kResTolerance, L"1.00"},
                            {kResPower, L"0.100"}})});
     }
     void TearDown() override { g_standardFilePaths = m_saved; }
