@@ -69,6 +69,13 @@ template <class T> struct NlcCircuit : PassiveCircuit<T> {
     }
 
     void Ready() { PassiveCircuit<T>::Setup(); }
+    // c1 from a to b, placed, with the circuit ready.
+    NLCinstance<T>& ReadyBetweenAAndB() {
+        NLCinstance<T>& here = Nlc(L"c1", L"a", L"b");
+        Place(here);
+        Ready();
+        return here;
+    }
 
     // Reads a C card with a charge expression (compiled by the card reader).
     NLCinstance<T>& Read(const wchar_t* text) {
@@ -207,9 +214,7 @@ TYPED_TEST(NlcDevice, SetupNeedsAChargeExpression) {
 
 TYPED_TEST(NlcDevice, DcLoadsRecordTheVoltageAndStampNothing) {
     using R = RealOf<TypeParam>;
-    NLCinstance<TypeParam>& here = this->Nlc(L"c1", L"a", L"b");
-    this->Place(here);
-    this->Ready();
+    NLCinstance<TypeParam>& here = this->ReadyBetweenAAndB();
     const std::int32_t a = this->Node(L"a");
     const std::int32_t b = this->Node(L"b");
     const std::size_t s = here.stateIndex;
@@ -314,9 +319,7 @@ TYPED_TEST(NlcDevice, UnknownNameInTheChargeIsReported) {
 
 TYPED_TEST(NlcDevice, SmallSignalLoadAndProbeValues) {
     using R = RealOf<TypeParam>;
-    NLCinstance<TypeParam>& here = this->Nlc(L"c1", L"a", L"b");
-    this->Place(here);
-    this->Ready();
+    NLCinstance<TypeParam>& here = this->ReadyBetweenAAndB();
     const std::int32_t a = this->Node(L"a");
     const std::int32_t b = this->Node(L"b");
     here.m = 2;
