@@ -52,6 +52,12 @@ void HierNodeName(std::wstring& out, std::wstring_view name) {
 }
 
 void HierVarName(std::wstring& out, std::wstring_view name) {
+    // A name without section marks and without a subcircuit path reads as it is;
+    // the waveform file's list asks this of every device current of a flat deck.
+    if (name.find(kSection) == std::wstring_view::npos && (name.size() < 2 || name[1] != L':')) {
+        out.assign(name);
+        return;
+    }
     std::wstring t;
     HierNodeName(t, name);
     if (t.size() < 2 || t[1] != L':') {

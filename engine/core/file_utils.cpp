@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -312,11 +313,18 @@ void RemoveStaleTemporaries(const std::vector<std::filesystem::path>& targets) {
             done[j] = true;
             names.push_back(targets[j].filename().string());
         }
-        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string entry = it->path().filename().string();
+        // The folder's entries are read as the system gives them: a program start
+        // walks a folder that may hold thousands of them, and only the rare hidden
+        // temporary needs a path of its own.
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir) continue;
+        while (const dirent* d = ::readdir(dir)) {
+            if (d->d_name[0] != '.') continue;
+            const std::string_view entry = d->d_name;
             for (const std::string& name : names)
-                if (IsHiddenTemporaryOf(entry, name)) RemoveIfStale(it->path());
+                if (IsHiddenTemporaryOf(entry, name)) RemoveIfStale(folder / entry);
         }
+        ::closedir(dir);
     }
 }
 
@@ -338,11 +346,14 @@ std::FILE* OpenReplacingFile(const std::filesystem::path& target, std::filesyste
                              const char* mode, bool* notRegular) {
     temporary.clear();
     if (target.empty() || !target.has_filename()) return nullptr;
-    mode_t perms = static_cast<mode_t>(NewFileMode());
-    if (FinalNameKind(target, &perms) < 0) {
+    // An old file's permissions carry over; only a new name needs the umask.
+    mode_t perms = 0;
+    const int kind = FinalNameKind(target, &perms);
+    if (kind < 0) {
         if (notRegular) *notRegular = true;
         return nullptr;
     }
+    if (kind == 0) perms = static_cast<mode_t>(NewFileMode());
     // An absolute name: the run may change its folder before the file is put in place.
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::absolute(target, ec).parent_path();

@@ -11,6 +11,7 @@
 #include "engine/netlist/solver_globals.h"
 #include "engine/output/plot_writer.h"
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
@@ -35,7 +36,14 @@ OpListingWriter::OpListingWriter(InterfaceVars& g) : m_g(g) {
 OpListingWriter::~OpListingWriter() = default;
 
 void OpListingWriter::Row(std::wstring_view name, double value, std::wstring_view type) {
-    fmt::format_to(std::back_inserter(m_block), L"{:15s} {:18g}   {:s}\n", name, value, type);
+    // The format is compiled, and the row written straight into room made for its
+    // longest form (the name padded to 15, the value to 18 but a %g form is never
+    // longer than 32): reading the format at every row and appending character by
+    // character were most of a large listing's cost.
+    const std::size_t start = m_block.size();
+    m_block.resize(start + std::max<std::size_t>(name.size(), 15) + type.size() + 1 + 32 + 4);
+    wchar_t* end = fmt::format_to(m_block.data() + start, FMT_COMPILE(L"{:15s} {:18g}   {:s}\n"), name, value, type);
+    m_block.resize(static_cast<std::size_t>(end - m_block.data()));
     if (m_block.size() >= kListingBlock) Flush();
 }
 

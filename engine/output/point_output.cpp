@@ -99,10 +99,12 @@ bool ListedName(const RunDesc<T>& plot, std::size_t position, bool firstListed, 
     const PlotVector<T>& v = plot.vectors[position];
     if (v.kind & kVecHidden) return false;
     if (IsSteppedSingle(plot) && static_cast<std::int32_t>(position) == plot.sweepVector) return false;
+    // Scratch texts kept from call to call: the variable list and the listing
+    // ask for the names of a large plot's every vector.
+    thread_local std::wstring display;
     if (v.kind & kVecDevice) {
         const DeviceDescriptor<T>* d = DeviceDescriptorTable<T>()[static_cast<std::size_t>(v.deviceType)];
         const LegEntry<T>& leg = d->legs[static_cast<std::size_t>(v.leg)];
-        std::wstring display;
         if (v.kind & kVecDeviceCurrent) {
             HierVarName(display, v.instance->name);
             LegName(name, leg.currentLabel, display);
@@ -127,14 +129,17 @@ bool ListedName(const RunDesc<T>& plot, std::size_t position, bool firstListed, 
         StripSectionMarks(name, v.name);
         type = twoPort;
     } else {
-        std::wstring stripped;
+        std::wstring& stripped = display;
         StripSectionMarks(stripped, v.name);
-        if (!v.name.empty() && v.name[0] >= L'0' && v.name[0] <= L'9')
-            name = L"V(" + stripped + L")";
-        else if (plot.isNoise)
+        if (!v.name.empty() && v.name[0] >= L'0' && v.name[0] <= L'9') {
+            name.assign(L"V(");
+            name += stripped;
+            name += L')';
+        } else if (plot.isNoise) {
             HierVarName(name, v.name);
-        else
+        } else {
             name = stripped;
+        }
         if (EndsWithBranch(v.name))
             type = L"current";
         else if (position == 0 && (v.name == L"time" || v.name == L"frequency"))
@@ -152,8 +157,10 @@ bool ListedName(const RunDesc<T>& plot, std::size_t position, bool firstListed, 
             const bool hasSweep = plot.sweepVector >= 0 || plot.isTransfer;
             const bool sweepLike = firstListed && hasSweep && !plot.isOperatingPoint && !singleFrequency;
             if (name.find(L'(') == std::wstring::npos && name.find(L"#Input_impedance") == std::wstring::npos &&
-                !sweepLike)
-                name = L"V(" + name + L")";
+                !sweepLike) {
+                name.insert(0, L"V(");
+                name += L')';
+            }
         }
         if (plot.isTransfer) type = firstListed ? L"transfer" : L"impedance";
     }

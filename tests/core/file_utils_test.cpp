@@ -259,6 +259,18 @@ TEST_F(FileUtils, StatusQueries) {
     EXPECT_FALSE(DirectoryExists(L""));
 }
 
+TEST_F(FileUtils, ANewReplacingFileTakesTheUsualModeLessTheUmask) {
+    const mode_t old = ::umask(027);
+    ReplacingFile file;
+    const bool opened = file.Open(m_dir + "/new.txt");
+    ::umask(old);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(std::fputs("text", file.get()), 1);
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(fs::status(m_dir + "/new.txt").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 TEST_F(FileUtils, AReplacingFileAppearsWholeAtCommitAndKeepsTheOldPermissions) {
     Write("out.txt", "old");
     ASSERT_EQ(::chmod((m_dir + "/out.txt").c_str(), 0640), 0);

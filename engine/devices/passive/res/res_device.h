@@ -122,8 +122,15 @@ template <class T> double RESnetOutputConductance(CKTcircuit<T>* circuit, Instan
 // The conductance of the small-signal load and of the noise: m/ac when `ac` is
 // given, else the temperature-corrected conductance.
 template <class T> typename T::Real RESsmallSignalConductance(const RESinstance<T>& instance) {
-    if (instance.acGiven && instance.ac != 0) return instance.m / instance.ac;
+    if (instance.acGiven && instance.ReadSide().ac != 0) return instance.m / instance.ReadSide().ac;
     return instance.conductance;
+}
+// The instance's width and length: its own where given, else the model's defaults.
+template <class T> typename T::Real RESwidth(const RESmodel<T>& model, const RESinstance<T>& instance) {
+    return instance.wGiven ? instance.ReadSide().w : model.defw;
+}
+template <class T> typename T::Real RESlength(const RESmodel<T>& model, const RESinstance<T>& instance) {
+    return instance.lGiven ? instance.ReadSide().l : model.defl;
 }
 
 } // namespace tarvex

@@ -44,14 +44,14 @@ void RESnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* c
         AppendNoiseOutput(data, static_cast<double>(std::sqrt(density)));
         return;
     }
-    const R current = std::fabs(here.dcCurrent);
+    const R current = std::fabs(here.ReadSide().dcCurrent);
     const R dW = m.dwGiven ? m.dw : m.narrow / R(2);
     const R dL = m.dlrGiven ? m.dlr : R(0);
-    R leff = here.l - R(2) * dL;
-    R weff = here.w - R(2) * dW;
+    R leff = RESlength(m, here) - R(2) * dL;
+    R weff = RESwidth(m, here) - R(2) * dW;
     if (!(leff > R(0))) leff = 1;
     if (!(weff > R(0))) weff = 1;
-    const R factor = here.noiseGiven ? here.noise : m.noise;
+    const R factor = here.noiseGiven ? here.ReadSide().noise : m.noise;
     const R f = static_cast<R>(data->freq);
     const R fid = NoiseGainSquared(circuit, here.nodes[0], here.nodes[1]) * m.kf * std::pow(current, m.af) /
                   std::pow(leff, m.lf) / std::pow(weff, m.wf) / std::pow(f, m.ef);
@@ -72,11 +72,13 @@ template <class T> bool RESflickerNoiseActive(CKTcircuit<T>* circuit) {
     return false;
 }
 
+// Only the flicker noise of a model with kf > 0 reads the current.
 template <class T> void RESsaveDCCurrents(CKTcircuit<T>* circuit) {
     for (auto& entry : RESmodels(circuit)) {
+        if (!(entry.model.kf > 0)) continue;
         for (RESinstance<T>& here : entry.instances) {
             if (!here.IsLive() || here.m == 0) continue;
-            here.dcCurrent = REScurrent(circuit, &here);
+            here.Side().dcCurrent = REScurrent(circuit, &here);
         }
     }
 }

@@ -9,30 +9,54 @@ namespace tarvex {
 
 namespace {
 
+// The setters of the parameters kept in the side values (RESsideValues): the
+// value into its field there, and the parameter marked given on the instance.
+template <class T, auto Field, auto Given>
+std::uint32_t StoreSideReal(RegistryCommonState&, RESinstance<T>& here, ParamVariant<T>& value) {
+    here.Side().*Field = AsReal(value);
+    here.*Given = true;
+    return 0;
+}
+
+template <class T>
+std::uint32_t StoreSideTcList(RegistryCommonState&, RESinstance<T>& here, ParamVariant<T>& value) {
+    here.Side().tcList = AsRealList(value);
+    here.tcListGiven = true;
+    return 0;
+}
+
+template <class T, auto Field, auto Given>
+constexpr ParamHandler<T, RESinstance<T>> kSide = &StoreSideReal<T, Field, Given>;
+
 // Card temperatures are Celsius and kept in kelvin; the two offsets are differences.
 template <class T, class I = RESinstance<T>>
 constexpr ParamRow<T, I> kResInstanceRows[] = {
     {L"resistance", kResParamResistance, kParamReal, &I::resistance, &I::resistanceGiven, L"Resistance"},
-    {L"tc", kResParamTc, kParamRealList, &I::tcList, &I::tcListGiven,
+    {L"tc", kResParamTc, kParamRealList, &StoreSideTcList<T>, &I::tcListGiven,
      L"Temperature coefficients tc1, tc2, ... of the polynomial"},
     {L"temp", kResParamTemp, kParamReal, &I::temperature, &I::temperatureGiven, L"Instance temperature",
      ParamStore::Celsius},
-    {L"l", kResParamL, kParamReal, &I::l, &I::lGiven, L"Length"},
-    {L"w", kResParamW, kParamReal, &I::w, &I::wGiven, L"Width"},
+    {L"l", kResParamL, kParamReal, kSide<T, &RESsideValues<T>::l, &I::lGiven>, &I::lGiven, L"Length"},
+    {L"w", kResParamW, kParamReal, kSide<T, &RESsideValues<T>::w, &I::wGiven>, &I::wGiven, L"Width"},
     {L"m", kResParamM, kParamReal, &I::m, &I::mGiven, L"Multiplier (parallel resistors)"},
     {L"mfact", kResParamM, kParamReal, &I::m, &I::mGiven, L"Multiplier (parallel resistors)"},
     {L"mfactor", kResParamM, kParamReal, &I::m, &I::mGiven, L"Multiplier (parallel resistors)"},
     {L"tol", kResParamTol, kParamReal, ParamAction::Accept, kNoGivenBit, L"Tolerance (ignored)"},
     {L"pwr", kResParamPwr, kParamReal, ParamAction::Accept, kNoGivenBit, L"Rated power (ignored)"},
-    {L"tc1", kResParamTc1, kParamReal, &I::tc1, &I::tc1Given, L"First-order temperature coefficient"},
-    {L"tc2", kResParamTc2, kParamReal, &I::tc2, &I::tc2Given, L"Second-order temperature coefficient"},
-    {L"tce", kResParamTce, kParamReal, &I::tce, &I::tceGiven, L"Exponential temperature coefficient"},
+    {L"tc1", kResParamTc1, kParamReal, kSide<T, &RESsideValues<T>::tc1, &I::tc1Given>, &I::tc1Given,
+     L"First-order temperature coefficient"},
+    {L"tc2", kResParamTc2, kParamReal, kSide<T, &RESsideValues<T>::tc2, &I::tc2Given>, &I::tc2Given,
+     L"Second-order temperature coefficient"},
+    {L"tce", kResParamTce, kParamReal, kSide<T, &RESsideValues<T>::tce, &I::tceGiven>, &I::tceGiven,
+     L"Exponential temperature coefficient"},
     {L"noiseless", kResParamNoiseless, kParamFlag, &I::noiseless, kNoGivenBit,
      L"The resistor makes no noise"},
     {L"mfg", kResParamMfg, kParamString, ParamAction::Accept, kNoGivenBit, L"Manufacturer (ignored)"},
     {L"pn", kResParamPn, kParamString, ParamAction::Accept, kNoGivenBit, L"Part number (ignored)"},
-    {L"ac", kResParamAc, kParamReal, &I::ac, &I::acGiven, L"Resistance in the small-signal analyses"},
-    {L"noise", kResParamNoise, kParamReal, &I::noise, &I::noiseGiven, L"Noise coefficient (0 for none)"},
+    {L"ac", kResParamAc, kParamReal, kSide<T, &RESsideValues<T>::ac, &I::acGiven>, &I::acGiven,
+     L"Resistance in the small-signal analyses"},
+    {L"noise", kResParamNoise, kParamReal, kSide<T, &RESsideValues<T>::noise, &I::noiseGiven>, &I::noiseGiven,
+     L"Noise coefficient (0 for none)"},
 };
 
 template <class T, class M = RESmodel<T>>

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
+#include "engine/devices/registry/device_record_bases.h"
 #include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
@@ -66,33 +67,37 @@ public:
     bool efGiven = false;
 };
 
-template <class T> class RESinstance : public NodalInstance<RESinstance<T>, RESmodel<T>, 2> {
-public:
+// What few resistors give or need: geometry, instance temperature coefficients,
+// the small-signal resistance and noise factor, and the DC current of a flicker
+// noise analysis. It lives beside the instance and is made on the first of them,
+// so that a circuit of a million plain resistors carries one pointer each.
+template <class T> struct RESsideValues {
     using Real = typename T::Real;
 
-    std::uint32_t stateIndex = 0; // the state count at set-up; no state slots are used
-    std::array<std::int32_t, 2> nodes{};
-    Real m = 0;
-    Real conductance = 0;
-    // Matrix elements (first, first), (second, second), (first, second), (second, first),
-    // next to the two values the load reads, so that a load touches one stretch of the record.
-    Real* posPos = nullptr;
-    Real* negNeg = nullptr;
-    Real* posNeg = nullptr;
-    Real* negPos = nullptr;
-    Real temperature = 0;
-    Real resistance = 0;
     Real w = 0;
     Real l = 0;
     Real tc1 = 0;
     Real tc2 = 0;
     Real tce = 0;
-    Real ac = 0;        // small-signal resistance, bypasses the temperature terms
-    Real dcCurrent = 0; // at the operating point of a noise analysis
+    Real ac = 0;              // small-signal resistance, bypasses the temperature terms
     Real noise = 0;
+    Real dcCurrent = 0;       // at the operating point of a noise analysis
     std::vector<Real> tcList; // c1, c2, ... of 1 + c1 d + c2 d^2 + ...
-    std::array<ProbeSlot<T>, 1> probes{}; // I
+};
 
+template <class T> class RESinstance : public NodalInstance<RESinstance<T>, RESmodel<T>, 2> {
+public:
+    using Real = typename T::Real;
+
+    // The side values for writing (made on first use), and for reading: a shared
+    // all-zero set while none were written.
+    RESsideValues<T>& Side() { return side.Writable(); }
+    const RESsideValues<T>& ReadSide() const {
+        static const RESsideValues<T> none{};
+        return side.Get() ? *side.Get() : none;
+    }
+
+    std::array<std::int32_t, 2> nodes{};
     bool tcListGiven = false;
     bool resistanceGiven = false;
     bool mGiven = false;
@@ -106,6 +111,18 @@ public:
     bool noiseGiven = false;
     bool noiseless = false;
     bool twoPortTermination = false; // set by the two-port analysis on a port's resistor
+    Real m = 0;
+    Real conductance = 0;
+    // Matrix elements (first, first), (second, second), (first, second), (second, first),
+    // next to the two values the load reads, so that a load touches one stretch of the record.
+    Real* posPos = nullptr;
+    Real* negNeg = nullptr;
+    Real* posNeg = nullptr;
+    Real* negPos = nullptr;
+    Real temperature = 0;
+    Real resistance = 0;
+    LazyRecordValue<RESsideValues<T>> side;
+    std::array<ProbeSlot<T>, 1> probes{}; // I
 };
 
 TARVEX_EXTERN_DEVICE_RECORDS(RES)

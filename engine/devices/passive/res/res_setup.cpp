@@ -11,7 +11,7 @@
 
 namespace tarvex {
 
-template <class T> void RESsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
+template <class T> void RESsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int*) {
     using R = typename T::Real;
     ChangeConstantLoads(); // new element pointers
     for (auto& entry : RESmodels(circuit)) {
@@ -34,7 +34,6 @@ template <class T> void RESsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
             here.negNeg = spGetElement(*matrix, b, b);
             here.posNeg = spGetElement(*matrix, a, b);
             here.negPos = spGetElement(*matrix, b, a);
-            here.stateIndex = static_cast<std::uint32_t>(*stateCount);
         }
     }
 }

@@ -41,31 +41,31 @@ template <class T> void REStemp(CKTcircuit<T>* circuit) {
             const R d = here.temperature - model.tnom;
 
             R fi = 1;
+            const RESsideValues<T>& side = here.ReadSide();
             if (here.tcListGiven && here.resistanceGiven) {
                 if (here.tc1Given || here.tc2Given)
                     RaiseTarvexErrorArgs(L"{:s}: Either specify resistor instance tc as a vector or tc1 and tc2",
                                          display());
                 R power = 1;
-                for (const R c : here.tcList) {
+                for (const R c : side.tcList) {
                     power *= d;
                     fi += power * c;
                 }
             } else if (here.tc1Given || here.tc2Given) {
-                fi = (R(1) + here.tc1 * d) + here.tc2 * d * d;
+                fi = (R(1) + side.tc1 * d) + side.tc2 * d * d;
             }
             if (fi < R(0))
                 LogWrite(g, FormatWide(L"WARNING: Resistance changed sign due to its tempco(s).  Resistor:{:s}\n",
                                        display()));
-            if (here.tceGiven && here.tce != R(0) && d != R(0)) fi *= std::pow(R(1.01), here.tce * d);
+            if (here.tceGiven && side.tce != R(0) && d != R(0)) fi *= std::pow(R(1.01), side.tce * d);
 
-            if (!here.wGiven) here.w = model.defw;
-            if (!here.lGiven) here.l = model.defl;
             if (!here.resistanceGiven) {
-                if (model.rsh == R(0) || here.l == R(0))
+                if (model.rsh == R(0) || RESlength(model, here) == R(0))
                     RaiseTarvexErrorArgs(L"Missing resistance value for \"{:s}\"", display());
                 const R dW = model.dwGiven ? model.dw : model.narrow / R(2);
                 const R dL = model.dlrGiven ? model.dlr : model.narrow / R(2);
-                here.resistance = model.rsh * (here.l - R(2) * dL) / (here.w - R(2) * dW);
+                here.resistance =
+                    model.rsh * (RESlength(model, here) - R(2) * dL) / (RESwidth(model, here) - R(2) * dW);
             }
 
             R fm = (R(1) + model.tc1 * d) + (model.tc2 * d) * d;

@@ -509,7 +509,7 @@ TYPED_TEST(Capacitor, SweepRecordsLoadAsTheInstancesDo) {
         none.mGiven = true;
         c.Resistor(L"r1", L"a", L"b", 1e3);
         auto& ac = c.Resistor(L"r2", L"b", L"0", 50);
-        ac.ac = 75;
+        ac.Side().ac = 75;
         ac.acGiven = true;
         c.Resistor(L"r3", L"0", L"a", 2e3);
         c.Setup();

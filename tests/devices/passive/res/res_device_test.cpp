@@ -44,15 +44,15 @@ TYPED_TEST(Resistor, TemperatureCoefficients) {
     PassiveCircuit<TypeParam> c;
     // tc list at 127 C: d = 100 K, factor 1 + 0.1 + 0.02.
     auto& list = c.Resistor(L"r1", L"a", L"0", 1000);
-    list.tcList = {1e-3, 2e-6};
+    list.Side().tcList = {1e-3, 2e-6};
     list.tcListGiven = true;
     list.temperature = 400.15;
     list.temperatureGiven = true;
     // tc1, tc2 on the instance with the model's tce: (1 + 1e-3 d + 1e-6 d^2) 1.01^(0.5 d), d = 10.
     auto& pair = c.Resistor(L"r2", L"a", L"0", 100, L"rt");
-    pair.tc1 = 1e-3;
+    pair.Side().tc1 = 1e-3;
     pair.tc1Given = true;
-    pair.tc2 = 1e-6;
+    pair.Side().tc2 = 1e-6;
     pair.tc2Given = true;
     RESmodel<TypeParam>& rt = c.ResModel(L"rt");
     rt.trelGlobal = 10;
@@ -85,7 +85,7 @@ TYPED_TEST(Resistor, SheetResistanceScaleAndMultiplier) {
     sheet.scale = 2;
     sheet.scaleGiven = true;
     auto& fromRsh = c.Resistor(L"r1", L"a", L"0", 0, L"sheet");
-    fromRsh.l = 10e-6;
+    fromRsh.Side().l = 10e-6;
     fromRsh.lGiven = true;
     auto& scaled = c.Resistor(L"r2", L"a", L"0", 50, L"sheet");
     auto& twice = c.Resistor(L"r3", L"b", L"0", 1000);
@@ -119,7 +119,7 @@ TYPED_TEST(Resistor, TemperatureErrorsAndWarnings) {
     {
         PassiveCircuit<TypeParam> c;
         auto& r = c.Resistor(L"r1", L"a", L"0", 1000);
-        r.tcList = {1e-3};
+        r.Side().tcList = {1e-3};
         r.tcListGiven = true;
         r.tc1Given = true;
         EXPECT_EQ(RaisedBy([&] { c.Setup(); }), L"r1: Either specify resistor instance tc as a vector or tc1 and tc2");
@@ -127,7 +127,7 @@ TYPED_TEST(Resistor, TemperatureErrorsAndWarnings) {
     {
         PassiveCircuit<TypeParam> c;
         auto& r = c.Resistor(L"r1", L"a", L"0", 1000);
-        r.tc1 = -0.02;
+        r.Side().tc1 = -0.02;
         r.tc1Given = true;
         r.temperature = 400.15;
         r.temperatureGiven = true;
@@ -140,7 +140,7 @@ TYPED_TEST(Resistor, TemperatureErrorsAndWarnings) {
 TYPED_TEST(Resistor, SmallSignalConductanceAndCurrents) {
     PassiveCircuit<TypeParam> c;
     auto& r = c.Resistor(L"r1", L"a", L"b", 1000);
-    r.ac = 500;
+    r.Side().ac = 500;
     r.acGiven = true;
     c.Setup();
     const auto a = c.Node(L"a");
@@ -178,9 +178,9 @@ TYPED_TEST(Resistor, ThermalAndFlickerNoise) {
     rf.afGiven = true;
     auto& quiet = c.Resistor(L"r3", L"a", L"0", 1000);
     quiet.noiseless = true;
-    flicker.w = 2;
+    flicker.Side().w = 2;
     flicker.wGiven = true;
-    flicker.l = 4;
+    flicker.Side().l = 4;
     flicker.lGiven = true;
     c.Setup();
     EXPECT_TRUE(RESflickerNoiseActive(c.ckt));
@@ -188,7 +188,7 @@ TYPED_TEST(Resistor, ThermalAndFlickerNoise) {
     // DC solution V(b) = 2: DC current 2 mA.
     c.ckt->CKTrhsOld[static_cast<std::size_t>(c.Node(L"b"))] = 2;
     RESsaveDCCurrents(c.ckt);
-    ExpectRel(flicker.dcCurrent, 2e-3);
+    ExpectRel(flicker.ReadSide().dcCurrent, 2e-3);
 
     Ndata data;
     data.freq = 100;

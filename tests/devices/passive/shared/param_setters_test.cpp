@@ -48,6 +48,16 @@ TEST(PassiveParams, ResistorInstanceSetters) {
     EXPECT_EQ(SetReal(r, kResParamTol, 5), 0u);
     EXPECT_EQ(SetReal(r, kResInstanceIdWithoutRow, 1), 5u);
     EXPECT_EQ(SetReal(r, kResInstanceIdBeyondTable, 1), 5u);
+    // The parameters few resistors give are kept beside the record, made on the first of them.
+    EXPECT_EQ(r.side.Get(), nullptr);
+    EXPECT_EQ(SetReal(r, kResParamW, 2e-6), 0u);
+    EXPECT_TRUE(r.wGiven);
+    ASSERT_NE(r.side.Get(), nullptr);
+    EXPECT_EQ(r.ReadSide().w, 2e-6);
+    EXPECT_EQ(SetReal(r, kResParamTc2, 3e-6), 0u);
+    EXPECT_TRUE(r.tc2Given);
+    EXPECT_EQ(r.ReadSide().tc2, 3e-6);
+    EXPECT_FALSE(r.tc1Given);
 
     LoggedState s;
     ParamVariant<B64> flag = std::int64_t{1};
@@ -56,7 +66,7 @@ TEST(PassiveParams, ResistorInstanceSetters) {
     ParamVariant<B64> list = std::vector<double>{1e-3, 2e-6};
     EXPECT_EQ(RESparam<B64>(s.common, kResParamTc, &list, &r), 0u);
     EXPECT_TRUE(r.tcListGiven);
-    EXPECT_EQ(r.tcList, (std::vector<double>{1e-3, 2e-6}));
+    EXPECT_EQ(r.ReadSide().tcList, (std::vector<double>{1e-3, 2e-6}));
 }
 
 TEST(PassiveParams, ResistorModelSetters) {

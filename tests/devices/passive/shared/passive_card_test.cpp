@@ -49,18 +49,19 @@ TEST_F(Cards, ResistorValuesAndParameters) {
            L".model rm res rsh=100", L"r4 b 0 rm l=10u w=1u", L".end"});
     const RESinstance<B64>& r1 = R(L"r1");
     EXPECT_EQ(r1.resistance, 1000);
-    EXPECT_EQ(r1.tcList, (std::vector<double>{1e-3, 2e-6}));
+    EXPECT_EQ(r1.ReadSide().tcList, (std::vector<double>{1e-3, 2e-6}));
     EXPECT_DOUBLE_EQ(r1.temperature, 400.15);
     EXPECT_EQ(R(L"r2").m, 2);
     EXPECT_TRUE(R(L"r2").noiseless);
+    EXPECT_EQ(R(L"r2").side.Get(), nullptr); // nothing given that is kept beside the record
     EXPECT_EQ(R(L"r3").resistance, 5);
-    EXPECT_EQ(R(L"r3").ac, 7);
+    EXPECT_EQ(R(L"r3").ReadSide().ac, 7);
     const RESinstance<B64>& r4 = R(L"r4");
     EXPECT_FALSE(r4.resistanceGiven);
     const auto& model = static_cast<const RESmodel<B64>&>(*CircuitDevices(Circuit()).ModelAt(r4.owner));
     EXPECT_EQ(model.name, L"rm");
     EXPECT_EQ(model.rsh, 100);
-    EXPECT_EQ(r4.l, 10e-6);
+    EXPECT_EQ(r4.ReadSide().l, 10e-6);
     // Cards without a model share one default model.
     EXPECT_EQ(R(L"r1").owner, R(L"r2").owner);
 }
