@@ -83,7 +83,7 @@ private:
 // Lists as segments of one array; a full list moves to the array's end with twice
 // the room. The items' other numbers, entries and (in a pool of rows) values lie
 // in arrays of their own, so that an elimination streams the columns and values
-// alone. Pointers into a list do not survive an Append.
+// alone. Pointers into a list do not survive a MakeRoom.
 template <class Real> class ListPool {
 public:
     void Reset(std::size_t lists, bool values, bool complex) {
@@ -101,11 +101,6 @@ public:
         s.length = 0;
         s.capacity = capacity;
         Resize(m_other.size() + static_cast<std::size_t>(capacity));
-    }
-    // Appends x and returns where it went; `moved` tells that the list moved.
-    std::size_t Append(std::int32_t list, const Item& x, Real re, Real im, bool& moved) {
-        moved = MakeRoom(list, 1);
-        return Put(list, x, re, im);
     }
     // Room for `count` more items on a list at once; whether the list moved.
     TARVEX_FORCE_INLINE bool MakeRoom(std::int32_t list, std::int32_t count) {
@@ -260,7 +255,6 @@ public:
 private:
     // Moving the active part between the element lists and the arrays (sparse_active_lists.h).
     void Load(const Real* rhs, std::int32_t step);
-    std::int32_t AddEntry(std::int32_t row, std::int32_t col, Real re, Real im);
     void SlotsOfRow(std::int32_t row);
     std::int32_t NewEntries(std::size_t count, MadeFill*& notes);
     void Store();
@@ -437,6 +431,7 @@ private:
     // the row of each on the lists and its entry (kNone in the part factored before).
     Buffer<Element*> m_all; // the fill-ins' room is written by GetFillinRecords, not cleared first
     std::vector<std::int32_t> m_allRow, m_entryOfAll;
+    Buffer<Real> m_allRe, m_allIm; // their values, as the walk read them
     std::vector<std::size_t> m_colStart; // per column, where its elements start in m_all
     ListPool<Real> m_rows, m_cols;
     Buffer<std::uint32_t> m_slot; // per active entry, where its row's list holds it
