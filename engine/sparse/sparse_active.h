@@ -65,6 +65,13 @@ public:
         }
         m_size = size;
     }
+    // Room for `capacity` values in all, so that growing to it copies nothing more.
+    void reserve(std::size_t capacity) {
+        if (capacity <= m_capacity) return;
+        const std::size_t size = m_size;
+        resize(capacity);
+        m_size = size;
+    }
     void push_back(const V& v) {
         resize(m_size + 1);
         m_data[m_size - 1] = v;
@@ -86,7 +93,8 @@ private:
 // alone. Pointers into a list do not survive a MakeRoom.
 template <class Real> class ListPool {
 public:
-    void Reset(std::size_t lists, bool values, bool complex) {
+    // Empties the pool, with room for `items` items before the first list moves.
+    void Reset(std::size_t lists, bool values, bool complex, std::size_t items) {
         m_other.clear();
         m_entry.clear();
         m_re.clear();
@@ -94,6 +102,10 @@ public:
         m_values = values;
         m_complex = complex;
         m_lists.assign(lists, {});
+        m_other.reserve(items);
+        m_entry.reserve(items);
+        if (m_values) m_re.reserve(items);
+        if (m_complex) m_im.reserve(items);
     }
     void Reserve(std::int32_t list, std::int32_t capacity) {
         Segment& s = m_lists[static_cast<std::size_t>(list)];

@@ -44,6 +44,11 @@ template <class T> inline void ActiveSubmatrix<T>::Load(const Real* rhs, std::in
     std::vector<std::int32_t>& rowCount = m_count;
     rowCount.assign(slots, 0);
     m_colStart.resize(slots + 1);
+    const auto elements = static_cast<std::size_t>(f.Elements);
+    m_all.reserve(elements);
+    m_allRow.reserve(elements);
+    m_allRe.reserve(elements);
+    if (m_complex) m_allIm.reserve(elements);
     // One walk along the lists reads every record: the entries are made from
     // these arrays, in the order of the walk, without reading a record again.
     std::size_t active = 0;
@@ -72,8 +77,10 @@ template <class T> inline void ActiveSubmatrix<T>::Load(const Real* rhs, std::in
     m_rowOf.resize(active);
     m_colOf.resize(active);
     m_slot.resize(active);
-    m_rows.Reset(slots, true, m_complex);
-    m_cols.Reset(slots, false, false);
+    // Each active row and column reserves twice its entries and two more.
+    const std::size_t room = 2 * active + 2 * static_cast<std::size_t>(n - step + 1);
+    m_rows.Reset(slots, true, m_complex, room);
+    m_cols.Reset(slots, false, false, room);
     for (std::int32_t i = step; i <= n; ++i)
         m_rows.Reserve(i, 2 * rowCount[static_cast<std::size_t>(i)] + 2);
     std::int32_t entry = 0;
