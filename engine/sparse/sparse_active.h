@@ -278,7 +278,7 @@ private:
     void EndDense();
     void TakeOffDenseColumn(std::int32_t col);
     void SpreadPivotRow();
-    static std::size_t CountMissing(const std::int32_t* entry, const std::int32_t* index, std::size_t n);
+    static std::size_t CountMissing(const std::uint64_t* held, const std::uint64_t* spread, std::size_t words);
     static bool SubtractProducts(Real* re, const Real* u, Real l, std::size_t n);
     void UpdateDenseRow(const Placed& l, Real lr, Real lm, const std::vector<Placed>& upper);
 
@@ -389,6 +389,10 @@ private:
     std::size_t DenseBase(std::int32_t row) const {
         return static_cast<std::size_t>(m_denseRow[static_cast<std::size_t>(row)]) * m_denseSide;
     }
+    std::uint64_t* HeldBits(std::int32_t row) {
+        return m_denseHeld.data() +
+               static_cast<std::size_t>(m_denseRow[static_cast<std::size_t>(row)]) * m_denseWords;
+    }
     bool DenseNow(std::int32_t step) const {
         constexpr std::int64_t kLeast = 32, kMost = 1200; // sides; the block's memory grows as the square
         const std::int64_t side = m_f->Size - step + 1;
@@ -417,8 +421,11 @@ private:
     std::vector<std::int32_t> m_denseCount;         // per row of the block, its active entries
     bool m_spread = false;                          // the step's rows are updated along the block's rows
     std::vector<Real> m_spreadRe[2], m_spreadIm[2]; // the pivot row spread, with a spare of +0 and of -0
-    std::vector<std::int32_t>
-        m_spreadIndex; // per active column of the block, one past its pivot row index, or 0
+    std::vector<std::uint64_t> m_spreadBits; // a bit per column of the block in the pivot row
+    // Per row of the block, a bit per column of the block where it holds an entry
+    // (m_denseWords words a row), kept with m_denseEntry for the active columns.
+    std::vector<std::uint64_t> m_denseHeld;
+    std::size_t m_denseWords = 0;
     bool m_complex = false;
     bool m_nan = false; // a NaN has reached the active part: order-dependent rules apply
     // Whether a row's update may make a NaN. While every value loaded is at most
