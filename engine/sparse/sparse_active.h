@@ -278,7 +278,8 @@ private:
     void EndDense();
     void TakeOffDenseColumn(std::int32_t col);
     void SpreadPivotRow();
-    static std::size_t CountMissing(const std::uint64_t* held, const std::uint64_t* spread, std::size_t words);
+    static std::size_t CountMissing(const std::uint64_t* held, const std::uint64_t* spread,
+                                    std::size_t words);
     static bool SubtractProducts(Real* re, const Real* u, Real l, std::size_t n);
     void UpdateDenseRow(const Placed& l, Real lr, Real lm, const std::vector<Placed>& upper);
 
@@ -421,7 +422,7 @@ private:
     std::vector<std::int32_t> m_denseCount;         // per row of the block, its active entries
     bool m_spread = false;                          // the step's rows are updated along the block's rows
     std::vector<Real> m_spreadRe[2], m_spreadIm[2]; // the pivot row spread, with a spare of +0 and of -0
-    std::vector<std::uint64_t> m_spreadBits; // a bit per column of the block in the pivot row
+    std::vector<std::uint64_t> m_spreadBits;        // a bit per column of the block in the pivot row
     // Per row of the block, a bit per column of the block where it holds an entry
     // (m_denseWords words a row), kept with m_denseEntry for the active columns.
     std::vector<std::uint64_t> m_denseHeld;
@@ -450,7 +451,7 @@ private:
     // the row of each on the lists and its entry (kNone in the part factored before).
     Buffer<Element*> m_all; // the fill-ins' room is written by GetFillinRecords, not cleared first
     std::vector<std::int32_t> m_allRow, m_entryOfAll;
-    Buffer<Real> m_allRe, m_allIm; // their values, as the walk read them
+    Buffer<Real> m_allRe, m_allIm;       // their values, as the walk read them
     std::vector<std::size_t> m_colStart; // per column, where its elements start in m_all
     ListPool<Real> m_rows, m_cols;
     Buffer<std::uint32_t> m_slot; // per active entry, where its row's list holds it
