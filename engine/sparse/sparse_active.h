@@ -65,6 +65,13 @@ public:
         }
         m_size = size;
     }
+    // Room for `capacity` values in all, so that growing to it copies nothing more.
+    void reserve(std::size_t capacity) {
+        if (capacity <= m_capacity) return;
+        const std::size_t size = m_size;
+        resize(capacity);
+        m_size = size;
+    }
     void push_back(const V& v) {
         resize(m_size + 1);
         m_data[m_size - 1] = v;
@@ -83,10 +90,11 @@ private:
 // Lists as segments of one array; a full list moves to the array's end with twice
 // the room. The items' other numbers, entries and (in a pool of rows) values lie
 // in arrays of their own, so that an elimination streams the columns and values
-// alone. Pointers into a list do not survive an Append.
+// alone. Pointers into a list do not survive a MakeRoom.
 template <class Real> class ListPool {
 public:
-    void Reset(std::size_t lists, bool values, bool complex) {
+    // Empties the pool, with room for `items` items before the first list moves.
+    void Reset(std::size_t lists, bool values, bool complex, std::size_t items) {
         m_other.clear();
         m_entry.clear();
         m_re.clear();
@@ -94,6 +102,10 @@ public:
         m_values = values;
         m_complex = complex;
         m_lists.assign(lists, {});
+        m_other.reserve(items);
+        m_entry.reserve(items);
+        if (m_values) m_re.reserve(items);
+        if (m_complex) m_im.reserve(items);
     }
     void Reserve(std::int32_t list, std::int32_t capacity) {
         Segment& s = m_lists[static_cast<std::size_t>(list)];
@@ -101,11 +113,6 @@ public:
         s.length = 0;
         s.capacity = capacity;
         Resize(m_other.size() + static_cast<std::size_t>(capacity));
-    }
-    // Appends x and returns where it went; `moved` tells that the list moved.
-    std::size_t Append(std::int32_t list, const Item& x, Real re, Real im, bool& moved) {
-        moved = MakeRoom(list, 1);
-        return Put(list, x, re, im);
     }
     // Room for `count` more items on a list at once; whether the list moved.
     TARVEX_FORCE_INLINE bool MakeRoom(std::int32_t list, std::int32_t count) {
@@ -260,7 +267,6 @@ public:
 private:
     // Moving the active part between the element lists and the arrays (sparse_active_lists.h).
     void Load(const Real* rhs, std::int32_t step);
-    std::int32_t AddEntry(std::int32_t row, std::int32_t col, Real re, Real im);
     void SlotsOfRow(std::int32_t row);
     std::int32_t NewEntries(std::size_t count, MadeFill*& notes);
     void Store();
@@ -272,7 +278,8 @@ private:
     void EndDense();
     void TakeOffDenseColumn(std::int32_t col);
     void SpreadPivotRow();
-    static std::size_t CountMissing(const std::int32_t* entry, const std::int32_t* index, std::size_t n);
+    static std::size_t CountMissing(const std::uint64_t* held, const std::uint64_t* spread,
+                                    std::size_t words);
     static bool SubtractProducts(Real* re, const Real* u, Real l, std::size_t n);
     void UpdateDenseRow(const Placed& l, Real lr, Real lm, const std::vector<Placed>& upper);
 
@@ -383,6 +390,10 @@ private:
     std::size_t DenseBase(std::int32_t row) const {
         return static_cast<std::size_t>(m_denseRow[static_cast<std::size_t>(row)]) * m_denseSide;
     }
+    std::uint64_t* HeldBits(std::int32_t row) {
+        return m_denseHeld.data() +
+               static_cast<std::size_t>(m_denseRow[static_cast<std::size_t>(row)]) * m_denseWords;
+    }
     bool DenseNow(std::int32_t step) const {
         constexpr std::int64_t kLeast = 32, kMost = 1200; // sides; the block's memory grows as the square
         const std::int64_t side = m_f->Size - step + 1;
@@ -411,8 +422,11 @@ private:
     std::vector<std::int32_t> m_denseCount;         // per row of the block, its active entries
     bool m_spread = false;                          // the step's rows are updated along the block's rows
     std::vector<Real> m_spreadRe[2], m_spreadIm[2]; // the pivot row spread, with a spare of +0 and of -0
-    std::vector<std::int32_t>
-        m_spreadIndex; // per active column of the block, one past its pivot row index, or 0
+    std::vector<std::uint64_t> m_spreadBits;        // a bit per column of the block in the pivot row
+    // Per row of the block, a bit per column of the block where it holds an entry
+    // (m_denseWords words a row), kept with m_denseEntry for the active columns.
+    std::vector<std::uint64_t> m_denseHeld;
+    std::size_t m_denseWords = 0;
     bool m_complex = false;
     bool m_nan = false; // a NaN has reached the active part: order-dependent rules apply
     // Whether a row's update may make a NaN. While every value loaded is at most
@@ -437,6 +451,7 @@ private:
     // the row of each on the lists and its entry (kNone in the part factored before).
     Buffer<Element*> m_all; // the fill-ins' room is written by GetFillinRecords, not cleared first
     std::vector<std::int32_t> m_allRow, m_entryOfAll;
+    Buffer<Real> m_allRe, m_allIm;       // their values, as the walk read them
     std::vector<std::size_t> m_colStart; // per column, where its elements start in m_all
     ListPool<Real> m_rows, m_cols;
     Buffer<std::uint32_t> m_slot; // per active entry, where its row's list holds it

@@ -23,13 +23,17 @@ template <class T> inline void ActiveSubmatrix<T>::MakeDense(std::int32_t step) 
     m_denseRe.assign(m_denseSide * m_denseSide, Real(0));
     m_denseIm.assign(m_complex ? m_denseSide * m_denseSide : 0, Real(0));
     m_denseEntry.assign(m_denseSide * m_denseSide, kNone);
+    m_denseWords = (m_denseSide + 63) / 64;
+    m_denseHeld.assign(m_denseSide * m_denseWords, 0);
     m_denseCount.assign(m_denseSide, 0);
     for (const std::int32_t r : m_activeRows) {
         const std::size_t base = DenseBase(r);
+        std::uint64_t* held = HeldBits(r);
         ForRow(r, [&](const Item& x, std::size_t from) {
             ++m_denseCount[static_cast<std::size_t>(m_denseRow[static_cast<std::size_t>(r)])];
-            const std::size_t at =
-                base + static_cast<std::size_t>(m_denseCol[static_cast<std::size_t>(x.other)]);
+            const auto j = static_cast<std::size_t>(m_denseCol[static_cast<std::size_t>(x.other)]);
+            held[j >> 6] |= std::uint64_t(1) << (j & 63);
+            const std::size_t at = base + j;
             m_denseRe[at] = m_rows.Re()[from];
             if (m_complex) m_denseIm[at] = m_rows.Im()[from];
             m_denseEntry[at] = x.entry;
@@ -45,6 +49,7 @@ template <class T> inline void ActiveSubmatrix<T>::EndDense() {
     std::vector<Real>().swap(m_denseRe);
     std::vector<Real>().swap(m_denseIm);
     std::vector<std::int32_t>().swap(m_denseEntry);
+    std::vector<std::uint64_t>().swap(m_denseHeld);
 }
 
 // The block's active columns stay its first ones, in the order of m_activeCols:
@@ -61,6 +66,9 @@ template <class T> inline void ActiveSubmatrix<T>::TakeOffDenseColumn(std::int32
             if (m_complex) m_denseIm[base + j] = m_denseIm[base + last];
             const std::int32_t e = m_denseEntry[base + last];
             m_denseEntry[base + j] = e;
+            std::uint64_t* held = HeldBits(r);
+            const std::uint64_t bit = std::uint64_t(1) << (j & 63);
+            held[j >> 6] = e != kNone ? held[j >> 6] | bit : held[j >> 6] & ~bit;
             if (e != kNone) m_slot[static_cast<std::size_t>(e)] = static_cast<std::uint32_t>(base + j);
         }
         m_activeCols[j] = moved;
@@ -77,9 +85,11 @@ template <class T> inline void ActiveSubmatrix<T>::SpreadPivotRow() {
     const std::size_t width = m_activeCols.size(), nu = m_upperColumn.size();
     m_spread = 4 * nu >= width;
     if (!m_spread) return;
-    m_spreadIndex.assign(width, 0);
-    for (std::size_t k = 0; k < nu; ++k)
-        m_spreadIndex[static_cast<std::size_t>(m_upperColumn[k])] = static_cast<std::int32_t>(k) + 1;
+    m_spreadBits.assign(m_denseWords, 0);
+    for (std::size_t k = 0; k < nu; ++k) {
+        const auto j = static_cast<std::size_t>(m_upperColumn[k]);
+        m_spreadBits[j >> 6] |= std::uint64_t(1) << (j & 63);
+    }
     for (int sign = 0; sign < 2; ++sign) {
         const Real spare = sign ? -Real(0) : Real(0);
         m_spreadRe[sign].assign(width, spare);
@@ -92,28 +102,16 @@ template <class T> inline void ActiveSubmatrix<T>::SpreadPivotRow() {
     }
 }
 
-// The places of a block's row with no entry where `index` is not zero.
+// The columns of the pivot row where a block's row holds no entry: a word of
+// bits covers 64 columns, so that a row's count reads a few words instead of
+// an entry number per column. Bits past the active columns are never set in
+// `spread`.
 template <class T>
-inline std::size_t ActiveSubmatrix<T>::CountMissing(const std::int32_t* entry, const std::int32_t* index,
-                                                    std::size_t n) {
-    std::size_t k = 0, missing = 0;
-#if defined(__SSE2__)
-    // Each lane counts down by one per place missing (a true compare is -1).
-    const __m128i none = _mm_set1_epi32(kNone), zero = _mm_setzero_si128();
-    __m128i count = zero;
-    for (; k + 4 <= n; k += 4) {
-        const __m128i empty =
-            _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(entry + k)), none);
-        const __m128i outside =
-            _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(index + k)), zero);
-        count = _mm_add_epi32(count, _mm_andnot_si128(outside, empty));
-    }
-    alignas(16) std::int32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), count);
-    missing = static_cast<std::size_t>(-(lanes[0] + lanes[1] + lanes[2] + lanes[3]));
-#endif
-    for (; k < n; ++k)
-        missing += (entry[k] == kNone) & (index[k] != 0);
+inline std::size_t ActiveSubmatrix<T>::CountMissing(const std::uint64_t* held, const std::uint64_t* spread,
+                                                    std::size_t words) {
+    std::size_t missing = 0;
+    for (std::size_t w = 0; w < words; ++w)
+        missing += static_cast<std::size_t>(std::popcount(spread[w] & ~held[w]));
     return missing;
 }
 
@@ -154,6 +152,7 @@ inline void ActiveSubmatrix<T>::UpdateDenseRow(const Placed& l, Real lr, Real lm
     const std::size_t nu = upper.size();
     const std::int32_t* column = m_upperColumn.data();
     std::int32_t* entry = m_denseEntry.data() + base;
+    std::uint64_t* heldBits = HeldBits(l.id);
     Real* re = m_denseRe.data() + base;
     Real* im = m_complex ? m_denseIm.data() + base : nullptr;
     const Real* ure = m_uRe.data() + 1;
@@ -164,7 +163,7 @@ inline void ActiveSubmatrix<T>::UpdateDenseRow(const Placed& l, Real lr, Real lm
     std::size_t missing = 0;
     if (static_cast<std::size_t>(held) <= m_activeCols.size()) {
         if (m_spread)
-            missing = CountMissing(entry, m_spreadIndex.data(), m_activeCols.size());
+            missing = CountMissing(heldBits, m_spreadBits.data(), (m_activeCols.size() + 63) / 64);
         else
             for (std::size_t k = 0; k < nu; ++k)
                 missing += entry[column[k]] == kNone;
@@ -182,6 +181,7 @@ inline void ActiveSubmatrix<T>::UpdateDenseRow(const Placed& l, Real lr, Real lm
             m_colOf[x] = upper[k].id;
             m_slot[x] = static_cast<std::uint32_t>(base + at);
             entry[at] = e;
+            heldBits[at >> 6] |= std::uint64_t(1) << (at & 63);
             if (l.position == upper[k].position) m_diag[static_cast<std::size_t>(l.position)] = e;
             *notes++ = {static_cast<std::int32_t>(k), e++};
         }

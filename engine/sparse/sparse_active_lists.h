@@ -39,23 +39,51 @@ template <class T> inline void ActiveSubmatrix<T>::Load(const Real* rhs, std::in
     m_fills.clear();
     m_all.clear();
     m_allRow.clear();
+    m_allRe.clear();
+    m_allIm.clear();
     std::vector<std::int32_t>& rowCount = m_count;
     rowCount.assign(slots, 0);
     m_colStart.resize(slots + 1);
+    const auto elements = static_cast<std::size_t>(f.Elements);
+    m_all.reserve(elements);
+    m_allRow.reserve(elements);
+    m_allRe.reserve(elements);
+    if (m_complex) m_allIm.reserve(elements);
+    // One walk along the lists reads every record: the entries are made from
+    // these arrays, in the order of the walk, without reading a record again.
+    std::size_t active = 0;
     for (std::int32_t c = 1; c <= n; ++c) {
         m_colStart[static_cast<std::size_t>(c)] = m_all.size();
         for (Element* e = f.FirstInCol[c]; e; e = e->NextInCol) {
             m_all.push_back(e);
             m_allRow.push_back(e->Row);
-            if (c >= step && e->Row >= step) ++rowCount[static_cast<std::size_t>(e->Row)];
+            m_allRe.push_back(e->Real);
+            if (m_complex) m_allIm.push_back(e->Imag);
+            if (c >= step && e->Row >= step) {
+                ++rowCount[static_cast<std::size_t>(e->Row)];
+                ++active;
+            }
         }
     }
     m_colStart[slots] = m_all.size();
     m_entryOfAll.assign(m_all.size(), kNone);
-    m_rows.Reset(slots, true, m_complex);
-    m_cols.Reset(slots, false, false);
+    // An active entry's kept value starts at zero; its value lives on its row's list.
+    m_re.resize(active);
+    std::fill_n(m_re.data(), active, Real(0));
+    if (m_complex) {
+        m_im.resize(active);
+        std::fill_n(m_im.data(), active, Real(0));
+    }
+    m_rowOf.resize(active);
+    m_colOf.resize(active);
+    m_slot.resize(active);
+    // Each active row and column reserves twice its entries and two more.
+    const std::size_t room = 2 * active + 2 * static_cast<std::size_t>(n - step + 1);
+    m_rows.Reset(slots, true, m_complex, room);
+    m_cols.Reset(slots, false, false, room);
     for (std::int32_t i = step; i <= n; ++i)
         m_rows.Reserve(i, 2 * rowCount[static_cast<std::size_t>(i)] + 2);
+    std::int32_t entry = 0;
     for (std::int32_t c = step; c <= n; ++c) {
         const std::size_t first = m_colStart[static_cast<std::size_t>(c)];
         const std::size_t end = m_colStart[static_cast<std::size_t>(c) + 1];
@@ -63,13 +91,21 @@ template <class T> inline void ActiveSubmatrix<T>::Load(const Real* rhs, std::in
         for (std::size_t k = first; k < end; ++k)
             count += m_allRow[k] >= step;
         m_cols.Reserve(c, 2 * count + 2);
+        // The room reserved holds every entry of the row and of the column.
         for (std::size_t k = first; k < end; ++k) {
             const std::int32_t row = m_allRow[k];
             if (row < step) continue;
-            const Element* e = m_all[k];
-            const std::int32_t entry = AddEntry(row, c, e->Real, m_complex ? e->Imag : Real(0));
+            const Real re = m_allRe[k], im = m_complex ? m_allIm[k] : Real(0);
+            m_nan |= re != re || im != im;
+            m_mayMakeNaN |= !(Magnitude(re, im) <= kSafe);
+            const auto x = static_cast<std::size_t>(entry);
+            m_rowOf[x] = row;
+            m_colOf[x] = c;
+            m_slot[x] = static_cast<std::uint32_t>(m_rows.Put(row, {c, entry}, re, im));
+            m_cols.Put(c, {row, entry}, 0, 0);
             m_entryOfAll[k] = entry;
             if (row == c) m_diag[static_cast<std::size_t>(c)] = entry;
+            ++entry;
         }
     }
     m_activeEntries = static_cast<std::int64_t>(m_re.size());
@@ -81,28 +117,6 @@ template <class T> inline void ActiveSubmatrix<T>::Load(const Real* rhs, std::in
     }
     MarkowitzProducts(f, step);
     f.MaxRowCountInLowerTri = -1;
-}
-
-// A new active entry on its row and column; its value lives on the row's list
-// while it is active and is kept per entry once it leaves.
-template <class T>
-inline std::int32_t ActiveSubmatrix<T>::AddEntry(std::int32_t row, std::int32_t col, Real re, Real im) {
-    const auto entry = static_cast<std::int32_t>(m_re.size());
-    m_re.push_back(0);
-    if (m_complex) m_im.push_back(0);
-    m_nan |= re != re || im != im;
-    m_mayMakeNaN |= !(Magnitude(re, im) <= kSafe);
-    m_rowOf.push_back(row);
-    m_colOf.push_back(col);
-    m_slot.push_back(0);
-    bool moved;
-    const std::size_t at = m_rows.Append(row, {col, entry}, re, im, moved);
-    if (moved)
-        SlotsOfRow(row);
-    else
-        m_slot[static_cast<std::size_t>(entry)] = static_cast<std::uint32_t>(at);
-    m_cols.Append(col, {row, entry}, 0, 0, moved);
-    return entry;
 }
 
 // The places of a row's entries, after its list moved.
@@ -240,6 +254,7 @@ template <class T> inline void ActiveSubmatrix<T>::ReleaseIfLarge() {
     const std::size_t bytes =
         m_rows.Bytes() + m_cols.Bytes() + (m_re.capacity() + m_im.capacity()) * sizeof(Real) +
         (m_rowOf.capacity() + m_colOf.capacity() + m_slot.capacity()) * 4 +
+        (m_allRe.capacity() + m_allIm.capacity()) * sizeof(Real) +
         (m_placeRow.capacity() + m_placeCol.capacity()) * 4 +
         (m_all.capacity() + m_nextInCol.capacity() + m_nextInRow.capacity()) * sizeof(Element*) +
         m_linkOrder.capacity() * sizeof(Linked);
