@@ -4,6 +4,7 @@
 // Temperatures arrive in degrees Celsius and are kept in kelvin; the two
 // temperature offsets stay as given.
 #include "engine/devices/fet/mos1/mos1_device.h"
+#include "engine/devices/fet/mos_shared/mos_model_rows.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_row_parts.h"
 #include "engine/devices/registry/param_value_type.h"
@@ -15,24 +16,7 @@ namespace {
 // lmin, lmax, wmin, wmax, vds, ron, qg and mfg are read and ignored; the polarity
 // flags choose the type whatever value they carry.
 template <class T, class M = MOS1model<T>>
-constexpr ParamRow<T, M> kMos1ModelHeadRows[] = {
-    {L"l", kMos1pL, kParamReal, &M::defL, kMosDefLGiven, L"Default channel length"},
-    {L"w", kMos1pW, kParamReal, &M::defW, kMosDefWGiven, L"Default channel width"},
-    {L"ad", kMos1pAd, kParamReal, &M::defAD, kMosDefAdGiven, L"Default drain diffusion area"},
-    {L"as", kMos1pAs, kParamReal, &M::defAS, kMosDefAsGiven, L"Default source diffusion area"},
-    {L"pd", kMos1pPd, kParamReal, &M::defPD, kMosDefPdGiven, L"Default drain junction perimeter"},
-    {L"ps", kMos1pPs, kParamReal, &M::defPS, kMosDefPsGiven, L"Default source junction perimeter"},
-    {L"nrd", kMos1pNrd, kParamReal, &M::defNRD, kMosDefNrdGiven,
-     L"Default number of squares of the drain diffusion"},
-    {L"nrs", kMos1pNrs, kParamReal, &M::defNRS, kMosDefNrsGiven,
-     L"Default number of squares of the source diffusion"},
-    {L"nrg", kMos1pNrg, kParamReal, &M::defNRG, kMosDefNrgGiven, L"Default number of squares of the gate"},
-    {L"nrb", kMos1pNrb, kParamReal, &M::defNRB, kMosDefNrbGiven, L"Default number of squares of the bulk"},
-    {L"rg", kMos1pRg, kParamReal, &M::rg, kMosRgGiven, L"Gate ohmic resistance"},
-    {L"rb", kMos1pRb, kParamReal, &M::rb, kMosRbGiven, L"Bulk ohmic resistance"},
-    {L"rds", kMos1pRds, kParamReal, &M::rds, kMosRdsGiven, L"Drain-source shunt resistance"},
-    {L"n", kMos1pN, kParamReal, &M::n, kMosNGiven, L"Bulk junction emission coefficient"},
-    {L"tt", kMos1pTt, kParamReal, &M::tt, kMosTtGiven, L"Bulk junction transit time"},
+constexpr ParamRow<T, M> kMos1ModelOwnRows[] = {
     {L"vto", kMos1pVto, kParamReal, &M::vto, kMosVtoGiven, L"Zero-bias threshold voltage"},
     {L"vt0", kMos1pVto, kParamReal, &M::vto, kMosVtoGiven, L"Zero-bias threshold voltage"},
     {L"kp", kMos1pKp, kParamReal, &M::kp, kMosKpGiven, L"Transconductance parameter"},
@@ -84,18 +68,11 @@ constexpr ParamRow<T, M> kMos1ModelHeadRows[] = {
 };
 
 template <class T, class M = MOS1model<T>>
-constexpr ParamRow<T, M> kMos1ModelMidRows[] = {
-    {L"nlev", kMos1pNlev, kParamInteger, &M::nlev, kMosNlevGiven, L"Noise model selector"},
-    {L"gdsnoi", kMos1pGdsnoi, kParamReal, &M::gdsnoi, kMosGdsnoiGiven,
-     L"Channel shot noise coefficient (nlev 3)"},
-    {L"jssw", kMos1pJssw, kParamReal, &M::jssw, kMosJsswGiven,
-     L"Bulk junction sidewall saturation current per length"},
-};
-
-template <class T, class M = MOS1model<T>>
-constexpr auto kMos1ModelRows = JoinParamRows(
-    kMos1ModelHeadRows<T>, IgnoredBinLimitRows<T, M>(kMos1pLmin, kMos1pLmax, kMos1pWmin, kMos1pWmax).rows,
-    kMos1ModelMidRows<T>, IgnoredRatingRows<T, M>(kMos1pVds, kMos1pRon, kMos1pQg, kMos1pMfg).rows);
+constexpr auto kMos1ModelRows =
+    JoinParamRows(MosGeometryRows<T, M>(kMos1pL, kMos1pNrg, kMos1pRg, kMos1pTt).rows, kMos1ModelOwnRows<T>,
+                  IgnoredBinLimitRows<T, M>(kMos1pLmin, kMos1pLmax, kMos1pWmin, kMos1pWmax).rows,
+                  MosNoiseRows<T, M>(kMos1pNlev).rows,
+                  IgnoredRatingRows<T, M>(kMos1pVds, kMos1pRon, kMos1pQg, kMos1pMfg).rows);
 
 } // namespace
 
