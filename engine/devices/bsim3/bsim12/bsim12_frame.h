@@ -57,17 +57,9 @@ enum Bsim12State : std::uint32_t {
     kB12StateCount = 35,
 };
 
-// The instance parameters, the same for both models.
+// The instance parameters, the same for both models, after the ones the FET
+// frame's devices share (FetInstanceParam, 1 to 9).
 enum Bsim12InstanceParam : std::uint32_t {
-    kBsim12WParam = 1,
-    kBsim12LParam = 2,
-    kBsim12AsParam = 3,
-    kBsim12AdParam = 4,
-    kBsim12PsParam = 5,
-    kBsim12PdParam = 6,
-    kBsim12NrsParam = 7,
-    kBsim12NrdParam = 8,
-    kBsim12OffParam = 9,
     kBsim12VbsParam = 10,
     kBsim12VdsParam = 11,
     kBsim12VgsParam = 12,

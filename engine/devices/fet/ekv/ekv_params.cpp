@@ -6,6 +6,7 @@
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_row_parts.h"
 #include "engine/devices/registry/param_value_type.h"
+#include "engine/devices/scaffold/fet_instance_rows.h"
 #include "engine/devices/scaffold/fet_slots.h"
 
 namespace tarvex {
@@ -13,28 +14,15 @@ namespace tarvex {
 namespace {
 
 template <class T, class I = EKVinstance<T>>
-constexpr ParamList<T, I> kEkvInitialConditions = {
-    3, {{{&I::icVDS, kFetGivenIcvds}, {&I::icVGS, kFetGivenIcvgs}, {&I::icVBS, kFetGivenIcvbs}}}};
-
-// off keeps no given bit: its value sets or clears the flag.
-template <class T, class I = EKVinstance<T>>
-constexpr ParamRow<T, I> kEkvInstanceRows[] = {
-    {L"l", kEkviL, kParamReal, &I::l, kFetGivenL, L"Channel length"},
-    {L"w", kEkviW, kParamReal, &I::w, kFetGivenW, L"Channel width"},
-    {L"ad", kEkviAd, kParamReal, &I::ad, kFetGivenAd, L"Drain diffusion area"},
-    {L"as", kEkviAs, kParamReal, &I::as, kFetGivenAs, L"Source diffusion area"},
-    {L"pd", kEkviPd, kParamReal, &I::pd, kFetGivenPd, L"Drain junction perimeter"},
-    {L"ps", kEkviPs, kParamReal, &I::ps, kFetGivenPs, L"Source junction perimeter"},
-    {L"nrd", kEkviNrd, kParamReal, &I::nrd, kFetGivenNrd, L"Number of squares of the drain diffusion"},
-    {L"nrs", kEkviNrs, kParamReal, &I::nrs, kFetGivenNrs, L"Number of squares of the source diffusion"},
-    {L"off", kEkviOff, kParamFlag, &I::off, kNoGivenBit, L"Device initially off"},
-    {L"icvds", kEkviIcvds, kParamReal, &I::icVDS, kFetGivenIcvds, L"Initial drain-source voltage"},
-    {L"icvgs", kEkviIcvgs, kParamReal, &I::icVGS, kFetGivenIcvgs, L"Initial gate-source voltage"},
-    {L"icvbs", kEkviIcvbs, kParamReal, &I::icVBS, kFetGivenIcvbs, L"Initial bulk-source voltage"},
-    {L"ic", kEkviIc, kParamRealList, &kEkvInitialConditions<T>, kNoGivenBit, L"Initial vds, vgs, vbs"},
+constexpr ParamRow<T, I> kEkvOwnInstanceRows[] = {
+    {L"ic", kFetParamIc, kParamRealList, &kFetInitialConditions<T, I>, kNoGivenBit, L"Initial vds, vgs, vbs"},
     {L"temp", kEkviTemp, kParamReal, &I::temp, kFetGivenTemp, L"Instance temperature", ParamStore::Celsius},
     {L"m", kEkviM, kParamReal, &I::m, kFetGivenM, L"Multiplier (parallel devices)"},
 };
+
+template <class T, class I = EKVinstance<T>>
+constexpr auto kEkvInstanceRows = JoinParamRows(kFetSizeRows<T, I>, kFetInitialVoltageRows<T, I>,
+                                                kEkvOwnInstanceRows<T>);
 
 // The polarity flags choose the type only when set, given under nmos' id;
 // binning limits and the maker's data are read and ignored.
@@ -117,14 +105,15 @@ constexpr auto
 } // namespace
 
 constexpr ParameterRowTable<kEkvInstanceParamCount> EKVinstanceParamTable =
-    ParameterRowsOf(kEkvInstanceRows<solver_traits::Binary64T>);
+    ParameterRowsOf(kEkvInstanceRows<solver_traits::Binary64T>.rows);
 constexpr ParameterRowTable<kEkvModelParamCount> EKVmodelParamTable =
     ParameterRowsOf(kEkvModelRows<solver_traits::Binary64T>.rows);
 
 template <class T>
 std::uint32_t EKVparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                        GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<EKVinstance<T>&>(*instance), kEkvInstanceRows<T>, id, *value);
+    return SetParamByRows(settings, static_cast<EKVinstance<T>&>(*instance), kEkvInstanceRows<T>.rows, id,
+                          *value);
 }
 
 template <class T>
