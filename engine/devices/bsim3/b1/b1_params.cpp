@@ -2,6 +2,7 @@
 #include "engine/devices/bsim3/b1/b1_device.h"
 #include "engine/devices/bsim3/bsim12/bsim12_params.h"
 #include "engine/devices/registry/param_row_parts.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 #include <cstdint>
@@ -78,16 +79,6 @@ constexpr auto kB1ModelRows = JoinParamRows(kBsim12LeadingModelRows<T, M>, kB1Mo
 constexpr ParameterRowTable<kB1ModelParamCount> B1modelParamTable =
     ParameterRowsOf(kB1ModelRows<solver_traits::Binary64T>.rows);
 
-template <class T>
-std::uint32_t B1mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                       GENmodel* model) {
-    return SetParamByRows(settings, static_cast<B1model<T>&>(*model), kB1ModelRows<T>.rows, id, *value);
-}
-
-#define TARVEX_B1_PARAMS(T)                                                                                  \
-    template std::uint32_t B1mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_B1_PARAMS(solver_traits::Binary64T)
-TARVEX_B1_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_B1_PARAMS
+TARVEX_MODEL_PARAM_SETTER(B1mParam, B1model, kB1ModelRows<T>.rows)
 
 } // namespace tarvex

@@ -3,6 +3,7 @@
 #include "engine/devices/bsim3/b2/b2_device.h"
 #include "engine/devices/bsim3/bsim12/bsim12_params.h"
 #include "engine/devices/registry/param_row_parts.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 #include <cstdint>
@@ -150,16 +151,6 @@ constexpr auto kB2ModelRows = JoinParamRows(kBsim12LeadingModelRows<T, M>, kB2Mo
 constexpr ParameterRowTable<kB2ModelParamCount> B2modelParamTable =
     ParameterRowsOf(kB2ModelRows<solver_traits::Binary64T>.rows);
 
-template <class T>
-std::uint32_t B2mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                       GENmodel* model) {
-    return SetParamByRows(settings, static_cast<B2model<T>&>(*model), kB2ModelRows<T>.rows, id, *value);
-}
-
-#define TARVEX_B2_PARAMS(T)                                                                                  \
-    template std::uint32_t B2mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_B2_PARAMS(solver_traits::Binary64T)
-TARVEX_B2_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_B2_PARAMS
+TARVEX_MODEL_PARAM_SETTER(B2mParam, B2model, kB2ModelRows<T>.rows)
 
 } // namespace tarvex

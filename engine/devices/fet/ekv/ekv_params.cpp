@@ -5,6 +5,7 @@
 #include "engine/devices/fet/ekv/ekv_device.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_row_parts.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/devices/scaffold/fet_instance_rows.h"
 #include "engine/devices/scaffold/fet_slots.h"
@@ -109,18 +110,9 @@ constexpr ParameterRowTable<kEkvInstanceParamCount> EKVinstanceParamTable =
 constexpr ParameterRowTable<kEkvModelParamCount> EKVmodelParamTable =
     ParameterRowsOf(kEkvModelRows<solver_traits::Binary64T>.rows);
 
-template <class T>
-std::uint32_t EKVparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                       GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<EKVinstance<T>&>(*instance), kEkvInstanceRows<T>.rows, id,
-                          *value);
-}
+TARVEX_INSTANCE_PARAM_SETTER(EKVparam, EKVinstance, kEkvInstanceRows<T>.rows)
 
-template <class T>
-std::uint32_t EKVmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENmodel* model) {
-    return SetParamByRows(settings, static_cast<EKVmodel<T>&>(*model), kEkvModelRows<T>.rows, id, *value);
-}
+TARVEX_MODEL_PARAM_SETTER(EKVmParam, EKVmodel, kEkvModelRows<T>.rows)
 
 template <class T>
 void EKVtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
@@ -135,8 +127,6 @@ template <class T> void EKVsetic(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_EKV_PARAMS(T)                                                                                 \
-    template std::uint32_t EKVparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
-    template std::uint32_t EKVmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);   \
     template void EKVtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                    \
     template void EKVsetic<T>(CKTcircuit<T>*);
 TARVEX_EKV_PARAMS(solver_traits::Binary64T)

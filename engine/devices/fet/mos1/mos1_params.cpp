@@ -7,6 +7,7 @@
 #include "engine/devices/fet/mos_shared/mos_model_rows.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_row_parts.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
@@ -79,16 +80,6 @@ constexpr auto kMos1ModelRows =
 constexpr ParameterRowTable<67> MOS1modelParamTable =
     ParameterRowsOf(kMos1ModelRows<solver_traits::Binary64T>.rows);
 
-template <class T>
-std::uint32_t MOS1mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                         GENmodel* model) {
-    return SetParamByRows(settings, static_cast<MOS1model<T>&>(*model), kMos1ModelRows<T>.rows, id, *value);
-}
-
-#define TARVEX_MOS1_PARAMS(T)                                                                                \
-    template std::uint32_t MOS1mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_MOS1_PARAMS(solver_traits::Binary64T)
-TARVEX_MOS1_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_MOS1_PARAMS
+TARVEX_MODEL_PARAM_SETTER(MOS1mParam, MOS1model, kMos1ModelRows<T>.rows)
 
 } // namespace tarvex

@@ -7,6 +7,7 @@
 #include "engine/devices/fet/mos_shared/mos_model_rows.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_row_parts.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -87,16 +88,6 @@ constexpr auto kMos2ModelRows =
 constexpr ParameterRowTable<74> MOS2modelParamTable =
     ParameterRowsOf(kMos2ModelRows<solver_traits::Binary64T>.rows);
 
-template <class T>
-std::uint32_t MOS2mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                         GENmodel* model) {
-    return SetParamByRows(settings, static_cast<MOS2model<T>&>(*model), kMos2ModelRows<T>.rows, id, *value);
-}
-
-#define TARVEX_MOS2_PARAMS(T)                                                                                \
-    template std::uint32_t MOS2mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_MOS2_PARAMS(solver_traits::Binary64T)
-TARVEX_MOS2_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_MOS2_PARAMS
+TARVEX_MODEL_PARAM_SETTER(MOS2mParam, MOS2model, kMos2ModelRows<T>.rows)
 
 } // namespace tarvex

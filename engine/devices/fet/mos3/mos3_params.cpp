@@ -6,6 +6,7 @@
 #include "engine/devices/fet/mos_shared/mos_model_rows.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_row_parts.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
@@ -92,16 +93,6 @@ constexpr auto kMos3ModelRows =
 constexpr ParameterRowTable<77> MOS3modelParamTable =
     ParameterRowsOf(kMos3ModelRows<solver_traits::Binary64T>.rows);
 
-template <class T>
-std::uint32_t MOS3mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                         GENmodel* model) {
-    return SetParamByRows(settings, static_cast<MOS3model<T>&>(*model), kMos3ModelRows<T>.rows, id, *value);
-}
-
-#define TARVEX_MOS3_PARAMS(T)                                                                                \
-    template std::uint32_t MOS3mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_MOS3_PARAMS(solver_traits::Binary64T)
-TARVEX_MOS3_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_MOS3_PARAMS
+TARVEX_MODEL_PARAM_SETTER(MOS3mParam, MOS3model, kMos3ModelRows<T>.rows)
 
 } // namespace tarvex

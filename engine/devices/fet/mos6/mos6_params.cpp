@@ -5,6 +5,7 @@
 #include "engine/core/physical_constants.h"
 #include "engine/devices/fet/mos6/mos6_device.h"
 #include "engine/devices/registry/param_row_parts.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/scaffold/fet_instance_rows.h"
@@ -97,18 +98,9 @@ constexpr ParameterRowTable<kMos6InstanceParamCount> MOS6instanceParamTable =
 constexpr ParameterRowTable<kMos6ModelParamCount> MOS6modelParamTable =
     ParameterRowsOf(kMos6ModelRows<solver_traits::Binary64T>.rows);
 
-template <class T>
-std::uint32_t MOS6param(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<MOS6instance<T>&>(*instance), kMos6InstanceRows<T>.rows, id,
-                          *value);
-}
+TARVEX_INSTANCE_PARAM_SETTER(MOS6param, MOS6instance, kMos6InstanceRows<T>.rows)
 
-template <class T>
-std::uint32_t MOS6mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                         GENmodel* model) {
-    return SetParamByRows(settings, static_cast<MOS6model<T>&>(*model), kMos6ModelRows<T>.rows, id, *value);
-}
+TARVEX_MODEL_PARAM_SETTER(MOS6mParam, MOS6model, kMos6ModelRows<T>.rows)
 
 template <class T>
 void MOS6trunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
@@ -122,9 +114,6 @@ template <class T> void MOS6getic(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_MOS6_PARAMS(T)                                                                                \
-    template std::uint32_t MOS6param<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,               \
-                                        GENinstance*);                                                       \
-    template std::uint32_t MOS6mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);  \
     template void MOS6trunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                   \
     template void MOS6getic<T>(CKTcircuit<T>*);
 TARVEX_MOS6_PARAMS(solver_traits::Binary64T)
