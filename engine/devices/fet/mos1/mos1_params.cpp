@@ -52,25 +52,12 @@ constexpr ParamRow<T, M> kMos1ModelOwnRows[] = {
     {L"tpg", kMos1pTpg, kParamInteger, &M::tpg, kMosTpgGiven,
      L"Gate type: 1 opposite to the substrate, -1 same, 0 aluminium"},
     {L"nss", kMos1pNss, kParamReal, &M::nss, kMosNssGiven, L"Surface state density"},
-    {L"tnom", kMos1pTnom, kParamReal, &M::tnom, kMosTnomGiven, L"Parameter measurement temperature",
-     ParamStore::Celsius},
-    {L"tref", kMos1pTnom, kParamReal, &M::tnom, kMosTnomGiven, L"Parameter measurement temperature",
-     ParamStore::Celsius},
-    {L"t_measured", kMos1pTnom, kParamReal, &M::tnom, kMosTnomGiven, L"Parameter measurement temperature",
-     ParamStore::Celsius},
-    {L"t_abs", kMos1pTAbs, kParamReal, &M::tAbs, kMosTabsGiven, L"Absolute device temperature",
-     ParamStore::Celsius},
-    {L"t_rel_local", kMos1pTRelLocal, kParamReal, &M::tRelLocal, kMosTrelLocalGiven,
-     L"Temperature offset from the instance's parent"},
-    {L"t_rel_gobal", kMos1pTRelGobal, kParamReal, &M::tRelGlobal, kMosTrelGlobalGiven,
-     L"Temperature offset from the circuit temperature"},
-    {L"kf", kMos1pKf, kParamReal, &M::kf, kMosKfGiven, L"Flicker noise coefficient"},
-    {L"af", kMos1pAf, kParamReal, &M::af, kMosAfGiven, L"Flicker noise exponent"},
 };
 
 template <class T, class M = MOS1model<T>>
 constexpr auto kMos1ModelRows =
     JoinParamRows(MosGeometryRows<T, M>(kMos1pL, kMos1pNrg, kMos1pRg, kMos1pTt).rows, kMos1ModelOwnRows<T>,
+                  MosTemperatureRows<T, M>(kMos1pTnom).rows,
                   IgnoredBinLimitRows<T, M>(kMos1pLmin, kMos1pLmax, kMos1pWmin, kMos1pWmax).rows,
                   MosNoiseRows<T, M>(kMos1pNlev).rows,
                   IgnoredRatingRows<T, M>(kMos1pVds, kMos1pRon, kMos1pQg, kMos1pMfg).rows);

@@ -63,20 +63,11 @@ constexpr ParamRow<T, M> kMos3ModelOwnRows[] = {
      L"Width effect as given (derived, not settable)"},
     {L"theta", kMos3pTheta, kParamReal, &M::theta, kMosThetaGiven, L"Mobility modulation"},
     {L"kappa", kMos3pKappa, kParamReal, &M::kappa, kMosKappaGiven, L"Saturation field factor"},
-    {L"tnom", kMos3pTnom, kParamReal, &M::tnom, kMosTnomGiven, L"Parameter measurement temperature",
-     ParamStore::Celsius},
-    {L"tref", kMos3pTnom, kParamReal, &M::tnom, kMosTnomGiven, L"Parameter measurement temperature",
-     ParamStore::Celsius},
-    {L"t_measured", kMos3pTnom, kParamReal, &M::tnom, kMosTnomGiven, L"Parameter measurement temperature",
-     ParamStore::Celsius},
-    {L"t_abs", kMos3pTAbs, kParamReal, &M::tAbs, kMosTabsGiven, L"Absolute device temperature",
-     ParamStore::Celsius},
-    {L"t_rel_local", kMos3pTRelLocal, kParamReal, &M::tRelLocal, kMosTrelLocalGiven,
-     L"Temperature offset from the instance's parent"},
-    {L"t_rel_gobal", kMos3pTRelGobal, kParamReal, &M::tRelGlobal, kMosTrelGlobalGiven,
-     L"Temperature offset from the circuit temperature"},
-    {L"kf", kMos3pKf, kParamReal, &M::kf, kMosKfGiven, L"Flicker noise coefficient"},
-    {L"af", kMos3pAf, kParamReal, &M::af, kMosAfGiven, L"Flicker noise exponent"},
+};
+
+// xqc is read and ignored.
+template <class T, class M = MOS3model<T>>
+constexpr ParamRow<T, M> kMos3ModelTailRows[] = {
     {L"xqc", kMos3pXqc, kParamReal, ParamAction::Accept, kNoGivenBit,
      L"Fraction of the channel charge at the drain (ignored)"},
 };
@@ -84,6 +75,7 @@ constexpr ParamRow<T, M> kMos3ModelOwnRows[] = {
 template <class T, class M = MOS3model<T>>
 constexpr auto kMos3ModelRows =
     JoinParamRows(MosGeometryRows<T, M>(kMos3pL, kMos3pNrg, kMos3pRg, kMos3pTt).rows, kMos3ModelOwnRows<T>,
+                  MosTemperatureRows<T, M>(kMos3pTnom).rows, kMos3ModelTailRows<T>,
                   IgnoredBinLimitRows<T, M>(kMos3pLmin, kMos3pLmax, kMos3pWmin, kMos3pWmax).rows,
                   MosNoiseRows<T, M>(kMos3pNlev).rows,
                   IgnoredRatingRows<T, M>(kMos3pVds, kMos3pRon, kMos3pQg, kMos3pMfg).rows);

@@ -1,7 +1,8 @@
 // Model parameter rows that the MOSFET levels 1, 2 and 3 share: the default
 // instance geometry and the series and shunt resistances the card leads with,
-// and the noise and sidewall-current rows after the bin limits. Each level
-// numbers them in its own list; within a group the ids follow one another.
+// the noise and sidewall-current rows after the bin limits, and (levels 1 and
+// 3) the temperatures with the flicker noise. Each level numbers them in its
+// own list; within a group the ids follow one another.
 #pragma once
 
 #include "engine/devices/fet/mos_shared/mos_records.h"
@@ -47,6 +48,29 @@ template <class T, class M> constexpr ParamRowArray<ParamRow<T, M>, 3> MosNoiseR
          L"Channel shot noise coefficient (nlev 3)"},
         {L"jssw", nlev + 2, kParamReal, &M::jssw, kMosJsswGiven,
          L"Bulk junction sidewall saturation current per length"},
+    }};
+}
+
+// tnom with its other names tref and t_measured, t_abs, t_rel_local and
+// t_rel_gobal from `tnom` on (temperatures arrive in degrees Celsius, the two
+// offsets stay as given), then kf and af.
+template <class T, class M>
+constexpr ParamRowArray<ParamRow<T, M>, 8> MosTemperatureRows(std::uint32_t tnom) {
+    return {{
+        {L"tnom", tnom, kParamReal, &M::tnom, kMosTnomGiven, L"Parameter measurement temperature",
+         ParamStore::Celsius},
+        {L"tref", tnom, kParamReal, &M::tnom, kMosTnomGiven, L"Parameter measurement temperature",
+         ParamStore::Celsius},
+        {L"t_measured", tnom, kParamReal, &M::tnom, kMosTnomGiven, L"Parameter measurement temperature",
+         ParamStore::Celsius},
+        {L"t_abs", tnom + 1, kParamReal, &M::tAbs, kMosTabsGiven, L"Absolute device temperature",
+         ParamStore::Celsius},
+        {L"t_rel_local", tnom + 2, kParamReal, &M::tRelLocal, kMosTrelLocalGiven,
+         L"Temperature offset from the instance's parent"},
+        {L"t_rel_gobal", tnom + 3, kParamReal, &M::tRelGlobal, kMosTrelGlobalGiven,
+         L"Temperature offset from the circuit temperature"},
+        {L"kf", tnom + 4, kParamReal, &M::kf, kMosKfGiven, L"Flicker noise coefficient"},
+        {L"af", tnom + 5, kParamReal, &M::af, kMosAfGiven, L"Flicker noise exponent"},
     }};
 }
 
