@@ -69,9 +69,7 @@ template <class T> void B1setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, 
     using M = B1model<T>;
     for (auto& entry : ModelsOf<M>(circuit)) {
         M& model = entry.model;
-        for (std::uint32_t id = M::kFirstId; id < M::kNmos; ++id)
-            if (!model.Given(id)) model.P(id) = 0;
-        if (!model.Given(M::kNmos)) model.type = 1;
+        Bsim12ZeroUngiven(model);
         for (B1instance<T>& here : entry.instances)
             if (here.IsLive())
                 Bsim12SetUpInstance(*matrix, circuit, here, stateCount, model.P(M::kRsh), false);
@@ -79,14 +77,10 @@ template <class T> void B1setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, 
 }
 
 template <class T> void B1temp(CKTcircuit<T>* circuit) {
-    using R = typename T::Real;
     using M = B1model<T>;
     for (auto& entry : ModelsOf<M>(circuit)) {
         M& model = entry.model;
-        for (std::uint32_t id : {M::kPb, M::kPbsw})
-            if (model.P(id) < R(0.1)) model.P(id) = R(0.1);
-        Bsim12CheckOxide(model.name, static_cast<double>(model.P(kB1Tox)));
-        model.cox = R(3.453e-13) / (model.P(kB1Tox) * R(1e-4));
+        Bsim12JunctionsAndOxide(model, kB1Tox);
         for (B1instance<T>& here : entry.instances)
             if (here.IsLive()) B1InstanceValues(model, here);
     }

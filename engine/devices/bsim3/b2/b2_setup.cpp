@@ -44,9 +44,7 @@ template <class T> void B2CompleteModel(B2model<T>& model, bool smallSignal) {
         model.P(M::kRsh) = R(0.001);
         model.SetGiven(M::kRsh);
     }
-    if (!model.Given(M::kNmos)) model.type = 1;
-    for (std::uint32_t id = M::kFirstId; id < M::kNmos; ++id)
-        if (!model.Given(id)) model.P(id) = 0;
+    Bsim12ZeroUngiven(model);
     for (const B2Default& d : kB2Defaults<T>)
         if (!model.Given(d.id)) model.P(d.id) = R(d.value);
     if (!model.Given(M::kXpart)) model.partition = false;
@@ -132,10 +130,7 @@ template <class T> void B2temp(CKTcircuit<T>* circuit) {
     SolverGlobals<T>& g = OwnerOf(circuit);
     for (auto& entry : ModelsOf<M>(circuit)) {
         M& model = entry.model;
-        for (std::uint32_t id : {M::kPb, M::kPbsw})
-            if (model.P(id) < R(0.1)) model.P(id) = R(0.1);
-        Bsim12CheckOxide(model.name, static_cast<double>(model.P(kB2Tox)));
-        model.cox = R(3.453e-13) / (model.P(kB2Tox) * R(0.0001));
+        Bsim12JunctionsAndOxide(model, kB2Tox);
         model.vdd2 = R(2) * model.P(kB2Vdd);
         model.vgg2 = R(2) * model.P(kB2Vgg);
         model.vbb2 = R(2) * model.P(kB2Vbb);
