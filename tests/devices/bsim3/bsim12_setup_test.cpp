@@ -62,7 +62,7 @@ TYPED_TEST(Bsim12SetupTest, UnparameterisedCardsTakeTheDefaults) {
     b1.Prepare();
     const B1model<TypeParam>& m1 = b1.ModelOf(L"m1");
     EXPECT_EQ(m1.type, 1);
-    const std::uint32_t zeroIds[] = {kB12Vfb, kB12Phi, kB1Muz, kB1Vdd, kB1Xpart};
+    const std::uint32_t zeroIds[] = {kB12Vfb, kB12Phi, kB1Muz, kB1Vdd, B1model<TypeParam>::kXpart};
     for (std::uint32_t id : zeroIds)
         EXPECT_EQ(m1.P(id), R(0)) << id;
 }
@@ -92,11 +92,11 @@ TYPED_TEST(Bsim12SetupTest, InstanceAndModelSetters) {
         return B2mParam<TypeParam>(d.g, id, &v, &model);
     };
     for (const auto& [value, flag] : {std::pair{1.0, true}, std::pair{0.5, false}, std::pair{2.0, false}}) {
-        EXPECT_EQ(set(kB2Xpart, value), 0u);
+        EXPECT_EQ(set(B2model<TypeParam>::kXpart, value), 0u);
         EXPECT_EQ(model.partition, flag) << value;
     }
     const auto before = model.params;
-    EXPECT_EQ(set(kB2Lmin, 3e-6), 0u);
+    EXPECT_EQ(set(B2model<TypeParam>::kLmin, 3e-6), 0u);
     EXPECT_EQ(model.params, before);
     EXPECT_EQ(set(240, 1), 5u);
 }
@@ -157,8 +157,8 @@ TYPED_TEST(Bsim12SetupTest, TemperaturePassFloors) {
     d.Prepare();
     const B1model<TypeParam>& m = d.ModelOf(L"m1");
     const B1instance<TypeParam>& here = *d.Find(L"m1");
-    EXPECT_EQ(m.P(kB1Pb), R(0.1));
-    EXPECT_EQ(m.P(kB1Pbsw), R(0.1));
+    EXPECT_EQ(m.P(B1model<TypeParam>::kPb), R(0.1));
+    EXPECT_EQ(m.P(B1model<TypeParam>::kPbsw), R(0.1));
     EXPECT_EQ(here.size.phi, R(0.1));
     EXPECT_EQ(here.size.k2, R(0));
     EXPECT_EQ(here.vt0, R(-0.5) + R(0.1) + R(0.5) * std::sqrt(R(0.1)));

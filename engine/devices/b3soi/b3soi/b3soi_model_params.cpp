@@ -8,6 +8,7 @@
 #include "engine/devices/b3soi/b3soi/b3soi_param_ids.h"
 #include "engine/devices/registry/binned_param_rows.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/expr/param_variant.h"
 
@@ -508,16 +509,6 @@ std::uint32_t B3soiBinningId(std::uint32_t slot, std::uint32_t kind) {
     return kB3soiBinnedIds[slot][kind];
 }
 
-template <class T>
-std::uint32_t B3SOImParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                          GENmodel* model) {
-    return SetParamByRows(settings, static_cast<B3SOImodel<T>&>(*model), kB3soiModelRows<T>.rows, id, *value);
-}
-
-#define TARVEX_B3SOI_MODEL_PARAMS(T)                                                                         \
-    template std::uint32_t B3SOImParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_B3SOI_MODEL_PARAMS(solver_traits::Binary64T)
-TARVEX_B3SOI_MODEL_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_B3SOI_MODEL_PARAMS
+TARVEX_MODEL_PARAM_SETTER(B3SOImParam, B3SOImodel, kB3soiModelRows<T>.rows)
 
 } // namespace tarvex

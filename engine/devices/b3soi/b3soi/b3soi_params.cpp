@@ -3,6 +3,7 @@
 // by id only, one at a time.
 #include "engine/devices/b3soi/b3soi/b3soi_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/expr/param_variant.h"
 
@@ -107,17 +108,6 @@ constexpr ParamRow<T, I> kB3soiInstanceRows[] = {
 constexpr ParameterRowTable<kB3soiInstanceParamCount> B3SOIinstanceParamTable =
     ParameterRowsOf<kB3soiInstanceParamCount>(kB3soiInstanceRows<solver_traits::Binary64T>);
 
-template <class T>
-std::uint32_t B3SOIparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                         GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<B3SOIinstance<T>&>(*instance), kB3soiInstanceRows<T>, id,
-                          *value);
-}
-
-#define TARVEX_B3SOI_PARAMS(T)                                                                               \
-    template std::uint32_t B3SOIparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);
-TARVEX_B3SOI_PARAMS(solver_traits::Binary64T)
-TARVEX_B3SOI_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_B3SOI_PARAMS
+TARVEX_INSTANCE_PARAM_SETTER(B3SOIparam, B3SOIinstance, kB3soiInstanceRows<T>)
 
 } // namespace tarvex

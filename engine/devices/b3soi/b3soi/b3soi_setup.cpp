@@ -12,6 +12,7 @@
 #include "engine/core/run_log.h"
 #include "engine/devices/b3soi/b3soi/b3soi_device.h"
 #include "engine/devices/b3soi/b3soi/b3soi_param_ids.h"
+#include "engine/devices/registry/given_defaults.h"
 #include "engine/devices/scaffold/fet_setup.h"
 #include "engine/netlist/nodes/floating_node.h"
 #include "engine/netlist/nodes/named_nodes.h"
@@ -65,11 +66,7 @@ void B3soiCompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circuit, B3SOImodel<
 
     const bool n = model.type == 1;
     const bool mob3 = model.mobmod == 3;
-    struct Default {
-        std::uint32_t id;
-        R M::*field;
-        R value;
-    };
+    using Default = GivenDefault<M, R, std::uint32_t>;
     const Default defaults[] = {
         {kSoiTnoia, &M::tnoia, R(1.5)},  {kSoiTnoib, &M::tnoib, R(3.5)},   {kSoiRnoia, &M::rnoia, R(0.577)},
         {kSoiRnoib, &M::rnoib, R(0.37)}, {kSoiNtnoi, &M::ntnoi, R(1.0)},   {kSoiDtoxcv, &M::dtoxcv, R(0)},
@@ -85,8 +82,7 @@ void B3soiCompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circuit, B3SOImodel<
         {kSoiDvt0w, &M::dvt0w, R(0)},    {kSoiDvt1w, &M::dvt1w, R(5.3e6)}, {kSoiDvt2w, &M::dvt2w, R(-0.032)},
         {kSoiDrout, &M::drout, R(0.56)},
     };
-    for (const Default& d : defaults)
-        fill(d.id, d.field, d.value);
+    DefaultUngivenModelFields(model, defaults);
     // Defaults that are other parameters' values follow those parameters' own.
     fill(kSoiDsub, &M::dsub, model.drout);
     const Default channel[] = {
@@ -126,8 +122,7 @@ void B3soiCompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circuit, B3SOImodel<
         {kSoiTbox, &M::tbox, R(3e-7)},
         {kSoiTsi, &M::tsi, R(1e-7)},
     };
-    for (const Default& d : channel)
-        fill(d.id, d.field, d.value);
+    DefaultUngivenModelFields(model, channel);
     fill(kSoiXj, &M::xj, model.tsi);
     const Default junction[] = {
         {kSoiRbody, &M::rbody, R(0)},     {kSoiRbsh, &M::rbsh, R(0)},        {kSoiRth0, &M::rth0, R(0)},
@@ -137,8 +132,7 @@ void B3soiCompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circuit, B3SOImodel<
         {kSoiIsdif, &M::isdif, R(0)},     {kSoiIsrec, &M::isrec, R(1e-5)},   {kSoiIstun, &M::istun, R(0)},
         {kSoiXbjt, &M::xbjt, R(1)},
     };
-    for (const Default& d : junction)
-        fill(d.id, d.field, d.value);
+    DefaultUngivenModelFields(model, junction);
     fill(kSoiXdif, &M::xdif, model.xbjt);
     const Default geometry[] = {
         {kSoiXrec, &M::xrec, R(1)},
@@ -169,8 +163,7 @@ void B3soiCompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circuit, B3SOImodel<
         {kSoiWmin, &M::wmin, R(0)},
         {kSoiWmax, &M::wmax, R(1)},
     };
-    for (const Default& d : geometry)
-        fill(d.id, d.field, d.value);
+    DefaultUngivenModelFields(model, geometry);
     fill(kSoiDwc, &M::dwc, model.wint);
     fill(kSoiDlc, &M::dlc, model.lint);
     fill(kSoiDlcig, &M::dlcig, model.lint);
@@ -206,8 +199,7 @@ void B3soiCompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circuit, B3SOImodel<
         {kSoiVecb, &M::vecb, R(0.026)},
         {kSoiVgb2, &M::vgb2, R(17)},
     };
-    for (const Default& d : body)
-        fill(d.id, d.field, d.value);
+    DefaultUngivenModelFields(model, body);
     fill(kSoiToxqm, &M::toxqm, model.tox);
     fill(kSoiVoxh, &M::voxh, R(5.0));
     fill(kSoiDeltavox, &M::deltavox, R(0.005));
@@ -262,8 +254,7 @@ void B3soiCompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circuit, B3SOImodel<
         {kSoiKb1, &M::kb1, R(1)},
         {kSoiDlbg, &M::dlbg, R(0)},
     };
-    for (const Default& d : gateCurrent)
-        fill(d.id, d.field, d.value);
+    DefaultUngivenModelFields(model, gateCurrent);
     // Every binning coefficient the card did not give is 0.
     for (std::size_t k = 0; k < kSoiBinCount; ++k) {
         const std::uint32_t slot = static_cast<std::uint32_t>(k);
@@ -296,8 +287,7 @@ void B3soiCompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circuit, B3SOImodel<
         {kSoiKf, &M::kf, R(0)},
         {kSoiNoif, &M::noif, R(1.0)},
     };
-    for (const Default& d : rest)
-        fill(d.id, d.field, d.value);
+    DefaultUngivenModelFields(model, rest);
 }
 
 // When an element is requested: A self heating (shmod 1 and rth0 != 0), B a
@@ -486,13 +476,8 @@ void B3soiSetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, B3SOImod
     here.states = *stateCount;
     *stateCount += kSoiStateCount;
 
-    struct Default {
-        unsigned bit;
-        R B3SOIinstance<T>::*field;
-        R value;
-    };
     using I = B3SOIinstance<T>;
-    const Default defaults[] = {
+    const GivenDefault<I, R> defaults[] = {
         {kSoiGivenAd, &I::ad, R(0)},           {kSoiGivenPd, &I::pd, R(0)},
         {kSoiGivenNrd, &I::nrd, R(1)},         {kSoiGivenIcVBS, &I::icVBS, R(0)},
         {kSoiGivenIcVDS, &I::icVDS, R(0)},     {kSoiGivenIcVGS, &I::icVGS, R(0)},
@@ -506,8 +491,7 @@ void B3soiSetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, B3SOImod
         {kSoiGivenPsbcp, &I::psbcp, R(0)},     {kSoiGivenAgbcp, &I::agbcp, R(0)},
         {kSoiGivenAebcp, &I::aebcp, R(0)},
     };
-    for (const Default& d : defaults)
-        if (!here.Has(d.bit)) here.*d.field = d.value;
+    DefaultUngivenInstanceFields(here, defaults);
     if (!here.Has(kSoiGivenBjtoff)) here.bjtoff = 0;
     if (!here.Has(kSoiGivenDebug)) here.debug = 0;
     if (!here.Has(kSoiGivenOff)) here.off = 0;

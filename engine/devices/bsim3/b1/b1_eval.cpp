@@ -35,7 +35,7 @@ void B1Charges(const B1model<T>& model, const B1instance<T>& here, typename T::R
     const R dEntdVds = R(-0.5) * A, dEntdVbs = -dVt - R(0.5) * vds * dA;
     const R vpo = std::max(vgt0 / A, R(0));
     const R vgbf = vgs - vbs - vfb;
-    const bool zeroHundred = model.P(kB1Xpart) >= R(1);
+    const bool zeroHundred = model.P(B1model<T>::kXpart) >= R(1);
     if (vgbf < R(0)) {
         out.qg = wlCox * vgbf;
         out.qb = -out.qg;

@@ -2,6 +2,7 @@
 #include "engine/devices/bsim3/b1/b1_device.h"
 #include "engine/devices/bsim3/bsim12/bsim12_params.h"
 #include "engine/devices/registry/param_row_parts.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 #include <cstdint>
@@ -10,9 +11,7 @@ namespace tarvex {
 
 namespace {
 
-// The parameters are kept by their ids, each with its given bit; the polarity
-// words choose the type whatever value they carry, given under nmos' id; the bin
-// limits only choose a model and are accepted.
+// The parameters are kept by their ids, each with its given bit.
 template <class T, class M = B1model<T>>
 constexpr ParamRow<T, M> kB1ModelOwnRows[] = {
     {L"eta", kB1Eta, kParamReal, ById<M>(kB1Eta), kB1Eta,
@@ -69,46 +68,17 @@ constexpr ParamRow<T, M> kB1ModelOwnRows[] = {
     {L"temp", kB1Temp, kParamReal, ById<M>(kB1Temp), kB1Temp,
      L"Temperature at which the parameters were measured"},
     {L"vdd", kB1Vdd, kParamReal, ById<M>(kB1Vdd), kB1Vdd, L"Largest drain-source voltage"},
-    {L"cgso", kB1Cgso, kParamReal, ById<M>(kB1Cgso), kB1Cgso, L"Gate-source overlap capacitance per width"},
-    {L"cgdo", kB1Cgdo, kParamReal, ById<M>(kB1Cgdo), kB1Cgdo, L"Gate-drain overlap capacitance per width"},
-    {L"cgbo", kB1Cgbo, kParamReal, ById<M>(kB1Cgbo), kB1Cgbo, L"Gate-bulk overlap capacitance per length"},
-    {L"xpart", kB1Xpart, kParamReal, ById<M>(kB1Xpart), kB1Xpart, L"Channel charge partition"},
-    {L"rsh", kB1Rsh, kParamReal, ById<M>(kB1Rsh), kB1Rsh, L"Drain and source diffusion sheet resistance"},
-    {L"js", kB1Js, kParamReal, ById<M>(kB1Js), kB1Js, L"Bulk junction saturation current per area"},
-    {L"pb", kB1Pb, kParamReal, ById<M>(kB1Pb), kB1Pb, L"Bottom junction potential"},
-    {L"mj", kB1Mj, kParamReal, ById<M>(kB1Mj), kB1Mj, L"Bottom junction grading coefficient"},
-    {L"pbsw", kB1Pbsw, kParamReal, ById<M>(kB1Pbsw), kB1Pbsw, L"Sidewall junction potential"},
-    {L"mjsw", kB1Mjsw, kParamReal, ById<M>(kB1Mjsw), kB1Mjsw, L"Sidewall junction grading coefficient"},
-    {L"cj", kB1Cj, kParamReal, ById<M>(kB1Cj), kB1Cj, L"Bottom junction capacitance per area"},
-    {L"cjsw", kB1Cjsw, kParamReal, ById<M>(kB1Cjsw), kB1Cjsw, L"Sidewall junction capacitance per length"},
-    {L"wdf", kB1Wdf, kParamReal, ById<M>(kB1Wdf), kB1Wdf,
-     L"Default width of the drain and source diffusions (um)"},
-    {L"dell", kB1Dell, kParamReal, ById<M>(kB1Dell), kB1Dell,
-     L"Length reduction of the drain and source diffusions"},
-    {L"nmos", kB1Nmos, kParamFlag, Constant(&M::type, 1), kB1Nmos, L"N-channel model"},
-    {L"pmos", kB1Pmos, kParamFlag, Constant(&M::type, -1), kB1Nmos, L"P-channel model"},
 };
 
 template <class T, class M = B1model<T>>
-constexpr auto kB1ModelRows =
-    JoinParamRows(kBsim12LeadingModelRows<T, M>, kB1ModelOwnRows<T>,
-                  IgnoredBinLimitRows<T, M>(kB1Lmin, kB1Lmax, kB1Wmin, kB1Wmax).rows);
+constexpr auto kB1ModelRows = JoinParamRows(kBsim12LeadingModelRows<T, M>, kB1ModelOwnRows<T>,
+                                            Bsim12ClosingModelRows<T, M>(ById<M>(M::kXpart), M::kXpart).rows);
 
 } // namespace
 
 constexpr ParameterRowTable<kB1ModelParamCount> B1modelParamTable =
     ParameterRowsOf(kB1ModelRows<solver_traits::Binary64T>.rows);
 
-template <class T>
-std::uint32_t B1mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                       GENmodel* model) {
-    return SetParamByRows(settings, static_cast<B1model<T>&>(*model), kB1ModelRows<T>.rows, id, *value);
-}
-
-#define TARVEX_B1_PARAMS(T)                                                                                  \
-    template std::uint32_t B1mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_B1_PARAMS(solver_traits::Binary64T)
-TARVEX_B1_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_B1_PARAMS
+TARVEX_MODEL_PARAM_SETTER(B1mParam, B1model, kB1ModelRows<T>.rows)
 
 } // namespace tarvex

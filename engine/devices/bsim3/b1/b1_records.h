@@ -14,7 +14,8 @@
 namespace tarvex {
 
 // Model parameter ids after the leading ones both models share
-// (Bsim12LeadingParam). A size-dependent parameter P has its length
+// (Bsim12LeadingParam) and before the closing ones (Bsim12ClosingParam, from
+// the model's kCgso on). A size-dependent parameter P has its length
 // sensitivity at P + 1 and its width sensitivity at P + 2.
 enum B1ParamId : std::uint32_t {
     kB1Eta = 113, kB1Leta = 114, kB1Weta = 115, kB1X2e = 116, kB1Lx2e = 117, kB1Wx2e = 118, kB1X3e = 119,
@@ -24,10 +25,7 @@ enum B1ParamId : std::uint32_t {
     kB1Lx2u0 = 141, kB1Wx2u0 = 142, kB1U1 = 143, kB1Lu1 = 144, kB1Wu1 = 145, kB1X2u1 = 146, kB1Lx2u1 = 147,
     kB1Wx2u1 = 148, kB1X3u1 = 149, kB1Lx3u1 = 150, kB1Wx3u1 = 151, kB1N0 = 152, kB1Ln0 = 153, kB1Wn0 = 154,
     kB1Nb = 155, kB1Lnb = 156, kB1Wnb = 157, kB1Nd = 158, kB1Lnd = 159, kB1Wnd = 160, kB1Tox = 161,
-    kB1Temp = 162, kB1Vdd = 163, kB1Cgso = 164, kB1Cgdo = 165, kB1Cgbo = 166, kB1Xpart = 167, kB1Rsh = 168,
-    kB1Js = 169, kB1Pb = 170, kB1Mj = 171, kB1Pbsw = 172, kB1Mjsw = 173, kB1Cj = 174, kB1Cjsw = 175,
-    kB1Wdf = 176, kB1Dell = 177, kB1Nmos = 178, kB1Pmos = 179, kB1Lmin = 180, kB1Lmax = 181, kB1Wmin = 182,
-    kB1Wmax = 183,
+    kB1Temp = 162, kB1Vdd = 163,
 };
 
 template <class T> class B1model : public Bsim12ModelRecord<T, B1model<T>, B1instance<T>, void, 101, 83> {
@@ -35,7 +33,7 @@ public:
     static constexpr std::int32_t kDeviceType = 5;
     static constexpr std::uint32_t kDl = kB1Dl;
 };
-static_assert(kB1Cgso + kB12Wmax == kB1Wmax && kB1Wmax == 101 + 83 - 1);
+static_assert(B1model<solver_traits::Binary64T>::kCgso == kB1Vdd + 1);
 
 // The size-dependent values: each P + lP / L + wP / W of its model
 // parameters at the effective size (um); the beta factors times Cox W / L.

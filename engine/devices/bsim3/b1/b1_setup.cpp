@@ -35,13 +35,14 @@ constexpr B1SizeRow<T> kB1SizeRows[] = {
 
 template <class T> void B1InstanceValues(const B1model<T>& model, B1instance<T>& here) {
     using R = typename T::Real;
+    using M = B1model<T>;
     const R leff = here.l - model.P(kB1Dl) * R(1e-6);
     const R weff = here.w - model.P(kB1Dw) * R(1e-6);
     Bsim12CheckEffectiveSize(here.name, model.name, static_cast<double>(leff), static_cast<double>(weff));
-    here.acCgdo = model.P(kB1Cgdo) * weff;
-    here.acCgso = model.P(kB1Cgso) * weff;
-    here.acCgbo = model.P(kB1Cgbo) * here.l;
-    Bsim12SeriesConductances(here, model.P(kB1Rsh));
+    here.acCgdo = model.P(M::kCgdo) * weff;
+    here.acCgso = model.P(M::kCgso) * weff;
+    here.acCgbo = model.P(M::kCgbo) * here.l;
+    Bsim12SeriesConductances(here, model.P(M::kRsh));
 
     const R L = leff * R(1e6), W = weff * R(1e6);
     B1SizeValues<R>& s = here.size;
@@ -65,24 +66,21 @@ template <class T> void B1InstanceValues(const B1model<T>& model, B1instance<T>&
 } // namespace
 
 template <class T> void B1setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
-    for (auto& entry : ModelsOf<B1model<T>>(circuit)) {
-        B1model<T>& model = entry.model;
-        for (std::uint32_t id = B1model<T>::kFirstId; id < B1model<T>::kNmos; ++id)
-            if (!model.Given(id)) model.P(id) = 0;
-        if (!model.Given(kB1Nmos)) model.type = 1;
+    using M = B1model<T>;
+    for (auto& entry : ModelsOf<M>(circuit)) {
+        M& model = entry.model;
+        Bsim12ZeroUngiven(model);
         for (B1instance<T>& here : entry.instances)
-            if (here.IsLive()) Bsim12SetUpInstance(*matrix, circuit, here, stateCount, model.P(kB1Rsh), false);
+            if (here.IsLive())
+                Bsim12SetUpInstance(*matrix, circuit, here, stateCount, model.P(M::kRsh), false);
     }
 }
 
 template <class T> void B1temp(CKTcircuit<T>* circuit) {
-    using R = typename T::Real;
-    for (auto& entry : ModelsOf<B1model<T>>(circuit)) {
-        B1model<T>& model = entry.model;
-        for (std::uint32_t id : {kB1Pb, kB1Pbsw})
-            if (model.P(id) < R(0.1)) model.P(id) = R(0.1);
-        Bsim12CheckOxide(model.name, static_cast<double>(model.P(kB1Tox)));
-        model.cox = R(3.453e-13) / (model.P(kB1Tox) * R(1e-4));
+    using M = B1model<T>;
+    for (auto& entry : ModelsOf<M>(circuit)) {
+        M& model = entry.model;
+        Bsim12JunctionsAndOxide(model, kB1Tox);
         for (B1instance<T>& here : entry.instances)
             if (here.IsLive()) B1InstanceValues(model, here);
     }

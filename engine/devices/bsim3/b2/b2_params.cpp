@@ -3,6 +3,7 @@
 #include "engine/devices/bsim3/b2/b2_device.h"
 #include "engine/devices/bsim3/bsim12/bsim12_params.h"
 #include "engine/devices/registry/param_row_parts.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 #include <cstdint>
@@ -13,15 +14,13 @@ namespace {
 
 // xpart is kept by its id and also as the channel-charge partition flag.
 template <class T> std::uint32_t SetXpart(RegistryCommonState&, B2model<T>& model, ParamVariant<T>& value) {
-    model.P(kB2Xpart) = AsReal(value);
-    model.SetGiven(kB2Xpart);
-    model.partition = (static_cast<std::int64_t>(model.P(kB2Xpart)) & 1) != 0;
+    model.P(B2model<T>::kXpart) = AsReal(value);
+    model.SetGiven(B2model<T>::kXpart);
+    model.partition = (static_cast<std::int64_t>(model.P(B2model<T>::kXpart)) & 1) != 0;
     return 0;
 }
 
-// The parameters are kept by their ids, each with its given bit; the polarity
-// words choose the type whatever value they carry, given under nmos' id; the bin
-// limits only choose a model and are accepted.
+// The parameters are kept by their ids, each with its given bit.
 template <class T, class M = B2model<T>>
 constexpr ParamRow<T, M> kB2ModelOwnRows[] = {
     {L"eta0", kB2Eta0, kParamReal, ById<M>(kB2Eta0), kB2Eta0,
@@ -141,46 +140,17 @@ constexpr ParamRow<T, M> kB2ModelOwnRows[] = {
     {L"vdd", kB2Vdd, kParamReal, ById<M>(kB2Vdd), kB2Vdd, L"Largest drain-source voltage"},
     {L"vgg", kB2Vgg, kParamReal, ById<M>(kB2Vgg), kB2Vgg, L"Largest gate-source voltage"},
     {L"vbb", kB2Vbb, kParamReal, ById<M>(kB2Vbb), kB2Vbb, L"Largest body bias"},
-    {L"cgso", kB2Cgso, kParamReal, ById<M>(kB2Cgso), kB2Cgso, L"Gate-source overlap capacitance per width"},
-    {L"cgdo", kB2Cgdo, kParamReal, ById<M>(kB2Cgdo), kB2Cgdo, L"Gate-drain overlap capacitance per width"},
-    {L"cgbo", kB2Cgbo, kParamReal, ById<M>(kB2Cgbo), kB2Cgbo, L"Gate-bulk overlap capacitance per length"},
-    {L"xpart", kB2Xpart, kParamReal, &SetXpart<T>, kNoGivenBit, L"Channel charge partition"},
-    {L"rsh", kB2Rsh, kParamReal, ById<M>(kB2Rsh), kB2Rsh, L"Drain and source diffusion sheet resistance"},
-    {L"js", kB2Js, kParamReal, ById<M>(kB2Js), kB2Js, L"Bulk junction saturation current per area"},
-    {L"pb", kB2Pb, kParamReal, ById<M>(kB2Pb), kB2Pb, L"Bottom junction potential"},
-    {L"mj", kB2Mj, kParamReal, ById<M>(kB2Mj), kB2Mj, L"Bottom junction grading coefficient"},
-    {L"pbsw", kB2Pbsw, kParamReal, ById<M>(kB2Pbsw), kB2Pbsw, L"Sidewall junction potential"},
-    {L"mjsw", kB2Mjsw, kParamReal, ById<M>(kB2Mjsw), kB2Mjsw, L"Sidewall junction grading coefficient"},
-    {L"cj", kB2Cj, kParamReal, ById<M>(kB2Cj), kB2Cj, L"Bottom junction capacitance per area"},
-    {L"cjsw", kB2Cjsw, kParamReal, ById<M>(kB2Cjsw), kB2Cjsw, L"Sidewall junction capacitance per length"},
-    {L"wdf", kB2Wdf, kParamReal, ById<M>(kB2Wdf), kB2Wdf,
-     L"Default width of the drain and source diffusions (um)"},
-    {L"dell", kB2Dell, kParamReal, ById<M>(kB2Dell), kB2Dell,
-     L"Length reduction of the drain and source diffusions"},
-    {L"nmos", kB2Nmos, kParamFlag, Constant(&M::type, 1), kB2Nmos, L"N-channel model"},
-    {L"pmos", kB2Pmos, kParamFlag, Constant(&M::type, -1), kB2Nmos, L"P-channel model"},
 };
 
 template <class T, class M = B2model<T>>
-constexpr auto kB2ModelRows =
-    JoinParamRows(kBsim12LeadingModelRows<T, M>, kB2ModelOwnRows<T>,
-                  IgnoredBinLimitRows<T, M>(kB2Lmin, kB2Lmax, kB2Wmin, kB2Wmax).rows);
+constexpr auto kB2ModelRows = JoinParamRows(kBsim12LeadingModelRows<T, M>, kB2ModelOwnRows<T>,
+                                            Bsim12ClosingModelRows<T, M>(&SetXpart<T>, kNoGivenBit).rows);
 
 } // namespace
 
 constexpr ParameterRowTable<kB2ModelParamCount> B2modelParamTable =
     ParameterRowsOf(kB2ModelRows<solver_traits::Binary64T>.rows);
 
-template <class T>
-std::uint32_t B2mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                       GENmodel* model) {
-    return SetParamByRows(settings, static_cast<B2model<T>&>(*model), kB2ModelRows<T>.rows, id, *value);
-}
-
-#define TARVEX_B2_PARAMS(T)                                                                                  \
-    template std::uint32_t B2mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_B2_PARAMS(solver_traits::Binary64T)
-TARVEX_B2_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_B2_PARAMS
+TARVEX_MODEL_PARAM_SETTER(B2mParam, B2model, kB2ModelRows<T>.rows)
 
 } // namespace tarvex

@@ -17,7 +17,8 @@
 namespace tarvex {
 
 // Model parameter ids after the leading ones both models share
-// (Bsim12LeadingParam). A binned parameter P has its length coefficient at
+// (Bsim12LeadingParam) and before the closing ones (Bsim12ClosingParam, from
+// the model's kCgso on). A binned parameter P has its length coefficient at
 // P + 1 and its width coefficient at P + 2.
 enum B2ParamId : std::uint32_t {
     kB2Eta0 = 113, kB2Leta0 = 114, kB2Weta0 = 115, kB2Etab = 116, kB2Letab = 117, kB2Wetab = 118, kB2Dl = 119,
@@ -36,10 +37,7 @@ enum B2ParamId : std::uint32_t {
     kB2Lai0 = 198, kB2Wai0 = 199, kB2Aib = 200, kB2Laib = 201, kB2Waib = 202, kB2Bi0 = 203, kB2Lbi0 = 204,
     kB2Wbi0 = 205, kB2Bib = 206, kB2Lbib = 207, kB2Wbib = 208, kB2Vghigh = 209, kB2Lvghigh = 210,
     kB2Wvghigh = 211, kB2Vglow = 212, kB2Lvglow = 213, kB2Wvglow = 214, kB2Tox = 215, kB2Temp = 216,
-    kB2Vdd = 217, kB2Vgg = 218, kB2Vbb = 219, kB2Cgso = 220, kB2Cgdo = 221, kB2Cgbo = 222, kB2Xpart = 223,
-    kB2Rsh = 224, kB2Js = 225, kB2Pb = 226, kB2Mj = 227, kB2Pbsw = 228, kB2Mjsw = 229, kB2Cj = 230,
-    kB2Cjsw = 231, kB2Wdf = 232, kB2Dell = 233, kB2Nmos = 234, kB2Pmos = 235, kB2Lmin = 236, kB2Lmax = 237,
-    kB2Wmin = 238, kB2Wmax = 239,
+    kB2Vdd = 217, kB2Vgg = 218, kB2Vbb = 219,
 };
 
 // The binned values at one drawn (l, w) and what follows from them; the
@@ -75,7 +73,7 @@ public:
     Real vdd2 = 0, vgg2 = 0, vbb2 = 0, vtm = 0;
 };
 
-static_assert(kB2Cgso + kB12Wmax == kB2Wmax && kB2Wmax == 101 + 139 - 1);
+static_assert(B2model<solver_traits::Binary64T>::kCgso == kB2Vbb + 1);
 
 template <class T>
 class B2instance : public Bsim12InstanceRecord<B2model<T>, B2instance<T>, T, bsim2SizeDependParam<T>> {};

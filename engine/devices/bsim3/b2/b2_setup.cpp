@@ -29,25 +29,25 @@ struct B2Default {
     double value;
 };
 
+template <class T>
 constexpr B2Default kB2Defaults[] = {
-    {kB12Vfb, -1.0},   {kB12Phi, 0.75}, {kB12K1, 0.8},  {kB2Mu0, 400.0}, {kB2Mus0, 500.0}, {kB2Mu20, 1.5},
-    {kB2Mu30, 10.0},   {kB2Ua0, 0.2},  {kB2U10, 0.1},  {kB2N0, 1.4},    {kB2Nb, 0.5},     {kB2Vof0, 1.8},
-    {kB2Vghigh, 0.2},  {kB2Vglow, -0.15}, {kB2Tox, 0.03}, {kB2Temp, 27.0}, {kB2Vdd, 5.0}, {kB2Vgg, 5.0},
-    {kB2Vbb, -5.0},    {kB2Wdf, 10.0},
+    {kB12Vfb, -1.0}, {kB12Phi, 0.75}, {kB12K1, 0.8},    {kB2Mu0, 400.0},   {kB2Mus0, 500.0},
+    {kB2Mu20, 1.5},  {kB2Mu30, 10.0}, {kB2Ua0, 0.2},    {kB2U10, 0.1},     {kB2N0, 1.4},
+    {kB2Nb, 0.5},    {kB2Vof0, 1.8},  {kB2Vghigh, 0.2}, {kB2Vglow, -0.15}, {kB2Tox, 0.03},
+    {kB2Temp, 27.0}, {kB2Vdd, 5.0},   {kB2Vgg, 5.0},    {kB2Vbb, -5.0},    {B2model<T>::kWdf, 10.0},
 };
 
 template <class T> void B2CompleteModel(B2model<T>& model, bool smallSignal) {
     using R = typename T::Real;
-    if (smallSignal && model.P(kB2Rsh) == R(0)) {
-        model.P(kB2Rsh) = R(0.001);
-        model.SetGiven(kB2Rsh);
+    using M = B2model<T>;
+    if (smallSignal && model.P(M::kRsh) == R(0)) {
+        model.P(M::kRsh) = R(0.001);
+        model.SetGiven(M::kRsh);
     }
-    if (!model.Given(kB2Nmos)) model.type = 1;
-    for (std::uint32_t id = B2model<T>::kFirstId; id < B2model<T>::kNmos; ++id)
-        if (!model.Given(id)) model.P(id) = 0;
-    for (const B2Default& d : kB2Defaults)
+    Bsim12ZeroUngiven(model);
+    for (const B2Default& d : kB2Defaults<T>)
         if (!model.Given(d.id)) model.P(d.id) = R(d.value);
-    if (!model.Given(kB2Xpart)) model.partition = false;
+    if (!model.Given(M::kXpart)) model.partition = false;
 }
 
 // The binned parameters, in the set's order, by the id of their base value.
@@ -74,6 +74,7 @@ template <class T>
 void B2BuildSizeSet(const B2model<T>& model, const B2instance<T>& here, bsim2SizeDependParam<T>& p,
                     const std::wstring& modelName) {
     using R = typename T::Real;
+    using M = B2model<T>;
     const R leff = here.l - model.P(kB2Dl) * R(1e-6);
     const R weff = here.w - model.P(kB2Dw) * R(1e-6);
     Bsim12CheckEffectiveSize(here.name, modelName, static_cast<double>(leff), static_cast<double>(weff));
@@ -100,9 +101,9 @@ void B2BuildSizeSet(const B2model<T>& model, const B2instance<T>& here, bsim2Siz
     p.coxWL = model.cox * leff * weff * R(10000.0);
     p.oneThirdCoxWL = p.coxWL / R(3);
     p.twoThirdsCoxWL = R(2) * p.oneThirdCoxWL;
-    p.cgdo = model.P(kB2Cgdo) * weff;
-    p.cgso = model.P(kB2Cgso) * weff;
-    p.cgbo = model.P(kB2Cgbo) * leff;
+    p.cgdo = model.P(M::kCgdo) * weff;
+    p.cgso = model.P(M::kCgso) * weff;
+    p.cgbo = model.P(M::kCgbo) * leff;
     p.sqrtPhi = std::sqrt(p.phi);
     p.phis3 = p.sqrtPhi * p.phi;
     const R vdd = model.P(kB2Vdd);
@@ -113,24 +114,23 @@ void B2BuildSizeSet(const B2model<T>& model, const B2instance<T>& here, bsim2Siz
 } // namespace
 
 template <class T> void B2setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
+    using M = B2model<T>;
     const bool smallSignal = !(circuit->CKToptFlags & kCktNoAcHack) && CKTisSmallSignal(circuit);
-    for (auto& entry : ModelsOf<B2model<T>>(circuit)) {
+    for (auto& entry : ModelsOf<M>(circuit)) {
         B2CompleteModel(entry.model, smallSignal);
         for (B2instance<T>& here : entry.instances)
             if (here.IsLive())
-                Bsim12SetUpInstance(*matrix, circuit, here, stateCount, entry.model.P(kB2Rsh), smallSignal);
+                Bsim12SetUpInstance(*matrix, circuit, here, stateCount, entry.model.P(M::kRsh), smallSignal);
     }
 }
 
 template <class T> void B2temp(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
+    using M = B2model<T>;
     SolverGlobals<T>& g = OwnerOf(circuit);
-    for (auto& entry : ModelsOf<B2model<T>>(circuit)) {
-        B2model<T>& model = entry.model;
-        for (std::uint32_t id : {kB2Pb, kB2Pbsw})
-            if (model.P(id) < R(0.1)) model.P(id) = R(0.1);
-        Bsim12CheckOxide(model.name, static_cast<double>(model.P(kB2Tox)));
-        model.cox = R(3.453e-13) / (model.P(kB2Tox) * R(0.0001));
+    for (auto& entry : ModelsOf<M>(circuit)) {
+        M& model = entry.model;
+        Bsim12JunctionsAndOxide(model, kB2Tox);
         model.vdd2 = R(2) * model.P(kB2Vdd);
         model.vgg2 = R(2) * model.P(kB2Vgg);
         model.vbb2 = R(2) * model.P(kB2Vbb);
@@ -148,7 +148,7 @@ template <class T> void B2temp(CKTcircuit<T>* circuit) {
                 set->Length = here.l;
                 B2BuildSizeSet(model, here, *set, model.name);
             }
-            Bsim12SeriesConductances(here, model.P(kB2Rsh));
+            Bsim12SeriesConductances(here, model.P(M::kRsh));
             here.vt0 = set->vt0;
             here.von = set->vt0;
             here.acCgdo = set->cgdo;

@@ -57,17 +57,9 @@ enum Bsim12State : std::uint32_t {
     kB12StateCount = 35,
 };
 
-// The instance parameters, the same for both models.
+// The instance parameters, the same for both models, after the ones the FET
+// frame's devices share (FetInstanceParam, 1 to 9).
 enum Bsim12InstanceParam : std::uint32_t {
-    kBsim12WParam = 1,
-    kBsim12LParam = 2,
-    kBsim12AsParam = 3,
-    kBsim12AdParam = 4,
-    kBsim12PsParam = 5,
-    kBsim12PdParam = 6,
-    kBsim12NrsParam = 7,
-    kBsim12NrdParam = 8,
-    kBsim12OffParam = 9,
     kBsim12VbsParam = 10,
     kBsim12VdsParam = 11,
     kBsim12VgsParam = 12,
@@ -111,7 +103,7 @@ enum Bsim12ClosingParam : std::uint32_t {
 
 // A model's real parameters by id (kFirst up to kFirst + kCount - 1), with a
 // given bit each; the polarity's given bit is the nmos row's. The ids of the
-// closing parameters follow from the last.
+// closing parameters (kCgso up to kWmax) follow from the last.
 template <class T, class M, class I, class Set, std::uint32_t kFirst, std::size_t kCount>
 class Bsim12ModelRecord : public FetModelRecord<M, I, Set, kFirst, kCount> {
 public:
@@ -119,13 +111,16 @@ public:
 
     static constexpr std::uint32_t kFirstId = kFirst, kLastId = kFirst + kCount - 1;
     static constexpr std::uint32_t kClosing = kLastId - kB12Wmax;
-    static constexpr std::uint32_t kNmos = kClosing + kB12Nmos, kPmos = kClosing + kB12Pmos;
-    static constexpr std::uint32_t kLmin = kClosing + kB12Lmin;
-    static constexpr std::uint32_t kJs = kClosing + kB12Js, kCj = kClosing + kB12Cj, kCjsw = kClosing + kB12Cjsw;
-    static constexpr std::uint32_t kPb = kClosing + kB12Pb, kPbsw = kClosing + kB12Pbsw;
-    static constexpr std::uint32_t kMj = kClosing + kB12Mj, kMjsw = kClosing + kB12Mjsw;
     static constexpr std::uint32_t kCgso = kClosing + kB12Cgso, kCgdo = kClosing + kB12Cgdo;
-    static constexpr std::uint32_t kCgbo = kClosing + kB12Cgbo;
+    static constexpr std::uint32_t kCgbo = kClosing + kB12Cgbo, kXpart = kClosing + kB12Xpart;
+    static constexpr std::uint32_t kRsh = kClosing + kB12Rsh, kJs = kClosing + kB12Js;
+    static constexpr std::uint32_t kPb = kClosing + kB12Pb, kMj = kClosing + kB12Mj;
+    static constexpr std::uint32_t kPbsw = kClosing + kB12Pbsw, kMjsw = kClosing + kB12Mjsw;
+    static constexpr std::uint32_t kCj = kClosing + kB12Cj, kCjsw = kClosing + kB12Cjsw;
+    static constexpr std::uint32_t kWdf = kClosing + kB12Wdf, kDell = kClosing + kB12Dell;
+    static constexpr std::uint32_t kNmos = kClosing + kB12Nmos, kPmos = kClosing + kB12Pmos;
+    static constexpr std::uint32_t kLmin = kClosing + kB12Lmin, kLmax = kClosing + kB12Lmax;
+    static constexpr std::uint32_t kWmin = kClosing + kB12Wmin, kWmax = kClosing + kB12Wmax;
 
     Real P(std::uint32_t id) const { return params[id - kFirst]; }
     Real& P(std::uint32_t id) { return params[id - kFirst]; }

@@ -465,7 +465,7 @@ template <class T, class M>
 std::uint32_t Bsim12Param(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                           GENinstance* instance) {
     using I = typename M::Instance;
-    return SetParamByRows(settings, static_cast<I&>(*instance), kBsim12InstanceRows<T, I>, id, *value);
+    return SetParamByRows(settings, static_cast<I&>(*instance), kBsim12InstanceRows<T, I>.rows, id, *value);
 }
 
 } // namespace tarvex

@@ -10,7 +10,7 @@
 namespace tarvex {
 
 constexpr ParameterRowTable<kBsim12InstanceParamCount> Bsim12instanceParamTable =
-    ParameterRowsOf(kBsim12InstanceRows<solver_traits::Binary64T, B1instance<solver_traits::Binary64T>>);
+    ParameterRowsOf(kBsim12InstanceRows<solver_traits::Binary64T, B1instance<solver_traits::Binary64T>>.rows);
 
 void Bsim12CheckEffectiveSize(const std::wstring& instance, const std::wstring& model, double leff,
                               double weff) {

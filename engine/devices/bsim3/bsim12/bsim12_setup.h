@@ -1,7 +1,9 @@
-// The instance set-up and series conductances the BSIM1 and BSIM2 MOSFETs
-// share: the floating-node notes, 35 state slots, the defaults of what the
-// card did not give, the internal drain and source nodes behind a sheet
-// resistance and the 22 matrix elements. Included by the two set-up sources.
+// The set-up and temperature steps the BSIM1 and BSIM2 MOSFETs share: a
+// model's parameters not given, its junction potential floors and oxide
+// capacitance; an instance's floating-node notes, 35 state slots, the defaults
+// of what the card did not give, the internal drain and source nodes behind a
+// sheet resistance and the 22 matrix elements. Included by the two set-up
+// sources.
 #pragma once
 
 #include "engine/circuit/circuit.h"
@@ -10,9 +12,28 @@
 #include "engine/netlist/solver_globals.h"
 #include "engine/sparse/sparse_matrix.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace tarvex {
+
+// Every model parameter the card did not give is 0 (a model's own defaults
+// follow), and the polarity n-channel.
+template <class M> void Bsim12ZeroUngiven(M& model) {
+    for (std::uint32_t id = M::kFirstId; id < M::kNmos; ++id)
+        if (!model.Given(id)) model.P(id) = 0;
+    if (!model.Given(M::kNmos)) model.type = 1;
+}
+
+// The junction potentials held at 0.1 V at least, the oxide thickness `tox`
+// (um) checked and the oxide capacitance per area (F/cm^2) from it.
+template <class M> void Bsim12JunctionsAndOxide(M& model, std::uint32_t tox) {
+    using R = typename M::Real;
+    for (std::uint32_t id : {M::kPb, M::kPbsw})
+        if (model.P(id) < R(0.1)) model.P(id) = R(0.1);
+    Bsim12CheckOxide(model.name, static_cast<double>(model.P(tox)));
+    model.cox = R(3.453e-13) / (model.P(tox) * R(1e-4));
+}
 
 // `smallSignal`: an instance without drain or source squares takes one of each.
 template <class T, class I>

@@ -8,6 +8,7 @@
 #include "engine/devices/registry/binned_param_rows.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_row_parts.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/expr/param_variant.h"
 
@@ -373,16 +374,6 @@ constexpr auto kBsim3ModelRows = JoinParamRows(
 constexpr ParameterRowTable<kBsim3ModelParamCount> BSIM3modelParamTable =
     ParameterRowsOf(kBsim3ModelRows<solver_traits::Binary64T>.rows);
 
-template <class T>
-std::uint32_t BSIM3mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                          GENmodel* model) {
-    return SetParamByRows(settings, static_cast<BSIM3model<T>&>(*model), kBsim3ModelRows<T>.rows, id, *value);
-}
-
-#define TARVEX_BSIM3_MODEL_PARAMS(T)                                                                         \
-    template std::uint32_t BSIM3mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_BSIM3_MODEL_PARAMS(solver_traits::Binary64T)
-TARVEX_BSIM3_MODEL_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_BSIM3_MODEL_PARAMS
+TARVEX_MODEL_PARAM_SETTER(BSIM3mParam, BSIM3model, kBsim3ModelRows<T>.rows)
 
 } // namespace tarvex

@@ -2,6 +2,7 @@
 // truncation-error bound of the three quasi-static charges and the initial
 // conditions from the .ic solution.
 #include "engine/devices/bsim3/bsim3/bsim3_device.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/scaffold/fet_slots.h"
@@ -63,12 +64,7 @@ constexpr ParamRow<T, I> kBsim3InstanceRows[] = {
 constexpr ParameterRowTable<kBsim3InstanceParamCount> BSIM3instanceParamTable =
     ParameterRowsOf<kBsim3InstanceParamCount>(kBsim3InstanceRows<solver_traits::Binary64T>);
 
-template <class T>
-std::uint32_t BSIM3param(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                         GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<BSIM3instance<T>&>(*instance), kBsim3InstanceRows<T>, id,
-                          *value);
-}
+TARVEX_INSTANCE_PARAM_SETTER(BSIM3param, BSIM3instance, kBsim3InstanceRows<T>)
 
 template <class T>
 void BSIM3trunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
@@ -83,8 +79,6 @@ template <class T> void BSIM3getic(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_BSIM3_PARAMS(T)                                                                               \
-    template std::uint32_t BSIM3param<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,              \
-                                         GENinstance*);                                                      \
     template void BSIM3trunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                  \
     template void BSIM3getic<T>(CKTcircuit<T>*);
 TARVEX_BSIM3_PARAMS(solver_traits::Binary64T)

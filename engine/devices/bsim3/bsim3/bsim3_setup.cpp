@@ -10,6 +10,7 @@
 #include "engine/core/run_log.h"
 #include "engine/devices/bsim3/bsim3/bsim3_device.h"
 #include "engine/devices/bsim3/bsim3/bsim3_param_ids.h"
+#include "engine/devices/registry/given_defaults.h"
 #include "engine/devices/scaffold/fet_setup.h"
 #include "engine/netlist/nodes/floating_node.h"
 #include "engine/netlist/nodes/named_nodes.h"
@@ -53,12 +54,7 @@ template <class T> void B3CompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circ
     model.cox = R(3.453133e-11) / model.tox;
 
     const bool n = model.type == 1;
-    struct Default {
-        std::uint32_t id;
-        R M::*field;
-        R value;
-    };
-    const Default defaults[] = {
+    const GivenDefault<M, R, std::uint32_t> defaults[] = {
         {kB3pToxm, &M::toxm, model.tox},
         {kB3pXj, &M::xj, R(1.5e-7)},
         {kB3pNsub, &M::nsub, R(6.0e16)},
@@ -133,8 +129,7 @@ template <class T> void B3CompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circ
         {kB3pAf, &M::af, R(1.0)},
         {kB3pTnom, &M::tnom, static_cast<R>(circuit->tnom)},
     };
-    for (const Default& d : defaults)
-        fill(d.id, d.field, d.value);
+    DefaultUngivenModelFields(model, defaults);
     // Defaults that are other parameters' values, after those have theirs.
     fill(kB3pDsub, &M::dsub, model.drout);
     fill(kB3pLlc, &M::llc, model.ll);

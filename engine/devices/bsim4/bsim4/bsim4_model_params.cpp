@@ -8,6 +8,7 @@
 #include "engine/devices/registry/binned_param_rows.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_row_parts.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/expr/param_variant.h"
 
@@ -760,16 +761,6 @@ std::uint32_t Bsim4BinningId(std::uint32_t slot, std::uint32_t kind) {
     return kBsim4BinnedIds[slot][kind];
 }
 
-template <class T>
-std::uint32_t BSIM4mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                          GENmodel* model) {
-    return SetParamByRows(settings, static_cast<BSIM4model<T>&>(*model), kBsim4ModelRows<T>.rows, id, *value);
-}
-
-#define TARVEX_BSIM4_MODEL_PARAMS(T)                                                                         \
-    template std::uint32_t BSIM4mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_BSIM4_MODEL_PARAMS(solver_traits::Binary64T)
-TARVEX_BSIM4_MODEL_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_BSIM4_MODEL_PARAMS
+TARVEX_MODEL_PARAM_SETTER(BSIM4mParam, BSIM4model, kBsim4ModelRows<T>.rows)
 
 } // namespace tarvex

@@ -2,6 +2,7 @@
 // truncation-error bound of the integrated charges and the initial conditions
 // from the .ic solution.
 #include "engine/devices/bsim4/bsim4/bsim4_device.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/scaffold/fet_slots.h"
@@ -122,12 +123,7 @@ constexpr ParamRow<T, I> kBsim4InstanceRows[] = {
 constexpr ParameterRowTable<kBsim4InstanceParamCount> BSIM4instanceParamTable =
     ParameterRowsOf<kBsim4InstanceParamCount>(kBsim4InstanceRows<solver_traits::Binary64T>);
 
-template <class T>
-std::uint32_t BSIM4param(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                         GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<BSIM4instance<T>&>(*instance), kBsim4InstanceRows<T>, id,
-                          *value);
-}
+TARVEX_INSTANCE_PARAM_SETTER(BSIM4param, BSIM4instance, kBsim4InstanceRows<T>)
 
 template <class T>
 void BSIM4trunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
@@ -144,8 +140,6 @@ template <class T> void BSIM4getic(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_BSIM4_PARAMS(T)                                                                               \
-    template std::uint32_t BSIM4param<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,              \
-                                         GENinstance*);                                                      \
     template void BSIM4trunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                  \
     template void BSIM4getic<T>(CKTcircuit<T>*);
 TARVEX_BSIM4_PARAMS(solver_traits::Binary64T)

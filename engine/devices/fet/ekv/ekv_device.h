@@ -94,21 +94,8 @@ enum EkvModelParam : std::uint32_t {
     kEkvpMfg = 165,
 };
 
-// Instance parameter ids (rows sharing an id are aliases).
+// Instance parameter ids after the shared ones (FetInstanceParam, 1 to 13).
 enum EkvInstanceParam : std::uint32_t {
-    kEkviW = 1,
-    kEkviL = 2,
-    kEkviAs = 3,
-    kEkviAd = 4,
-    kEkviPs = 5,
-    kEkviPd = 6,
-    kEkviNrs = 7,
-    kEkviNrd = 8,
-    kEkviOff = 9,
-    kEkviIc = 10,
-    kEkviIcvbs = 11,
-    kEkviIcvds = 12,
-    kEkviIcvgs = 13,
     kEkviTemp = 18,
     kEkviM = 46,
 };

@@ -5,7 +5,9 @@
 #include "engine/devices/fet/ekv/ekv_device.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_row_parts.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
+#include "engine/devices/scaffold/fet_instance_rows.h"
 #include "engine/devices/scaffold/fet_slots.h"
 
 namespace tarvex {
@@ -13,28 +15,15 @@ namespace tarvex {
 namespace {
 
 template <class T, class I = EKVinstance<T>>
-constexpr ParamList<T, I> kEkvInitialConditions = {
-    3, {{{&I::icVDS, kFetGivenIcvds}, {&I::icVGS, kFetGivenIcvgs}, {&I::icVBS, kFetGivenIcvbs}}}};
-
-// off keeps no given bit: its value sets or clears the flag.
-template <class T, class I = EKVinstance<T>>
-constexpr ParamRow<T, I> kEkvInstanceRows[] = {
-    {L"l", kEkviL, kParamReal, &I::l, kFetGivenL, L"Channel length"},
-    {L"w", kEkviW, kParamReal, &I::w, kFetGivenW, L"Channel width"},
-    {L"ad", kEkviAd, kParamReal, &I::ad, kFetGivenAd, L"Drain diffusion area"},
-    {L"as", kEkviAs, kParamReal, &I::as, kFetGivenAs, L"Source diffusion area"},
-    {L"pd", kEkviPd, kParamReal, &I::pd, kFetGivenPd, L"Drain junction perimeter"},
-    {L"ps", kEkviPs, kParamReal, &I::ps, kFetGivenPs, L"Source junction perimeter"},
-    {L"nrd", kEkviNrd, kParamReal, &I::nrd, kFetGivenNrd, L"Number of squares of the drain diffusion"},
-    {L"nrs", kEkviNrs, kParamReal, &I::nrs, kFetGivenNrs, L"Number of squares of the source diffusion"},
-    {L"off", kEkviOff, kParamFlag, &I::off, kNoGivenBit, L"Device initially off"},
-    {L"icvds", kEkviIcvds, kParamReal, &I::icVDS, kFetGivenIcvds, L"Initial drain-source voltage"},
-    {L"icvgs", kEkviIcvgs, kParamReal, &I::icVGS, kFetGivenIcvgs, L"Initial gate-source voltage"},
-    {L"icvbs", kEkviIcvbs, kParamReal, &I::icVBS, kFetGivenIcvbs, L"Initial bulk-source voltage"},
-    {L"ic", kEkviIc, kParamRealList, &kEkvInitialConditions<T>, kNoGivenBit, L"Initial vds, vgs, vbs"},
+constexpr ParamRow<T, I> kEkvOwnInstanceRows[] = {
+    {L"ic", kFetParamIc, kParamRealList, &kFetInitialConditions<T, I>, kNoGivenBit, L"Initial vds, vgs, vbs"},
     {L"temp", kEkviTemp, kParamReal, &I::temp, kFetGivenTemp, L"Instance temperature", ParamStore::Celsius},
     {L"m", kEkviM, kParamReal, &I::m, kFetGivenM, L"Multiplier (parallel devices)"},
 };
+
+template <class T, class I = EKVinstance<T>>
+constexpr auto kEkvInstanceRows = JoinParamRows(kFetSizeRows<T, I>, kFetInitialVoltageRows<T, I>,
+                                                kEkvOwnInstanceRows<T>);
 
 // The polarity flags choose the type only when set, given under nmos' id;
 // binning limits and the maker's data are read and ignored.
@@ -117,21 +106,13 @@ constexpr auto
 } // namespace
 
 constexpr ParameterRowTable<kEkvInstanceParamCount> EKVinstanceParamTable =
-    ParameterRowsOf(kEkvInstanceRows<solver_traits::Binary64T>);
+    ParameterRowsOf(kEkvInstanceRows<solver_traits::Binary64T>.rows);
 constexpr ParameterRowTable<kEkvModelParamCount> EKVmodelParamTable =
     ParameterRowsOf(kEkvModelRows<solver_traits::Binary64T>.rows);
 
-template <class T>
-std::uint32_t EKVparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                       GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<EKVinstance<T>&>(*instance), kEkvInstanceRows<T>, id, *value);
-}
+TARVEX_INSTANCE_PARAM_SETTER(EKVparam, EKVinstance, kEkvInstanceRows<T>.rows)
 
-template <class T>
-std::uint32_t EKVmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENmodel* model) {
-    return SetParamByRows(settings, static_cast<EKVmodel<T>&>(*model), kEkvModelRows<T>.rows, id, *value);
-}
+TARVEX_MODEL_PARAM_SETTER(EKVmParam, EKVmodel, kEkvModelRows<T>.rows)
 
 template <class T>
 void EKVtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
@@ -146,8 +127,6 @@ template <class T> void EKVsetic(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_EKV_PARAMS(T)                                                                                 \
-    template std::uint32_t EKVparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
-    template std::uint32_t EKVmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);   \
     template void EKVtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                    \
     template void EKVsetic<T>(CKTcircuit<T>*);
 TARVEX_EKV_PARAMS(solver_traits::Binary64T)

@@ -8,6 +8,7 @@
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/fet/ekv/ekv_device.h"
 #include "engine/devices/fet/fet_classic_companion.h"
+#include "engine/devices/registry/given_defaults.h"
 #include "engine/devices/scaffold/fet_setup.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -21,12 +22,7 @@ template <class T> void EkvCompleteModel(CKTcircuit<T>* circuit, EKVmodel<T>& mo
     if (!model.Given(kEkvpNmos)) model.type = 1;
     if (model.type == -1 && model.Given(kEkvpTcv)) model.tcv = -model.tcv;
     if (!model.Given(kEkvpTnom)) model.tnom = static_cast<R>(circuit->tnom);
-    struct Default {
-        std::uint32_t id;
-        R M::*field;
-        R value;
-    };
-    const Default defaults[] = {
+    const GivenDefault<M, R, std::uint32_t> defaults[] = {
         {kEkvpEkvint, &M::ekvint, R(0)},      {kEkvpVto, &M::vto, model.type == -1 ? R(-0.5) : R(0.5)},
         {kEkvpKp, &M::kp, R(5e-5)},           {kEkvpGamma, &M::gamma, R(1.0)},
         {kEkvpPhi, &M::phi, R(0.7)},          {kEkvpCox, &M::cox, R(0.0007)},
@@ -55,8 +51,7 @@ template <class T> void EkvCompleteModel(CKTcircuit<T>* circuit, EKVmodel<T>& mo
         {kEkvpXti, &M::xti, R(3.0)},          {kEkvpTr1, &M::tr1, R(0)},
         {kEkvpTr2, &M::tr2, R(0)},            {kEkvpNlevel, &M::nlevel, R(1.0)},
     };
-    for (const Default& d : defaults)
-        if (!model.Given(d.id)) model.*(d.field) = d.value;
+    DefaultUngivenModelFields(model, defaults);
 }
 
 template <class T>

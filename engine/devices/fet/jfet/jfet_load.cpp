@@ -16,8 +16,6 @@
 #include "engine/core/physical_constants.h"
 #include "engine/devices/fet/jfet/jfet_device.h"
 #include "engine/devices/fet/jfet/jfet_load_math.h"
-#include "engine/devices/registry/circuit_store.h"
-#include "engine/devices/registry/device_table.h"
 #include "engine/devices/scaffold/device_load.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -30,13 +28,6 @@ namespace {
 
 // Worst case of one instance: 9 companion stamps and 5 of impact ionization.
 constexpr std::size_t kMostStampsPerJfet = 14;
-
-// Reports the instance as not converged; only the thread that raises the count
-// from zero names it, so the record has one writer.
-template <class T> void MarkNotConverged(CKTcircuit<T>* circuit, const JFETinstance<T>& here) {
-    if (circuit->nonConvergence.fetch_add(1) == 0)
-        circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, kJfetType);
-}
 
 // Which of the instance's nodes are not ground: ground rows and columns are
 // left out (the matrix's trash element is shared by every thread).
@@ -236,7 +227,7 @@ void LoadInstance(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const JFETmodel<
         const R reltol = static_cast<R>(circuit->CKTreltol);
         const R abstol = static_cast<R>(circuit->CKTabstol);
         if (initialising || limited || Differs(cgHat, cg, reltol, abstol) || Differs(cdHat, cd, reltol, abstol))
-            MarkNotConverged(circuit, here);
+            MarkNotConverged(circuit, here, kJfetType);
     }
 
     // 8: state.

@@ -3,6 +3,7 @@
 // Temperatures arrive in degrees Celsius and are kept in kelvin; offsets stay.
 #include "engine/devices/fet/jfet/jfet_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 #include <cstddef>
@@ -120,25 +121,8 @@ constexpr ParameterRowTable<7> JFETinstanceParamTable =
 constexpr ParameterRowTable<35> JFETmodelParamTable =
     ParameterRowsOf(kJfetModelRows<solver_traits::Binary64T>);
 
-template <class T>
-std::uint32_t JFETparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<JFETinstance<T>&>(*instance), kJfetInstanceRows<T>, id,
-                          *value);
-}
+TARVEX_INSTANCE_PARAM_SETTER(JFETparam, JFETinstance, kJfetInstanceRows<T>)
 
-template <class T>
-std::uint32_t JFETmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                         GENmodel* model) {
-    return SetParamByRows(settings, static_cast<JFETmodel<T>&>(*model), kJfetModelRows<T>, id, *value);
-}
-
-#define TARVEX_JFET_PARAMS(T)                                                                                \
-    template std::uint32_t JFETparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,               \
-                                        GENinstance*);                                                       \
-    template std::uint32_t JFETmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_JFET_PARAMS(solver_traits::Binary64T)
-TARVEX_JFET_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_JFET_PARAMS
+TARVEX_MODEL_PARAM_SETTER(JFETmParam, JFETmodel, kJfetModelRows<T>)
 
 } // namespace tarvex

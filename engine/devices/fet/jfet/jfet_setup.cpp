@@ -6,6 +6,7 @@
 #include "engine/devices/fet/jfet/jfet_device.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/registry/given_defaults.h"
 #include "engine/netlist/nodes/floating_node.h"
 #include "engine/netlist/nodes/named_nodes.h"
 #include "engine/netlist/solver_globals.h"
@@ -18,12 +19,7 @@ namespace {
 template <class T> void ApplyModelDefaults(JFETmodel<T>& model) {
     using R = typename T::Real;
     using M = JFETmodel<T>;
-    struct Default {
-        unsigned bit;
-        R M::*field;
-        double value;
-    };
-    static const Default kDefaults[] = {
+    static const GivenDefault<M, R> kDefaults[] = {
         {kJfetVtoGiven, &M::vto, -2},    {kJfetBetaGiven, &M::beta, 1e-4}, {kJfetLambdaGiven, &M::lambda, 0},
         {kJfetRdGiven, &M::rd, 0},       {kJfetRsGiven, &M::rs, 0},        {kJfetCgsGiven, &M::cgs, 0},
         {kJfetCgdGiven, &M::cgd, 0},     {kJfetPbGiven, &M::pb, 1},        {kJfetIsGiven, &M::is, 1e-14},
@@ -34,8 +30,7 @@ template <class T> void ApplyModelDefaults(JFETmodel<T>& model) {
         {kJfetBGiven, &M::b, 1},         {kJfetGdsnoiGiven, &M::gdsnoi, 1},
     };
     if (model.type != -1) model.type = 1;
-    for (const Default& d : kDefaults)
-        if (!model.Given(d.bit)) model.*(d.field) = R(d.value);
+    DefaultUngivenModelFields(model, kDefaults);
     model.drainConductance = model.rd != R(0) ? R(1) / model.rd : R(0);
     model.sourceConductance = model.rs != R(0) ? R(1) / model.rs : R(0);
 }

@@ -14,8 +14,6 @@
 #include "engine/circuit/truncation_integration.h"
 #include "engine/core/junction_limiting.h"
 #include "engine/devices/fet/mes/mes_device.h"
-#include "engine/devices/registry/circuit_store.h"
-#include "engine/devices/registry/device_table.h"
 #include "engine/devices/scaffold/device_load.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -28,13 +26,6 @@ namespace tarvex {
 namespace {
 
 constexpr std::size_t kMesStamps = 9;
-
-// Reports the instance as not converged; only the thread that raises the count
-// from zero names it, so the record has one writer.
-template <class T> void MarkNotConverged(CKTcircuit<T>* circuit, const MESinstance<T>& here) {
-    if (circuit->nonConvergence.fetch_add(1) == 0)
-        circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, kMesType);
-}
 
 // The gate diode's exp(x) and its slope. Beyond half the number type's
 // exponent range (x of some 355 in double precision, a gate forward-biased by
@@ -202,7 +193,7 @@ void LoadInstance(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const MESmodel<T
             std::fabs(v.cgHat - cg) >= reltol * std::max(std::fabs(v.cgHat), std::fabs(cg)) + abstol;
         const bool drainMoved =
             std::fabs(v.cdHat - cd) > reltol * std::max(std::fabs(v.cdHat), std::fabs(cd)) + abstol;
-        if (v.limited || gateMoved || drainMoved) MarkNotConverged(circuit, here);
+        if (v.limited || gateMoved || drainMoved) MarkNotConverged(circuit, here, kMesType);
     }
 
     s0[st + kMesVgs] = vgs;

@@ -4,6 +4,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/devices/fet/mes/mes_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
@@ -70,23 +71,8 @@ constexpr ParameterRowTable<5> MESinstanceParamTable =
     ParameterRowsOf(kMesInstanceRows<solver_traits::Binary64T>);
 constexpr ParameterRowTable<17> MESmodelParamTable = ParameterRowsOf(kMesModelRows<solver_traits::Binary64T>);
 
-template <class T>
-std::uint32_t MESparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                       GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<MESinstance<T>&>(*instance), kMesInstanceRows<T>, id, *value);
-}
+TARVEX_INSTANCE_PARAM_SETTER(MESparam, MESinstance, kMesInstanceRows<T>)
 
-template <class T>
-std::uint32_t MESmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENmodel* model) {
-    return SetParamByRows(settings, static_cast<MESmodel<T>&>(*model), kMesModelRows<T>, id, *value);
-}
-
-#define TARVEX_MES_PARAMS(T)                                                                                 \
-    template std::uint32_t MESparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
-    template std::uint32_t MESmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_MES_PARAMS(solver_traits::Binary64T)
-TARVEX_MES_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_MES_PARAMS
+TARVEX_MODEL_PARAM_SETTER(MESmParam, MESmodel, kMesModelRows<T>)
 
 } // namespace tarvex

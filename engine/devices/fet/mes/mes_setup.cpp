@@ -8,6 +8,7 @@
 #include "engine/devices/fet/mes/mes_device.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/registry/given_defaults.h"
 #include "engine/netlist/nodes/floating_node.h"
 #include "engine/netlist/nodes/named_nodes.h"
 #include "engine/netlist/solver_globals.h"
@@ -21,12 +22,7 @@ namespace {
 
 template <class T> void ApplyModelDefaults(MESmodel<T>& model) {
     using R = typename T::Real;
-    struct Default {
-        unsigned bit;
-        R MESmodel<T>::*field;
-        R value;
-    };
-    static constexpr Default kDefaults[] = {
+    static constexpr GivenDefault<MESmodel<T>, R> kDefaults[] = {
         {kMesVtoGiven, &MESmodel<T>::vto, R(-2)},     {kMesAlphaGiven, &MESmodel<T>::alpha, R(2)},
         {kMesBetaGiven, &MESmodel<T>::beta, R(2.5e-3)}, {kMesLambdaGiven, &MESmodel<T>::lambda, R(0)},
         {kMesBGiven, &MESmodel<T>::b, R(0.3)},        {kMesRdGiven, &MESmodel<T>::rd, R(0)},
@@ -36,8 +32,7 @@ template <class T> void ApplyModelDefaults(MESmodel<T>& model) {
         {kMesKfGiven, &MESmodel<T>::kf, R(0)},        {kMesAfGiven, &MESmodel<T>::af, R(1)},
     };
     if (model.type != 1 && model.type != -1) model.type = 1;
-    for (const Default& d : kDefaults)
-        if (!model.Given(d.bit)) model.*(d.field) = d.value;
+    DefaultUngivenModelFields(model, kDefaults);
 }
 
 // The internal node behind a series resistance: the one a previous set-up made

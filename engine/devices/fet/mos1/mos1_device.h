@@ -102,6 +102,9 @@ enum Mos1ModelParam : std::uint32_t {
     kMos1pMfg = 162,
     kMos1pK1 = 163,
 };
+// The groups of rows the levels share (mos_model_rows.h) take these ids in order.
+static_assert(kMos1pNrs == kMos1pL + 7 && kMos1pNrb == kMos1pNrg + 1 && kMos1pN == kMos1pRg + 3 &&
+              kMos1pJssw == kMos1pNlev + 2 && kMos1pAf == kMos1pTnom + 5);
 
 TARVEX_MODEL_PARAM_TABLE(MOS1, 67)
 

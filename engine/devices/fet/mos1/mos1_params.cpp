@@ -4,8 +4,10 @@
 // Temperatures arrive in degrees Celsius and are kept in kelvin; the two
 // temperature offsets stay as given.
 #include "engine/devices/fet/mos1/mos1_device.h"
+#include "engine/devices/fet/mos_shared/mos_model_rows.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_row_parts.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
@@ -15,24 +17,7 @@ namespace {
 // lmin, lmax, wmin, wmax, vds, ron, qg and mfg are read and ignored; the polarity
 // flags choose the type whatever value they carry.
 template <class T, class M = MOS1model<T>>
-constexpr ParamRow<T, M> kMos1ModelHeadRows[] = {
-    {L"l", kMos1pL, kParamReal, &M::defL, kMosDefLGiven, L"Default channel length"},
-    {L"w", kMos1pW, kParamReal, &M::defW, kMosDefWGiven, L"Default channel width"},
-    {L"ad", kMos1pAd, kParamReal, &M::defAD, kMosDefAdGiven, L"Default drain diffusion area"},
-    {L"as", kMos1pAs, kParamReal, &M::defAS, kMosDefAsGiven, L"Default source diffusion area"},
-    {L"pd", kMos1pPd, kParamReal, &M::defPD, kMosDefPdGiven, L"Default drain junction perimeter"},
-    {L"ps", kMos1pPs, kParamReal, &M::defPS, kMosDefPsGiven, L"Default source junction perimeter"},
-    {L"nrd", kMos1pNrd, kParamReal, &M::defNRD, kMosDefNrdGiven,
-     L"Default number of squares of the drain diffusion"},
-    {L"nrs", kMos1pNrs, kParamReal, &M::defNRS, kMosDefNrsGiven,
-     L"Default number of squares of the source diffusion"},
-    {L"nrg", kMos1pNrg, kParamReal, &M::defNRG, kMosDefNrgGiven, L"Default number of squares of the gate"},
-    {L"nrb", kMos1pNrb, kParamReal, &M::defNRB, kMosDefNrbGiven, L"Default number of squares of the bulk"},
-    {L"rg", kMos1pRg, kParamReal, &M::rg, kMosRgGiven, L"Gate ohmic resistance"},
-    {L"rb", kMos1pRb, kParamReal, &M::rb, kMosRbGiven, L"Bulk ohmic resistance"},
-    {L"rds", kMos1pRds, kParamReal, &M::rds, kMosRdsGiven, L"Drain-source shunt resistance"},
-    {L"n", kMos1pN, kParamReal, &M::n, kMosNGiven, L"Bulk junction emission coefficient"},
-    {L"tt", kMos1pTt, kParamReal, &M::tt, kMosTtGiven, L"Bulk junction transit time"},
+constexpr ParamRow<T, M> kMos1ModelOwnRows[] = {
     {L"vto", kMos1pVto, kParamReal, &M::vto, kMosVtoGiven, L"Zero-bias threshold voltage"},
     {L"vt0", kMos1pVto, kParamReal, &M::vto, kMosVtoGiven, L"Zero-bias threshold voltage"},
     {L"kp", kMos1pKp, kParamReal, &M::kp, kMosKpGiven, L"Transconductance parameter"},
@@ -67,51 +52,21 @@ constexpr ParamRow<T, M> kMos1ModelHeadRows[] = {
     {L"tpg", kMos1pTpg, kParamInteger, &M::tpg, kMosTpgGiven,
      L"Gate type: 1 opposite to the substrate, -1 same, 0 aluminium"},
     {L"nss", kMos1pNss, kParamReal, &M::nss, kMosNssGiven, L"Surface state density"},
-    {L"tnom", kMos1pTnom, kParamReal, &M::tnom, kMosTnomGiven, L"Parameter measurement temperature",
-     ParamStore::Celsius},
-    {L"tref", kMos1pTnom, kParamReal, &M::tnom, kMosTnomGiven, L"Parameter measurement temperature",
-     ParamStore::Celsius},
-    {L"t_measured", kMos1pTnom, kParamReal, &M::tnom, kMosTnomGiven, L"Parameter measurement temperature",
-     ParamStore::Celsius},
-    {L"t_abs", kMos1pTAbs, kParamReal, &M::tAbs, kMosTabsGiven, L"Absolute device temperature",
-     ParamStore::Celsius},
-    {L"t_rel_local", kMos1pTRelLocal, kParamReal, &M::tRelLocal, kMosTrelLocalGiven,
-     L"Temperature offset from the instance's parent"},
-    {L"t_rel_gobal", kMos1pTRelGobal, kParamReal, &M::tRelGlobal, kMosTrelGlobalGiven,
-     L"Temperature offset from the circuit temperature"},
-    {L"kf", kMos1pKf, kParamReal, &M::kf, kMosKfGiven, L"Flicker noise coefficient"},
-    {L"af", kMos1pAf, kParamReal, &M::af, kMosAfGiven, L"Flicker noise exponent"},
 };
 
 template <class T, class M = MOS1model<T>>
-constexpr ParamRow<T, M> kMos1ModelMidRows[] = {
-    {L"nlev", kMos1pNlev, kParamInteger, &M::nlev, kMosNlevGiven, L"Noise model selector"},
-    {L"gdsnoi", kMos1pGdsnoi, kParamReal, &M::gdsnoi, kMosGdsnoiGiven,
-     L"Channel shot noise coefficient (nlev 3)"},
-    {L"jssw", kMos1pJssw, kParamReal, &M::jssw, kMosJsswGiven,
-     L"Bulk junction sidewall saturation current per length"},
-};
-
-template <class T, class M = MOS1model<T>>
-constexpr auto kMos1ModelRows = JoinParamRows(
-    kMos1ModelHeadRows<T>, IgnoredBinLimitRows<T, M>(kMos1pLmin, kMos1pLmax, kMos1pWmin, kMos1pWmax).rows,
-    kMos1ModelMidRows<T>, IgnoredRatingRows<T, M>(kMos1pVds, kMos1pRon, kMos1pQg, kMos1pMfg).rows);
+constexpr auto kMos1ModelRows =
+    JoinParamRows(MosGeometryRows<T, M>(kMos1pL, kMos1pNrg, kMos1pRg, kMos1pTt).rows, kMos1ModelOwnRows<T>,
+                  MosTemperatureRows<T, M>(kMos1pTnom).rows,
+                  IgnoredBinLimitRows<T, M>(kMos1pLmin, kMos1pLmax, kMos1pWmin, kMos1pWmax).rows,
+                  MosNoiseRows<T, M>(kMos1pNlev).rows,
+                  IgnoredRatingRows<T, M>(kMos1pVds, kMos1pRon, kMos1pQg, kMos1pMfg).rows);
 
 } // namespace
 
 constexpr ParameterRowTable<67> MOS1modelParamTable =
     ParameterRowsOf(kMos1ModelRows<solver_traits::Binary64T>.rows);
 
-template <class T>
-std::uint32_t MOS1mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                         GENmodel* model) {
-    return SetParamByRows(settings, static_cast<MOS1model<T>&>(*model), kMos1ModelRows<T>.rows, id, *value);
-}
-
-#define TARVEX_MOS1_PARAMS(T)                                                                                \
-    template std::uint32_t MOS1mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_MOS1_PARAMS(solver_traits::Binary64T)
-TARVEX_MOS1_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_MOS1_PARAMS
+TARVEX_MODEL_PARAM_SETTER(MOS1mParam, MOS1model, kMos1ModelRows<T>.rows)
 
 } // namespace tarvex

@@ -9,14 +9,7 @@ namespace {
 
 template <class T> void ApplyModelDefaults(MOS1model<T>& model) {
     using R = typename T::Real;
-    if (!model.Given(kMosTypeGiven)) model.type = 1;
-    if (!model.Given(kMosNlevGiven)) model.nlev = 2;
-    struct Default {
-        unsigned bit;
-        R MOS1model<T>::*field;
-        R value;
-    };
-    const Default defaults[] = {
+    const GivenDefault<MOS1model<T>, R> defaults[] = {
         {kMosGdsnoiGiven, &MOS1model<T>::gdsnoi, R(1)}, {kMosLdGiven, &MOS1model<T>::ld, R(0)},
         {kMosJsGiven, &MOS1model<T>::js, R(0)},         {kMosIsGiven, &MOS1model<T>::is, R(1e-14)},
         {kMosKpGiven, &MOS1model<T>::kp, R(2e-5)},      {kMosCgsoGiven, &MOS1model<T>::cgso, R(0)},
@@ -29,9 +22,8 @@ template <class T> void ApplyModelDefaults(MOS1model<T>& model) {
         {kMosLambdaGiven, &MOS1model<T>::lambda, R(0)}, {kMosKfGiven, &MOS1model<T>::kf, R(0)},
         {kMosAfGiven, &MOS1model<T>::af, R(1)},         {kMosNGiven, &MOS1model<T>::n, R(1)},
     };
-    for (const Default& d : defaults)
-        if (!model.Given(d.bit)) model.*(d.field) = d.value;
-    model.gds0 = model.Given(kMosRdsGiven) && model.rds != R(0) ? R(1) / model.rds : R(0);
+    MOSmodelDefaults(model, defaults);
+    MOSshuntConductance(model);
 }
 
 } // namespace

@@ -90,6 +90,9 @@ enum Mos2ModelParam : std::uint32_t {
     kMos2pPbsw = 172,
     kMos2pK1 = 173,
 };
+// The groups of rows the levels share (mos_model_rows.h) take these ids in order.
+static_assert(kMos2pNrs == kMos2pL + 7 && kMos2pNrb == kMos2pNrg + 1 && kMos2pN == kMos2pRg + 3 &&
+              kMos2pJssw == kMos2pNlev + 2);
 
 TARVEX_MODEL_PARAM_TABLE(MOS2, 74)
 

@@ -4,8 +4,10 @@
 // ignored with a notice each time it is set.
 #include "engine/core/run_log.h"
 #include "engine/devices/fet/mos2/mos2_device.h"
+#include "engine/devices/fet/mos_shared/mos_model_rows.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_row_parts.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -16,24 +18,7 @@ namespace {
 // xqc, lmin, lmax, wmin, wmax, vds, ron, qg and mfg are read and ignored, utra
 // with a notice each time it is set; the polarity flags choose the type whatever value they carry.
 template <class T, class M = MOS2model<T>>
-constexpr ParamRow<T, M> kMos2ModelHeadRows[] = {
-    {L"l", kMos2pL, kParamReal, &M::defL, kMosDefLGiven, L"Default channel length"},
-    {L"w", kMos2pW, kParamReal, &M::defW, kMosDefWGiven, L"Default channel width"},
-    {L"ad", kMos2pAd, kParamReal, &M::defAD, kMosDefAdGiven, L"Default drain diffusion area"},
-    {L"as", kMos2pAs, kParamReal, &M::defAS, kMosDefAsGiven, L"Default source diffusion area"},
-    {L"pd", kMos2pPd, kParamReal, &M::defPD, kMosDefPdGiven, L"Default drain junction perimeter"},
-    {L"ps", kMos2pPs, kParamReal, &M::defPS, kMosDefPsGiven, L"Default source junction perimeter"},
-    {L"nrd", kMos2pNrd, kParamReal, &M::defNRD, kMosDefNrdGiven,
-     L"Default number of squares of the drain diffusion"},
-    {L"nrs", kMos2pNrs, kParamReal, &M::defNRS, kMosDefNrsGiven,
-     L"Default number of squares of the source diffusion"},
-    {L"nrg", kMos2pNrg, kParamReal, &M::defNRG, kMosDefNrgGiven, L"Default number of squares of the gate"},
-    {L"nrb", kMos2pNrb, kParamReal, &M::defNRB, kMosDefNrbGiven, L"Default number of squares of the bulk"},
-    {L"rg", kMos2pRg, kParamReal, &M::rg, kMosRgGiven, L"Gate ohmic resistance"},
-    {L"rb", kMos2pRb, kParamReal, &M::rb, kMosRbGiven, L"Bulk ohmic resistance"},
-    {L"rds", kMos2pRds, kParamReal, &M::rds, kMosRdsGiven, L"Drain-source shunt resistance"},
-    {L"n", kMos2pN, kParamReal, &M::n, kMosNGiven, L"Bulk junction emission coefficient"},
-    {L"tt", kMos2pTt, kParamReal, &M::tt, kMosTtGiven, L"Bulk junction transit time"},
+constexpr ParamRow<T, M> kMos2ModelOwnRows[] = {
     {L"vto", kMos2pVto, kParamReal, &M::vto, kMosVtoGiven, L"Zero-bias threshold voltage"},
     {L"vt0", kMos2pVto, kParamReal, &M::vto, kMosVtoGiven, L"Zero-bias threshold voltage"},
     {L"kp", kMos2pKp, kParamReal, &M::kp, kMosKpGiven, L"Transconductance parameter"},
@@ -92,34 +77,17 @@ constexpr ParamRow<T, M> kMos2ModelHeadRows[] = {
 };
 
 template <class T, class M = MOS2model<T>>
-constexpr ParamRow<T, M> kMos2ModelMidRows[] = {
-    {L"nlev", kMos2pNlev, kParamInteger, &M::nlev, kMosNlevGiven, L"Noise model selector"},
-    {L"gdsnoi", kMos2pGdsnoi, kParamReal, &M::gdsnoi, kMosGdsnoiGiven,
-     L"Channel shot noise coefficient (nlev 3)"},
-    {L"jssw", kMos2pJssw, kParamReal, &M::jssw, kMosJsswGiven,
-     L"Bulk junction sidewall saturation current per length"},
-};
-
-template <class T, class M = MOS2model<T>>
-constexpr auto kMos2ModelRows = JoinParamRows(
-    kMos2ModelHeadRows<T>, IgnoredBinLimitRows<T, M>(kMos2pLmin, kMos2pLmax, kMos2pWmin, kMos2pWmax).rows,
-    kMos2ModelMidRows<T>, IgnoredRatingRows<T, M>(kMos2pVds, kMos2pRon, kMos2pQg, kMos2pMfg).rows);
+constexpr auto kMos2ModelRows =
+    JoinParamRows(MosGeometryRows<T, M>(kMos2pL, kMos2pNrg, kMos2pRg, kMos2pTt).rows, kMos2ModelOwnRows<T>,
+                  IgnoredBinLimitRows<T, M>(kMos2pLmin, kMos2pLmax, kMos2pWmin, kMos2pWmax).rows,
+                  MosNoiseRows<T, M>(kMos2pNlev).rows,
+                  IgnoredRatingRows<T, M>(kMos2pVds, kMos2pRon, kMos2pQg, kMos2pMfg).rows);
 
 } // namespace
 
 constexpr ParameterRowTable<74> MOS2modelParamTable =
     ParameterRowsOf(kMos2ModelRows<solver_traits::Binary64T>.rows);
 
-template <class T>
-std::uint32_t MOS2mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                         GENmodel* model) {
-    return SetParamByRows(settings, static_cast<MOS2model<T>&>(*model), kMos2ModelRows<T>.rows, id, *value);
-}
-
-#define TARVEX_MOS2_PARAMS(T)                                                                                \
-    template std::uint32_t MOS2mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_MOS2_PARAMS(solver_traits::Binary64T)
-TARVEX_MOS2_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_MOS2_PARAMS
+TARVEX_MODEL_PARAM_SETTER(MOS2mParam, MOS2model, kMos2ModelRows<T>.rows)
 
 } // namespace tarvex

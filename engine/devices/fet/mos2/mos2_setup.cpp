@@ -14,14 +14,7 @@ namespace {
 template <class T> void Mos2ModelDefaults(SolverGlobals<T>& g, MOS2model<T>& model) {
     using R = typename T::Real;
     using M = MOS2model<T>;
-    if (!model.Given(kMosTypeGiven)) model.type = 1;
-    if (!model.Given(kMosNlevGiven)) model.nlev = 2;
-    struct Default {
-        unsigned bit;
-        R M::*field;
-        R value;
-    };
-    const Default defaults[] = {
+    const GivenDefault<M, R> defaults[] = {
         {kMosGdsnoiGiven, &M::gdsnoi, R(1)}, {kMosLdGiven, &M::ld, R(0)},         {kMosJsGiven, &M::js, R(0)},
         {kMosIsGiven, &M::is, R(1e-14)},     {kMosRdGiven, &M::rd, R(0)},         {kMosRsGiven, &M::rs, R(0)},
         {kMosRshGiven, &M::rsh, R(0)},       {kMosCgsoGiven, &M::cgso, R(0)},     {kMosCgdoGiven, &M::cgdo, R(0)},
@@ -33,9 +26,8 @@ template <class T> void Mos2ModelDefaults(SolverGlobals<T>& g, MOS2model<T>& mod
         {kMosUcritGiven, &M::ucrit, R(1e4)}, {kMosVmaxGiven, &M::vmax, R(0)},     {kMosXjGiven, &M::xj, R(0)},
         {kMosNeffGiven, &M::neff, R(1)},     {kMosNGiven, &M::n, R(1)},
     };
-    for (const Default& d : defaults)
-        if (!model.Given(d.bit)) model.*(d.field) = d.value;
-    model.gds0 = model.Given(kMosRdsGiven) && model.rds != R(0) ? R(1) / model.rds : R(0);
+    MOSmodelDefaults(model, defaults);
+    MOSshuntConductance(model);
     if (model.Given(kMosPbswGiven) && model.pbsw != model.pb)
         LogWrite(g, FormatWide(L"MOSFET model {:s}: pbsw is specified different than pb(unsupported).\n",
                                model.name));

@@ -93,6 +93,9 @@ enum Mos3ModelParam : std::uint32_t {
     kMos3pMfg = 174,
     kMos3pK1 = 175,
 };
+// The groups of rows the levels share (mos_model_rows.h) take these ids in order.
+static_assert(kMos3pNrs == kMos3pL + 7 && kMos3pNrb == kMos3pNrg + 1 && kMos3pN == kMos3pRg + 3 &&
+              kMos3pJssw == kMos3pNlev + 2 && kMos3pAf == kMos3pTnom + 5);
 
 TARVEX_MODEL_PARAM_TABLE(MOS3, 77)
 

@@ -3,8 +3,10 @@
 // defaults belong to set-up and the temperature slot. xd, alpha and
 // input_delta are derived values that a card cannot set.
 #include "engine/devices/fet/mos3/mos3_device.h"
+#include "engine/devices/fet/mos_shared/mos_model_rows.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_row_parts.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
@@ -15,24 +17,7 @@ namespace {
 // alpha and input_delta are derived values that a card cannot set. The polarity
 // flags choose the type whatever value they carry.
 template <class T, class M = MOS3model<T>>
-constexpr ParamRow<T, M> kMos3ModelHeadRows[] = {
-    {L"l", kMos3pL, kParamReal, &M::defL, kMosDefLGiven, L"Default channel length"},
-    {L"w", kMos3pW, kParamReal, &M::defW, kMosDefWGiven, L"Default channel width"},
-    {L"ad", kMos3pAd, kParamReal, &M::defAD, kMosDefAdGiven, L"Default drain diffusion area"},
-    {L"as", kMos3pAs, kParamReal, &M::defAS, kMosDefAsGiven, L"Default source diffusion area"},
-    {L"pd", kMos3pPd, kParamReal, &M::defPD, kMosDefPdGiven, L"Default drain junction perimeter"},
-    {L"ps", kMos3pPs, kParamReal, &M::defPS, kMosDefPsGiven, L"Default source junction perimeter"},
-    {L"nrd", kMos3pNrd, kParamReal, &M::defNRD, kMosDefNrdGiven,
-     L"Default number of squares of the drain diffusion"},
-    {L"nrs", kMos3pNrs, kParamReal, &M::defNRS, kMosDefNrsGiven,
-     L"Default number of squares of the source diffusion"},
-    {L"nrg", kMos3pNrg, kParamReal, &M::defNRG, kMosDefNrgGiven, L"Default number of squares of the gate"},
-    {L"nrb", kMos3pNrb, kParamReal, &M::defNRB, kMosDefNrbGiven, L"Default number of squares of the bulk"},
-    {L"rg", kMos3pRg, kParamReal, &M::rg, kMosRgGiven, L"Gate ohmic resistance"},
-    {L"rb", kMos3pRb, kParamReal, &M::rb, kMosRbGiven, L"Bulk ohmic resistance"},
-    {L"rds", kMos3pRds, kParamReal, &M::rds, kMosRdsGiven, L"Drain-source shunt resistance"},
-    {L"n", kMos3pN, kParamReal, &M::n, kMosNGiven, L"Bulk junction emission coefficient"},
-    {L"tt", kMos3pTt, kParamReal, &M::tt, kMosTtGiven, L"Bulk junction transit time"},
+constexpr ParamRow<T, M> kMos3ModelOwnRows[] = {
     {L"nmos", kMos3pNmos, kParamFlag, Constant(&M::type, 1), kMosTypeGiven, L"N-channel model"},
     {L"pmos", kMos3pPmos, kParamFlag, Constant(&M::type, -1), kMosTypeGiven, L"P-channel model"},
     {L"vto", kMos3pVto, kParamReal, &M::vto, kMosVtoGiven, L"Zero-bias threshold voltage"},
@@ -78,53 +63,28 @@ constexpr ParamRow<T, M> kMos3ModelHeadRows[] = {
      L"Width effect as given (derived, not settable)"},
     {L"theta", kMos3pTheta, kParamReal, &M::theta, kMosThetaGiven, L"Mobility modulation"},
     {L"kappa", kMos3pKappa, kParamReal, &M::kappa, kMosKappaGiven, L"Saturation field factor"},
-    {L"tnom", kMos3pTnom, kParamReal, &M::tnom, kMosTnomGiven, L"Parameter measurement temperature",
-     ParamStore::Celsius},
-    {L"tref", kMos3pTnom, kParamReal, &M::tnom, kMosTnomGiven, L"Parameter measurement temperature",
-     ParamStore::Celsius},
-    {L"t_measured", kMos3pTnom, kParamReal, &M::tnom, kMosTnomGiven, L"Parameter measurement temperature",
-     ParamStore::Celsius},
-    {L"t_abs", kMos3pTAbs, kParamReal, &M::tAbs, kMosTabsGiven, L"Absolute device temperature",
-     ParamStore::Celsius},
-    {L"t_rel_local", kMos3pTRelLocal, kParamReal, &M::tRelLocal, kMosTrelLocalGiven,
-     L"Temperature offset from the instance's parent"},
-    {L"t_rel_gobal", kMos3pTRelGobal, kParamReal, &M::tRelGlobal, kMosTrelGlobalGiven,
-     L"Temperature offset from the circuit temperature"},
-    {L"kf", kMos3pKf, kParamReal, &M::kf, kMosKfGiven, L"Flicker noise coefficient"},
-    {L"af", kMos3pAf, kParamReal, &M::af, kMosAfGiven, L"Flicker noise exponent"},
+};
+
+// xqc is read and ignored.
+template <class T, class M = MOS3model<T>>
+constexpr ParamRow<T, M> kMos3ModelTailRows[] = {
     {L"xqc", kMos3pXqc, kParamReal, ParamAction::Accept, kNoGivenBit,
      L"Fraction of the channel charge at the drain (ignored)"},
 };
 
 template <class T, class M = MOS3model<T>>
-constexpr ParamRow<T, M> kMos3ModelMidRows[] = {
-    {L"nlev", kMos3pNlev, kParamInteger, &M::nlev, kMosNlevGiven, L"Noise model selector"},
-    {L"gdsnoi", kMos3pGdsnoi, kParamReal, &M::gdsnoi, kMosGdsnoiGiven,
-     L"Channel shot noise coefficient (nlev 3)"},
-    {L"jssw", kMos3pJssw, kParamReal, &M::jssw, kMosJsswGiven,
-     L"Bulk junction sidewall saturation current per length"},
-};
-
-template <class T, class M = MOS3model<T>>
-constexpr auto kMos3ModelRows = JoinParamRows(
-    kMos3ModelHeadRows<T>, IgnoredBinLimitRows<T, M>(kMos3pLmin, kMos3pLmax, kMos3pWmin, kMos3pWmax).rows,
-    kMos3ModelMidRows<T>, IgnoredRatingRows<T, M>(kMos3pVds, kMos3pRon, kMos3pQg, kMos3pMfg).rows);
+constexpr auto kMos3ModelRows =
+    JoinParamRows(MosGeometryRows<T, M>(kMos3pL, kMos3pNrg, kMos3pRg, kMos3pTt).rows, kMos3ModelOwnRows<T>,
+                  MosTemperatureRows<T, M>(kMos3pTnom).rows, kMos3ModelTailRows<T>,
+                  IgnoredBinLimitRows<T, M>(kMos3pLmin, kMos3pLmax, kMos3pWmin, kMos3pWmax).rows,
+                  MosNoiseRows<T, M>(kMos3pNlev).rows,
+                  IgnoredRatingRows<T, M>(kMos3pVds, kMos3pRon, kMos3pQg, kMos3pMfg).rows);
 
 } // namespace
 
 constexpr ParameterRowTable<77> MOS3modelParamTable =
     ParameterRowsOf(kMos3ModelRows<solver_traits::Binary64T>.rows);
 
-template <class T>
-std::uint32_t MOS3mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                         GENmodel* model) {
-    return SetParamByRows(settings, static_cast<MOS3model<T>&>(*model), kMos3ModelRows<T>.rows, id, *value);
-}
-
-#define TARVEX_MOS3_PARAMS(T)                                                                                \
-    template std::uint32_t MOS3mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_MOS3_PARAMS(solver_traits::Binary64T)
-TARVEX_MOS3_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_MOS3_PARAMS
+TARVEX_MODEL_PARAM_SETTER(MOS3mParam, MOS3model, kMos3ModelRows<T>.rows)
 
 } // namespace tarvex

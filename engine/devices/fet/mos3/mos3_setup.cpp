@@ -14,14 +14,7 @@ constexpr double kMos3ThinOxide = 2e-8;
 template <class T> void Mos3ModelDefaults(SolverGlobals<T>& g, MOS3model<T>& model) {
     using R = typename T::Real;
     using M = MOS3model<T>;
-    if (!model.Given(kMosTypeGiven)) model.type = 1;
-    if (!model.Given(kMosNlevGiven)) model.nlev = 2;
-    struct Default {
-        unsigned bit;
-        R M::*field;
-        R value;
-    };
-    const Default defaults[] = {
+    const GivenDefault<M, R> defaults[] = {
         {kMosGdsnoiGiven, &M::gdsnoi, R(1)}, {kMosLdGiven, &M::ld, R(0)},       {kMosJsGiven, &M::js, R(0)},
         {kMosIsGiven, &M::is, R(1e-14)},     {kMosRdGiven, &M::rd, R(0)},       {kMosRsGiven, &M::rs, R(0)},
         {kMosRshGiven, &M::rsh, R(0)},       {kMosKpGiven, &M::kp, R(2e-5)},    {kMosPbGiven, &M::pb, R(0.8)},
@@ -32,10 +25,9 @@ template <class T> void Mos3ModelDefaults(SolverGlobals<T>& g, MOS3model<T>& mod
         {kMosKappaGiven, &M::kappa, R(0.2)}, {kMosKfGiven, &M::kf, R(0)},       {kMosAfGiven, &M::af, R(1)},
         {kMosNGiven, &M::n, R(1)},
     };
-    for (const Default& d : defaults)
-        if (!model.Given(d.bit)) model.*(d.field) = d.value;
+    MOSmodelDefaults(model, defaults);
     MOSoxideThickness(g, model, 3, kMos3ThinOxide, 1e-7);
-    model.gds0 = model.Given(kMosRdsGiven) && model.rds != R(0) ? R(1) / model.rds : R(0);
+    MOSshuntConductance(model);
 }
 
 } // namespace

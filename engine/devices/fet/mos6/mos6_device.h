@@ -73,21 +73,8 @@ enum Mos6ModelParam : std::uint32_t {
     kM6pMfg = 150,
 };
 
-// Instance parameter ids.
+// Instance parameter ids after the shared ones (FetInstanceParam, 1 to 13).
 enum Mos6InstanceParam : std::uint32_t {
-    kM6iW = 1,
-    kM6iL = 2,
-    kM6iAs = 3,
-    kM6iAd = 4,
-    kM6iPs = 5,
-    kM6iPd = 6,
-    kM6iNrs = 7,
-    kM6iNrd = 8,
-    kM6iOff = 9,
-    kM6iIc = 10,
-    kM6iIcvbs = 11,
-    kM6iIcvds = 12,
-    kM6iIcvgs = 13,
     kM6iTemp = 14,
 };
 

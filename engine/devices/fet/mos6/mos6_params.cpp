@@ -5,8 +5,10 @@
 #include "engine/core/physical_constants.h"
 #include "engine/devices/fet/mos6/mos6_device.h"
 #include "engine/devices/registry/param_row_parts.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/scaffold/fet_instance_rows.h"
 #include "engine/devices/scaffold/fet_slots.h"
 
 namespace tarvex {
@@ -14,27 +16,14 @@ namespace tarvex {
 namespace {
 
 template <class T, class I = MOS6instance<T>>
-constexpr ParamList<T, I> kMos6InitialConditions = {
-    3, {{{&I::icVDS, kFetGivenIcvds}, {&I::icVGS, kFetGivenIcvgs}, {&I::icVBS, kFetGivenIcvbs}}}};
-
-// off keeps no given bit: its value sets or clears the flag.
-template <class T, class I = MOS6instance<T>>
-constexpr ParamRow<T, I> kMos6InstanceRows[] = {
-    {L"l", kM6iL, kParamReal, &I::l, kFetGivenL, L"Channel length"},
-    {L"w", kM6iW, kParamReal, &I::w, kFetGivenW, L"Channel width"},
-    {L"ad", kM6iAd, kParamReal, &I::ad, kFetGivenAd, L"Drain diffusion area"},
-    {L"as", kM6iAs, kParamReal, &I::as, kFetGivenAs, L"Source diffusion area"},
-    {L"pd", kM6iPd, kParamReal, &I::pd, kFetGivenPd, L"Drain junction perimeter"},
-    {L"ps", kM6iPs, kParamReal, &I::ps, kFetGivenPs, L"Source junction perimeter"},
-    {L"nrd", kM6iNrd, kParamReal, &I::nrd, kFetGivenNrd, L"Number of squares of the drain diffusion"},
-    {L"nrs", kM6iNrs, kParamReal, &I::nrs, kFetGivenNrs, L"Number of squares of the source diffusion"},
-    {L"off", kM6iOff, kParamFlag, &I::off, kNoGivenBit, L"Device initially off"},
-    {L"icvds", kM6iIcvds, kParamReal, &I::icVDS, kFetGivenIcvds, L"Initial drain-source voltage"},
-    {L"icvgs", kM6iIcvgs, kParamReal, &I::icVGS, kFetGivenIcvgs, L"Initial gate-source voltage"},
-    {L"icvbs", kM6iIcvbs, kParamReal, &I::icVBS, kFetGivenIcvbs, L"Initial bulk-source voltage"},
+constexpr ParamRow<T, I> kMos6OwnInstanceRows[] = {
     {L"temp", kM6iTemp, kParamReal, &I::temp, kFetGivenTemp, L"Instance temperature", ParamStore::Celsius},
-    {L"ic", kM6iIc, kParamRealList, &kMos6InitialConditions<T>, kNoGivenBit, L"Initial vds, vgs, vbs"},
+    {L"ic", kFetParamIc, kParamRealList, &kFetInitialConditions<T, I>, kNoGivenBit, L"Initial vds, vgs, vbs"},
 };
+
+template <class T, class I = MOS6instance<T>>
+constexpr auto kMos6InstanceRows = JoinParamRows(kFetSizeRows<T, I>, kFetInitialVoltageRows<T, I>,
+                                                 kMos6OwnInstanceRows<T>);
 
 // The polarity flags choose the type whatever value they carry, given under
 // nmos' id; binning limits and the maker's data are read and ignored.
@@ -105,22 +94,13 @@ constexpr auto kMos6ModelRows =
 } // namespace
 
 constexpr ParameterRowTable<kMos6InstanceParamCount> MOS6instanceParamTable =
-    ParameterRowsOf(kMos6InstanceRows<solver_traits::Binary64T>);
+    ParameterRowsOf(kMos6InstanceRows<solver_traits::Binary64T>.rows);
 constexpr ParameterRowTable<kMos6ModelParamCount> MOS6modelParamTable =
     ParameterRowsOf(kMos6ModelRows<solver_traits::Binary64T>.rows);
 
-template <class T>
-std::uint32_t MOS6param(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<MOS6instance<T>&>(*instance), kMos6InstanceRows<T>, id,
-                          *value);
-}
+TARVEX_INSTANCE_PARAM_SETTER(MOS6param, MOS6instance, kMos6InstanceRows<T>.rows)
 
-template <class T>
-std::uint32_t MOS6mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                         GENmodel* model) {
-    return SetParamByRows(settings, static_cast<MOS6model<T>&>(*model), kMos6ModelRows<T>.rows, id, *value);
-}
+TARVEX_MODEL_PARAM_SETTER(MOS6mParam, MOS6model, kMos6ModelRows<T>.rows)
 
 template <class T>
 void MOS6trunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
@@ -134,9 +114,6 @@ template <class T> void MOS6getic(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_MOS6_PARAMS(T)                                                                                \
-    template std::uint32_t MOS6param<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,               \
-                                        GENinstance*);                                                       \
-    template std::uint32_t MOS6mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);  \
     template void MOS6trunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                   \
     template void MOS6getic<T>(CKTcircuit<T>*);
 TARVEX_MOS6_PARAMS(solver_traits::Binary64T)

@@ -7,6 +7,7 @@
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/fet/mos6/mos6_device.h"
 #include "engine/devices/fet/fet_classic_companion.h"
+#include "engine/devices/registry/given_defaults.h"
 #include "engine/devices/scaffold/fet_setup.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -28,12 +29,7 @@ template <class T> void M6CompleteModel(MOS6model<T>& model) {
     using R = typename T::Real;
     using M = MOS6model<T>;
     if (!model.Given(kM6pNmos)) model.type = 1;
-    struct Default {
-        std::uint32_t id;
-        R M::*field;
-        R value;
-    };
-    const Default defaults[] = {
+    const GivenDefault<M, R, std::uint32_t> defaults[] = {
         {kM6pLd, &M::ld, R(0)},         {kM6pJs, &M::js, R(0)},         {kM6pIs, &M::is, R(1e-14)},
         {kM6pKv, &M::kv, R(2.0)},       {kM6pNv, &M::nv, R(0.5)},       {kM6pKc, &M::kc, R(5e-5)},
         {kM6pNc, &M::nc, R(1.0)},       {kM6pNvth, &M::nvth, R(0.5)},   {kM6pPs, &M::psModel, R(0)},
@@ -44,8 +40,7 @@ template <class T> void M6CompleteModel(MOS6model<T>& model) {
         {kM6pSigma, &M::sigma, R(0)},   {kM6pGamma, &M::gamma, R(0)},   {kM6pGamma1, &M::gamma1, R(0)},
         {kM6pLambda0, &M::lambda0, model.Given(kM6pLambda) ? model.lambda : R(0)},
     };
-    for (const Default& d : defaults)
-        if (!model.Given(d.id)) model.*(d.field) = d.value;
+    DefaultUngivenModelFields(model, defaults);
 }
 
 template <class T>

@@ -38,8 +38,6 @@
 #include "engine/core/physical_constants.h"
 #include "engine/devices/fet/mos_shared/mos_device.h"
 #include "engine/devices/fet/mos_shared/mos_shared.h"
-#include "engine/devices/registry/circuit_store.h"
-#include "engine/devices/registry/device_table.h"
 #include "engine/devices/registry/device_type_list.h"
 #include "engine/devices/scaffold/device_load.h"
 #include "engine/netlist/solver_globals.h"
@@ -62,13 +60,6 @@ namespace mos_load {
 // Worst case of one instance: 20 transient, 20 resistive and 8 gate and bulk
 // resistance additions, paired two to a stamp.
 constexpr std::size_t kMostStampsPerMos = 24;
-
-// Reports the instance as not converged; only the thread that raises the count
-// from zero names it, so the record has one writer.
-template <class I, class T = typename I::Number> void MarkNotConverged(CKTcircuit<T>* circuit, const I& here) {
-    if (circuit->nonConvergence.fetch_add(1) == 0)
-        circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, ModelTypeIndex<typename I::Model>::value);
-}
 
 template <class R> struct Voltages { R vbs = 0, vgs = 0, vds = 0; };
 
@@ -599,7 +590,8 @@ LoadInstance(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model,
     }
 
     // 6. Non-convergence.
-    if (limited && !(here.Off() && (mode & (MODEINITFIX | MODEINITSMSIG)))) MarkNotConverged(circuit, here);
+    if (limited && !(here.Off() && (mode & (MODEINITFIX | MODEINITSMSIG))))
+        MarkNotConverged(circuit, here, ModelTypeIndex<typename I::Model>::value);
 
     // 7. Intrinsic charges (without an oxide capacitance all zero); 8-12.
     // State and stamps.

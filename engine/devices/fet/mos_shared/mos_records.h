@@ -14,10 +14,12 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
+#include "engine/devices/registry/given_defaults.h"
 #include "engine/devices/registry/mos_terminal_elements.h"
 #include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -224,6 +226,21 @@ public:
     Real tt = 0;
     std::array<std::uint64_t, 2> given{}; // MosModelGiven bits
 };
+
+// A level's model defaults: n-channel and the second noise form unless given,
+// then the level's table of defaults.
+template <class M, class R, std::size_t N>
+void MOSmodelDefaults(M& model, const GivenDefault<M, R> (&defaults)[N]) {
+    if (!model.Given(kMosTypeGiven)) model.type = 1;
+    if (!model.Given(kMosNlevGiven)) model.nlev = 2;
+    DefaultUngivenModelFields(model, defaults);
+}
+
+// The shunt conductance 1/rds, 0 without rds or for rds = 0.
+template <class M> void MOSshuntConductance(M& model) {
+    using R = typename M::Real;
+    model.gds0 = model.Given(kMosRdsGiven) && model.rds != R(0) ? R(1) / model.rds : R(0);
+}
 
 // The instance record of every level. M is the level's model class.
 template <class M, class T>

@@ -4,6 +4,7 @@
 #include "engine/devices/fet/vdmos1/vdmos1_device.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_row_parts.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
@@ -340,26 +341,8 @@ constexpr ParameterRowTable<25> VDMOS1instanceParamTable =
 constexpr ParameterRowTable<86> VDMOS1modelParamTable =
     ParameterRowsOf(kVdmos1ModelRows<solver_traits::Binary64T>.rows);
 
-template <class T>
-std::uint32_t VDMOS1param(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                          GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<VDMOS1instance<T>&>(*instance), kVdmos1InstanceRows<T>, id,
-                          *value);
-}
+TARVEX_INSTANCE_PARAM_SETTER(VDMOS1param, VDMOS1instance, kVdmos1InstanceRows<T>)
 
-template <class T>
-std::uint32_t VDMOS1mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                           GENmodel* model) {
-    return SetParamByRows(settings, static_cast<VDMOS1model<T>&>(*model), kVdmos1ModelRows<T>.rows, id,
-                          *value);
-}
-
-#define TARVEX_VDMOS1_PARAMS(T)                                                                              \
-    template std::uint32_t VDMOS1param<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,             \
-                                          GENinstance*);                                                     \
-    template std::uint32_t VDMOS1mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_VDMOS1_PARAMS(solver_traits::Binary64T)
-TARVEX_VDMOS1_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_VDMOS1_PARAMS
+TARVEX_MODEL_PARAM_SETTER(VDMOS1mParam, VDMOS1model, kVdmos1ModelRows<T>.rows)
 
 } // namespace tarvex

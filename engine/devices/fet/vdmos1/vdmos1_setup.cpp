@@ -10,6 +10,7 @@
 #include "engine/devices/fet/vdmos1/vdmos1_device.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/registry/given_defaults.h"
 #include "engine/netlist/nodes/floating_node.h"
 #include "engine/netlist/nodes/named_nodes.h"
 #include "engine/netlist/solver_globals.h"
@@ -31,20 +32,14 @@ template <class T> void ApplyVdmos1ModelDefaults(VDMOS1model<T>& model) {
     if (!(model.ibv > R(0))) model.ibv = R(1e-10);
     if (!(model.Given(kVdmos1MtriodeGiven) && model.mtriode > R(0))) model.mtriode = 1;
     if (!model.Given(kVdmos1TypeGiven)) model.type = 1;
-    struct Default {
-        unsigned bit;
-        R M::*field;
-        R value;
-    };
-    const Default defaults[] = {
+    const GivenDefault<M, R> defaults[] = {
         {kVdmos1NGiven, &M::n, R(1)},     {kVdmos1IsGiven, &M::is, R(1e-14)}, {kVdmos1FcGiven, &M::fc, R(0.5)},
         {kVdmos1MjGiven, &M::m, R(0.5)},  {kVdmos1CgsoGiven, &M::cgso, R(0)}, {kVdmos1VtoGiven, &M::vto, R(0)},
         {kVdmos1KpGiven, &M::kp, R(1)},   {kVdmos1PhiGiven, &M::phi, R(0.6)}, {kVdmos1KfGiven, &M::kf, R(0)},
         {kVdmos1AfGiven, &M::af, R(1)},   {kVdmos1EgGiven, &M::eg, R(1.11)},  {kVdmos1XtiGiven, &M::xti, R(3)},
         {kVdmos1AGiven, &M::a, R(1)},
     };
-    for (const Default& d : defaults)
-        if (!model.Given(d.bit)) model.*(d.field) = d.value;
+    DefaultUngivenModelFields(model, defaults);
     model.lambda = model.Given(kVdmos1LambdaGiven) ? model.lambda / model.mtriode : R(0);
     if (model.subthres < R(0)) model.subthres = 0;
     if (model.vj == R(0)) model.vj = 1;

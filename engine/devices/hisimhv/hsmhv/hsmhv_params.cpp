@@ -6,6 +6,7 @@
 #include "engine/devices/hisimhv/hsmhv/hsmhv_device.h"
 #include "engine/devices/registry/binned_param_rows.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 #include <cstddef>
@@ -1065,25 +1066,8 @@ constexpr ParameterRowTable<kHsmhvInstanceParamCount> HSMHVinstanceParamTable =
 constexpr ParameterRowTable<kHsmhvModelParamCount> HSMHVmodelParamTable =
     ParameterRowsOf(kHsmhvModelRows<solver_traits::Binary64T>.rows);
 
-template <class T>
-std::uint32_t HSMHVparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                         GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<HSMHVinstance<T>&>(*instance), kHsmhvInstanceRows<T>, id,
-                          *value);
-}
+TARVEX_INSTANCE_PARAM_SETTER(HSMHVparam, HSMHVinstance, kHsmhvInstanceRows<T>)
 
-template <class T>
-std::uint32_t HSMHVmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                          GENmodel* model) {
-    return SetParamByRows(settings, static_cast<HSMHVmodel<T>&>(*model), kHsmhvModelRows<T>.rows, id, *value);
-}
-
-#define TARVEX_HSMHV_PARAMS(T)                                                                               \
-    template std::uint32_t HSMHVparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,              \
-                                         GENinstance*);                                                      \
-    template std::uint32_t HSMHVmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_HSMHV_PARAMS(solver_traits::Binary64T)
-TARVEX_HSMHV_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_HSMHV_PARAMS
+TARVEX_MODEL_PARAM_SETTER(HSMHVmParam, HSMHVmodel, kHsmhvModelRows<T>.rows)
 
 } // namespace tarvex
