@@ -49,9 +49,7 @@ FraWizard::FraWizard(QWidget* parent) : SmallSheet(parent, "FraWizard") {
                  {labelCm, textVcm}});
     AddContent(content);
     AddButton(QStringLiteral("Cancel"), "cancelButton", 0);
-    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
-    m_OKbutton->setDefault(true);
-    connect(m_OKbutton, &QPushButton::clicked, this, [this] {
+    m_OKbutton = AddOKButton([this] {
         m_Fswitch = textFswitch->text().toStdWString();
         m_Fcross = textFcross->text().toStdWString();
         m_Vcm = textVcm->text().toStdWString();
@@ -121,9 +119,7 @@ FraEditor::FraEditor(QWidget* parent) : SmallSheet(parent, "FraEditor") {
     m_OpenFraWizardButton = AddButton(QStringLiteral("Wizard"), "wizardButton", -1);
     connect(m_OpenFraWizardButton, &QPushButton::clicked, this, [this] { OpenFraWizard(); });
     AddButton(QStringLiteral("Cancel"), "cancelButton", 0);
-    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
-    m_OKbutton->setDefault(true);
-    connect(m_OKbutton, &QPushButton::clicked, this, [this] {
+    m_OKbutton = AddOKButton([this] {
         UpdateVariablesFromGUI();
         done(FraEditCode(m_values, m_orig));
     });
@@ -151,8 +147,7 @@ QWidget* FraEditor::AutoPositionTarget() const {
 }
 
 void FraEditor::UpdateGUIfromData() {
-    const wchar_t* name = m_comp ? GetCompInstName(m_comp) : L"";
-    title->setText(QStringLiteral("Edit Frequency Response Analyzer %1").arg(QString::fromWCharArray(name ? name : L"")));
+    title->setText(QStringLiteral("Edit Frequency Response Analyzer %1").arg(InstanceNameText(m_comp)));
     selectResolution->clear();
     for (const std::wstring& item : FraResolutionItems()) selectResolution->addItem(FraQ(item));
     m_values = FraAttributes();

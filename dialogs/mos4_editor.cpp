@@ -35,9 +35,7 @@ MOS4editor::MOS4editor(QWidget* parent) : SmallSheet(parent, "MOS4editor") {
     connect(textResult, &QLineEdit::textEdited, this, [this] { OnChangeMosStatement(); });
     AddContent(content);
     AddButton(QStringLiteral("Cancel"), "cancelButton", 0);
-    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
-    m_OKbutton->setDefault(true);
-    connect(m_OKbutton, &QPushButton::clicked, this, [this] {
+    m_OKbutton = AddOKButton([this] {
         const bool changed = m_value != m_origValue;
         if (changed) m_commit = SplitMos4Statement(m_value);
         done(changed ? 1 : 0);
@@ -47,8 +45,7 @@ MOS4editor::MOS4editor(QWidget* parent) : SmallSheet(parent, "MOS4editor") {
 QWidget* MOS4editor::AutoPositionTarget() const { return m_OKbutton; }
 
 void MOS4editor::UpdateGUIfromData() {
-    const wchar_t* name = m_comp ? GetCompInstName(m_comp) : L"";
-    title->setText(QStringLiteral("Edit Monolithic MOSFET %1").arg(QString::fromWCharArray(name ? name : L"")));
+    title->setText(QStringLiteral("Edit Monolithic MOSFET %1").arg(InstanceNameText(m_comp)));
     m_value.clear();
     const std::int32_t ids[] = {kAttrSpiceModel, kAttrValue, kAttrValue2, kAttrSpiceLine, kAttrSpiceLine2};
     for (std::size_t i = 0; i < std::size(ids); ++i) {

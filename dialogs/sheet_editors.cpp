@@ -180,9 +180,7 @@ NetNameEditor::NetNameEditor(QWidget* parent) : SmallSheet(parent, "NetNameEdito
     connect(m_ground, &QRadioButton::clicked, this, [this] { SetName(QStringLiteral("0")); });
     connect(m_common, &QRadioButton::clicked, this, [this] { SetName(QStringLiteral("COM")); });
     AddButton(QStringLiteral("Cancel"), "cancelButton", 0);
-    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
-    m_OKbutton->setDefault(true);
-    connect(m_OKbutton, &QPushButton::clicked, this, [this] { OnOK(); });
+    m_OKbutton = AddOKButton([this] { OnOK(); });
 }
 
 QWidget* NetNameEditor::AutoPositionTarget() const { return m_OKbutton; }
@@ -287,9 +285,7 @@ GenericComponentEditor::GenericComponentEditor(QWidget* parent) : SmallSheet(par
     QPushButton* openSymbol = AddButton(QStringLiteral("Open Symbol"), "openSymbolButton", -1);
     connect(openSymbol, &QPushButton::clicked, this, [this] { OnOpenSymbol(); });
     AddButton(QStringLiteral("Cancel"), "cancelButton", 0);
-    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
-    m_OKbutton->setDefault(true);
-    connect(m_OKbutton, &QPushButton::clicked, this, [this] { OnOK(); });
+    m_OKbutton = AddOKButton([this] { OnOK(); });
 }
 
 QWidget* GenericComponentEditor::AutoPositionTarget() const { return m_OKbutton; }
@@ -442,9 +438,7 @@ SchAttributeEditor::SchAttributeEditor(QWidget* parent) : SmallSheet(parent, "Sc
     form->addRow(QStringLiteral("Font Size:"), font);
     AddContent(fields);
     AddButton(QStringLiteral("Cancel"), "cancelButton", 0);
-    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
-    m_OKbutton->setDefault(true);
-    connect(m_OKbutton, &QPushButton::clicked, this, [this] { OnOK(); });
+    m_OKbutton = AddOKButton([this] { OnOK(); });
 }
 
 QWidget* SchAttributeEditor::AutoPositionTarget() const { return m_OKbutton; }
@@ -507,9 +501,7 @@ LineStyleEditor::LineStyleEditor(QWidget* parent) : SmallSheet(parent, "LineStyl
         if (m_redraw) m_redraw();
         done(code);
     });
-    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
-    m_OKbutton->setDefault(true);
-    connect(m_OKbutton, &QPushButton::clicked, this, [this] { done(m_session.Ok(m_snapShot)); });
+    m_OKbutton = AddOKButton([this] { done(m_session.Ok(m_snapShot)); });
 }
 
 void LineStyleEditor::UpdateGUIfromData() {

@@ -52,6 +52,8 @@ protected:
     virtual QLineEdit* KeyboardField() const { return nullptr; }
     // A button that ends the sheet with `code` (a negative code: the caller connects it).
     QPushButton* AddButton(const QString& title, const char* objectName, int code);
+    // The sheet's default OK button; a click runs `onOK`, which ends the sheet as it decides.
+    QPushButton* AddOKButton(std::function<void()> onOK);
     // A control above the buttons.
     void AddContent(QWidget* content);
     QLabel* AddText(const QString& text, const char* objectName);
@@ -60,6 +62,9 @@ private:
     QVBoxLayout* m_layout = nullptr;
     QHBoxLayout* m_buttons = nullptr;
 };
+
+// The instance name of the component a sheet edits, for its heading; empty without one.
+QString InstanceNameText(const sComp* comp);
 
 // Shows the sheet on the window: the data shown before a reused sheet begins,
 // after a new one has begun. `done` receives the code.

@@ -59,9 +59,7 @@ IndepSourceEditor::IndepSourceEditor(QWidget* parent) : SmallSheet(parent, "Inde
     m_advancedButton = AddButton(QStringLiteral("Advanced"), "advancedButton", -1);
     connect(m_advancedButton, &QPushButton::clicked, this, [this] { OnAdvanced(); });
     AddButton(QStringLiteral("Cancel"), "cancelButton", 0);
-    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
-    m_OKbutton->setDefault(true);
-    connect(m_OKbutton, &QPushButton::clicked, this, [this] { OnOK(true); });
+    m_OKbutton = AddOKButton([this] { OnOK(true); });
     connect(this, &QDialog::finished, this, [this] {
         m_loaded = false;
         m_data = SourceData();
@@ -72,10 +70,9 @@ IndepSourceEditor::IndepSourceEditor(QWidget* parent) : SmallSheet(parent, "Inde
 void IndepSourceEditor::UpdateGUIfromData() {
     const wchar_t* prefix = m_comp ? GetCompPrefix(m_comp) : L"";
     m_isVoltage = prefix && (prefix[0] == L'V' || prefix[0] == L'v');
-    const wchar_t* name = m_comp ? GetCompInstName(m_comp) : L"";
     title->setText(QStringLiteral("Edit %1 Source %2")
                        .arg(m_isVoltage ? QStringLiteral("Voltage") : QStringLiteral("Current"),
-                            QString::fromWCharArray(name ? name : L"")));
+                            InstanceNameText(m_comp)));
     labelDCvalue->setText(m_isVoltage ? QStringLiteral("DC value[V]") : QStringLiteral("DC value[A]:"));
     labelRser->setVisible(m_isVoltage);
     textRser->setVisible(m_isVoltage);
@@ -198,9 +195,7 @@ AdvancedIndepSourceEditor::AdvancedIndepSourceEditor(QWidget* parent)
     grid->addWidget(makeFunctionVis, row++, 0, 1, 3);
     AddContent(content);
     AddButton(QStringLiteral("Cancel"), "cancelButton", 0);
-    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
-    m_OKbutton->setDefault(true);
-    connect(m_OKbutton, &QPushButton::clicked, this, [this] {
+    m_OKbutton = AddOKButton([this] {
         UpdateDataFromGUI();
         done(1);
     });
