@@ -1,8 +1,6 @@
 #include "waveform/viewer/annotation_editors.h"
 
 #include "engine/core/string_utils.h"
-#include "platform/platform_painting.h"
-#include "shell/colour_palette.h"
 #include "waveform/viewer/sheet_fields.h"
 
 #include <QCheckBox>
@@ -10,7 +8,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QString>
 #include <QVBoxLayout>
 
@@ -24,13 +21,7 @@ namespace {
 QComboBox* MakeAnnoColourPopUp(QWidget* parent, QFormLayout* form) {
     auto* popUp = new QComboBox(parent);
     popUp->setObjectName(QStringLiteral("colorPopUp"));
-    const WavePalette colours = ScreenWavePalette();
-    for (int k = 1; k <= 13; ++k) {
-        QPixmap swatch(64, 12);
-        swatch.fill(ColorFromRGB(static_cast<std::int32_t>(colours.wave[static_cast<std::size_t>(k)])));
-        popUp->addItem(QIcon(swatch), QString());
-    }
-    popUp->setIconSize(QSize(64, 12));
+    AddPaletteSwatches(popUp, 1);
     form->addRow(QStringLiteral("Color:"), popUp);
     return popUp;
 }
