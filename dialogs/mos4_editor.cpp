@@ -13,20 +13,15 @@ namespace tarvex {
 
 MOS4editor::MOS4editor(QWidget* parent) : SmallSheet(parent, "MOS4editor") {
     auto* content = new QWidget(this);
-    auto* grid = new QGridLayout(content);
-    title = new QLabel(content);
-    title->setObjectName(QStringLiteral("title"));
-    grid->addWidget(title, 0, 0, 1, 2);
-    textResult = new QLineEdit(content);
-    textResult->setObjectName(QStringLiteral("textResult"));
+    auto* grid = NewTitledGrid(content, title, 2);
+    textResult = NewField(content, "textResult");
     grid->addWidget(textResult, 1, 0, 1, 2);
     static const char* const kCaptions[8] = {"Model Name:", "Length(l):", "Width(w):", "Drain Area(ad):",
                                              "Source Area(as):", "Drain Perimeter(pd):", "Source Perimeter(ps):",
                                              "No. Parallel Devices(m):"};
     static const char* const kNames[8] = {"textModel", "textL", "textW", "textAD", "textAS", "textPD", "textPS", "textM"};
     for (int i = 0; i < 8; ++i) {
-        m_fields[i] = new QLineEdit(content);
-        m_fields[i]->setObjectName(QString::fromLatin1(kNames[i]));
+        m_fields[i] = NewField(content, kNames[i]);
         grid->addWidget(new QLabel(QString::fromLatin1(kCaptions[i]), content), 2 + i, 0);
         grid->addWidget(m_fields[i], 2 + i, 1);
         // Only the user's edits raise textEdited, so neither handler triggers the other.

@@ -345,8 +345,7 @@ PartEditor::PartEditor(QWidget* parent, const char* objectName) : SmallSheet(par
 }
 
 QLineEdit* PartEditor::AddField(const QString& caption, const char* objectName, bool checksPart) {
-    auto* field = new QLineEdit(this);
-    field->setObjectName(QString::fromLatin1(objectName));
+    QLineEdit* field = NewField(this, objectName);
     m_lastCaption = new QLabel(caption, this);
     m_form->addRow(m_lastCaption, field);
     if (!m_valueField) m_valueField = field;

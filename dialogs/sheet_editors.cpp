@@ -154,8 +154,7 @@ NetNameEditor::NetNameEditor(QWidget* parent) : SmallSheet(parent, "NetNameEdito
     setWindowTitle(QStringLiteral("Net Name"));
     auto* fields = new QWidget(this);
     auto* form = new QFormLayout(fields);
-    textField = new QLineEdit(this);
-    textField->setObjectName(QStringLiteral("textField"));
+    textField = NewField(this, "textField");
     form->addRow(QStringLiteral("Net name:"), textField);
     portType = new QComboBox(this);
     portType->setObjectName(QStringLiteral("portType"));
@@ -250,8 +249,7 @@ GenericComponentEditor::GenericComponentEditor(QWidget* parent) : SmallSheet(par
     setWindowTitle(QStringLiteral("Component Attribute Editor"));
     auto* pathRow = new QWidget(this);
     auto* pathForm = new QFormLayout(pathRow);
-    m_symbolPath = new QLineEdit(this);
-    m_symbolPath->setObjectName(QStringLiteral("symbolPath"));
+    m_symbolPath = NewField(this, "symbolPath");
     pathForm->addRow(QStringLiteral("Symbol:"), m_symbolPath);
     AddContent(pathRow);
     m_tableView = new QTableWidget(0, 3, this);
@@ -420,8 +418,7 @@ SchAttributeEditor::SchAttributeEditor(QWidget* parent) : SmallSheet(parent, "Sc
     title = AddText(QString(), "title");
     auto* fields = new QWidget(this);
     auto* form = new QFormLayout(fields);
-    attribute = new QLineEdit(this);
-    attribute->setObjectName(QStringLiteral("attribute"));
+    attribute = NewField(this, "attribute");
     form->addRow(attribute);
     justification = new QComboBox(this);
     justification->setObjectName(QStringLiteral("justification"));

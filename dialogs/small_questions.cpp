@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -210,6 +211,20 @@ void AskEngineUsingTempVar(QPointer<WarnUsingTempVar>& sheet, QWidget* window, W
     ShowSmallSheet(*sheet, window, isNew, EngineQuestionAnswer(message));
 }
 
+QLineEdit* NewField(QWidget* parent, const char* objectName) {
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(objectName));
+    return field;
+}
+
+QGridLayout* NewTitledGrid(QWidget* content, QLabel*& title, int columns) {
+    auto* grid = new QGridLayout(content);
+    title = new QLabel(content);
+    title->setObjectName(QStringLiteral("title"));
+    grid->addWidget(title, 0, 0, 1, columns);
+    return grid;
+}
+
 QString InstanceNameText(const sComp* comp) {
     return comp ? QString::fromWCharArray(GetCompInstName(comp)) : QString();
 }
@@ -245,8 +260,7 @@ BlockNavigator::BlockNavigator(QWidget* parent) : SmallSheet(parent, "BlockNavig
     auto* fields = new QWidget(this);
     auto* form = new QFormLayout(fields);
     const auto field = [&](const char* name, bool readOnly) {
-        auto* edit = new QLineEdit(fields);
-        edit->setObjectName(QString::fromLatin1(name));
+        QLineEdit* edit = NewField(fields, name);
         edit->setReadOnly(readOnly);
         return edit;
     };

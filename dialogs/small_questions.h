@@ -24,6 +24,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -62,6 +63,12 @@ private:
     QVBoxLayout* m_layout = nullptr;
     QHBoxLayout* m_buttons = nullptr;
 };
+
+// An empty text field named `objectName`.
+QLineEdit* NewField(QWidget* parent, const char* objectName);
+// The grid of a sheet's content widget; its first row is the sheet's heading, `title`
+// (named "title"), across `columns` columns.
+QGridLayout* NewTitledGrid(QWidget* content, QLabel*& title, int columns);
 
 // The instance name of the component a sheet edits, for its heading; empty without one.
 QString InstanceNameText(const sComp* comp);

@@ -31,28 +31,19 @@ namespace {
 QString Q(const std::wstring& text) { return QString::fromStdWString(text); }
 std::wstring W(const QLineEdit* field) { return field->text().toStdWString(); }
 
-QLineEdit* Field(QWidget* parent, const char* name) {
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(QString::fromLatin1(name));
-    return field;
-}
-
 } // namespace
 
 // ---- IndepSourceEditor ----
 
 IndepSourceEditor::IndepSourceEditor(QWidget* parent) : SmallSheet(parent, "IndepSourceEditor") {
     auto* content = new QWidget(this);
-    auto* grid = new QGridLayout(content);
-    title = new QLabel(content);
-    title->setObjectName(QStringLiteral("title"));
-    grid->addWidget(title, 0, 0, 1, 2);
+    auto* grid = NewTitledGrid(content, title, 2);
     labelDCvalue = new QLabel(content);
-    textDCvalue = Field(content, "textDCvalue");
+    textDCvalue = NewField(content, "textDCvalue");
     grid->addWidget(labelDCvalue, 1, 0);
     grid->addWidget(textDCvalue, 1, 1);
     labelRser = new QLabel(QStringLiteral("Series Resistance[\u03a9]:"), content);
-    textRser = Field(content, "textRser");
+    textRser = NewField(content, "textRser");
     grid->addWidget(labelRser, 2, 0);
     grid->addWidget(textRser, 2, 1);
     AddContent(content);
@@ -140,17 +131,14 @@ void IndepSourceEditor::OnOK(bool fromDialog) {
 AdvancedIndepSourceEditor::AdvancedIndepSourceEditor(QWidget* parent)
     : SmallSheet(parent, "AdvancedIndepSourceEditor") {
     auto* content = new QWidget(this);
-    auto* grid = new QGridLayout(content);
-    int row = 0;
-    title = new QLabel(content);
-    title->setObjectName(QStringLiteral("title"));
-    grid->addWidget(title, row++, 0, 1, 3);
+    auto* grid = NewTitledGrid(content, title, 3);
+    int row = 1;
     style = new QComboBox(content);
     style->setObjectName(QStringLiteral("style"));
     grid->addWidget(style, row++, 0, 1, 3);
     for (int i = 0; i < 8; ++i) {
         labelParam[i] = new QLabel(content);
-        textParam[i] = Field(content, ("textParam" + std::to_string(i + 1)).c_str());
+        textParam[i] = NewField(content, ("textParam" + std::to_string(i + 1)).c_str());
         grid->addWidget(labelParam[i], row, 0);
         grid->addWidget(textParam[i], row++, 1, 1, 2);
     }
@@ -159,7 +147,7 @@ AdvancedIndepSourceEditor::AdvancedIndepSourceEditor(QWidget* parent)
     AddPWLpoints->setAutoDefault(false);
     grid->addWidget(AddPWLpoints, row++, 1, 1, 2);
     labelPath = new QLabel(QStringLiteral("PWL File:"), content);
-    path = Field(content, "path");
+    path = NewField(content, "path");
     browse = new QPushButton(QStringLiteral("Browse"), content);
     browse->setObjectName(QStringLiteral("browse"));
     browse->setAutoDefault(false);
@@ -168,8 +156,8 @@ AdvancedIndepSourceEditor::AdvancedIndepSourceEditor(QWidget* parent)
     grid->addWidget(browse, row++, 2);
     auto* acBox = new QGroupBox(QStringLiteral("Small signal AC analysis (.AC)"), content);
     auto* acGrid = new QGridLayout(acBox);
-    textACamp = Field(acBox, "textACamp");
-    textACphase = Field(acBox, "textACphase");
+    textACamp = NewField(acBox, "textACamp");
+    textACphase = NewField(acBox, "textACphase");
     AddGridRows(acGrid, {{new QLabel(QStringLiteral("AC Amplitude:"), acBox), textACamp},
                          {new QLabel(QStringLiteral("AC Phase:"), acBox), textACphase}});
     makeACvalueSVis = new QCheckBox(QStringLiteral("Make this information visible on schematic"), acBox);
@@ -179,9 +167,9 @@ AdvancedIndepSourceEditor::AdvancedIndepSourceEditor(QWidget* parent)
     parasiticProperties = new QGroupBox(content);
     auto* pGrid = new QGridLayout(parasiticProperties);
     labelRser = new QLabel(QStringLiteral("Series Resistance[\u03a9]:"), parasiticProperties);
-    textRser = Field(parasiticProperties, "textRser");
+    textRser = NewField(parasiticProperties, "textRser");
     labelCpar = new QLabel(QStringLiteral("Parallel Capacitance[F]:"), parasiticProperties);
-    textCpar = Field(parasiticProperties, "textCpar");
+    textCpar = NewField(parasiticProperties, "textCpar");
     isActiveLoad = new QCheckBox(QStringLiteral("This is an active load"), parasiticProperties);
     isActiveLoad->setObjectName(QStringLiteral("isActiveLoad"));
     makeParasiticVis = new QCheckBox(QStringLiteral("Make this information visible on schematic"), parasiticProperties);
