@@ -208,7 +208,9 @@ const wchar_t* FindPairKeyword(const wchar_t* text, const wchar_t* key) {
     return nullptr;
 }
 
-void AppendKeyValue(DString& list, const wchar_t* key, const wchar_t* value) { AppendPair(list, key, value, false); }
+void AppendKeyValue(DString& list, const wchar_t* key, const wchar_t* value) {
+    AppendPair(list, key, value, false);
+}
 
 void AppendQuotedKeyValue(DString& list, const wchar_t* key, const wchar_t* value) {
     AppendPair(list, key, value, true);

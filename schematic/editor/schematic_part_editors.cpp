@@ -46,8 +46,7 @@ namespace tarvex {
 namespace {
 
 // The editor of a kind: made on first use as a child of the window and kept.
-template <class Editor>
-Editor& KeptEditor(QPointer<Editor>& editor, QWidget* window, bool& isNew) {
+template <class Editor> Editor& KeptEditor(QPointer<Editor>& editor, QWidget* window, bool& isNew) {
     isNew = !editor;
     if (isNew) editor = new Editor(window);
     return *editor;
@@ -319,10 +318,11 @@ void SchematicDocument::EditAttributeText(std::uint32_t compIndex, std::uint32_t
         if (sAttribute* record = FindCompAttribute(&edited, id)) {
             record->window.font = ended.m_font;
             const std::int32_t old = record->window.justify;
-            record->window.justify = ended.m_justify >= 0 ? StoredJustification(ended.m_justify, edited.mirRotStr)
-                                     : old > 0                ? -old
-                                     : old == 0               ? -1
-                                                              : old;
+            record->window.justify = ended.m_justify >= 0
+                                         ? StoredJustification(ended.m_justify, edited.mirRotStr)
+                                     : old > 0  ? -old
+                                     : old == 0 ? -1
+                                                : old;
         }
         UpdateCompBoundBox(&edited, false);
         SheetEdited();
