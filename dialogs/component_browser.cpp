@@ -408,8 +408,7 @@ SelectComponent::SelectComponent(QWidget* parent) : SmallSheet(parent, "SelectCo
     m_outline->header()->setStretchLastSection(true);
     m_outline->setColumnWidth(0, 170);
     m_outline->setMinimumWidth(380);
-    m_searchField = new QLineEdit(content);
-    m_searchField->setObjectName(QStringLiteral("symbolSearch"));
+    m_searchField = NewField(content, "symbolSearch");
     m_searchField->setPlaceholderText(QStringLiteral("Type a part name"));
     m_view = new SelectComponentView(content);
     m_textDescription = new QLabel(content);

@@ -36,12 +36,9 @@ std::array<std::wstring*, 13> FraTexts(FraAttributes& s) {
 FraWizard::FraWizard(QWidget* parent) : SmallSheet(parent, "FraWizard") {
     auto* content = new QWidget(this);
     auto* grid = new QGridLayout(content);
-    textFswitch = new QLineEdit(content);
-    textFswitch->setObjectName(QStringLiteral("textFswitch"));
-    textFcross = new QLineEdit(content);
-    textFcross->setObjectName(QStringLiteral("textFcross"));
-    textVcm = new QLineEdit(content);
-    textVcm->setObjectName(QStringLiteral("textVcm"));
+    textFswitch = NewField(content, "textFswitch");
+    textFcross = NewField(content, "textFcross");
+    textVcm = NewField(content, "textVcm");
     labelCm = new QLabel(content);
     AddGridRows(grid,
                 {{new QLabel(QStringLiteral("Switching frequency [Hz]:"), content), textFswitch},
@@ -49,9 +46,7 @@ FraWizard::FraWizard(QWidget* parent) : SmallSheet(parent, "FraWizard") {
                  {labelCm, textVcm}});
     AddContent(content);
     AddButton(QStringLiteral("Cancel"), "cancelButton", 0);
-    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
-    m_OKbutton->setDefault(true);
-    connect(m_OKbutton, &QPushButton::clicked, this, [this] {
+    m_OKbutton = AddOKButton([this] {
         m_Fswitch = textFswitch->text().toStdWString();
         m_Fcross = textFcross->text().toStdWString();
         m_Vcm = textVcm->text().toStdWString();
@@ -72,10 +67,7 @@ QWidget* FraWizard::AutoPositionTarget() const { return m_OKbutton; }
 
 FraEditor::FraEditor(QWidget* parent) : SmallSheet(parent, "FraEditor") {
     auto* content = new QWidget(this);
-    auto* grid = new QGridLayout(content);
-    title = new QLabel(content);
-    title->setObjectName(QStringLiteral("title"));
-    grid->addWidget(title, 0, 0, 1, 4);
+    auto* grid = NewTitledGrid(content, title, 4);
     static const char* const kNames[13] = {"textDelay", "textFstart", "textFend",  "textFcoarse", "textFlist",
                                            "textNmax",  "textPp0",    "textPp1",   "textF0",      "textF1",
                                            "textTavgmin", "textTsettle", "textIntnode"};
@@ -86,8 +78,7 @@ FraEditor::FraEditor(QWidget* parent) : SmallSheet(parent, "FraEditor") {
         auto* caption = new QLabel(QString::fromLatin1(kCaptions[i]), content);
         if (i == 6) labelPp0 = caption;
         if (i == 7) labelPp1 = caption;
-        m_fields[i] = new QLineEdit(content);
-        m_fields[i]->setObjectName(QString::fromLatin1(kNames[i]));
+        m_fields[i] = NewField(content, kNames[i]);
         grid->addWidget(caption, 1 + i / 2, (i % 2) * 2);
         grid->addWidget(m_fields[i], 1 + i / 2, (i % 2) * 2 + 1);
         connect(m_fields[i], &QLineEdit::textEdited, this, [this, i] {
@@ -121,9 +112,7 @@ FraEditor::FraEditor(QWidget* parent) : SmallSheet(parent, "FraEditor") {
     m_OpenFraWizardButton = AddButton(QStringLiteral("Wizard"), "wizardButton", -1);
     connect(m_OpenFraWizardButton, &QPushButton::clicked, this, [this] { OpenFraWizard(); });
     AddButton(QStringLiteral("Cancel"), "cancelButton", 0);
-    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
-    m_OKbutton->setDefault(true);
-    connect(m_OKbutton, &QPushButton::clicked, this, [this] {
+    m_OKbutton = AddOKButton([this] {
         UpdateVariablesFromGUI();
         done(FraEditCode(m_values, m_orig));
     });
@@ -151,8 +140,7 @@ QWidget* FraEditor::AutoPositionTarget() const {
 }
 
 void FraEditor::UpdateGUIfromData() {
-    const wchar_t* name = m_comp ? GetCompInstName(m_comp) : L"";
-    title->setText(QStringLiteral("Edit Frequency Response Analyzer %1").arg(QString::fromWCharArray(name ? name : L"")));
+    title->setText(QStringLiteral("Edit Frequency Response Analyzer %1").arg(InstanceNameText(m_comp)));
     selectResolution->clear();
     for (const std::wstring& item : FraResolutionItems()) selectResolution->addItem(FraQ(item));
     m_values = FraAttributes();

@@ -13,20 +13,15 @@ namespace tarvex {
 
 MOS4editor::MOS4editor(QWidget* parent) : SmallSheet(parent, "MOS4editor") {
     auto* content = new QWidget(this);
-    auto* grid = new QGridLayout(content);
-    title = new QLabel(content);
-    title->setObjectName(QStringLiteral("title"));
-    grid->addWidget(title, 0, 0, 1, 2);
-    textResult = new QLineEdit(content);
-    textResult->setObjectName(QStringLiteral("textResult"));
+    auto* grid = NewTitledGrid(content, title, 2);
+    textResult = NewField(content, "textResult");
     grid->addWidget(textResult, 1, 0, 1, 2);
     static const char* const kCaptions[8] = {"Model Name:", "Length(l):", "Width(w):", "Drain Area(ad):",
                                              "Source Area(as):", "Drain Perimeter(pd):", "Source Perimeter(ps):",
                                              "No. Parallel Devices(m):"};
     static const char* const kNames[8] = {"textModel", "textL", "textW", "textAD", "textAS", "textPD", "textPS", "textM"};
     for (int i = 0; i < 8; ++i) {
-        m_fields[i] = new QLineEdit(content);
-        m_fields[i]->setObjectName(QString::fromLatin1(kNames[i]));
+        m_fields[i] = NewField(content, kNames[i]);
         grid->addWidget(new QLabel(QString::fromLatin1(kCaptions[i]), content), 2 + i, 0);
         grid->addWidget(m_fields[i], 2 + i, 1);
         // Only the user's edits raise textEdited, so neither handler triggers the other.
@@ -35,9 +30,7 @@ MOS4editor::MOS4editor(QWidget* parent) : SmallSheet(parent, "MOS4editor") {
     connect(textResult, &QLineEdit::textEdited, this, [this] { OnChangeMosStatement(); });
     AddContent(content);
     AddButton(QStringLiteral("Cancel"), "cancelButton", 0);
-    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
-    m_OKbutton->setDefault(true);
-    connect(m_OKbutton, &QPushButton::clicked, this, [this] {
+    m_OKbutton = AddOKButton([this] {
         const bool changed = m_value != m_origValue;
         if (changed) m_commit = SplitMos4Statement(m_value);
         done(changed ? 1 : 0);
@@ -47,8 +40,7 @@ MOS4editor::MOS4editor(QWidget* parent) : SmallSheet(parent, "MOS4editor") {
 QWidget* MOS4editor::AutoPositionTarget() const { return m_OKbutton; }
 
 void MOS4editor::UpdateGUIfromData() {
-    const wchar_t* name = m_comp ? GetCompInstName(m_comp) : L"";
-    title->setText(QStringLiteral("Edit Monolithic MOSFET %1").arg(QString::fromWCharArray(name ? name : L"")));
+    title->setText(QStringLiteral("Edit Monolithic MOSFET %1").arg(InstanceNameText(m_comp)));
     m_value.clear();
     const std::int32_t ids[] = {kAttrSpiceModel, kAttrValue, kAttrValue2, kAttrSpiceLine, kAttrSpiceLine2};
     for (std::size_t i = 0; i < std::size(ids); ++i) {

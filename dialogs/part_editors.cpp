@@ -62,6 +62,21 @@ QTableWidget* NewPickTable(QWidget* parent, const QStringList& headers) {
     return table;
 }
 
+int PickedRow(const QTableWidget* table, std::size_t rows) {
+    const int row = table->currentRow();
+    return row >= 0 && static_cast<std::size_t>(row) < rows && table->item(row, 0) &&
+                   table->item(row, 0)->isSelected()
+               ? row
+               : -1;
+}
+
+void PickRow(QTableWidget* table, int row) {
+    table->clearSelection();
+    if (row < 0 || row >= table->rowCount()) return;
+    table->selectRow(row);
+    table->scrollToItem(table->item(row, 0));
+}
+
 // ---- PartBrowser ----
 
 PartBrowser::PartBrowser(QWidget* parent, const char* objectName, const QStringList& headers, bool withListAll)
@@ -80,18 +95,12 @@ PartBrowser::PartBrowser(QWidget* parent, const char* objectName, const QStringL
         AddContent(m_listAll);
     }
     AddButton(QStringLiteral("Cancel"), "cancelButton", 0);
-    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
-    m_OKbutton->setDefault(true);
-    connect(m_OKbutton, &QPushButton::clicked, this, [this] { OnOK(); });
+    m_OKbutton = AddOKButton([this] { OnOK(); });
     connect(this, &QDialog::finished, this, [this] { DestroyData(); });
 }
 
 int PartBrowser::SelectedRow() const {
-    const int row = m_tableView->currentRow();
-    return row >= 0 && static_cast<std::size_t>(row) < m_rows.size() && m_tableView->item(row, 0) &&
-                   m_tableView->item(row, 0)->isSelected()
-               ? row
-               : -1;
+    return PickedRow(m_tableView, m_rows.size());
 }
 
 void PartBrowser::DestroyData() {
@@ -123,10 +132,28 @@ void PartBrowser::Reload() {
 }
 
 void PartBrowser::SelectRow(int row) {
-    m_tableView->clearSelection();
-    if (row < 0 || row >= m_tableView->rowCount()) return;
-    m_tableView->selectRow(row);
-    m_tableView->scrollToItem(m_tableView->item(row, 0));
+    PickRow(m_tableView, row);
+}
+
+ComponentDatabase& PartBrowser::LoadDatabase(ComponentDatabase& database, std::size_t standardFile,
+                                             const wchar_t* emptyMessage) {
+    DestroyData();
+    m_emptyMessage = emptyMessage;
+    LoadComponentDatabase(database, g_standardFilePaths[standardFile].c_str());
+    m_records = database.rows.size();
+    return database;
+}
+
+ComponentRow PartBrowser::SelectedRecord() const {
+    const int selected = SelectedRow();
+    return selected >= 0 ? m_rows[selected] : ComponentRow{};
+}
+
+void PartBrowser::OnHeaderClicked(int column) {
+    const ComponentRow remembered = SelectedRecord();
+    SortRows(column);
+    Reload();
+    Reselect(remembered);
 }
 
 void PartBrowser::ClickedListAll() {
@@ -134,8 +161,7 @@ void PartBrowser::ClickedListAll() {
         m_listAll->setChecked(true);
         return;
     }
-    const int selected = SelectedRow();
-    const ComponentRow remembered = selected >= 0 ? m_rows[selected] : ComponentRow{};
+    const ComponentRow remembered = SelectedRecord();
     m_rows = AllRows();
     if (!ShowRows(m_emptyMessage)) return;
     Reselect(remembered);
@@ -163,49 +189,54 @@ void PartBrowser::LayOutColumns() {
         m_tableView->setColumnWidth(static_cast<int>(c), static_cast<int>(std::floor(width * m_shares[c])));
 }
 
+// ---- CatalogBrowser ----
+
+CatalogBrowser::CatalogBrowser(QWidget* parent, const char* objectName, const QStringList& headers,
+                               bool withListAll, ComponentKind kind, std::size_t pnField,
+                               std::size_t mfgField)
+    : PartBrowser(parent, objectName, headers, withListAll), m_kind(kind), m_pnField(pnField),
+      m_mfgField(mfgField) {}
+
+QString CatalogBrowser::Cell(const ComponentRow& row, int column) const {
+    return ColumnCell(m_kind, row, column);
+}
+
+void CatalogBrowser::SortRows(int column) {
+    SortByColumn(m_kind, m_rows, static_cast<std::size_t>(column));
+}
+
+void CatalogBrowser::Reselect(const ComponentRow& remembered) {
+    SelectPart(remembered.text[m_pnField], remembered.text[m_mfgField]);
+}
+
+void CatalogBrowser::SelectPart(const std::wstring& pn, const std::wstring& mfg) {
+    SelectRow(FindPartRow(m_rows, m_pnField, m_mfgField, pn, mfg));
+}
+
 // ---- SelectInductor and SelectBead ----
 
 SelectInductor::SelectInductor(QWidget* parent, const char* objectName)
-    : PartBrowser(parent, objectName,
-                  std::string(objectName) == "SelectBead"
-                      ? QStringList{QStringLiteral("L [\u00B5H]"), QStringLiteral("Mfg"), QStringLiteral("Part No."),
-                                    QStringLiteral("Rser [\u03A9]"), QStringLiteral("Ipk [A]"),
-                                    QStringLiteral("Z@100MHz [\u03A9]"), QStringLiteral("Zmax [\u03A9]"),
-                                    QStringLiteral("F@Zmax [MHz]")}
-                      : ColumnTitles(ComponentKind::Inductor),
-                  std::string(objectName) != "SelectBead") {
+    : CatalogBrowser(parent, objectName,
+                     std::string(objectName) == "SelectBead"
+                         ? QStringList{QStringLiteral("L [\u00B5H]"), QStringLiteral("Mfg"),
+                                       QStringLiteral("Part No."), QStringLiteral("Rser [\u03A9]"),
+                                       QStringLiteral("Ipk [A]"), QStringLiteral("Z@100MHz [\u03A9]"),
+                                       QStringLiteral("Zmax [\u03A9]"), QStringLiteral("F@Zmax [MHz]")}
+                         : ColumnTitles(ComponentKind::Inductor),
+                     std::string(objectName) != "SelectBead", ComponentKind::Inductor, kIndPN, kIndMfg) {
     m_shares = std::string(objectName) == "SelectBead" ? std::vector<double>{0.11, 0.20, 0.15, 0.10, 0.10, 0.10, 0.10, 0.14}
                                                        : std::vector<double>{0.13, 0.20, 0.21, 0.10, 0.12, 0.10, 0.14};
 }
 
 void SelectInductor::UpdateGUIfromData() {
-    DestroyData();
-    m_emptyMessage = L"No Inductors Found in Database!";
-    ComponentDatabase& database = InductorDatabase();
-    LoadComponentDatabase(database, g_standardFilePaths[kStandardInd].c_str());
-    m_records = database.rows.size();
+    ComponentDatabase& database =
+        LoadDatabase(InductorDatabase(), kStandardInd, L"No Inductors Found in Database!");
     m_rows = m_owner ? InductorBrowserRows(database, *m_owner) : ComponentRows{};
     if (!ShowRows(m_emptyMessage)) return;
-    if (m_owner) SelectRow(FindPartRow(m_rows, kIndPN, kIndMfg, m_owner->pn, m_owner->mfg));
-}
-
-QString SelectInductor::Cell(const ComponentRow& row, int column) const {
-    return ColumnCell(ComponentKind::Inductor, row, column);
-}
-
-void SelectInductor::OnHeaderClicked(int column) {
-    const int selected = SelectedRow();
-    const ComponentRow remembered = selected >= 0 ? m_rows[selected] : ComponentRow{};
-    SortByColumn(ComponentKind::Inductor, m_rows, static_cast<std::size_t>(column));
-    Reload();
-    Reselect(remembered);
+    if (m_owner) SelectPart(m_owner->pn, m_owner->mfg);
 }
 
 ComponentRows SelectInductor::AllRows() const { return FilterInductors(InductorDatabase(), 0, 0, 0, 0, 0, 0, 0); }
-
-void SelectInductor::Reselect(const ComponentRow& remembered) {
-    SelectRow(FindPartRow(m_rows, kIndPN, kIndMfg, remembered.text[kIndPN], remembered.text[kIndMfg]));
-}
 
 void SelectInductor::TakeSelectedRow(const ComponentRow& row) {
     if (m_owner) TakeInductorRow(row, *m_owner);
@@ -214,14 +245,11 @@ void SelectInductor::TakeSelectedRow(const ComponentRow& row) {
 SelectBead::SelectBead(QWidget* parent) : SelectInductor(parent, "SelectBead") {}
 
 void SelectBead::UpdateGUIfromData() {
-    DestroyData();
-    m_emptyMessage = L"No Ferrite Beads Found in Database!";
-    ComponentDatabase& database = BeadDatabase();
-    LoadComponentDatabase(database, g_standardFilePaths[kStandardBead].c_str());
-    m_records = database.rows.size();
+    ComponentDatabase& database =
+        LoadDatabase(BeadDatabase(), kStandardBead, L"No Ferrite Beads Found in Database!");
     m_rows = BeadBrowserRows(database);
     if (!ShowRows(m_emptyMessage)) return;
-    if (m_owner) SelectRow(FindPartRow(m_rows, kIndPN, kIndMfg, m_owner->pn, m_owner->mfg));
+    if (m_owner) SelectPart(m_owner->pn, m_owner->mfg);
 }
 
 QString SelectBead::Cell(const ComponentRow& row, int column) const {
@@ -238,50 +266,28 @@ QString SelectBead::Cell(const ComponentRow& row, int column) const {
     }
 }
 
-void SelectBead::OnHeaderClicked(int column) {
-    const int selected = SelectedRow();
-    const ComponentRow remembered = selected >= 0 ? m_rows[selected] : ComponentRow{};
+void SelectBead::SortRows(int column) {
     PromoteBeadSortKey(column + 1);
     SortBeadRows(m_rows);
-    Reload();
-    Reselect(remembered);
 }
 
 // ---- SelectCapacitor ----
 
 SelectCapacitor::SelectCapacitor(QWidget* parent)
-    : PartBrowser(parent, "SelectCapacitor", ColumnTitles(ComponentKind::Capacitor), true) {
+    : CatalogBrowser(parent, "SelectCapacitor", ColumnTitles(ComponentKind::Capacitor), true,
+                     ComponentKind::Capacitor, kCapPN, kCapMfg) {
     m_shares = {0.12, 0.16, 0.16, 0.16, 0.10, 0.10, 0.10, 0.10};
 }
 
 void SelectCapacitor::UpdateGUIfromData() {
-    DestroyData();
-    m_emptyMessage = L"No Capacitors Found in Database!";
-    ComponentDatabase& database = CapacitorDatabase();
-    LoadComponentDatabase(database, g_standardFilePaths[kStandardCap].c_str());
-    m_records = database.rows.size();
+    ComponentDatabase& database =
+        LoadDatabase(CapacitorDatabase(), kStandardCap, L"No Capacitors Found in Database!");
     m_rows = m_owner ? CapacitorBrowserRows(database, *m_owner) : ComponentRows{};
     if (!ShowRows(m_emptyMessage)) return;
-    if (m_owner) SelectRow(FindPartRow(m_rows, kCapPN, kCapMfg, m_owner->pn, m_owner->mfg));
-}
-
-QString SelectCapacitor::Cell(const ComponentRow& row, int column) const {
-    return ColumnCell(ComponentKind::Capacitor, row, column);
-}
-
-void SelectCapacitor::OnHeaderClicked(int column) {
-    const int selected = SelectedRow();
-    const ComponentRow remembered = selected >= 0 ? m_rows[selected] : ComponentRow{};
-    SortByColumn(ComponentKind::Capacitor, m_rows, static_cast<std::size_t>(column));
-    Reload();
-    Reselect(remembered);
+    if (m_owner) SelectPart(m_owner->pn, m_owner->mfg);
 }
 
 ComponentRows SelectCapacitor::AllRows() const { return FilterCapacitors(CapacitorDatabase(), 0, 0, 0, 0, 0, 0, 0); }
-
-void SelectCapacitor::Reselect(const ComponentRow& remembered) {
-    SelectRow(FindPartRow(m_rows, kCapPN, kCapMfg, remembered.text[kCapPN], remembered.text[kCapMfg]));
-}
 
 void SelectCapacitor::TakeSelectedRow(const ComponentRow& row) {
     if (m_owner) TakeCapacitorRow(row, *m_owner);
@@ -295,11 +301,8 @@ SelectResistor::SelectResistor(QWidget* parent)
 }
 
 void SelectResistor::UpdateGUIfromData() {
-    DestroyData();
-    m_emptyMessage = L"No Resistors Found in Database!";
-    ComponentDatabase& database = ResistorDatabase();
-    LoadComponentDatabase(database, g_standardFilePaths[kStandardRes].c_str());
-    m_records = database.rows.size();
+    ComponentDatabase& database =
+        LoadDatabase(ResistorDatabase(), kStandardRes, L"No Resistors Found in Database!");
     const std::wstring R = m_owner ? *m_owner : std::wstring();
     m_rows = ResistorBrowserRows(database, R);
     if (!ShowRows(m_emptyMessage)) return;
@@ -308,13 +311,9 @@ void SelectResistor::UpdateGUIfromData() {
 
 QString SelectResistor::Cell(const ComponentRow& row, int) const { return PartText(row.text[kResR]); }
 
-void SelectResistor::OnHeaderClicked(int) {
-    const int selected = SelectedRow();
-    const ComponentRow remembered = selected >= 0 ? m_rows[selected] : ComponentRow{};
+void SelectResistor::SortRows(int) {
     ResistorSortDirection() = -ResistorSortDirection();
     SortResistorRows(m_rows);
-    Reload();
-    Reselect(remembered);
 }
 
 ComponentRows SelectResistor::AllRows() const { return FilterResistors(ResistorDatabase(), 0, 0, 0, 0, 0); }
@@ -342,14 +341,11 @@ PartEditor::PartEditor(QWidget* parent, const char* objectName) : SmallSheet(par
         ClearFields();
         done(0);
     });
-    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
-    m_OKbutton->setDefault(true);
-    connect(m_OKbutton, &QPushButton::clicked, this, [this] { OnOK(); });
+    m_OKbutton = AddOKButton([this] { OnOK(); });
 }
 
 QLineEdit* PartEditor::AddField(const QString& caption, const char* objectName, bool checksPart) {
-    auto* field = new QLineEdit(this);
-    field->setObjectName(QString::fromLatin1(objectName));
+    QLineEdit* field = NewField(this, objectName);
     m_lastCaption = new QLabel(caption, this);
     m_form->addRow(m_lastCaption, field);
     if (!m_valueField) m_valueField = field;
@@ -449,10 +445,7 @@ void InductorEditor::OnOK() {
 }
 
 void InductorEditor::OnPickOne() {
-    const bool isNew = !m_theSelectInductor;
-    if (isNew) m_theSelectInductor = new SelectInductor(this);
-    m_theSelectInductor->m_owner = &m_values;
-    ShowBrowser(*m_theSelectInductor, isNew);
+    ShowBrowserFor(m_theSelectInductor, &m_values);
 }
 
 // ---- BeadEditor ----
@@ -469,8 +462,7 @@ BeadEditor::BeadEditor(QWidget* parent) : InductorEditor(parent, "BeadEditor") {
 
 void BeadEditor::UpdateGUIfromData() {
     m_load = InductorEditorLoad{};
-    const wchar_t* name = m_comp ? GetCompInstName(m_comp) : nullptr;
-    title->setText(QStringLiteral("Edit Bead ") + QString::fromWCharArray(name ? name : L""));
+    title->setText(QStringLiteral("Edit Bead ") + InstanceNameText(m_comp));
     GetInductorAttributes(m_comp, m_values);
     m_orig = m_values;
     m_isCoupled = m_origIsCoupled = false;
@@ -488,10 +480,7 @@ void BeadEditor::CheckMfgPN() {
 }
 
 void BeadEditor::OnPickOne() {
-    const bool isNew = !m_theSelectBead;
-    if (isNew) m_theSelectBead = new SelectBead(this);
-    m_theSelectBead->m_owner = &m_values;
-    ShowBrowser(*m_theSelectBead, isNew);
+    ShowBrowserFor(m_theSelectBead, &m_values);
 }
 
 // ---- CapacitorEditor ----
@@ -509,8 +498,7 @@ CapacitorEditor::CapacitorEditor(QWidget* parent) : PartEditor(parent, "Capacito
 }
 
 void CapacitorEditor::UpdateGUIfromData() {
-    const wchar_t* name = m_comp ? GetCompInstName(m_comp) : nullptr;
-    title->setText(QStringLiteral("Edit Capacitor ") + QString::fromWCharArray(name ? name : L""));
+    title->setText(QStringLiteral("Edit Capacitor ") + InstanceNameText(m_comp));
     GetCapacitorAttributes(m_comp, m_values);
     m_orig = m_values;
     ShowValues();
@@ -548,10 +536,7 @@ void CapacitorEditor::OnOK() {
 }
 
 void CapacitorEditor::OnPickOne() {
-    const bool isNew = !m_theSelectCapacitor;
-    if (isNew) m_theSelectCapacitor = new SelectCapacitor(this);
-    m_theSelectCapacitor->m_owner = &m_values;
-    ShowBrowser(*m_theSelectCapacitor, isNew);
+    ShowBrowserFor(m_theSelectCapacitor, &m_values);
 }
 
 // ---- ResistorEditor ----
@@ -562,8 +547,7 @@ ResistorEditor::ResistorEditor(QWidget* parent) : PartEditor(parent, "ResistorEd
 }
 
 void ResistorEditor::UpdateGUIfromData() {
-    const wchar_t* name = m_comp ? GetCompInstName(m_comp) : nullptr;
-    title->setText(QStringLiteral("Edit Resistor ") + QString::fromWCharArray(name ? name : L""));
+    title->setText(QStringLiteral("Edit Resistor ") + InstanceNameText(m_comp));
     GetResistorAttributes(m_comp, m_R);
     m_origR = m_R;
     ShowValues();
@@ -579,10 +563,7 @@ void ResistorEditor::OnOK() {
 }
 
 void ResistorEditor::OnPickOne() {
-    const bool isNew = !m_theSelectResistor;
-    if (isNew) m_theSelectResistor = new SelectResistor(this);
-    m_theSelectResistor->m_owner = &m_R;
-    ShowBrowser(*m_theSelectResistor, isNew);
+    ShowBrowserFor(m_theSelectResistor, &m_R);
 }
 
 } // namespace tarvex

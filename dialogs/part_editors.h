@@ -33,6 +33,10 @@ struct sSchematic;
 
 // The read-only table of rows a browser picks from, one row selected at a time.
 QTableWidget* NewPickTable(QWidget* parent, const QStringList& headers);
+// The selected row of a pick table that shows `rows` rows; -1 when none is.
+int PickedRow(const QTableWidget* table, std::size_t rows);
+// Selects `row` alone and scrolls it into view; a row out of the table clears the selection.
+void PickRow(QTableWidget* table, int row);
 
 // The table sheet of a part database: OK 1 with a row picked, 0 otherwise.
 class PartBrowser : public SmallSheet {
@@ -49,12 +53,17 @@ public:
     void DestroyData();
 
 protected:
+    // Empties the table, then reads `database` from the library file g_standardFilePaths[standardFile];
+    // m_records counts its rows and `emptyMessage` is what ShowRows says when there are none.
+    ComponentDatabase& LoadDatabase(ComponentDatabase& database, std::size_t standardFile,
+                                    const wchar_t* emptyMessage);
     // The rows were filled (false: none, the sheet has ended with 0 after `emptyMessage`).
     bool ShowRows(const wchar_t* emptyMessage);
     void Reload();
     void SelectRow(int row);
     virtual QString Cell(const ComponentRow& row, int column) const = 0;
-    virtual void OnHeaderClicked(int column) = 0;
+    // Sorts m_rows on a click on the header of `column`.
+    virtual void SortRows(int column) = 0;
     virtual ComponentRows AllRows() const = 0;
     virtual void Reselect(const ComponentRow& remembered) = 0;
     virtual void TakeSelectedRow(const ComponentRow& row) = 0;
@@ -66,6 +75,9 @@ protected:
     void LayOutColumns();
 
 private:
+    // The selected row, or an empty row when none is.
+    ComponentRow SelectedRecord() const;
+    void OnHeaderClicked(int column);
     void ClickedListAll();
     void OnOK();
 };
@@ -74,17 +86,33 @@ class InductorEditor;
 class CapacitorEditor;
 class ResistorEditor;
 
-class SelectInductor : public PartBrowser {
+// A browser over a catalogue whose parts are told apart by part number and maker
+// (inductors, beads and capacitors): its cells, sort and reselection follow the kind's columns.
+class CatalogBrowser : public PartBrowser {
+public:
+    CatalogBrowser(QWidget* parent, const char* objectName, const QStringList& headers, bool withListAll,
+                   ComponentKind kind, std::size_t pnField, std::size_t mfgField);
+
+protected:
+    QString Cell(const ComponentRow& row, int column) const override;
+    void SortRows(int column) override;
+    void Reselect(const ComponentRow& remembered) override;
+    // Selects the row of this part; none when it is not listed.
+    void SelectPart(const std::wstring& pn, const std::wstring& mfg);
+
+private:
+    const ComponentKind m_kind;
+    const std::size_t m_pnField, m_mfgField;
+};
+
+class SelectInductor : public CatalogBrowser {
 public:
     explicit SelectInductor(QWidget* parent = nullptr, const char* objectName = "SelectInductor");
     void UpdateGUIfromData() override;
     InductorAttributes* m_owner = nullptr;
 
 protected:
-    QString Cell(const ComponentRow& row, int column) const override;
-    void OnHeaderClicked(int column) override;
     ComponentRows AllRows() const override;
-    void Reselect(const ComponentRow& remembered) override;
     void TakeSelectedRow(const ComponentRow& row) override;
 };
 
@@ -95,20 +123,17 @@ public:
 
 protected:
     QString Cell(const ComponentRow& row, int column) const override;
-    void OnHeaderClicked(int column) override;
+    void SortRows(int column) override;
 };
 
-class SelectCapacitor : public PartBrowser {
+class SelectCapacitor : public CatalogBrowser {
 public:
     explicit SelectCapacitor(QWidget* parent = nullptr);
     void UpdateGUIfromData() override;
     CapacitorAttributes* m_owner = nullptr;
 
 protected:
-    QString Cell(const ComponentRow& row, int column) const override;
-    void OnHeaderClicked(int column) override;
     ComponentRows AllRows() const override;
-    void Reselect(const ComponentRow& remembered) override;
     void TakeSelectedRow(const ComponentRow& row) override;
 };
 
@@ -120,7 +145,7 @@ public:
 
 protected:
     QString Cell(const ComponentRow& row, int column) const override;
-    void OnHeaderClicked(int column) override;
+    void SortRows(int column) override;
     ComponentRows AllRows() const override;
     void Reselect(const ComponentRow& remembered) override;
     void TakeSelectedRow(const ComponentRow& row) override;
@@ -152,6 +177,13 @@ protected:
     void ClearFields();
     // Shows the browser on this sheet; on a pick the fields show the part and OK follows.
     void ShowBrowser(PartBrowser& browser, bool isNew);
+    // Shows the editor's browser (made on first use) for `owner`'s values.
+    template <class Browser, class Owner> void ShowBrowserFor(QPointer<Browser>& browser, Owner* owner) {
+        const bool isNew = !browser;
+        if (isNew) browser = new Browser(this);
+        browser->m_owner = owner;
+        ShowBrowser(*browser, isNew);
+    }
     virtual void ShowValues() = 0;
 };
 

@@ -41,9 +41,7 @@ ModelBrowser::ModelBrowser(SemiconductorKind kind, QWidget* parent)
     });
     AddContent(m_tableView);
     AddButton(QStringLiteral("Cancel"), "cancelButton", 0);
-    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
-    m_OKbutton->setDefault(true);
-    connect(m_OKbutton, &QPushButton::clicked, this, [this] { OnOK(); });
+    m_OKbutton = AddOKButton([this] { OnOK(); });
     connect(this, &QDialog::finished, this, [this] { DestroyData(); });
 }
 
@@ -66,11 +64,7 @@ void ModelBrowser::Reload() {
 }
 
 void ModelBrowser::UpdateSelection(const std::wstring& name) {
-    m_tableView->clearSelection();
-    const int row = FindModelRow(m_rows, name);
-    if (row < 0) return;
-    m_tableView->selectRow(row);
-    m_tableView->scrollToItem(m_tableView->item(row, 0));
+    PickRow(m_tableView, FindModelRow(m_rows, name));
 }
 
 void ModelBrowser::DestroyData() {
@@ -79,11 +73,7 @@ void ModelBrowser::DestroyData() {
 }
 
 int ModelBrowser::SelectedRow() const {
-    const int row = m_tableView->currentRow();
-    return row >= 0 && static_cast<std::size_t>(row) < m_rows.size() && m_tableView->item(row, 0) &&
-                   m_tableView->item(row, 0)->isSelected()
-               ? row
-               : -1;
+    return PickedRow(m_tableView, m_rows.size());
 }
 
 void ModelBrowser::OnHeaderClicked(int column) {

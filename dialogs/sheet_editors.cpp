@@ -154,8 +154,7 @@ NetNameEditor::NetNameEditor(QWidget* parent) : SmallSheet(parent, "NetNameEdito
     setWindowTitle(QStringLiteral("Net Name"));
     auto* fields = new QWidget(this);
     auto* form = new QFormLayout(fields);
-    textField = new QLineEdit(this);
-    textField->setObjectName(QStringLiteral("textField"));
+    textField = NewField(this, "textField");
     form->addRow(QStringLiteral("Net name:"), textField);
     portType = new QComboBox(this);
     portType->setObjectName(QStringLiteral("portType"));
@@ -180,9 +179,7 @@ NetNameEditor::NetNameEditor(QWidget* parent) : SmallSheet(parent, "NetNameEdito
     connect(m_ground, &QRadioButton::clicked, this, [this] { SetName(QStringLiteral("0")); });
     connect(m_common, &QRadioButton::clicked, this, [this] { SetName(QStringLiteral("COM")); });
     AddButton(QStringLiteral("Cancel"), "cancelButton", 0);
-    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
-    m_OKbutton->setDefault(true);
-    connect(m_OKbutton, &QPushButton::clicked, this, [this] { OnOK(); });
+    m_OKbutton = AddOKButton([this] { OnOK(); });
 }
 
 QWidget* NetNameEditor::AutoPositionTarget() const { return m_OKbutton; }
@@ -252,8 +249,7 @@ GenericComponentEditor::GenericComponentEditor(QWidget* parent) : SmallSheet(par
     setWindowTitle(QStringLiteral("Component Attribute Editor"));
     auto* pathRow = new QWidget(this);
     auto* pathForm = new QFormLayout(pathRow);
-    m_symbolPath = new QLineEdit(this);
-    m_symbolPath->setObjectName(QStringLiteral("symbolPath"));
+    m_symbolPath = NewField(this, "symbolPath");
     pathForm->addRow(QStringLiteral("Symbol:"), m_symbolPath);
     AddContent(pathRow);
     m_tableView = new QTableWidget(0, 3, this);
@@ -287,9 +283,7 @@ GenericComponentEditor::GenericComponentEditor(QWidget* parent) : SmallSheet(par
     QPushButton* openSymbol = AddButton(QStringLiteral("Open Symbol"), "openSymbolButton", -1);
     connect(openSymbol, &QPushButton::clicked, this, [this] { OnOpenSymbol(); });
     AddButton(QStringLiteral("Cancel"), "cancelButton", 0);
-    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
-    m_OKbutton->setDefault(true);
-    connect(m_OKbutton, &QPushButton::clicked, this, [this] { OnOK(); });
+    m_OKbutton = AddOKButton([this] { OnOK(); });
 }
 
 QWidget* GenericComponentEditor::AutoPositionTarget() const { return m_OKbutton; }
@@ -424,8 +418,7 @@ SchAttributeEditor::SchAttributeEditor(QWidget* parent) : SmallSheet(parent, "Sc
     title = AddText(QString(), "title");
     auto* fields = new QWidget(this);
     auto* form = new QFormLayout(fields);
-    attribute = new QLineEdit(this);
-    attribute->setObjectName(QStringLiteral("attribute"));
+    attribute = NewField(this, "attribute");
     form->addRow(attribute);
     justification = new QComboBox(this);
     justification->setObjectName(QStringLiteral("justification"));
@@ -442,9 +435,7 @@ SchAttributeEditor::SchAttributeEditor(QWidget* parent) : SmallSheet(parent, "Sc
     form->addRow(QStringLiteral("Font Size:"), font);
     AddContent(fields);
     AddButton(QStringLiteral("Cancel"), "cancelButton", 0);
-    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
-    m_OKbutton->setDefault(true);
-    connect(m_OKbutton, &QPushButton::clicked, this, [this] { OnOK(); });
+    m_OKbutton = AddOKButton([this] { OnOK(); });
 }
 
 QWidget* SchAttributeEditor::AutoPositionTarget() const { return m_OKbutton; }
@@ -507,9 +498,7 @@ LineStyleEditor::LineStyleEditor(QWidget* parent) : SmallSheet(parent, "LineStyl
         if (m_redraw) m_redraw();
         done(code);
     });
-    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
-    m_OKbutton->setDefault(true);
-    connect(m_OKbutton, &QPushButton::clicked, this, [this] { done(m_session.Ok(m_snapShot)); });
+    m_OKbutton = AddOKButton([this] { done(m_session.Ok(m_snapShot)); });
 }
 
 void LineStyleEditor::UpdateGUIfromData() {

@@ -6,6 +6,7 @@
 #include "platform/path_text.h"
 #include "platform/platform_painting.h"
 #include "platform/sheets.h"
+#include "schematic/model/attribute_table.h"
 #include "shell/document_types.h"
 #include "shell/shell_documents.h"
 #include "shell/spice_server.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -73,6 +75,13 @@ QPushButton* SmallSheet::AddButton(const QString& title, const char* objectName,
     if (code >= 0) connect(button, &QPushButton::clicked, this, [this, code] { done(code); });
     m_buttons->addWidget(button);
     return button;
+}
+
+QPushButton* SmallSheet::AddOKButton(std::function<void()> onOK) {
+    QPushButton* ok = AddButton(QStringLiteral("OK"), "okButton", -1);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, std::move(onOK));
+    return ok;
 }
 
 void SmallSheet::AddContent(QWidget* content) { m_layout->insertWidget(m_layout->count() - 1, content); }
@@ -202,6 +211,24 @@ void AskEngineUsingTempVar(QPointer<WarnUsingTempVar>& sheet, QWidget* window, W
     ShowSmallSheet(*sheet, window, isNew, EngineQuestionAnswer(message));
 }
 
+QLineEdit* NewField(QWidget* parent, const char* objectName) {
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(objectName));
+    return field;
+}
+
+QGridLayout* NewTitledGrid(QWidget* content, QLabel*& title, int columns) {
+    auto* grid = new QGridLayout(content);
+    title = new QLabel(content);
+    title->setObjectName(QStringLiteral("title"));
+    grid->addWidget(title, 0, 0, 1, columns);
+    return grid;
+}
+
+QString InstanceNameText(const sComp* comp) {
+    return comp ? QString::fromWCharArray(GetCompInstName(comp)) : QString();
+}
+
 // ---- InstancePicker ----
 
 InstancePicker::InstancePicker(QWidget* parent) : SmallSheet(parent, "InstancePicker") {
@@ -211,9 +238,7 @@ InstancePicker::InstancePicker(QWidget* parent) : SmallSheet(parent, "InstancePi
     m_instancePopUp->setObjectName(QStringLiteral("instancePopUp"));
     AddContent(m_instancePopUp);
     AddButton(QStringLiteral("Cancel"), "cancelButton", 0);
-    QPushButton* ok = AddButton(QStringLiteral("OK"), "okButton", -1);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] {
+    AddOKButton([this] {
         m_instance = m_instancePopUp->currentText().toStdWString();
         done(1);
     });
@@ -235,8 +260,7 @@ BlockNavigator::BlockNavigator(QWidget* parent) : SmallSheet(parent, "BlockNavig
     auto* fields = new QWidget(this);
     auto* form = new QFormLayout(fields);
     const auto field = [&](const char* name, bool readOnly) {
-        auto* edit = new QLineEdit(fields);
-        edit->setObjectName(QString::fromLatin1(name));
+        QLineEdit* edit = NewField(fields, name);
         edit->setReadOnly(readOnly);
         return edit;
     };
@@ -264,9 +288,7 @@ BlockNavigator::BlockNavigator(QWidget* parent) : SmallSheet(parent, "BlockNavig
     connect(openSymbol, &QPushButton::clicked, this, [this] { OnOpenSymbol(); });
     connect(openSchematic, &QPushButton::clicked, this, [this] { OnOpenSchematic(); });
     AddButton(QStringLiteral("Cancel"), "cancelButton", 0);
-    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
-    m_OKbutton->setDefault(true);
-    connect(m_OKbutton, &QPushButton::clicked, this, [this] { OnOK(); });
+    m_OKbutton = AddOKButton([this] { OnOK(); });
 }
 
 void BlockNavigator::UpdateGUIfromData() {

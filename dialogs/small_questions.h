@@ -24,6 +24,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -52,6 +53,8 @@ protected:
     virtual QLineEdit* KeyboardField() const { return nullptr; }
     // A button that ends the sheet with `code` (a negative code: the caller connects it).
     QPushButton* AddButton(const QString& title, const char* objectName, int code);
+    // The sheet's default OK button; a click runs `onOK`, which ends the sheet as it decides.
+    QPushButton* AddOKButton(std::function<void()> onOK);
     // A control above the buttons.
     void AddContent(QWidget* content);
     QLabel* AddText(const QString& text, const char* objectName);
@@ -60,6 +63,15 @@ private:
     QVBoxLayout* m_layout = nullptr;
     QHBoxLayout* m_buttons = nullptr;
 };
+
+// An empty text field named `objectName`.
+QLineEdit* NewField(QWidget* parent, const char* objectName);
+// The grid of a sheet's content widget; its first row is the sheet's heading, `title`
+// (named "title"), across `columns` columns.
+QGridLayout* NewTitledGrid(QWidget* content, QLabel*& title, int columns);
+
+// The instance name of the component a sheet edits, for its heading; empty without one.
+QString InstanceNameText(const sComp* comp);
 
 // Shows the sheet on the window: the data shown before a reused sheet begins,
 // after a new one has begun. `done` receives the code.

@@ -31,37 +31,26 @@ namespace {
 QString Q(const std::wstring& text) { return QString::fromStdWString(text); }
 std::wstring W(const QLineEdit* field) { return field->text().toStdWString(); }
 
-QLineEdit* Field(QWidget* parent, const char* name) {
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(QString::fromLatin1(name));
-    return field;
-}
-
 } // namespace
 
 // ---- IndepSourceEditor ----
 
 IndepSourceEditor::IndepSourceEditor(QWidget* parent) : SmallSheet(parent, "IndepSourceEditor") {
     auto* content = new QWidget(this);
-    auto* grid = new QGridLayout(content);
-    title = new QLabel(content);
-    title->setObjectName(QStringLiteral("title"));
-    grid->addWidget(title, 0, 0, 1, 2);
+    auto* grid = NewTitledGrid(content, title, 2);
     labelDCvalue = new QLabel(content);
-    textDCvalue = Field(content, "textDCvalue");
+    textDCvalue = NewField(content, "textDCvalue");
     grid->addWidget(labelDCvalue, 1, 0);
     grid->addWidget(textDCvalue, 1, 1);
     labelRser = new QLabel(QStringLiteral("Series Resistance[\u03a9]:"), content);
-    textRser = Field(content, "textRser");
+    textRser = NewField(content, "textRser");
     grid->addWidget(labelRser, 2, 0);
     grid->addWidget(textRser, 2, 1);
     AddContent(content);
     m_advancedButton = AddButton(QStringLiteral("Advanced"), "advancedButton", -1);
     connect(m_advancedButton, &QPushButton::clicked, this, [this] { OnAdvanced(); });
     AddButton(QStringLiteral("Cancel"), "cancelButton", 0);
-    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
-    m_OKbutton->setDefault(true);
-    connect(m_OKbutton, &QPushButton::clicked, this, [this] { OnOK(true); });
+    m_OKbutton = AddOKButton([this] { OnOK(true); });
     connect(this, &QDialog::finished, this, [this] {
         m_loaded = false;
         m_data = SourceData();
@@ -72,10 +61,9 @@ IndepSourceEditor::IndepSourceEditor(QWidget* parent) : SmallSheet(parent, "Inde
 void IndepSourceEditor::UpdateGUIfromData() {
     const wchar_t* prefix = m_comp ? GetCompPrefix(m_comp) : L"";
     m_isVoltage = prefix && (prefix[0] == L'V' || prefix[0] == L'v');
-    const wchar_t* name = m_comp ? GetCompInstName(m_comp) : L"";
     title->setText(QStringLiteral("Edit %1 Source %2")
                        .arg(m_isVoltage ? QStringLiteral("Voltage") : QStringLiteral("Current"),
-                            QString::fromWCharArray(name ? name : L"")));
+                            InstanceNameText(m_comp)));
     labelDCvalue->setText(m_isVoltage ? QStringLiteral("DC value[V]") : QStringLiteral("DC value[A]:"));
     labelRser->setVisible(m_isVoltage);
     textRser->setVisible(m_isVoltage);
@@ -143,17 +131,14 @@ void IndepSourceEditor::OnOK(bool fromDialog) {
 AdvancedIndepSourceEditor::AdvancedIndepSourceEditor(QWidget* parent)
     : SmallSheet(parent, "AdvancedIndepSourceEditor") {
     auto* content = new QWidget(this);
-    auto* grid = new QGridLayout(content);
-    int row = 0;
-    title = new QLabel(content);
-    title->setObjectName(QStringLiteral("title"));
-    grid->addWidget(title, row++, 0, 1, 3);
+    auto* grid = NewTitledGrid(content, title, 3);
+    int row = 1;
     style = new QComboBox(content);
     style->setObjectName(QStringLiteral("style"));
     grid->addWidget(style, row++, 0, 1, 3);
     for (int i = 0; i < 8; ++i) {
         labelParam[i] = new QLabel(content);
-        textParam[i] = Field(content, ("textParam" + std::to_string(i + 1)).c_str());
+        textParam[i] = NewField(content, ("textParam" + std::to_string(i + 1)).c_str());
         grid->addWidget(labelParam[i], row, 0);
         grid->addWidget(textParam[i], row++, 1, 1, 2);
     }
@@ -162,7 +147,7 @@ AdvancedIndepSourceEditor::AdvancedIndepSourceEditor(QWidget* parent)
     AddPWLpoints->setAutoDefault(false);
     grid->addWidget(AddPWLpoints, row++, 1, 1, 2);
     labelPath = new QLabel(QStringLiteral("PWL File:"), content);
-    path = Field(content, "path");
+    path = NewField(content, "path");
     browse = new QPushButton(QStringLiteral("Browse"), content);
     browse->setObjectName(QStringLiteral("browse"));
     browse->setAutoDefault(false);
@@ -171,8 +156,8 @@ AdvancedIndepSourceEditor::AdvancedIndepSourceEditor(QWidget* parent)
     grid->addWidget(browse, row++, 2);
     auto* acBox = new QGroupBox(QStringLiteral("Small signal AC analysis (.AC)"), content);
     auto* acGrid = new QGridLayout(acBox);
-    textACamp = Field(acBox, "textACamp");
-    textACphase = Field(acBox, "textACphase");
+    textACamp = NewField(acBox, "textACamp");
+    textACphase = NewField(acBox, "textACphase");
     AddGridRows(acGrid, {{new QLabel(QStringLiteral("AC Amplitude:"), acBox), textACamp},
                          {new QLabel(QStringLiteral("AC Phase:"), acBox), textACphase}});
     makeACvalueSVis = new QCheckBox(QStringLiteral("Make this information visible on schematic"), acBox);
@@ -182,9 +167,9 @@ AdvancedIndepSourceEditor::AdvancedIndepSourceEditor(QWidget* parent)
     parasiticProperties = new QGroupBox(content);
     auto* pGrid = new QGridLayout(parasiticProperties);
     labelRser = new QLabel(QStringLiteral("Series Resistance[\u03a9]:"), parasiticProperties);
-    textRser = Field(parasiticProperties, "textRser");
+    textRser = NewField(parasiticProperties, "textRser");
     labelCpar = new QLabel(QStringLiteral("Parallel Capacitance[F]:"), parasiticProperties);
-    textCpar = Field(parasiticProperties, "textCpar");
+    textCpar = NewField(parasiticProperties, "textCpar");
     isActiveLoad = new QCheckBox(QStringLiteral("This is an active load"), parasiticProperties);
     isActiveLoad->setObjectName(QStringLiteral("isActiveLoad"));
     makeParasiticVis = new QCheckBox(QStringLiteral("Make this information visible on schematic"), parasiticProperties);
@@ -198,9 +183,7 @@ AdvancedIndepSourceEditor::AdvancedIndepSourceEditor(QWidget* parent)
     grid->addWidget(makeFunctionVis, row++, 0, 1, 3);
     AddContent(content);
     AddButton(QStringLiteral("Cancel"), "cancelButton", 0);
-    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
-    m_OKbutton->setDefault(true);
-    connect(m_OKbutton, &QPushButton::clicked, this, [this] {
+    m_OKbutton = AddOKButton([this] {
         UpdateDataFromGUI();
         done(1);
     });

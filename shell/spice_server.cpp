@@ -60,6 +60,14 @@ std::int64_t AwaitAnswer(SpiceServer& server, WindowsMessage& message) {
     return answer ? answer : message.LRESULT.load() ? message.LRESULT.load() : kAnswerNo;
 }
 
+// A question of the run: the owner asks it on the main thread, and the engine waits for the answer.
+std::int64_t AskOwner(SpiceServer& server, WindowsMessage& message,
+                      void (EngineClient::*ask)(WindowsMessage&)) {
+    server.SetPendingQuestion(&message);
+    OnOwner(server, [&](EngineClient& owner) { (owner.*ask)(message); });
+    return AwaitAnswer(server, message);
+}
+
 } // namespace
 
 EngineClient::~EngineClient() = default;
@@ -240,16 +248,12 @@ std::int64_t SendEngineMessage(std::uint64_t handle, std::uint32_t code, std::in
         OnOwner(*server, [&](EngineClient& owner) { owner.LoadRawTrace(message); });
         return 0;
     case kMsgMissingModel:
-        server->SetPendingQuestion(&message);
-        OnOwner(*server, [&](EngineClient& owner) { owner.WarnMissingModel(message); });
-        return AwaitAnswer(*server, message);
+        return AskOwner(*server, message, &EngineClient::WarnMissingModel);
     case kMsgUpdateStatus:
         OnOwner(*server, [](EngineClient& owner) { owner.UpdateStatusBar(); });
         return 0;
     case kMsgTempVar:
-        server->SetPendingQuestion(&message);
-        OnOwner(*server, [&](EngineClient& owner) { owner.WarnUsingTempVar(message); });
-        return AwaitAnswer(*server, message);
+        return AskOwner(*server, message, &EngineClient::WarnUsingTempVar);
     case kMsgStepUpdate:
         OnOwner(*server, [&](EngineClient& owner) { owner.DotStepUpdate(message); });
         return 0;

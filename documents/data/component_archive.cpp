@@ -51,12 +51,9 @@ struct RecordLayout {
 };
 
 RecordLayout LayoutOf(ComponentKind kind) {
-    switch (kind) {
-    case ComponentKind::Capacitor: return {kCapItems, std::size(kCapItems)};
-    case ComponentKind::Inductor: return {kIndItems, std::size(kIndItems)};
-    case ComponentKind::Resistor: break;
-    }
-    return {kResItems, std::size(kResItems)};
+    return ForComponentKind(kind, RecordLayout{kCapItems, std::size(kCapItems)},
+                            RecordLayout{kIndItems, std::size(kIndItems)},
+                            RecordLayout{kResItems, std::size(kResItems)});
 }
 
 const RecordItem* ItemOfField(ComponentKind kind, std::size_t field) {
@@ -227,21 +224,11 @@ void WriteString(ByteWriter& out, const std::wstring& source) {
 } // namespace
 
 std::size_t ComponentFieldCount(ComponentKind kind) {
-    switch (kind) {
-    case ComponentKind::Capacitor: return kCapFieldCount;
-    case ComponentKind::Inductor: return kIndFieldCount;
-    case ComponentKind::Resistor: break;
-    }
-    return kResFieldCount;
+    return ForComponentKind<std::size_t>(kind, kCapFieldCount, kIndFieldCount, kResFieldCount);
 }
 
 const char* ComponentClassName(ComponentKind kind) {
-    switch (kind) {
-    case ComponentKind::Capacitor: return "CCapacitorRec";
-    case ComponentKind::Inductor: return "CInductorRec";
-    case ComponentKind::Resistor: break;
-    }
-    return "CResistorRec";
+    return ForComponentKind<const char*>(kind, "CCapacitorRec", "CInductorRec", "CResistorRec");
 }
 
 bool ComponentKindForExtension(const std::wstring& extension, ComponentKind& kind) {

@@ -16,6 +16,19 @@ namespace tarvex {
 
 enum class ComponentKind : std::uint8_t { Capacitor, Inductor, Resistor };
 
+// The one of three values that belongs to `kind`.
+template <class T> constexpr T ForComponentKind(ComponentKind kind, T capacitor, T inductor, T resistor) {
+    switch (kind) {
+    case ComponentKind::Capacitor:
+        return capacitor;
+    case ComponentKind::Inductor:
+        return inductor;
+    case ComponentKind::Resistor:
+        break;
+    }
+    return resistor;
+}
+
 // Fields of the display rows, by kind (the row field numbers of the files).
 enum CapField { kCapMfg, kCapPN, kCapType, kCapC, kCapVoltage, kCapIrms, kCapRser, kCapLser, kCapFieldCount };
 enum IndField { kIndL, kIndMfg, kIndPN, kIndIpk, kIndRser, kIndRpar, kIndCpar, kIndFieldCount };

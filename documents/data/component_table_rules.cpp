@@ -62,20 +62,10 @@ int CompareSortKey(ComponentKind kind, int key, const ComponentRow& a, const Com
 }
 
 std::size_t PnField(ComponentKind kind) {
-    switch (kind) {
-    case ComponentKind::Capacitor: return kCapPN;
-    case ComponentKind::Inductor: return kIndPN;
-    case ComponentKind::Resistor: break;
-    }
-    return kResPN;
+    return ForComponentKind<std::size_t>(kind, kCapPN, kIndPN, kResPN);
 }
 std::size_t MfgField(ComponentKind kind) {
-    switch (kind) {
-    case ComponentKind::Capacitor: return kCapMfg;
-    case ComponentKind::Inductor: return kIndMfg;
-    case ComponentKind::Resistor: break;
-    }
-    return kResMfg;
+    return ForComponentKind<std::size_t>(kind, kCapMfg, kIndMfg, kResMfg);
 }
 
 int CompareIdentity(ComponentKind kind, const ComponentRow& a, const ComponentRow& b) {
@@ -101,12 +91,7 @@ std::wstring ReadPasteField(const std::wstring& text, std::size_t& at) {
 } // namespace
 
 const std::vector<ComponentColumn>& ComponentColumns(ComponentKind kind) {
-    switch (kind) {
-    case ComponentKind::Capacitor: return kCapColumns;
-    case ComponentKind::Inductor: return kIndColumns;
-    case ComponentKind::Resistor: break;
-    }
-    return kResColumns;
+    return ForComponentKind<const std::vector<ComponentColumn>&>(kind, kCapColumns, kIndColumns, kResColumns);
 }
 
 bool HasNonBlank(const std::wstring& text) {

@@ -1,5 +1,6 @@
 #include "documents/data/file_name_quoting.h"
 
+#include "engine/core/string_utils.h"
 #include "engine/core/text_cursor.h"
 
 #include <cstddef>
@@ -8,13 +9,9 @@ namespace tarvex {
 
 namespace {
 
-wchar_t LowerAsciiOfKeyword(wchar_t ch) { return (ch >= L'A' && ch <= L'Z') ? static_cast<wchar_t>(ch + 32) : ch; }
-
+// The text begins with the (lower-case) keyword in any letter case.
 bool StartsWithLibIncKeyword(std::wstring_view text, std::wstring_view word) {
-    if (text.size() < word.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        if (LowerAsciiOfKeyword(text[i]) != word[i]) return false;
-    return true;
+    return StartsWithNoCaseSV(word.data(), word.size(), text.data(), text.size());
 }
 
 } // namespace

@@ -10,11 +10,9 @@ namespace {
 
 bool IsLineKindWhite(wchar_t c) { return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028; }
 
+// The text begins with the (lower-case) word in any letter case.
 bool LineKindWordIs(std::wstring_view text, std::wstring_view word) {
-    if (text.size() < word.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        if (ToLowerLatin1(text[i]) != word[i]) return false;
-    return true;
+    return StartsWithNoCaseSV(word.data(), word.size(), text.data(), text.size());
 }
 
 } // namespace

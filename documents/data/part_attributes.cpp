@@ -11,6 +11,7 @@
 #include "schematic/model/symbol_table.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cwchar>
 
@@ -98,6 +99,18 @@ void ChooseCapacitorSymbol(sComp* comp, const std::wstring& type) {
 }
 
 constexpr const wchar_t* kOctaveTexts[] = {L"0.25", L"0.5", L"1", L"2", L"3", L"4"};
+
+// Appends key=value, after a blank when the list holds pairs already, the value in
+// double quotes when `quoted`; nothing for an empty key or value.
+void AppendPair(DString& list, const wchar_t* key, const wchar_t* value, bool quoted) {
+    if (!key || !*key || !value || !*value) return;
+    if (list.m_len) list.AppendChar(L' ');
+    list.Append(key);
+    list.AppendChar(L'=');
+    if (quoted) list.AppendChar(L'"');
+    list.Append(value);
+    if (quoted) list.AppendChar(L'"');
+}
 
 } // namespace
 
@@ -196,20 +209,11 @@ const wchar_t* FindPairKeyword(const wchar_t* text, const wchar_t* key) {
 }
 
 void AppendKeyValue(DString& list, const wchar_t* key, const wchar_t* value) {
-    if (!key || !*key || !value || !*value) return;
-    if (list.m_len) list.AppendChar(L' ');
-    list.Append(key);
-    list.AppendChar(L'=');
-    list.Append(value);
+    AppendPair(list, key, value, false);
 }
 
 void AppendQuotedKeyValue(DString& list, const wchar_t* key, const wchar_t* value) {
-    if (!key || !*key || !value || !*value) return;
-    if (list.m_len) list.AppendChar(L' ');
-    list.Append(key);
-    list.Append(L"=\"");
-    list.Append(value);
-    list.AppendChar(L'"');
+    AppendPair(list, key, value, true);
 }
 
 bool IsIdentityPlaceholder(const wchar_t* text) {
@@ -224,29 +228,56 @@ void ClearCompAttribute(sComp* comp, std::int32_t id) {
         if (comp->attribute[i].id == id) FreeAttributeStrings(&comp->attribute[i]);
 }
 
+namespace {
+
+// One key of a part's SpiceLine and the field it fills; an identity (maker, part number,
+// type) is quoted, and a placeholder there is written as no identity.
+template <class Attributes> struct PartLineKey {
+    const wchar_t* key;
+    std::wstring Attributes::*field;
+    bool identity;
+};
+
+// The keys of the inductor's and the capacitor's SpiceLine, in the order they are written.
+constexpr PartLineKey<InductorAttributes> kInductorKeys[] = {
+    {L"Ipk", &InductorAttributes::Ipk, false},   {L"Rser", &InductorAttributes::Rser, false},
+    {L"Rpar", &InductorAttributes::Rpar, false}, {L"Cpar", &InductorAttributes::Cpar, false},
+    {L"mfg", &InductorAttributes::mfg, true},    {L"pn", &InductorAttributes::pn, true},
+};
+constexpr PartLineKey<CapacitorAttributes> kCapacitorKeys[] = {
+    {L"V", &CapacitorAttributes::V, false},       {L"Irms", &CapacitorAttributes::Irms, false},
+    {L"Rser", &CapacitorAttributes::Rser, false}, {L"Lser", &CapacitorAttributes::Lser, false},
+    {L"Rpar", &CapacitorAttributes::Rpar, false}, {L"Cpar", &CapacitorAttributes::Cpar, false},
+    {L"mfg", &CapacitorAttributes::mfg, true},    {L"pn", &CapacitorAttributes::pn, true},
+    {L"type", &CapacitorAttributes::type, true},
+};
+
+template <class Attributes, std::size_t N>
+void ReadPartLine(const wchar_t* line, const PartLineKey<Attributes> (&keys)[N], Attributes& out) {
+    for (const PartLineKey<Attributes>& k : keys)
+        ReadKey(line, k.key, k.identity, false, out.*k.field);
+}
+
+template <class Attributes, std::size_t N>
+void AppendPartLine(DString& list, const PartLineKey<Attributes> (&keys)[N], const Attributes& in) {
+    for (const PartLineKey<Attributes>& k : keys) {
+        if (k.identity)
+            AppendQuotedKeyValue(list, k.key, IdentityText(in.*k.field));
+        else
+            AppendKeyValue(list, k.key, (in.*k.field).c_str());
+    }
+}
+
+} // namespace
+
 void GetInductorAttributes(const sComp* comp, InductorAttributes& out) {
     out.L = CompValueText(comp, kAttrValue);
-    const wchar_t* line = CompValueText(comp, kAttrSpiceLine);
-    ReadKey(line, L"Ipk", false, false, out.Ipk);
-    ReadKey(line, L"Rser", false, false, out.Rser);
-    ReadKey(line, L"Rpar", false, false, out.Rpar);
-    ReadKey(line, L"Cpar", false, false, out.Cpar);
-    ReadKey(line, L"mfg", true, false, out.mfg);
-    ReadKey(line, L"pn", true, false, out.pn);
+    ReadPartLine(CompValueText(comp, kAttrSpiceLine), kInductorKeys, out);
 }
 
 void GetCapacitorAttributes(const sComp* comp, CapacitorAttributes& out) {
     out.C = CompValueText(comp, kAttrValue);
-    const wchar_t* line = CompValueText(comp, kAttrSpiceLine);
-    ReadKey(line, L"V", false, false, out.V);
-    ReadKey(line, L"Irms", false, false, out.Irms);
-    ReadKey(line, L"Rser", false, false, out.Rser);
-    ReadKey(line, L"Lser", false, false, out.Lser);
-    ReadKey(line, L"Rpar", false, false, out.Rpar);
-    ReadKey(line, L"Cpar", false, false, out.Cpar);
-    ReadKey(line, L"mfg", true, false, out.mfg);
-    ReadKey(line, L"pn", true, false, out.pn);
-    ReadKey(line, L"type", true, false, out.type);
+    ReadPartLine(CompValueText(comp, kAttrSpiceLine), kCapacitorKeys, out);
 }
 
 void GetResistorAttributes(const sComp* comp, std::wstring& R) { R = CompValueText(comp, kAttrValue); }
@@ -279,27 +310,14 @@ void GetFraAttributes(const sComp* comp, FraAttributes& out) {
 void SetInductorAttributes(sComp* comp, const InductorAttributes& in) {
     if (!comp) return;
     DString list;
-    AppendKeyValue(list, L"Ipk", in.Ipk.c_str());
-    AppendKeyValue(list, L"Rser", in.Rser.c_str());
-    AppendKeyValue(list, L"Rpar", in.Rpar.c_str());
-    AppendKeyValue(list, L"Cpar", in.Cpar.c_str());
-    AppendQuotedKeyValue(list, L"mfg", IdentityText(in.mfg));
-    AppendQuotedKeyValue(list, L"pn", IdentityText(in.pn));
+    AppendPartLine(list, kInductorKeys, in);
     WriteValueAndList(comp, in.L.c_str(), list);
 }
 
 void SetCapacitorAttributes(sComp* comp, const CapacitorAttributes& in) {
     if (!comp) return;
     DString list;
-    AppendKeyValue(list, L"V", in.V.c_str());
-    AppendKeyValue(list, L"Irms", in.Irms.c_str());
-    AppendKeyValue(list, L"Rser", in.Rser.c_str());
-    AppendKeyValue(list, L"Lser", in.Lser.c_str());
-    AppendKeyValue(list, L"Rpar", in.Rpar.c_str());
-    AppendKeyValue(list, L"Cpar", in.Cpar.c_str());
-    AppendQuotedKeyValue(list, L"mfg", IdentityText(in.mfg));
-    AppendQuotedKeyValue(list, L"pn", IdentityText(in.pn));
-    AppendQuotedKeyValue(list, L"type", IdentityText(in.type));
+    AppendPartLine(list, kCapacitorKeys, in);
     WriteValueAndList(comp, in.C.c_str(), list);
     ChooseCapacitorSymbol(comp, IdentityText(in.type));
 }

@@ -98,12 +98,7 @@ private:
 };
 
 const wchar_t* KindTitle(ComponentKind kind) {
-    switch (kind) {
-    case ComponentKind::Capacitor: return L"capacitor";
-    case ComponentKind::Inductor: return L"inductor";
-    case ComponentKind::Resistor: break;
-    }
-    return L"resistor";
+    return ForComponentKind<const wchar_t*>(kind, L"capacitor", L"inductor", L"resistor");
 }
 
 } // namespace

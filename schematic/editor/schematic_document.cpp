@@ -142,6 +142,12 @@ void SchematicDocument::UpdateTitle() {
         window->setWindowTitle(QString::fromStdWString(DisplayName() + (IsEdited() ? L" *" : L"")));
 }
 
+void SchematicDocument::SheetEdited() {
+    tarvex::GrandUpdate(m_sheet);
+    SheetChanged();
+    if (m_view) m_view->update();
+}
+
 void SchematicDocument::SheetChanged() {
     // Undo or redo back to what the file holds leaves nothing to save.
     SetEdited(!m_history.AtSavedStep());

@@ -85,6 +85,8 @@ public:
     SchematicHistory& History() { return m_history; }
     SchematicView* View() const { return m_view; }
     void SheetChanged();
+    // After an edit in the sheet: its connectivity and bounds again, then SheetChanged and a redraw.
+    void SheetEdited();
     // The folder the sheet's symbols and blocks are searched in first.
     std::wstring SearchContext() const;
 
@@ -168,6 +170,10 @@ public:
     void OnSpiceDone() override;
 
 private:
+    // Shows a kept editor as the open one; once it ends, unless it is gone, it is no
+    // longer the open one and `ended(editor, code)` runs.
+    template <class Editor, class Ended>
+    void ShowKeptEditor(Editor& editor, QWidget* window, bool isNew, Ended ended);
     // Shows a kept part editor over component `index`; an OK writes its result
     // through `write(editor, component)` as one undo step, places the attribute
     // windows (then `settle(editor, component)` may show or hide some) and brings

@@ -714,20 +714,21 @@ void SchematicHistory::SnapShot(sSchematic* sheet) {
     m_redo.clear();
 }
 
+sSchematic* SchematicHistory::Step(std::vector<sSchematic*>& from, std::vector<sSchematic*>& to,
+                                   sSchematic* current) {
+    if (from.empty()) return nullptr;
+    to.push_back(Copy(current));
+    sSchematic* step = from.back();
+    from.pop_back();
+    return step;
+}
+
 sSchematic* SchematicHistory::Undo(sSchematic* current) {
-    if (m_undo.empty()) return nullptr;
-    m_redo.push_back(Copy(current));
-    sSchematic* back = m_undo.back();
-    m_undo.pop_back();
-    return back;
+    return Step(m_undo, m_redo, current);
 }
 
 sSchematic* SchematicHistory::Redo(sSchematic* current) {
-    if (m_redo.empty()) return nullptr;
-    m_undo.push_back(Copy(current));
-    sSchematic* forward = m_redo.back();
-    m_redo.pop_back();
-    return forward;
+    return Step(m_redo, m_undo, current);
 }
 
 void SchematicHistory::Clear() {

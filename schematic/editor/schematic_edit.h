@@ -142,6 +142,9 @@ public:
 private:
     static constexpr std::size_t kNoSavedStep = static_cast<std::size_t>(-1);
     static sSchematic* Copy(sSchematic* sheet);
+    // One step from `from`'s last sheet, the current one kept on `to` for the way back.
+    static sSchematic* Step(std::vector<sSchematic*>& from, std::vector<sSchematic*>& to,
+                            sSchematic* current);
     std::vector<sSchematic*> m_undo;
     std::vector<sSchematic*> m_redo;
     std::size_t m_savedStep = 0;  // the undo depth of the saved sheet; kNoSavedStep once it cannot come back

@@ -45,6 +45,13 @@ namespace tarvex {
 
 namespace {
 
+// The editor of a kind: made on first use as a child of the window and kept.
+template <class Editor> Editor& KeptEditor(QPointer<Editor>& editor, QWidget* window, bool& isNew) {
+    isNew = !editor;
+    if (isNew) editor = new Editor(window);
+    return *editor;
+}
+
 // A component's attribute text is drawn when the component has its own window
 // for it with a justification of 0 or more.
 bool BlockAttributeShown(const sComp& comp, std::int32_t id) {
@@ -78,18 +85,14 @@ void SchematicDocument::SetComponentTexts(std::uint32_t index, const std::wstrin
     SetCompAttribute(&comp, kAttrValue, value.c_str());
     ResolveDefaultWindows(m_sheet);
     UpdateCompBoundBox(&comp, false);
-    tarvex::GrandUpdate(m_sheet);
-    SheetChanged();
-    if (m_view) m_view->update();
+    SheetEdited();
 }
 
 void SchematicDocument::SetFlagName(std::uint32_t index, const std::wstring& name) {
     if (!m_sheet || index >= m_sheet->nFlags || name.empty()) return;
     m_history.SnapShot(m_sheet);
     CopyToField(m_sheet->flag[index].name, name.c_str());
-    tarvex::GrandUpdate(m_sheet);
-    SheetChanged();
-    if (m_view) m_view->update();
+    SheetEdited();
 }
 
 void SchematicDocument::SetTextBody(std::uint32_t index, const std::wstring& text, bool directive) {
@@ -104,9 +107,7 @@ void SchematicDocument::SetTextBody(std::uint32_t index, const std::wstring& tex
     std::free(record.text);
     record.text = SafeWcsdup(lines.c_str());
     record.isDirective = directive ? 1 : 0;
-    tarvex::GrandUpdate(m_sheet);
-    SheetChanged();
-    if (m_view) m_view->update();
+    SheetEdited();
 }
 
 void SchematicDocument::OpenTextEditor(const sText* record, bool directive,
@@ -149,18 +150,27 @@ void SchematicDocument::EditText(std::uint32_t index) {
         std::free(text.text);
         text.text = SafeWcsdup(lines.c_str());
         text.isDirective = editor.m_isSpiceDirective ? 1 : 0;
-        tarvex::GrandUpdate(m_sheet);
-        SheetChanged();
-        if (m_view) m_view->update();
+        SheetEdited();
+    });
+}
+
+template <class Editor, class Ended>
+void SchematicDocument::ShowKeptEditor(Editor& editor, QWidget* window, bool isNew, Ended ended) {
+    editor.m_mouseAutoPositioned = false;
+    m_openEditor = &editor;
+    QPointer<Editor> shown(&editor);
+    ShowSmallSheet(editor, window, isNew, [this, shown, ended](int code) {
+        if (!shown) return;
+        if (m_openEditor == shown) m_openEditor = nullptr;
+        ended(*shown, code);
     });
 }
 
 void SchematicDocument::OpenBlockNavigator(std::uint32_t index) {
     QWidget* window = MainWindow();
     if (!m_sheet || !window || index >= m_sheet->nComps) return;
-    const bool isNew = !m_theBlockNavigator;
-    if (isNew) m_theBlockNavigator = new BlockNavigator(window);
-    BlockNavigator& navigator = *m_theBlockNavigator;
+    bool isNew = false;
+    BlockNavigator& navigator = KeptEditor(m_theBlockNavigator, window, isNew);
     sComp& comp = m_sheet->comp[index];
     const std::wstring folder = SearchContext();
     const wchar_t* symbolFile = FindSymbolFile(comp.symbolName, folder.c_str());
@@ -174,26 +184,19 @@ void SchematicDocument::OpenBlockNavigator(std::uint32_t index) {
     navigator.m_referenceVisible = BlockAttributeShown(comp, kAttrInstName);
     navigator.m_paramsVisible = BlockAttributeShown(comp, kAttrSpiceLine);
     navigator.m_comp = &comp;
-    navigator.m_mouseAutoPositioned = false;
-    m_openEditor = &navigator;
-    ShowSmallSheet(navigator, window, isNew, [this, index](int code) {
-        BlockNavigator* ended = m_theBlockNavigator;
-        if (!ended) return;
-        if (m_openEditor == ended) m_openEditor = nullptr;
-        ended->m_comp = nullptr;
+    ShowKeptEditor(navigator, window, isNew, [this, index](BlockNavigator& ended, int code) {
+        ended.m_comp = nullptr;
         if (code != 1 || !m_sheet || index >= m_sheet->nComps) return;
         m_history.SnapShot(m_sheet);
         sComp& edited = m_sheet->comp[index];
         // A block cannot be netlisted without a name: an emptied reference keeps the old one.
-        if (!ended->m_reference.empty()) SetCompAttribute(&edited, kAttrInstName, ended->m_reference.c_str());
-        SetCompAttribute(&edited, kAttrSpiceLine, ended->m_params.c_str());
+        if (!ended.m_reference.empty()) SetCompAttribute(&edited, kAttrInstName, ended.m_reference.c_str());
+        SetCompAttribute(&edited, kAttrSpiceLine, ended.m_params.c_str());
         ResolveDefaultWindows(m_sheet);
-        ShowBlockAttribute(edited, kAttrInstName, ended->m_referenceVisible);
-        ShowBlockAttribute(edited, kAttrSpiceLine, ended->m_paramsVisible);
+        ShowBlockAttribute(edited, kAttrInstName, ended.m_referenceVisible);
+        ShowBlockAttribute(edited, kAttrSpiceLine, ended.m_paramsVisible);
         UpdateCompBoundBox(&edited, false);
-        tarvex::GrandUpdate(m_sheet);
-        SheetChanged();
-        if (m_view) m_view->update();
+        SheetEdited();
     });
 }
 
@@ -259,29 +262,21 @@ void SchematicDocument::EditComponentAttributes(std::uint32_t index) {
         });
         return;
     }
-    const bool isNew = !m_theGenericComponentEditor;
-    if (isNew) m_theGenericComponentEditor = new GenericComponentEditor(window);
-    GenericComponentEditor& editor = *m_theGenericComponentEditor;
+    bool isNew = false;
+    GenericComponentEditor& editor = KeptEditor(m_theGenericComponentEditor, window, isNew);
     editor.m_comp = &comp;
     editor.m_snapShot = [this] { m_history.SnapShot(m_sheet); };
     editor.m_openSymbol = [](const std::wstring& path) {
         ShellDocuments* shell = ShellDocuments::Shared();
         return shell && shell->OpenDocumentAs(std::filesystem::path(path), kSymbolDocument, true) != nullptr;
     };
-    editor.m_mouseAutoPositioned = false;
-    m_openEditor = &editor;
-    ShowSmallSheet(editor, window, isNew, [this, index](int code) {
-        GenericComponentEditor* ended = m_theGenericComponentEditor;
-        if (!ended) return;
-        if (m_openEditor == ended) m_openEditor = nullptr;
-        ended->m_comp = nullptr;
+    ShowKeptEditor(editor, window, isNew, [this, index](GenericComponentEditor& ended, int code) {
+        ended.m_comp = nullptr;
         // The editor wrote its change itself, after the undo step it asked for.
         if (code != 1 || !m_sheet || index >= m_sheet->nComps) return;
         ResolveDefaultWindows(m_sheet);
         UpdateCompBoundBox(&m_sheet->comp[index], false);
-        tarvex::GrandUpdate(m_sheet);
-        SheetChanged();
-        if (m_view) m_view->update();
+        SheetEdited();
     });
 }
 
@@ -302,9 +297,8 @@ void SchematicDocument::EditAttributeText(std::uint32_t compIndex, std::uint32_t
     const sComp& comp = m_sheet->comp[compIndex];
     if (attributeIndex >= comp.nAttributes) return;
     const sAttribute& attribute = comp.attribute[attributeIndex];
-    const bool isNew = !m_theAttributeEditor;
-    if (isNew) m_theAttributeEditor = new SchAttributeEditor(window);
-    SchAttributeEditor& editor = *m_theAttributeEditor;
+    bool isNew = false;
+    SchAttributeEditor& editor = KeptEditor(m_theAttributeEditor, window, isNew);
     const wchar_t* inst = GetCompInstName(&comp);
     const std::wstring instName = inst ? inst : L"";
     editor.m_IsRefDesig = attribute.id == kAttrInstName;
@@ -315,29 +309,23 @@ void SchematicDocument::EditAttributeText(std::uint32_t compIndex, std::uint32_t
     editor.m_text = text ? text : L"";
     editor.m_justify = RotateJustification(attribute.window.justify, comp.mirRotStr);
     editor.m_font = attribute.window.font;
-    editor.m_mouseAutoPositioned = false;
-    m_openEditor = &editor;
     const std::int32_t id = attribute.id;
-    ShowSmallSheet(editor, window, isNew, [this, compIndex, id](int code) {
-        SchAttributeEditor* ended = m_theAttributeEditor;
-        if (!ended) return;
-        if (m_openEditor == ended) m_openEditor = nullptr;
+    ShowKeptEditor(editor, window, isNew, [this, compIndex, id](SchAttributeEditor& ended, int code) {
         if (code != 1 || !m_sheet || compIndex >= m_sheet->nComps) return;
         m_history.SnapShot(m_sheet);
         sComp& edited = m_sheet->comp[compIndex];
-        if (!ended->m_text.empty()) SetCompAttribute(&edited, id, ended->m_text.c_str());
+        if (!ended.m_text.empty()) SetCompAttribute(&edited, id, ended.m_text.c_str());
         if (sAttribute* record = FindCompAttribute(&edited, id)) {
-            record->window.font = ended->m_font;
+            record->window.font = ended.m_font;
             const std::int32_t old = record->window.justify;
-            record->window.justify = ended->m_justify >= 0 ? StoredJustification(ended->m_justify, edited.mirRotStr)
-                                     : old > 0                ? -old
-                                     : old == 0               ? -1
-                                                              : old;
+            record->window.justify = ended.m_justify >= 0
+                                         ? StoredJustification(ended.m_justify, edited.mirRotStr)
+                                     : old > 0  ? -old
+                                     : old == 0 ? -1
+                                                : old;
         }
         UpdateCompBoundBox(&edited, false);
-        tarvex::GrandUpdate(m_sheet);
-        SheetChanged();
-        if (m_view) m_view->update();
+        SheetEdited();
     });
 }
 
@@ -388,33 +376,25 @@ void SchematicDocument::EditLineStyle(char kind, std::uint32_t index) {
 void SchematicDocument::EditNetName(int index) {
     QWidget* window = MainWindow();
     if (!window || !m_sheet || index >= static_cast<int>(m_sheet->nFlags)) return;
-    const bool isNew = !m_theNetNameEditor;
-    if (isNew) m_theNetNameEditor = new NetNameEditor(window);
-    NetNameEditor& editor = *m_theNetNameEditor;
+    bool isNew = false;
+    NetNameEditor& editor = KeptEditor(m_theNetNameEditor, window, isNew);
     sFlag* flag = index >= 0 ? &m_sheet->flag[index] : nullptr;
     editor.m_flag = flag;
     editor.m_name = flag ? flag->name : L"";
     editor.m_ioflag = flag ? static_cast<std::int32_t>(flag->ioKind) : 0;
-    editor.m_mouseAutoPositioned = false;
-    m_openEditor = &editor;
-    ShowSmallSheet(editor, window, isNew, [this, index](int code) {
-        NetNameEditor* ended = m_theNetNameEditor;
-        if (!ended) return;
-        if (m_openEditor == ended) m_openEditor = nullptr;
-        ended->m_flag = nullptr;
+    ShowKeptEditor(editor, window, isNew, [this, index](NetNameEditor& ended, int code) {
+        ended.m_flag = nullptr;
         if (code != 1 || !m_sheet) return;
         if (index < 0) {
-            if (m_view) m_view->BeginPlaceFlag(ended->m_name, static_cast<std::uint32_t>(ended->m_ioflag));
+            if (m_view) m_view->BeginPlaceFlag(ended.m_name, static_cast<std::uint32_t>(ended.m_ioflag));
             return;
         }
         if (index >= static_cast<int>(m_sheet->nFlags)) return;
         m_history.SnapShot(m_sheet);
         sFlag& edited = m_sheet->flag[index];
-        edited.ioKind = static_cast<std::uint32_t>(ended->m_ioflag);
-        CopyToField(edited.name, ended->m_name.c_str());
-        tarvex::GrandUpdate(m_sheet);
-        SheetChanged();
-        if (m_view) m_view->update();
+        edited.ioKind = static_cast<std::uint32_t>(ended.m_ioflag);
+        CopyToField(edited.name, ended.m_name.c_str());
+        SheetEdited();
     });
 }
 
@@ -453,37 +433,22 @@ void ShowSymbolValueForEmpty(sComp& comp) {
         SetCompAttribute(&comp, kAttrValue, given);
 }
 
-// The editor of a kind: made on first use as a child of the window and kept.
-template <class Editor>
-Editor& KeptEditor(QPointer<Editor>& editor, QWidget* window, bool& isNew) {
-    isNew = !editor;
-    if (isNew) editor = new Editor(window);
-    return *editor;
-}
-
 } // namespace
 
 template <class Editor, class Write, class Settle>
 void SchematicDocument::ShowComponentEditor(Editor& editor, QWidget* window, bool isNew, std::uint32_t index,
                                             Write write, Settle settle) {
-    editor.m_mouseAutoPositioned = false;
-    m_openEditor = &editor;
-    QPointer<Editor> shown(&editor);
-    ShowSmallSheet(editor, window, isNew, [this, index, shown, write, settle](int code) {
-        if (!shown) return;
-        if (m_openEditor == shown) m_openEditor = nullptr;
-        shown->m_comp = nullptr;
+    ShowKeptEditor(editor, window, isNew, [this, index, write, settle](Editor& shown, int code) {
+        shown.m_comp = nullptr;
         if (code != 1 || !m_sheet || index >= m_sheet->nComps) return;
         m_history.SnapShot(m_sheet);
         sComp& edited = m_sheet->comp[index];
-        write(*shown, edited);
+        write(shown, edited);
         ShowSymbolValueForEmpty(edited);
         ResolveDefaultWindows(m_sheet);
-        settle(*shown, edited);
+        settle(shown, edited);
         UpdateCompBoundBox(&edited, false);
-        tarvex::GrandUpdate(m_sheet);
-        SheetChanged();
-        if (m_view) m_view->update();
+        SheetEdited();
     });
 }
 
@@ -634,26 +599,20 @@ bool SchematicDocument::EditSemiconductor(std::uint32_t index) {
 void SchematicDocument::ChooseComponent() {
     QWidget* window = MainWindow();
     if (!window || !m_view) return;
-    const bool isNew = !m_componentBrowser;
-    if (isNew) m_componentBrowser = new SelectComponent(window);
-    SelectComponent& browser = *m_componentBrowser;
+    bool isNew = false;
+    SelectComponent& browser = KeptEditor(m_componentBrowser, window, isNew);
     browser.m_topDirectory = FilePath().empty() ? std::wstring() : platform::PathText(FilePath().parent_path());
-    browser.m_mouseAutoPositioned = false;
-    m_openEditor = &browser;
-    ShowSmallSheet(browser, window, isNew, [this](int code) {
-        SelectComponent* ended = m_componentBrowser;
-        if (!ended) return;
-        if (m_openEditor == ended) m_openEditor = nullptr;
+    ShowKeptEditor(browser, window, isNew, [this](SelectComponent& ended, int code) {
         if (code == 1 && m_view) {
             // Library symbols go by their library name, so that the sheet finds them on any machine.
-            const std::wstring& path = ended->m_SymPath;
+            const std::wstring& path = ended.m_SymPath;
             const std::wstring& root = SchematicModel().symbolRoot;
             const bool inLibrary = !root.empty() && path.compare(0, root.size(), root) == 0;
             m_view->BeginPlaceComponent(inLibrary ? LibraryRelativeSymbolName(path.c_str()) : path);
-        } else if (code == 2 && !ended->m_jig.empty()) {
+        } else if (code == 2 && !ended.m_jig.empty()) {
             // The demonstration schematic opens in a window of its own, never through a shell command.
             if (ShellDocuments* shell = ShellDocuments::Shared())
-                shell->OpenOrShowDocument(std::filesystem::path(ended->m_jig), true);
+                shell->OpenOrShowDocument(std::filesystem::path(ended.m_jig), true);
         }
     });
 }

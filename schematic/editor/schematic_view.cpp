@@ -289,20 +289,19 @@ void SchematicView::Paste() {
 
 void SchematicView::Undo() {
     EndMode();
-    if (sSchematic* back = m_document.History().Undo(Sheet())) {
-        m_document.ReplaceSheet(back);
-        tarvex::GrandUpdate(Sheet());
-        Changed();
-    }
+    TakeHistoryStep(m_document.History().Undo(Sheet()));
 }
 
 void SchematicView::Redo() {
     EndMode();
-    if (sSchematic* forward = m_document.History().Redo(Sheet())) {
-        m_document.ReplaceSheet(forward);
-        tarvex::GrandUpdate(Sheet());
-        Changed();
-    }
+    TakeHistoryStep(m_document.History().Redo(Sheet()));
+}
+
+void SchematicView::TakeHistoryStep(sSchematic* step) {
+    if (!step) return;
+    m_document.ReplaceSheet(step);
+    tarvex::GrandUpdate(Sheet());
+    Changed();
 }
 
 QRectF SheetFitBox(const sSchematic* sheet) {

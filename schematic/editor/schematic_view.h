@@ -132,6 +132,8 @@ private:
     // Rotate and Mirror keys reach what it places.
     void TakeKeyboard();
     void Changed();
+    // Takes an undo or redo step's sheet (none: nothing happens) and brings it up to date.
+    void TakeHistoryStep(sSchematic* step);
     void StartSprite(sPoint at);
     void PlaceSprite();
     void FinishWire();

@@ -138,6 +138,15 @@ private:
     }
     void LvsTail(wchar_t letter);
     void QrcTail(wchar_t letter);
+    // The fields after a device's nodes: the LVS or QRCsim form of the letter's, else the five plain fields.
+    void DeviceTail(wchar_t letter, bool lvs, bool qrc) {
+        if (lvs)
+            LvsTail(letter);
+        else if (qrc)
+            QrcTail(letter);
+        else
+            FiveFields();
+    }
     bool BlockPowerNodes(const wchar_t* gateBP, const wchar_t* gateBN);
 
     std::FILE* m_file;
@@ -460,16 +469,12 @@ int ComponentLines::Write(sComp& comp, wchar_t letter, const wchar_t* gateBP, co
             Node(PinNet(0), k);
             Node(PinNet(1), k);
             if (letter == L'D' && !qrc) m_record.diode = true;
-            if (lvs) LvsTail(letter);
-            else if (qrc) QrcTail(letter);
-            else FiveFields();
+            DeviceTail(letter, lvs, qrc);
             break;
         case L'J':
             for (std::uint32_t i = 0; i < 3; ++i) Node(PinNet(i), k);
             if (!qrc) m_record.jfet = true;
-            if (lvs) LvsTail(letter);
-            else if (qrc) QrcTail(letter);
-            else FiveFields();
+            DeviceTail(letter, lvs, qrc);
             break;
         case L'M': {
             const std::uint32_t pins = m_symbol->nPins;
@@ -481,9 +486,7 @@ int ComponentLines::Write(sComp& comp, wchar_t letter, const wchar_t* gateBP, co
                 else Node(pins >= 3 ? PinNet(2) : nullptr, k);
             }
             if (!qrc) m_record.mosfet = true;
-            if (lvs) LvsTail(letter);
-            else if (qrc) QrcTail(letter);
-            else FiveFields();
+            DeviceTail(letter, lvs, qrc);
             break;
         }
         case L'Q': {
@@ -497,9 +500,7 @@ int ComponentLines::Write(sComp& comp, wchar_t letter, const wchar_t* gateBP, co
                 m_line += bracket ? L" [" + shown + L"]" : L" " + shown;
             }
             if (!qrc) m_record.bipolar = true;
-            if (lvs) LvsTail(letter);
-            else if (qrc) QrcTail(letter);
-            else FiveFields();
+            DeviceTail(letter, lvs, qrc);
             break;
         }
         case L'X':

@@ -250,6 +250,23 @@ void ReadWireOrTap(const wchar_t* rest, sPoint pnt[2], bool& ok) {
     }
 }
 
+// The lines that each add one record to the parts, by their keyword (no keyword starts another).
+struct PartsLine {
+    const wchar_t* keyword;
+    void (*read)(const wchar_t* rest, SheetParts& parts);
+};
+constexpr PartsLine kPartsLines[] = {
+    {L"SYMATTR ", ReadSymattrLine},   {L"SYMBOL ", ReadSymbolLine}, {L"FLAG ", ReadFlagLine},
+    {L"DATAFLAG ", ReadDataFlagLine}, {L"IOPIN ", ReadIoPinLine},   {L"WINDOW ", ReadWindowLine},
+    {L"TEXT ", ReadTextLineRecord},
+};
+
+const PartsLine* FindPartsLine(const wchar_t* line) {
+    for (const PartsLine& kind : kPartsLines)
+        if (HasPrefix(line, kind.keyword)) return &kind;
+    return nullptr;
+}
+
 // One line of the parsing pass; false for a line of unknown syntax.
 bool ReadSchematicLine(const wchar_t* line, SheetParts& parts, sSchematic& sheet) {
     const auto after = [&](const wchar_t* keyword) { return line + std::wcslen(keyword); };
@@ -263,20 +280,8 @@ bool ReadSchematicLine(const wchar_t* line, SheetParts& parts, sSchematic& sheet
         sTap t{};
         ReadWireOrTap(after(L"BUSTAP "), t.pnt, ok);
         if (ok) parts.taps.push_back(t);
-    } else if (HasPrefix(line, L"SYMATTR ")) {
-        ReadSymattrLine(after(L"SYMATTR "), parts);
-    } else if (HasPrefix(line, L"SYMBOL ")) {
-        ReadSymbolLine(after(L"SYMBOL "), parts);
-    } else if (HasPrefix(line, L"FLAG ")) {
-        ReadFlagLine(after(L"FLAG "), parts);
-    } else if (HasPrefix(line, L"DATAFLAG ")) {
-        ReadDataFlagLine(after(L"DATAFLAG "), parts);
-    } else if (HasPrefix(line, L"IOPIN ")) {
-        ReadIoPinLine(after(L"IOPIN "), parts);
-    } else if (HasPrefix(line, L"WINDOW ")) {
-        ReadWindowLine(after(L"WINDOW "), parts);
-    } else if (HasPrefix(line, L"TEXT ")) {
-        ReadTextLineRecord(after(L"TEXT "), parts);
+    } else if (const PartsLine* kind = FindPartsLine(line)) {
+        kind->read(after(kind->keyword), parts);
     } else if (HasPrefix(line, L"Version 3")) {
         sheet.version = 3;
     } else if (HasPrefix(line, L"Version 4")) {

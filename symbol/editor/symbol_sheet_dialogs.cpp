@@ -470,6 +470,13 @@ private:
     QComboBox* m_combo;
 };
 
+// A table sheet its Load filled; null, the sheet gone, when there is nothing to show (no pins, no symbol).
+template <class Sheet> Sheet* Loaded(Sheet* sheet) {
+    if (sheet->Load()) return sheet;
+    delete sheet;
+    return nullptr;
+}
+
 } // namespace
 
 QDialog* OpenSymbolSheet(SymbolView& view, const SymbolSheetRequest& request) {
@@ -485,11 +492,8 @@ QDialog* OpenSymbolSheet(SymbolView& view, const SymbolSheetRequest& request) {
         return sheet;
     }
     case SymbolSheet::PinTable: {
-        auto* sheet = new PinTableSheet(view);
-        if (!sheet->Load()) {
-            delete sheet;
-            return nullptr;
-        }
+        auto* sheet = Loaded(new PinTableSheet(view));
+        if (!sheet) return nullptr;
         platform::BeginSheet(sheet, window, nullptr);
         return sheet;
     }
@@ -499,11 +503,8 @@ QDialog* OpenSymbolSheet(SymbolView& view, const SymbolSheetRequest& request) {
         return sheet;
     }
     case SymbolSheet::AttributeTable: {
-        auto* sheet = new AttributeTableSheet(view);
-        if (!sheet->Load()) {
-            delete sheet;
-            return nullptr;
-        }
+        auto* sheet = Loaded(new AttributeTableSheet(view));
+        if (!sheet) return nullptr;
         platform::BeginSheet(sheet, window, [&editor, sheet](int code) {
             editor.EndAttributeTable(code, sheet->SpriteAttributeId());
         });

@@ -657,22 +657,21 @@ void SymbolEditor::OnDragStuff() {
     EnterMode(kModeDrag, SymbolCursor::ClosedHand);
 }
 
-void SymbolEditor::OnRotate() {
+void SymbolEditor::TurnSprites(const SpriteRotation& turn) {
     if (!(m_state & kModeSpritesHeld)) {
         if (m_host) m_host->Beep();
         return;
     }
-    m_spriteRot = Multiply(kRotateR90, m_spriteRot);
+    m_spriteRot = Multiply(turn, m_spriteRot);
     Redraw();
 }
 
+void SymbolEditor::OnRotate() {
+    TurnSprites(kRotateR90);
+}
+
 void SymbolEditor::OnMirror() {
-    if (!(m_state & kModeSpritesHeld)) {
-        if (m_host) m_host->Beep();
-        return;
-    }
-    m_spriteRot = Multiply(kMirrorM0, m_spriteRot);
-    Redraw();
+    TurnSprites(kMirrorM0);
 }
 
 void SymbolEditor::OnQuitMode() {

@@ -211,6 +211,8 @@ private:
     void ReleaseBox(const SymbolPointerEvent& e);
     void EnterMode(std::uint32_t mode, SymbolCursor cursor);
     void EnterDrawingMode(std::uint32_t mode, SymbolCursor cursor);
+    // Turns the held items by `turn` (before their present orientation); a beep when none are held.
+    void TurnSprites(const SpriteRotation& turn);
     void EndShape();
     sPoint Snap(const SymbolPointerEvent& e, bool onRelease) const;
     void MoveSpritesTo(sPoint p);

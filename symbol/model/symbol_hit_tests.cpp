@@ -187,11 +187,21 @@ bool PointInsideBox(const sPoint box[2], sPoint p) {
     return p.x > box[0].x && p.x < box[1].x && p.y > box[0].y && p.y < box[1].y;
 }
 
+namespace {
+
+// The first item whose anchor lies within 4 units of p on both axes; -1 when none.
+template <class Item> std::int32_t AnchorAt(const Item* items, std::uint32_t n, sPoint p) {
+    for (std::uint32_t i = 0; i < n; ++i)
+        if (Within(items[i].pnt.x, p.x, 4) && Within(items[i].pnt.y, p.y, 4))
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+} // namespace
+
 std::int32_t FindPinAt(const sSymbol* s, sPoint p, const SymbolTextMeasure& measure) {
     if (!s) return -1;
-    for (std::uint32_t i = 0; i < s->nPins; ++i)
-        if (Within(s->pin[i].pnt.x, p.x, 4) && Within(s->pin[i].pnt.y, p.y, 4))
-            return static_cast<std::int32_t>(i);
+    if (const std::int32_t anchored = AnchorAt(s->pin, s->nPins, p); anchored >= 0) return anchored;
     for (std::uint32_t i = 0; i < s->nPins; ++i) {
         const sPin& pin = s->pin[i];
         sPoint box[2];
@@ -225,9 +235,7 @@ std::int32_t FindAttributeWindowAt(const sSymbol* s, sPoint p, const SymbolTextM
 
 std::int32_t FindTextAt(const sSymbol* s, sPoint p, const SymbolTextMeasure& measure) {
     if (!s) return -1;
-    for (std::uint32_t i = 0; i < s->nTexts; ++i)
-        if (Within(s->text[i].pnt.x, p.x, 4) && Within(s->text[i].pnt.y, p.y, 4))
-            return static_cast<std::int32_t>(i);
+    if (const std::int32_t anchored = AnchorAt(s->text, s->nTexts, p); anchored >= 0) return anchored;
     for (std::uint32_t i = 0; i < s->nTexts; ++i) {
         sPoint box[2];
         if (TextBox(s->text[i], measure, box) && PointInsideBox(box, p)) return static_cast<std::int32_t>(i);

@@ -119,6 +119,30 @@ std::uint32_t SymbolEditor::SpriteSelections() {
 
 namespace {
 
+// Appends to s a temporary copy of the items at the given places of source (s's own list or
+// another symbol's), then holds the copies as sprites. The original is read before the append,
+// which may move s's list.
+template <typename Item, typename Duplicate>
+void AppendTemporaryCopies(sSymbol* s, SymbolItemKind kind, Item*& items, Item* const& source,
+                           const std::vector<std::uint32_t>& places, std::vector<std::uint32_t>& sprites,
+                           Duplicate duplicate) {
+    for (std::uint32_t from : places) {
+        const Item original = source[from];
+        const std::uint32_t to = AppendSymbolItem(s, kind);
+        items[to] = original;
+        items[to].uflags = kItemTemporary;
+        duplicate(items[to]);
+        sprites.push_back(to);
+    }
+}
+
+void DuplicateText(sText& t) {
+    t.text = SafeWcsdup(t.text);
+    t.netlistText = nullptr;
+}
+
+const auto kNoDuplicate = [](auto&) {};
+
 // Appends a temporary copy of every selected item of one kind; the copies become the sprites.
 template <typename Item, typename Duplicate>
 std::uint32_t CopySelected(sSymbol* s, SymbolItemKind kind, Item*& items, std::uint32_t& count,
@@ -132,14 +156,7 @@ std::uint32_t CopySelected(sSymbol* s, SymbolItemKind kind, Item*& items, std::u
     }
     if (chosen.size() > kMaxSpritesPerKind) chosen.resize(kMaxSpritesPerKind);
     sprites.clear();
-    for (std::uint32_t from : chosen) {
-        const Item original = items[from];
-        const std::uint32_t to = AppendSymbolItem(s, kind);
-        items[to] = original;
-        items[to].uflags = kItemTemporary;
-        duplicate(items[to]);
-        sprites.push_back(to);
-    }
+    AppendTemporaryCopies(s, kind, items, items, chosen, sprites, duplicate);
     return static_cast<std::uint32_t>(chosen.size());
 }
 
@@ -149,17 +166,13 @@ std::uint32_t SymbolEditor::CopyAndSpriteSelections() {
     m_lists.Clear();
     if (!m_sym) return 0;
     sSymbol* s = m_sym;
-    const auto none = [](auto&) {};
     std::uint32_t n = 0;
-    n += CopySelected(s, SymbolItemKind::Line, s->line, s->nLines, m_lists.lines, none);
-    n += CopySelected(s, SymbolItemKind::Rect, s->rect, s->nRects, m_lists.rects, none);
-    n += CopySelected(s, SymbolItemKind::Circle, s->circle, s->nCircles, m_lists.circles, none);
-    n += CopySelected(s, SymbolItemKind::Arc, s->arc, s->nArcs, m_lists.arcs, none);
-    n += CopySelected(s, SymbolItemKind::Pin, s->pin, s->nPins, m_lists.pins, none);
-    n += CopySelected(s, SymbolItemKind::Text, s->text, s->nTexts, m_lists.texts, [](sText& t) {
-        t.text = SafeWcsdup(t.text);
-        t.netlistText = nullptr;
-    });
+    n += CopySelected(s, SymbolItemKind::Line, s->line, s->nLines, m_lists.lines, kNoDuplicate);
+    n += CopySelected(s, SymbolItemKind::Rect, s->rect, s->nRects, m_lists.rects, kNoDuplicate);
+    n += CopySelected(s, SymbolItemKind::Circle, s->circle, s->nCircles, m_lists.circles, kNoDuplicate);
+    n += CopySelected(s, SymbolItemKind::Arc, s->arc, s->nArcs, m_lists.arcs, kNoDuplicate);
+    n += CopySelected(s, SymbolItemKind::Pin, s->pin, s->nPins, m_lists.pins, kNoDuplicate);
+    n += CopySelected(s, SymbolItemKind::Text, s->text, s->nTexts, m_lists.texts, DuplicateText);
     // Attributes are not copied.
     for (std::uint32_t i = 0; i < s->nAttributes; ++i)
         s->attribute[i].window.uflags = 0;
@@ -170,18 +183,12 @@ std::uint32_t SymbolEditor::CopyAndSpriteSelections() {
 bool SymbolEditor::OneIsMarkedByMask(std::uint32_t mask) const {
     const sSymbol* s = m_sym;
     if (!s) return false;
-    for (std::uint32_t i = 0; i < s->nLines; ++i)
-        if (s->line[i].uflags & mask) return true;
-    for (std::uint32_t i = 0; i < s->nRects; ++i)
-        if (s->rect[i].uflags & mask) return true;
-    for (std::uint32_t i = 0; i < s->nCircles; ++i)
-        if (s->circle[i].uflags & mask) return true;
-    for (std::uint32_t i = 0; i < s->nArcs; ++i)
-        if (s->arc[i].uflags & mask) return true;
-    for (std::uint32_t i = 0; i < s->nTexts; ++i)
-        if (s->text[i].uflags & mask) return true;
-    for (std::uint32_t i = 0; i < s->nPins; ++i)
-        if (s->pin[i].uflags & mask) return true;
+    const auto marked = [mask](const auto* items, std::uint32_t n) {
+        return std::any_of(items, items + n, [mask](const auto& item) { return (item.uflags & mask) != 0; });
+    };
+    if (marked(s->line, s->nLines) || marked(s->rect, s->nRects) || marked(s->circle, s->nCircles) ||
+        marked(s->arc, s->nArcs) || marked(s->text, s->nTexts) || marked(s->pin, s->nPins))
+        return true;
     for (std::uint32_t i = 0; i < s->nAttributes; ++i)
         if (s->attribute[i].window.uflags & mask) return true;
     return false;
@@ -211,12 +218,8 @@ void SymbolEditor::PasteFromDifferentEditor(SymbolEditor* source) {
     m_spriteRot = source->m_spriteRot;
     const sSymbol* from = source->m_sym;
     const SymbolSpriteLists& held = source->m_lists;
-    for (std::uint32_t i : held.pins) {
-        const std::uint32_t to = AppendSymbolItem(m_sym, SymbolItemKind::Pin);
-        m_sym->pin[to] = from->pin[i];
-        m_sym->pin[to].uflags = kItemTemporary;
-        m_lists.pins.push_back(to);
-    }
+    AppendTemporaryCopies(m_sym, SymbolItemKind::Pin, m_sym->pin, from->pin, held.pins, m_lists.pins,
+                          kNoDuplicate);
     for (std::uint32_t i : held.attributes) {
         const std::uint32_t to = AppendSymbolItem(m_sym, SymbolItemKind::Attribute);
         sAttribute& a = m_sym->attribute[to];
@@ -226,38 +229,16 @@ void SymbolEditor::PasteFromDifferentEditor(SymbolEditor* source) {
         a.window.uflags = kItemTemporary;
         m_lists.attributes.push_back(to);
     }
-    for (std::uint32_t i : held.texts) {
-        const std::uint32_t to = AppendSymbolItem(m_sym, SymbolItemKind::Text);
-        m_sym->text[to] = from->text[i];
-        m_sym->text[to].text = SafeWcsdup(from->text[i].text);
-        m_sym->text[to].netlistText = nullptr;
-        m_sym->text[to].uflags = kItemTemporary;
-        m_lists.texts.push_back(to);
-    }
-    for (std::uint32_t i : held.lines) {
-        const std::uint32_t to = AppendSymbolItem(m_sym, SymbolItemKind::Line);
-        m_sym->line[to] = from->line[i];
-        m_sym->line[to].uflags = kItemTemporary;
-        m_lists.lines.push_back(to);
-    }
-    for (std::uint32_t i : held.rects) {
-        const std::uint32_t to = AppendSymbolItem(m_sym, SymbolItemKind::Rect);
-        m_sym->rect[to] = from->rect[i];
-        m_sym->rect[to].uflags = kItemTemporary;
-        m_lists.rects.push_back(to);
-    }
-    for (std::uint32_t i : held.circles) {
-        const std::uint32_t to = AppendSymbolItem(m_sym, SymbolItemKind::Circle);
-        m_sym->circle[to] = from->circle[i];
-        m_sym->circle[to].uflags = kItemTemporary;
-        m_lists.circles.push_back(to);
-    }
-    for (std::uint32_t i : held.arcs) {
-        const std::uint32_t to = AppendSymbolItem(m_sym, SymbolItemKind::Arc);
-        m_sym->arc[to] = from->arc[i];
-        m_sym->arc[to].uflags = kItemTemporary;
-        m_lists.arcs.push_back(to);
-    }
+    AppendTemporaryCopies(m_sym, SymbolItemKind::Text, m_sym->text, from->text, held.texts, m_lists.texts,
+                          DuplicateText);
+    AppendTemporaryCopies(m_sym, SymbolItemKind::Line, m_sym->line, from->line, held.lines, m_lists.lines,
+                          kNoDuplicate);
+    AppendTemporaryCopies(m_sym, SymbolItemKind::Rect, m_sym->rect, from->rect, held.rects, m_lists.rects,
+                          kNoDuplicate);
+    AppendTemporaryCopies(m_sym, SymbolItemKind::Circle, m_sym->circle, from->circle, held.circles,
+                          m_lists.circles, kNoDuplicate);
+    AppendTemporaryCopies(m_sym, SymbolItemKind::Arc, m_sym->arc, from->arc, held.arcs, m_lists.arcs,
+                          kNoDuplicate);
     const std::size_t copied = m_lists.pins.size() + m_lists.attributes.size() + m_lists.texts.size() +
                                m_lists.lines.size() + m_lists.rects.size() + m_lists.circles.size() +
                                m_lists.arcs.size();

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <span>
 #include <string>
 
 namespace tarvex {
@@ -30,65 +31,51 @@ std::wstring Decimal(std::int64_t value) {
     return std::to_wstring(value);
 }
 
-// A shown pin name's code for a button (the vertical codes in the second column).
-std::int32_t PinCode(JustifyChoice choice, bool vertical, std::int32_t unchanged) {
-    switch (choice) {
-    case JustifyChoice::Invisible:
-        return 0;
-    case JustifyChoice::Left:
-        return vertical ? 33 : 1;
-    case JustifyChoice::Right:
-        return vertical ? 34 : 2;
-    case JustifyChoice::Top:
-        return vertical ? 36 : 4;
-    case JustifyChoice::Bottom:
-        return vertical ? 40 : 8;
-    default:
-        return unchanged;
-    }
+// A justification button's codes: for a text laid across and for one standing upright.
+struct JustifyCodes {
+    JustifyChoice choice;
+    std::int32_t across, upright;
+};
+// A shown pin name's codes (a pin has no centred name).
+constexpr JustifyCodes kPinCodes[] = {{JustifyChoice::Left, 1, 33},
+                                      {JustifyChoice::Right, 2, 34},
+                                      {JustifyChoice::Top, 4, 36},
+                                      {JustifyChoice::Bottom, 8, 40}};
+// A text's or a window's codes.
+constexpr JustifyCodes kTextCodes[] = {{JustifyChoice::Left, 1, 40},
+                                       {JustifyChoice::Right, 2, 36},
+                                       {JustifyChoice::Center, 16, 48},
+                                       {JustifyChoice::Top, 4, 33},
+                                       {JustifyChoice::Bottom, 8, 34}};
+
+// The code for a button: `invisible` for Invisible, `unchanged` for a choice the table names none for.
+std::int32_t ChoiceCode(std::span<const JustifyCodes> codes, JustifyChoice choice, bool vertical,
+                        std::int32_t invisible, std::int32_t unchanged) {
+    if (choice == JustifyChoice::Invisible) return invisible;
+    for (const JustifyCodes& row : codes)
+        if (row.choice == choice) return vertical ? row.upright : row.across;
+    return unchanged;
 }
 
-// A text's or a window's code for a combo item.
+// The row of a code, across or upright; null for a code the table names none for.
+const JustifyCodes* CodeRow(std::span<const JustifyCodes> codes, std::int32_t code) {
+    for (const JustifyCodes& row : codes)
+        if (row.across == code || row.upright == code) return &row;
+    return nullptr;
+}
+
+std::int32_t PinCode(JustifyChoice choice, bool vertical, std::int32_t unchanged) {
+    return ChoiceCode(kPinCodes, choice, vertical, 0, unchanged);
+}
+
 std::int32_t TextCode(JustifyChoice choice, bool vertical, std::int32_t unchanged) {
-    switch (choice) {
-    case JustifyChoice::Invisible:
-        return -1;
-    case JustifyChoice::Left:
-        return vertical ? 40 : 1;
-    case JustifyChoice::Right:
-        return vertical ? 36 : 2;
-    case JustifyChoice::Center:
-        return vertical ? 48 : 16;
-    case JustifyChoice::Top:
-        return vertical ? 33 : 4;
-    case JustifyChoice::Bottom:
-        return vertical ? 34 : 8;
-    default:
-        return unchanged;
-    }
+    return ChoiceCode(kTextCodes, choice, vertical, -1, unchanged);
 }
 
 // The combo item a text's or window's code selects; Unchanged for codes it names none for.
 JustifyChoice TextChoice(std::int32_t code) {
-    switch (code) {
-    case 1:
-    case 40:
-        return JustifyChoice::Left;
-    case 2:
-    case 36:
-        return JustifyChoice::Right;
-    case 16:
-    case 48:
-        return JustifyChoice::Center;
-    case 4:
-    case 33:
-        return JustifyChoice::Top;
-    case 8:
-    case 34:
-        return JustifyChoice::Bottom;
-    default:
-        return JustifyChoice::Unchanged;
-    }
+    const JustifyCodes* row = CodeRow(kTextCodes, code);
+    return row ? row->choice : JustifyChoice::Unchanged;
 }
 
 bool SameText(const wchar_t* a, const std::wstring& b) {
@@ -151,27 +138,10 @@ void PinEditSession::ShowPin(sPin& pin) {
         m_fields.choice = JustifyChoice::Invisible;
         return;
     }
-    switch (pin.justify) {
-    case 1:
-    case 33:
-        m_fields.choice = JustifyChoice::Left;
-        break;
-    case 2:
-    case 34:
-        m_fields.choice = JustifyChoice::Right;
-        break;
-    case 4:
-    case 36:
-        m_fields.choice = JustifyChoice::Top;
-        break;
-    case 8:
-    case 40:
-        m_fields.choice = JustifyChoice::Bottom;
-        break;
-    default:
-        break;
+    if (const JustifyCodes* row = CodeRow(kPinCodes, pin.justify)) {
+        m_fields.choice = row->choice;
+        m_fields.vertical = row->upright == pin.justify;
     }
-    m_fields.vertical = pin.justify == 33 || pin.justify == 34 || pin.justify == 36 || pin.justify == 40;
 }
 
 void PinEditSession::Load(SymbolEditor& editor, std::int32_t pinIndex) {

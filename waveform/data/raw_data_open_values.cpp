@@ -45,13 +45,8 @@ bool ReadTextComplexRows(CRawSimDataSet& set, std::FILE* file, double* block) {
     const std::uint64_t n = set.m_nVariables;
     for (std::uint64_t p = 0; p < set.m_nPoints; ++p) {
         for (std::uint64_t k = 0; k < n; ++k) {
-            if (!ReadRawHeaderLine(line, kRawLineCapacity, file, set.m_asciiHeader)) return false;
-            const wchar_t* cursor = line;
-            if (k == 0) {
-                const std::wstring index(NextWordView(&cursor));
-                std::uint64_t read = 0;
-                if (!ParseHeaderCount(index.c_str(), UINT64_MAX, read) || read != p) return false;
-            }
+            const wchar_t* cursor = nullptr;
+            if (!ReadTextValueLine(set, file, line, p, k, cursor)) return false;
             const double re = ParseWaveNumber(NextRawValueToken(&cursor));
             while (*cursor == L',' || IsCardWhite(*cursor))
                 ++cursor;

@@ -215,6 +215,16 @@ bool FreshArrays::Allocate(std::uint32_t k) {
     return true;
 }
 
+bool ReadTextValueLine(CRawSimDataSet& set, std::FILE* file, wchar_t (&line)[kRawLineCapacity],
+                       std::uint64_t p, std::uint64_t k, const wchar_t*& value) {
+    if (!ReadRawHeaderLine(line, kRawLineCapacity, file, set.m_asciiHeader)) return false;
+    value = line;
+    if (k != 0) return true;
+    const std::wstring index(NextWordView(&value));
+    std::uint64_t read = 0;
+    return ParseHeaderCount(index.c_str(), UINT64_MAX, read) && read == p;
+}
+
 bool ReadTextRealValues(CRawSimDataSet& set, std::FILE* file) {
     void** arrays = ValueArrays(set);
     if (!arrays) return false;
@@ -222,13 +232,8 @@ bool ReadTextRealValues(CRawSimDataSet& set, std::FILE* file) {
     const bool doubles = set.IsDouble();
     for (std::uint64_t p = 0; p < set.m_nPoints; ++p) {
         for (std::uint32_t k = 0; k < set.m_nVariables; ++k) {
-            if (!ReadRawHeaderLine(line, kRawLineCapacity, file, set.m_asciiHeader)) return false;
-            const wchar_t* value = line;
-            if (k == 0) {
-                const std::wstring index(NextWordView(&value));
-                std::uint64_t read = 0;
-                if (!ParseHeaderCount(index.c_str(), UINT64_MAX, read) || read != p) return false;
-            }
+            const wchar_t* value = nullptr;
+            if (!ReadTextValueLine(set, file, line, p, k, value)) return false;
             if (!arrays[k]) continue;
             const double v = ParseWaveNumber(value);
             if (k == 0 || doubles)

@@ -82,6 +82,12 @@ private:
     bool kept_ = false;
 };
 
+// Reads the line of value k of point p of a "Values:" block into `line` and sets `value` to the
+// value's text; the line of a point's first value opens with the point's index, which must be p.
+// False at a missing line or a wrong index.
+bool ReadTextValueLine(CRawSimDataSet& set, std::FILE* file, wchar_t (&line)[kRawLineCapacity],
+                       std::uint64_t p, std::uint64_t k, const wchar_t*& value);
+
 // Values of a "Values:" file: per point one line with the index and the axis
 // value, then one line per further variable. Fills every array that exists;
 // false at a missing line or a wrong index.

@@ -34,14 +34,6 @@ constexpr NamedConstant kNamedConstants[] = {
     {L"q", 1.602176462e-19},
 };
 
-std::wstring_view Trimmed(std::wstring_view s) {
-    while (!s.empty() && IsCardWhite(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsCardWhite(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 void SetConstant(WaveExprToken& token, double re, double im) {
     token.valueClass = kWaveValConstant;
     token.re = re;
@@ -117,12 +109,12 @@ bool WaveExprContext::ScanNodeVoltage(WaveScanRecord& record, const wchar_t*& po
         ++close;
     const std::wstring_view inner(pos, static_cast<std::size_t>(close - pos));
     const std::size_t comma = inner.find(L',');
-    const std::wstring_view a = Trimmed(inner.substr(0, comma));
+    const std::wstring_view a = TrimCardWhiteSV(inner.substr(0, comma));
     std::wstring bText;
     if (comma != std::wstring_view::npos)
         for (wchar_t c : inner.substr(comma + 1))
             if (c != L',') bText.push_back(c);
-    const std::wstring_view b = Trimmed(bText);
+    const std::wstring_view b = TrimCardWhiteSV(bText);
 
     // Ground on either side reads as 0 V: V(0,out) is -V(out), V(out,0) is V(out).
     const bool groundA = IsGroundNodeName(*m_settings, a);

@@ -1,8 +1,6 @@
 #include "waveform/viewer/annotation_editors.h"
 
 #include "engine/core/string_utils.h"
-#include "platform/platform_painting.h"
-#include "shell/colour_palette.h"
 #include "waveform/viewer/sheet_fields.h"
 
 #include <QCheckBox>
@@ -10,7 +8,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QString>
 #include <QVBoxLayout>
 
@@ -20,26 +17,25 @@ namespace tarvex {
 
 namespace {
 
+// A pop-up of the form, named `name`, with its caption and items.
+QComboBox* AddAnnoPopUp(QWidget* parent, QFormLayout* form, const QString& caption, const char* name,
+                        const QStringList& items = {}) {
+    auto* popUp = new QComboBox(parent);
+    popUp->setObjectName(QString::fromLatin1(name));
+    popUp->addItems(items);
+    form->addRow(caption, popUp);
+    return popUp;
+}
+
 // Thirteen swatches of the palette's entries 1 to 13.
 QComboBox* MakeAnnoColourPopUp(QWidget* parent, QFormLayout* form) {
-    auto* popUp = new QComboBox(parent);
-    popUp->setObjectName(QStringLiteral("colorPopUp"));
-    const WavePalette colours = ScreenWavePalette();
-    for (int k = 1; k <= 13; ++k) {
-        QPixmap swatch(64, 12);
-        swatch.fill(ColorFromRGB(static_cast<std::int32_t>(colours.wave[static_cast<std::size_t>(k)])));
-        popUp->addItem(QIcon(swatch), QString());
-    }
-    popUp->setIconSize(QSize(64, 12));
-    form->addRow(QStringLiteral("Color:"), popUp);
+    QComboBox* popUp = AddAnnoPopUp(parent, form, QStringLiteral("Color:"), "colorPopUp");
+    AddPaletteSwatches(popUp, 1);
     return popUp;
 }
 
 QComboBox* MakeAnnoUnitPopUp(QWidget* parent, QFormLayout* form) {
-    auto* popUp = new QComboBox(parent);
-    popUp->setObjectName(QStringLiteral("unitPopUp"));
-    form->addRow(QStringLiteral("Axis:"), popUp);
-    return popUp;
+    return AddAnnoPopUp(parent, form, QStringLiteral("Axis:"), "unitPopUp");
 }
 
 // One item per vertical axis of the pane, "ohm" shown as the sign; the item of
@@ -93,11 +89,9 @@ AnnoTextEditor::AnnoTextEditor(QWidget* parent) : PlotLimitSheet(parent, QString
     static_cast<QVBoxLayout*>(layout())->addLayout(form);
     m_text = AddField(form, QStringLiteral("Text:"), QStringLiteral("textField"));
     m_colorPopUp = MakeAnnoColourPopUp(this, form);
-    m_justPupUp = new QComboBox(this);
-    m_justPupUp->setObjectName(QStringLiteral("justifyPopUp"));
-    m_justPupUp->addItems({QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Center"),
-                           QStringLiteral("Top"), QStringLiteral("Bottom")});
-    form->addRow(QStringLiteral("Justification:"), m_justPupUp);
+    m_justPupUp = AddAnnoPopUp(this, form, QStringLiteral("Justification:"), "justifyPopUp",
+                               {QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Center"),
+                                QStringLiteral("Top"), QStringLiteral("Bottom")});
     m_vertical = new QCheckBox(QStringLiteral("Vertical text"), this);
     m_vertical->setObjectName(QStringLiteral("verticalBox"));
     form->addRow(QString(), m_vertical);
@@ -139,11 +133,9 @@ AnnoGraphicEditor::AnnoGraphicEditor(QWidget* parent) : PlotLimitSheet(parent, Q
     auto* form = new QFormLayout;
     column->addLayout(form);
     m_colorPopUp = MakeAnnoColourPopUp(this, form);
-    m_lineTypePopUp = new QComboBox(this);
-    m_lineTypePopUp->setObjectName(QStringLiteral("lineTypePopUp"));
-    m_lineTypePopUp->addItems({QStringLiteral("Solid"), QStringLiteral("Dash"), QStringLiteral("Dot"),
-                               QStringLiteral("Dash Dot"), QStringLiteral("Dash Dot Dot")});
-    form->addRow(QStringLiteral("Line style:"), m_lineTypePopUp);
+    m_lineTypePopUp = AddAnnoPopUp(this, form, QStringLiteral("Line style:"), "lineTypePopUp",
+                                   {QStringLiteral("Solid"), QStringLiteral("Dash"), QStringLiteral("Dot"),
+                                    QStringLiteral("Dash Dot"), QStringLiteral("Dash Dot Dot")});
     m_unitPopUp = MakeAnnoUnitPopUp(this, form);
     AddButtons();
     connect(m_colorPopUp, &QComboBox::activated, this, [this] { OnColorChange(); });

@@ -21,6 +21,18 @@ namespace tarvex {
 
 namespace {
 
+// What a readout's part shows: a label's text, and whether a part is enabled and shown;
+// an empty text and false for a part the readout does not have.
+std::wstring PartText(const QLabel* field) {
+    return field ? field->text().toStdWString() : std::wstring();
+}
+bool PartEnabled(const QWidget* part) {
+    return part && part->isEnabled();
+}
+bool PartShown(const QWidget* part) {
+    return part && !part->isHidden();
+}
+
 QLabel* AddField(QGridLayout* grid, QWidget* owner, const char* role, int row, int column) {
     auto* field = new QLabel(owner);
     field->setObjectName(QString::fromLatin1(role));
@@ -107,18 +119,15 @@ RealCursorReadout::RealCursorReadout(QWidget* owner) : QWidget(owner, Qt::Tool) 
 QLabel* RealCursorReadout::Field(const char* role) const { return findChild<QLabel*>(QString::fromLatin1(role)); }
 
 std::wstring RealCursorReadout::FieldText(const char* role) const {
-    const QLabel* field = Field(role);
-    return field ? field->text().toStdWString() : std::wstring();
+    return PartText(Field(role));
 }
 
 bool RealCursorReadout::FieldEnabled(const char* role) const {
-    const QLabel* field = Field(role);
-    return field && field->isEnabled();
+    return PartEnabled(Field(role));
 }
 
 bool RealCursorReadout::FieldShown(const char* role) const {
-    const QLabel* field = Field(role);
-    return field && !field->isHidden();
+    return PartShown(Field(role));
 }
 
 void RealCursorReadout::UpdateReadout(const RealReadoutTexts& t) {
@@ -185,18 +194,15 @@ CplxCursorReadout::CplxCursorReadout(QWidget* owner) : QWidget(owner, Qt::Tool) 
 QWidget* CplxCursorReadout::Part(const char* role) const { return findChild<QWidget*>(QString::fromLatin1(role)); }
 
 std::wstring CplxCursorReadout::FieldText(const char* role) const {
-    const auto* field = dynamic_cast<const QLabel*>(Part(role));
-    return field ? field->text().toStdWString() : std::wstring();
+    return PartText(dynamic_cast<const QLabel*>(Part(role)));
 }
 
 bool CplxCursorReadout::FieldEnabled(const char* role) const {
-    const QWidget* part = Part(role);
-    return part && part->isEnabled();
+    return PartEnabled(Part(role));
 }
 
 bool CplxCursorReadout::FieldShown(const char* role) const {
-    const QWidget* part = Part(role);
-    return part && !part->isHidden();
+    return PartShown(Part(role));
 }
 
 bool CplxCursorReadout::ButtonOn(const char* role) const {

@@ -1,15 +1,13 @@
 #include "waveform/viewer/plot_expression_editor.h"
 
 #include "platform/alerts.h"
-#include "platform/platform_painting.h"
-#include "shell/colour_palette.h"
 #include "waveform/data/expression_list.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/data/wave_expr_records.h"
+#include "waveform/viewer/sheet_fields.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QVBoxLayout>
@@ -46,13 +44,7 @@ PlotExpressionEditor::PlotExpressionEditor(QWidget* parent)
     m_popUp = new QComboBox(this);
     m_popUp->setObjectName(QStringLiteral("expressionColorPopUp"));
     m_popUp->addItem(QStringLiteral("Automatic"));
-    const WavePalette colours = ScreenWavePalette();
-    for (int entry = 2; entry <= 13; ++entry) {
-        QPixmap swatch(64, 12);
-        swatch.fill(ColorFromRGB(static_cast<std::int32_t>(colours.wave[static_cast<std::size_t>(entry)])));
-        m_popUp->addItem(QIcon(swatch), QString());
-    }
-    m_popUp->setIconSize(QSize(64, 12));
+    AddPaletteSwatches(m_popUp, 2);
     form->addRow(QStringLiteral("Color:"), m_popUp);
     AddButtons();
     setMinimumWidth(420);

@@ -26,6 +26,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cwctype>
+#include <functional>
+#include <utility>
 
 namespace tarvex {
 
@@ -44,6 +46,18 @@ double FieldValue(const QLineEdit* field) { return ParseSINumberPlot(OhmFieldTex
 QString Plain(const CRawSimDataSet* set, double value) {
     wchar_t buffer[64];
     return Q(FormatEngNumber(PlotSettingsOf(set), L"", buffer, 0, -1, value));
+}
+
+// On the switch to a logarithmic axis: limits in the fields that do not span more than a
+// decade above zero give way to those the axis chooses for the data from `start` to `end`.
+void ProposeLogLimits(QLineEdit* lowField, QLineEdit* highField, const QLineEdit* tickField, double start,
+                      double end, double positiveStart, const CRawSimDataSet* set) {
+    const double low = FieldValue(lowField), high = FieldValue(highField);
+    if (low > 0.0 && high > 0.0 && high > 10.0 * low) return;
+    double lo = LogAxisStart(start, end, positiveStart), hi = end, tick = FieldValue(tickField);
+    ChooseLogLimits(lo, hi, tick, false);
+    lowField->setText(Plain(set, lo));
+    highField->setText(Plain(set, hi));
 }
 
 std::wstring Message(const wchar_t* format, double a, double b = 0.0) {
@@ -103,6 +117,23 @@ void PlotLimitSheet::AddButtons(QPushButton* extra) {
     connect(m_OKbutton, &QPushButton::clicked, this, [this] { OnOK(); });
 }
 
+QCheckBox* PlotLimitSheet::AddLogButton(QFormLayout* form, std::function<void()> onClick) {
+    auto* button = new QCheckBox(QStringLiteral("Logarithmic"), this);
+    button->setObjectName(QStringLiteral("logButton"));
+    form->addRow(QString(), button);
+    connect(button, &QCheckBox::clicked, this, std::move(onClick));
+    return button;
+}
+
+QPushButton* PlotLimitSheet::AddButtons(const QString& title, const QString& name,
+                                        std::function<void()> onClick) {
+    auto* extra = new QPushButton(title, this);
+    extra->setObjectName(name);
+    connect(extra, &QPushButton::clicked, this, std::move(onClick));
+    AddButtons(extra);
+    return extra;
+}
+
 QMessageBox* PlotLimitSheet::Alert() const {
     return m_theDismissibleAlert && m_theDismissibleAlert->isVisible() ? m_theDismissibleAlert : nullptr;
 }
@@ -139,15 +170,10 @@ HorizontalPlotLimits::HorizontalPlotLimits(QWidget* parent)
     m_leftField = AddField(form, QStringLiteral("Left:"), QStringLiteral("leftField"));
     m_tickField = AddField(form, QStringLiteral("Tick:"), QStringLiteral("tickField"));
     m_rightField = AddField(form, QStringLiteral("Right:"), QStringLiteral("rightField"));
-    m_logButton = new QCheckBox(QStringLiteral("Logarithmic"), this);
-    m_logButton->setObjectName(QStringLiteral("logButton"));
-    form->addRow(QString(), m_logButton);
-    connect(m_logButton, &QCheckBox::clicked, this, [this] { OnLogarithmic(); });
+    m_logButton = AddLogButton(form, [this] { OnLogarithmic(); });
     connect(m_quantityField, &QLineEdit::textEdited, this, [this] { QuantityEdited(); });
-    m_eyeButton = new QPushButton(QStringLiteral("Eye Diagram..."), this);
-    m_eyeButton->setObjectName(QStringLiteral("eyeButton"));
-    connect(m_eyeButton, &QPushButton::clicked, this, [this] { OnEyeDiagram(); });
-    AddButtons(m_eyeButton);
+    m_eyeButton =
+        AddButtons(QStringLiteral("Eye Diagram..."), QStringLiteral("eyeButton"), [this] { OnEyeDiagram(); });
     setMinimumWidth(420);
 }
 
@@ -200,13 +226,8 @@ void HorizontalPlotLimits::configureDialog() {
 void HorizontalPlotLimits::OnLogarithmic() {
     m_log = m_logButton->isChecked();
     if (m_log) {
-        const double left = FieldValue(m_leftField), right = FieldValue(m_rightField);
-        if (!(left > 0.0 && right > 0.0 && right > 10.0 * left)) {
-            double lo = LogAxisStart(m_start, m_end, m_positiveStart), hi = m_end, tick = FieldValue(m_tickField);
-            ChooseLogLimits(lo, hi, tick, false);
-            m_leftField->setText(Plain(m_rawSimData, lo));
-            m_rightField->setText(Plain(m_rawSimData, hi));
-        }
+        ProposeLogLimits(m_leftField, m_rightField, m_tickField, m_start, m_end, m_positiveStart,
+                         m_rawSimData);
     } else {
         m_leftField->setText(Q(m_horzMinOrig));
         m_tickField->setText(Q(m_horzTickOrig));
@@ -304,14 +325,8 @@ VerticalPlotLimits::VerticalPlotLimits(QWidget* parent) : PlotLimitSheet(parent,
     m_topField = AddField(form, QStringLiteral("Top:"), QStringLiteral("topField"));
     m_tickField = AddField(form, QStringLiteral("Tick:"), QStringLiteral("tickField"));
     m_botField = AddField(form, QStringLiteral("Bottom:"), QStringLiteral("botField"));
-    m_logButton = new QCheckBox(QStringLiteral("Logarithmic"), this);
-    m_logButton->setObjectName(QStringLiteral("logButton"));
-    form->addRow(QString(), m_logButton);
-    connect(m_logButton, &QCheckBox::clicked, this, [this] { OnLog(); });
-    auto* autorange = new QPushButton(QStringLiteral("Autorange"), this);
-    autorange->setObjectName(QStringLiteral("autoButton"));
-    connect(autorange, &QPushButton::clicked, this, [this] { OnAuto(); });
-    AddButtons(autorange);
+    m_logButton = AddLogButton(form, [this] { OnLog(); });
+    AddButtons(QStringLiteral("Autorange"), QStringLiteral("autoButton"), [this] { OnAuto(); });
     setMinimumWidth(320);
 }
 
@@ -337,13 +352,7 @@ void VerticalPlotLimits::configureDialog() {
 void VerticalPlotLimits::OnLog() {
     m_log = m_logButton->isChecked();
     if (m_log) {
-        const double bottom = FieldValue(m_botField), top = FieldValue(m_topField);
-        if (!(bottom > 0.0 && top > 0.0 && top > 10.0 * bottom)) {
-            double lo = LogAxisStart(m_bot, m_top, m_positiveLow), hi = m_top, tick = FieldValue(m_tickField);
-            ChooseLogLimits(lo, hi, tick, false);
-            m_botField->setText(Plain(nullptr, lo));
-            m_topField->setText(Plain(nullptr, hi));
-        }
+        ProposeLogLimits(m_botField, m_topField, m_tickField, m_bot, m_top, m_positiveLow, nullptr);
     } else if (m_logOrig) {
         m_botField->setText(Plain(nullptr, m_bot));
         m_topField->setText(Plain(nullptr, m_top));

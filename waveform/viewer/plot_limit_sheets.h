@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <string>
 
 class QCheckBox;
@@ -36,8 +37,12 @@ public:
 protected:
     PlotLimitSheet(QWidget* parent, const QString& name);
     QLineEdit* AddField(QFormLayout* form, const QString& label, const QString& name);
+    // The "Logarithmic" check box under the fields; a click runs `onClick`.
+    QCheckBox* AddLogButton(QFormLayout* form, std::function<void()> onClick);
     // OK, Cancel and any further buttons, in a row under the fields.
     void AddButtons(QPushButton* extra = nullptr);
+    // The row with a further button `title` named `name` (a click runs `onClick`) before Cancel and OK.
+    QPushButton* AddButtons(const QString& title, const QString& name, std::function<void()> onClick);
     void DismissibleAlert();
     void showEvent(QShowEvent* event) override;
     virtual void configureDialog() = 0;

@@ -189,6 +189,8 @@ private:
     std::vector<std::vector<PlotRect>> LabelBoxes() const;
     void EnterEditMode(std::uint32_t bit);
     void EnterShapeMode(std::uint32_t bits);
+    // Rotates or mirrors the held annotations; a beep when none are held.
+    void TurnSprites(void (AnnotationSprites::*turn)());
     void EndTextEditor(int code);
     void EndGraphicEditor(int code);
 

@@ -170,22 +170,21 @@ void PlotView::OnCopyStuff() { EnterEditMode(kPlotStateCopyMode); }
 void PlotView::OnMoveStuff() { EnterEditMode(kPlotStateMoveMode); }
 void PlotView::OnDragStuff() { EnterEditMode(kPlotStateDragMode); }
 
-void PlotView::OnRotate() {
+void PlotView::TurnSprites(void (AnnotationSprites::*turn)()) {
     if (!(m_model.m_state & kPlotStateSpritesHeld)) {
         QApplication::beep();
         return;
     }
-    m_sprites.Rotate();
+    (m_sprites.*turn)();
     update();
 }
 
+void PlotView::OnRotate() {
+    TurnSprites(&AnnotationSprites::Rotate);
+}
+
 void PlotView::OnMirror() {
-    if (!(m_model.m_state & kPlotStateSpritesHeld)) {
-        QApplication::beep();
-        return;
-    }
-    m_sprites.Mirror();
-    update();
+    TurnSprites(&AnnotationSprites::Mirror);
 }
 
 void PlotView::EnterShapeMode(std::uint32_t bits) {

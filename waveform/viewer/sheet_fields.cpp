@@ -1,9 +1,17 @@
 #include "waveform/viewer/sheet_fields.h"
 
+#include "platform/platform_painting.h"
+#include "shell/colour_palette.h"
+
+#include <QComboBox>
+#include <QIcon>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
 #include <cwctype>
 
 namespace tarvex {
@@ -53,6 +61,16 @@ std::wstring TrimmedText(std::wstring text) {
     while (start < text.size() && blank(text[start]))
         ++start;
     return text.substr(start);
+}
+
+void AddPaletteSwatches(QComboBox* popUp, int first) {
+    const WavePalette colours = ScreenWavePalette();
+    for (int entry = first; entry <= 13; ++entry) {
+        QPixmap swatch(64, 12);
+        swatch.fill(ColorFromRGB(static_cast<std::int32_t>(colours.wave[static_cast<std::size_t>(entry)])));
+        popUp->addItem(QIcon(swatch), QString());
+    }
+    popUp->setIconSize(QSize(64, 12));
 }
 
 } // namespace tarvex

@@ -1,10 +1,11 @@
-// The text fields of the waveform window's sheets: unit texts holding "Ohm"
-// are shown with the ohm sign and read back as "Ohm"; typed texts are taken
-// without the blanks around them.
+// The fields of the waveform window's sheets: unit texts holding "Ohm" are
+// shown with the ohm sign and read back as "Ohm"; typed texts are taken without
+// the blanks around them; colour pop-ups show swatches of the trace palette.
 #pragma once
 
 #include <string>
 
+class QComboBox;
 class QLineEdit;
 
 namespace tarvex {
@@ -18,5 +19,7 @@ void ShowOhmSign(QLineEdit* field);
 void SetFieldTextWithOhm(QLineEdit* field, const std::wstring& text);
 // The text without leading and trailing blanks, tabs and line ends.
 std::wstring TrimmedText(std::wstring text);
+// Adds to a colour pop-up one swatch for each of the trace palette's entries from `first` to 13.
+void AddPaletteSwatches(QComboBox* popUp, int first);
 
 } // namespace tarvex
