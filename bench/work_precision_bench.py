@@ -3,9 +3,10 @@
 measured against one converged reference.
 
 For every transient case (an RC ladder, an LC ladder, the CMOS ring oscillator,
-the diode bridges) the deck runs four times: in both simulators as it stands,
-and in both again as the reference, the same deck with `reltol=1e-6` and a
-largest step of `--ref-steps`-th of the simulated span. The error of a default
+the diode bridges, the TXL board) the deck runs four times: in both simulators
+as it stands, and in both again as the reference, the same deck with
+`reltol=1e-6` and a largest step of `--ref-steps`-th of the simulated span (the
+TXL board: its deck with a 1 ps largest step). The error of a default
 run is its largest difference from Tarvex's reference (for the ring, the
 relative error of its mean oscillation period, since a waveform that drifts in
 phase differs by the full swing); the table also gives how far the two
@@ -14,9 +15,13 @@ A speed figure counts only where the error is equal or smaller. With
 `--ceilings` each case runs once more in both programs at each of those
 multiples of ngspice's step ceiling, and a second table gives, for one error
 level (ngspice's at its default), the fastest run of each program that is at
-least that accurate: the time each takes to reach the same error. ngspice runs
-only as a black-box program. bench/work_precision_bench.sh installs ngspice and
-builds tarvex first; this script needs nothing but the Python standard library.
+least that accurate: the time each takes to reach the same error. With
+`--trtols` both programs run once more at each of those truncation-error
+tolerances (Tarvex's default is 2, ngspice's 7), as they stand and at each ceiling,
+and those runs count in that table too. --cpus pins
+both programs to the given processors. ngspice runs only as a black-box
+program. bench/work_precision_bench.sh installs ngspice and builds tarvex
+first; this script needs nothing but the Python standard library.
 """
 
 import os
@@ -27,9 +32,12 @@ sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in
 from tran_bench import (Deck, cell_ratio, cell_wall, finish_report, largest_difference, parse_bench_args,
                         print_failures, print_heading, rc_ladder, rlc_ladder, run_ngspice, run_tarvex, write_deck)
 from diode_bridge_bench import bridge_deck
+from lossy_lines_bench import SECTIONS as TXL_SECTIONS, board_deck
 from ring_oscillator_bench import mean_period, ring_deck
 
-TRAN_RE = re.compile(r"^\.tran\s+(\S+)\s+(\S+)(?:\s+\S+(?:\s+\S+)?)?\s*$", re.I | re.M)
+# Blanks within the line only: a line's end is no separator, or a .tran card of two
+# fields would take the next line (".end") for its third.
+TRAN_RE = re.compile(r"^\.tran[ \t]+(\S+)[ \t]+(\S+)(?:[ \t]+\S+(?:[ \t]+\S+)?)?[ \t]*$", re.I | re.M)
 
 
 SCALE = {"f": 1e-15, "p": 1e-12, "n": 1e-9, "u": 1e-6, "m": 1e-3, "k": 1e3}
@@ -53,6 +61,12 @@ def with_largest_step(deck, suffix, tmax, options=""):
     return Deck(deck.name + suffix, deck.sections, text, deck.probe, deck.tstop)
 
 
+def with_options(deck, suffix, options):
+    """The deck with one more .options line."""
+    return Deck(deck.name + suffix, deck.sections, deck.text.replace("\n.end\n", f"\n.options {options}\n.end\n"),
+                deck.probe, deck.tstop)
+
+
 def reference_deck(deck, steps):
     """The deck with reltol=1e-6 and a largest step of tstop/steps."""
     return with_largest_step(deck, "_ref", deck.tstop / steps, "reltol=1e-6")
@@ -66,17 +80,29 @@ def ngspice_ceiling_deck(deck):
     return with_largest_step(deck, "_tmax", min(tstep, deck.tstop / 50))
 
 
-CASE_NAMES = ("rc", "rlc", "ring", "bridge")
+CASE_NAMES = ("rc", "rlc", "ring", "bridge", "txl")
+
+
+# The TXL board's reference: the deck at a 1 ps largest step and its own
+# tolerances. The line's response comes apart at reltol=1e-6 or steps far below
+# a picosecond (in both programs), while 1 ps and 2 ps agree within a few mV.
+TXL_REF_STEP = 1e-12
+
+
+def txl_case(nets, tstop):
+    deck = board_deck(nets, TXL_SECTIONS, "y", tstop)
+    return deck, "wave", with_largest_step(deck, "_ref", TXL_REF_STEP)
 
 
 def case_set(quick, bridges=None, names=CASE_NAMES):
-    """(deck, metric) pairs of the cases named; the metric is "wave" or "period"."""
+    """(deck, metric, reference) of the cases named; the metric is "wave" or "period", the
+    reference None where it is the deck itself at reltol=1e-6 and a small largest step."""
     if quick:
-        cases = [(rc_ladder(100), "wave"), (rlc_ladder(100), "wave"), (ring_deck(11), "period"),
-                 (bridge_deck(bridges or 2, 20), "wave")]
+        cases = [(rc_ladder(100), "wave", None), (rlc_ladder(100), "wave", None), (ring_deck(11), "period", None),
+                 (bridge_deck(bridges or 2, 20), "wave", None), txl_case(2, 40e-9)]
     else:
-        cases = [(rc_ladder(1000), "wave"), (rlc_ladder(1000), "wave"), (ring_deck(101), "period"),
-                 (bridge_deck(bridges or 4, 100), "wave")]
+        cases = [(rc_ladder(1000), "wave", None), (rlc_ladder(1000), "wave", None),
+                 (ring_deck(101), "period", None), (bridge_deck(bridges or 4, 100), "wave", None), txl_case(10, 400e-9)]
     return [case for name, case in zip(CASE_NAMES, cases) if name in names]
 
 
@@ -107,7 +133,7 @@ def print_equal_error(sweeps):
                   f"| {cell_wall(tp)} | {fmt_error(es, metric)} | {cell_wall(t)} |")
     print()
     print("At equal or better error: the target is ngspice's error at its default; each program's fastest run "
-          "at or below it, among its default run, ngspice's ceiling and the swept ceilings "
+          "at or below it, among its default run, ngspice's ceiling, the swept ceilings and the swept tolerances "
           "(Tarvex's solution: plain trap; its written waveform: shipped settings).")
     print()
     print("| Case | Target error | ngspice: fastest (ceiling, error, wall s) | Tarvex solution: fastest "
@@ -180,6 +206,10 @@ def main(argv):
         ap.add_argument("--cases", default=",".join(CASE_NAMES),
                         help=f"comma-separated cases to run, of {', '.join(CASE_NAMES)} (default all)")
         ap.add_argument("--bridges", type=int, help="bridges of the diode bridge case (default 4; --quick 2)")
+        ap.add_argument("--trtols", default="",
+                        help="comma-separated truncation-error tolerances to run both programs at as well, for the "
+                             "table at equal error (e.g. 4,7)")
+        ap.add_argument("--cpus", default="", help="processors for both programs, e.g. 9,10")
 
     parsed = parse_bench_args(argv, "work_precision_bench",
                               "Error and time of Tarvex and ngspice at default tolerances against a converged "
@@ -190,12 +220,16 @@ def main(argv):
     args, tarvex, ngspice, out_dir = parsed
     try:
         factors = [float(f) for f in args.ceilings.split(",") if f.strip()]
+        trtols = [float(f) for f in args.trtols.split(",") if f.strip()]
+        cpus = {int(c) for c in args.cpus.split(",") if c.strip()}
     except ValueError:
-        print(f"work_precision_bench: --ceilings is not a list of numbers: {args.ceilings}", file=sys.stderr)
+        print("work_precision_bench: --ceilings, --trtols or --cpus is not a list of numbers", file=sys.stderr)
         return 2
+    if cpus:
+        os.sched_setaffinity(0, cpus)
     names = [n.strip() for n in args.cases.split(",") if n.strip()]
-    if any(n not in CASE_NAMES for n in names) or any(f <= 0 for f in factors) or (args.bridges or 1) < 1:
-        print("work_precision_bench: unknown case, ceiling not positive or no bridges", file=sys.stderr)
+    if any(n not in CASE_NAMES for n in names) or any(f <= 0 for f in factors + trtols) or (args.bridges or 1) < 1:
+        print("work_precision_bench: unknown case, ceiling or tolerance not positive or no bridges", file=sys.stderr)
         return 2
 
     # The shipped settings smooth the written waveform of a trapezoidal run (the
@@ -203,14 +237,16 @@ def main(argv):
     programs = (tarvex, ngspice, settings_env(out_dir, "settings-shipped", []),
                 settings_env(out_dir, "settings-plain-trap", ["ModifiedTrap=0"]))
     rows, failures, sweeps = [], [], []
-    for base, metric in case_set(args.quick, args.bridges, names):
-        ref = reference_deck(base, args.ref_steps)
+    for base, metric, ref in case_set(args.quick, args.bridges, names):
+        ref = ref or reference_deck(base, args.ref_steps)
         _, tr, nr = run_all(programs, ref, out_dir, 1, args.timeout)  # tr: Tarvex, plain trap
         failures.append((ref, tr, nr))
         ng, plain, shipped = [], [], []
         target = None
-        for label, deck in [("default", base), ("ceiling x1", ngspice_ceiling_deck(base))] + \
-                [(f"ceiling x{f:g}", ceiling_deck(base, f)) for f in factors]:
+        stepped = [("default", base), ("ceiling x1", ngspice_ceiling_deck(base))] + \
+            [(f"ceiling x{f:g}", ceiling_deck(base, f)) for f in factors]
+        for label, deck in stepped + [(f"{label}, trtol={f:g}", with_options(deck, f"_trtol{f:g}", f"trtol={f:g}"))
+                                      for f in trtols for label, deck in stepped]:
             t, tp, n = run_all(programs, deck, out_dir, args.repeat, args.timeout)
             if label in ("default", "ceiling x1"):
                 rows.append((deck, metric, t, tp, n, tr, nr))
@@ -220,7 +256,7 @@ def main(argv):
             plain.append((label, error_of(tp, tr, metric), tp))
             shipped.append((label, error_of(t, tr, metric), t))
             failures += [(deck, t, n), (deck, tp, n)]
-        if factors:
+        if factors or trtols:
             sweeps.append((base.name, metric, target, ng, plain, shipped))
 
     print_heading("Work-precision benchmark", tarvex, ngspice, args.repeat,

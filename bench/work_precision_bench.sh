@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Work-precision benchmark of Tarvex against ngspice: for the RC and LC ladders,
-# the CMOS ring and the diode bridges, the error of each simulator at its default
-# tolerances against a converged reference (the same deck at reltol=1e-6 and a
-# small largest step), with the wall time each took; once with each program's own
-# step rule and once with ngspice's step ceiling given to both. It reports; it
-# never fails a build.
+# the CMOS ring, the diode bridges and the TXL board, the error of each simulator
+# at its default tolerances against a converged reference (the same deck at
+# reltol=1e-6 and a small largest step), with the wall time each took; once with
+# each program's own step rule and once with ngspice's step ceiling given to both.
+# It reports; it never fails a build.
 #
-#   bench/work_precision_bench.sh [--quick] [--ref-steps N] [--out DIR] [--repeat N]
+#   bench/work_precision_bench.sh [--quick] [--ref-steps N] [--ceilings F,F,...] [--trtols T,T,...]
+#                                 [--cases LIST] [--bridges N] [--cpus LIST] [--out DIR] [--repeat N]
 #                                 [--timeout S] [--tarvex PATH] [--ngspice PATH]
 #
 # Without --tarvex the script builds build/app/batch/tarvex first (configuring

@@ -1,7 +1,7 @@
 // The transient's step control on decks driven by source waveforms: a source's
 // ceilings shape the steps ahead without rejecting the ones taken, so a pulse's
 // corners and a sine's peaks are reached without retries, and the waveform still
-// follows the closed form.
+// follows the closed form; an inductor's test does not hang on its stamped form.
 #include "engine/core/callbacks.h"
 #include "engine/core/interface_vars.h"
 #include "tests/support/deck_run_fixture.h"
@@ -111,6 +111,43 @@ TEST_F(SourceCeilingStepRun, ShuntCapacitorStepsAsACapacitorCardDoes) {
         if (t > 2e-9) worst = std::max(worst, std::fabs((*vs)[k] - (1 - std::exp(-(t - 1e-9) / 1e-6))));
     }
     EXPECT_LT(worst, 0.03);
+}
+
+// A linear inductor is stamped as a conductance and a current (the default) or
+// with a branch current (thev_induc); its truncation test is the same in both:
+// the flux and the voltage across it set the bound. A series RLC and an LC
+// ladder, driven by a pulse with a largest step that leaves the steps to the
+// truncation error, take about the same accepted and rejected points either way.
+TEST_F(SourceCeilingStepRun, NortonInductorStepsAsABranchInductorDoes) {
+    struct Case {
+        const char* name;
+        std::string circuit;
+        const char* tran;
+    };
+    const std::vector<Case> cases = {
+        {"series RLC", "v1 in 0 pulse(0 1 0 1n 1n 1 2)\nr1 in a 10\nl1 a b 1u\nc1 b 0 1n\n", ".tran 20u 20u 0 1u"},
+        {"LC ladder",
+         "vin in 0 pulse(0 1 1n 0.5n 0.5n 8n 20n)\nrs in n0 50\nl1 n0 n1 10n\nc1 n1 0 4p\nl2 n1 n2 10n\n"
+         "c2 n2 0 4p\nl3 n2 n3 10n\nc3 n3 0 4p\nl4 n3 n4 10n\nc4 n4 0 4p\nl5 n4 n5 10n\nc5 n5 0 4p\n"
+         "rl n5 0 50\n",
+         ".tran 0.05n 40n 0 1n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        long accepted[2] = {0, 0};
+        long rejected[2] = {0, 0};
+        for (int branch = 0; branch < 2; ++branch) {
+            const std::string form = branch ? ".options thev_induc=1\n" : "";
+            ASSERT_EQ(RunText("inductor forms\n" + k.circuit + form + ".options acct\n" + k.tran + "\n.end\n"), 0)
+                << common.errorText;
+            accepted[branch] = Statistic(L"accept");
+            rejected[branch] = Statistic(L"rejected");
+            TakeLog();
+        }
+        ASSERT_GT(accepted[1], 100);
+        EXPECT_NEAR(accepted[0], accepted[1], 0.02 * accepted[1]);
+        EXPECT_LE(rejected[0], 1.1 * rejected[1] + 2);
+    }
 }
 
 // After 10 ns the source asks for v = 1 + v^2, which no real v meets: the

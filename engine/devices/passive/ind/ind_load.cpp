@@ -59,13 +59,21 @@ template <class T> std::complex<typename T::Real> ParallelAdmittance(const INDin
     return std::complex<R>(here.gpar, static_cast<R>(omega) * here.cpar * here.m);
 }
 
+// The flux slot that the instance's form integrates. The test reads the slot
+// after it for the flux's derivative, the voltage across the inductance, which
+// sets the tolerance; the Norton form integrates its own copy of the flux and
+// never fills the branch form's derivative, so its test takes that copy.
+template <class T> int TruncatedFlux(const INDinstance<T>& here) {
+    return here.state + (here.Norton() ? kIndStateNortonFlux : kIndStateFlux);
+}
+
 // The truncation test of one instance: its flux and its parallel charge lower
 // *step to their bounds.
 template <class T>
 TARVEX_FORCE_INLINE inline void TruncateInductor(const INDinstance<T>& here, CKTcircuit<T>* circuit,
                                                  double* step) {
     if (!Active(here)) return;
-    CKTterrInline(here.state + kIndStateFlux, circuit, step);
+    CKTterrInline(TruncatedFlux(here), circuit, step);
     if (here.cpar != 0) CKTterrInline(here.state + kIndStateCparCharge, circuit, step);
 }
 
@@ -288,7 +296,7 @@ void INDtruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* ci
     TruncateBlockPaired<INDinstance<T>>(
         pairs, count, &worker->truncationStep,
         [](const INDinstance<T>& here, int* q) TARVEX_FORCE_INLINE {
-            *q = here.state + kIndStateFlux;
+            *q = TruncatedFlux(here);
             return Active(here) && here.cpar == 0;
         },
         [circuit](int qa, int qb, double* step)
