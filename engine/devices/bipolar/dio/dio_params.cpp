@@ -6,6 +6,7 @@
 #include "engine/core/string_utils.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -221,27 +222,6 @@ constexpr ParamRow<T, M> kDioModelRows[] = {
 
 } // namespace
 
-constexpr ParameterRowTable<10> DIOinstanceParamTable =
-    ParameterRowsOf(kDioInstanceRows<solver_traits::Binary64T>);
-constexpr ParameterRowTable<64> DIOmodelParamTable = ParameterRowsOf(kDioModelRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t DIOparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                       GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<DIOinstance<T>&>(*instance), kDioInstanceRows<T>, id, *value);
-}
-
-template <class T>
-std::uint32_t DIOmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENmodel* model) {
-    return SetParamByRows(settings, static_cast<DIOmodel<T>&>(*model), kDioModelRows<T>, id, *value);
-}
-
-#define TARVEX_DIO_PARAMS(T)                                                                                 \
-    template std::uint32_t DIOparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
-    template std::uint32_t DIOmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_DIO_PARAMS(solver_traits::Binary64T)
-TARVEX_DIO_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_DIO_PARAMS
+TARVEX_DEVICE_PARAMS_BY_ROWS(DIO, kDioInstanceRows, kDioModelRows)
 
 } // namespace tarvex

@@ -4,6 +4,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/devices/bipolar/fnd/fnd_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
@@ -63,27 +64,6 @@ constexpr ParamRow<T, M> kFndModelRows[] = {
 
 } // namespace
 
-constexpr ParameterRowTable<9> FNDinstanceParamTable =
-    ParameterRowsOf(kFndInstanceRows<solver_traits::Binary64T>);
-constexpr ParameterRowTable<17> FNDmodelParamTable = ParameterRowsOf(kFndModelRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t FNDparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                       GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<FNDinstance<T>&>(*instance), kFndInstanceRows<T>, id, *value);
-}
-
-template <class T>
-std::uint32_t FNDmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENmodel* model) {
-    return SetParamByRows(settings, static_cast<FNDmodel<T>&>(*model), kFndModelRows<T>, id, *value);
-}
-
-#define TARVEX_FND_PARAMS_INSTANTIATE(T)                                                                     \
-    template std::uint32_t FNDparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
-    template std::uint32_t FNDmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-
-TARVEX_FND_PARAMS_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_FND_PARAMS_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_DEVICE_PARAMS_BY_ROWS(FND, kFndInstanceRows, kFndModelRows)
 
 } // namespace tarvex

@@ -3,6 +3,7 @@
 // in degrees Celsius and is kept in kelvin.
 #include "engine/devices/bipolar/igbt/igbt_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
@@ -123,30 +124,6 @@ constexpr ParamRow<T, M> kIgbtModelRows[] = {
 
 } // namespace
 
-constexpr ParameterRowTable<10> IGBTinstanceParamTable =
-    ParameterRowsOf(kIgbtInstanceRows<solver_traits::Binary64T>);
-constexpr ParameterRowTable<29> IGBTmodelParamTable =
-    ParameterRowsOf(kIgbtModelRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t IGBTparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<IGBTinstance<T>&>(*instance), kIgbtInstanceRows<T>, id,
-                          *value);
-}
-
-template <class T>
-std::uint32_t IGBTmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                         GENmodel* model) {
-    return SetParamByRows(settings, static_cast<IGBTmodel<T>&>(*model), kIgbtModelRows<T>, id, *value);
-}
-
-#define TARVEX_IGBT_PARAMS(T)                                                                                \
-    template std::uint32_t IGBTparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,               \
-                                        GENinstance*);                                                       \
-    template std::uint32_t IGBTmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_IGBT_PARAMS(solver_traits::Binary64T)
-TARVEX_IGBT_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_IGBT_PARAMS
+TARVEX_DEVICE_PARAMS_BY_ROWS(IGBT, kIgbtInstanceRows, kIgbtModelRows)
 
 } // namespace tarvex

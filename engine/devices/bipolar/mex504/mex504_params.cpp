@@ -4,6 +4,7 @@
 // every value into its range, given or not, silently.
 #include "engine/devices/bipolar/mex504/mex504_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 #include <algorithm>
@@ -400,23 +401,7 @@ constexpr ParamRow<T, M> kMexModelRows[] = {
 
 } // namespace
 
-constexpr ParameterRowTable<7> MEX504instanceParamTable =
-    ParameterRowsOf(kMexInstanceRows<solver_traits::Binary64T>);
-constexpr ParameterRowTable<82> MEX504modelParamTable =
-    ParameterRowsOf(kMexModelRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t MEX504param(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                          GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<MEX504instance<T>&>(*instance), kMexInstanceRows<T>, id,
-                          *value);
-}
-
-template <class T>
-std::uint32_t MEX504mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                           GENmodel* model) {
-    return SetParamByRows(settings, static_cast<MEX504model<T>&>(*model), kMexModelRows<T>, id, *value);
-}
+TARVEX_DEVICE_PARAMS_BY_ROWS(MEX504, kMexInstanceRows, kMexModelRows)
 
 template <class T> void MEX504completeModel(MEX504model<T>& model) {
     using R = typename T::Real;
@@ -434,12 +419,7 @@ template <class T> void MEX504completeModel(MEX504model<T>& model) {
     }
 }
 
-#define TARVEX_MEX504_PARAMS(T)                                                                              \
-    template std::uint32_t MEX504param<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,             \
-                                          GENinstance*);                                                     \
-    template std::uint32_t MEX504mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,            \
-                                           GENmodel*);                                                       \
-    template void MEX504completeModel<T>(MEX504model<T>&);
+#define TARVEX_MEX504_PARAMS(T) template void MEX504completeModel<T>(MEX504model<T>&);
 TARVEX_MEX504_PARAMS(solver_traits::Binary64T)
 TARVEX_MEX504_PARAMS(solver_traits::Binary80T)
 #undef TARVEX_MEX504_PARAMS

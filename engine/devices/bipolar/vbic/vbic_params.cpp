@@ -5,6 +5,7 @@
 // in degrees Celsius and is kept in kelvin; the model's tnom stays in Celsius.
 #include "engine/devices/bipolar/vbic/vbic_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 #include <array>
@@ -362,34 +363,10 @@ constexpr ParamRow<T, M> kVbicModelRows[] = {
 
 } // namespace
 
-constexpr ParameterRowTable<7> VBICinstanceParamTable =
-    ParameterRowsOf(kVbicInstanceRows<solver_traits::Binary64T>);
-constexpr ParameterRowTable<111> VBICmodelParamTable =
-    ParameterRowsOf(kVbicModelRows<solver_traits::Binary64T>);
+TARVEX_DEVICE_PARAMS_BY_ROWS(VBIC, kVbicInstanceRows, kVbicModelRows)
 
 double VBICdefault(VbicParam k) {
     return kVbicDefaults[k];
 }
-
-template <class T>
-std::uint32_t VBICparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<VBICinstance<T>&>(*instance), kVbicInstanceRows<T>, id,
-                          *value);
-}
-
-template <class T>
-std::uint32_t VBICmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                         GENmodel* model) {
-    return SetParamByRows(settings, static_cast<VBICmodel<T>&>(*model), kVbicModelRows<T>, id, *value);
-}
-
-#define TARVEX_VBIC_PARAMS(T)                                                                                \
-    template std::uint32_t VBICparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,               \
-                                        GENinstance*);                                                       \
-    template std::uint32_t VBICmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_VBIC_PARAMS(solver_traits::Binary64T)
-TARVEX_VBIC_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_VBIC_PARAMS
 
 } // namespace tarvex

@@ -1,0 +1,51 @@
+// A device's parameter table and setter made from its rows, once for every
+// device whose setter is nothing but the look-up of the id in its rows: the
+// table the card reader and the listings read, and the setter for both number
+// types, of the type its descriptor slot names.
+#pragma once
+
+#include "engine/core/solver_traits.h"
+#include "engine/devices/registry/device_slots.h"
+#include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/parameter_row.h"
+
+#include <cstdint>
+#include <type_traits>
+
+// Stem##instanceParamTable (declared by the device header with its size, which
+// the rows must fill) and Stem##param, over the row template Rows<T> of records
+// Stem##instance<T>.
+#define TARVEX_INSTANCE_PARAMS_BY_ROWS(Stem, Rows)                                                           \
+    constexpr std::remove_const_t<decltype(Stem##instanceParamTable)> Stem##instanceParamTable =             \
+        ::tarvex::ParameterRowsOf(Rows<::tarvex::solver_traits::Binary64T>);                                 \
+    template <class T>                                                                                       \
+    std::uint32_t Stem##param(::tarvex::RegistryCommonState& settings, std::uint32_t id,                     \
+                              ::tarvex::ParamVariant<T>* value, ::tarvex::GENinstance* instance) {           \
+        return ::tarvex::SetParamByRows(settings, static_cast<Stem##instance<T>&>(*instance), Rows<T>, id,   \
+                                        *value);                                                             \
+    }                                                                                                        \
+    template ::tarvex::InstanceParamSlot<::tarvex::solver_traits::Binary64T>                                 \
+        Stem##param<::tarvex::solver_traits::Binary64T>;                                                     \
+    template ::tarvex::InstanceParamSlot<::tarvex::solver_traits::Binary80T>                                 \
+        Stem##param<::tarvex::solver_traits::Binary80T>;
+
+// Stem##modelParamTable and Stem##mParam, over the row template Rows<T> of
+// records Stem##model<T>.
+#define TARVEX_MODEL_PARAMS_BY_ROWS(Stem, Rows)                                                              \
+    constexpr std::remove_const_t<decltype(Stem##modelParamTable)> Stem##modelParamTable =                   \
+        ::tarvex::ParameterRowsOf(Rows<::tarvex::solver_traits::Binary64T>);                                 \
+    template <class T>                                                                                       \
+    std::uint32_t Stem##mParam(::tarvex::RegistryCommonState& settings, std::uint32_t id,                    \
+                               ::tarvex::ParamVariant<T>* value, ::tarvex::GENmodel* model) {                \
+        return ::tarvex::SetParamByRows(settings, static_cast<Stem##model<T>&>(*model), Rows<T>, id,         \
+                                        *value);                                                             \
+    }                                                                                                        \
+    template ::tarvex::ModelParamSlot<::tarvex::solver_traits::Binary64T>                                    \
+        Stem##mParam<::tarvex::solver_traits::Binary64T>;                                                    \
+    template ::tarvex::ModelParamSlot<::tarvex::solver_traits::Binary80T>                                    \
+        Stem##mParam<::tarvex::solver_traits::Binary80T>;
+
+// Both, for a device with instance and model rows.
+#define TARVEX_DEVICE_PARAMS_BY_ROWS(Stem, InstanceRows, ModelRows)                                          \
+    TARVEX_INSTANCE_PARAMS_BY_ROWS(Stem, InstanceRows)                                                       \
+    TARVEX_MODEL_PARAMS_BY_ROWS(Stem, ModelRows)
