@@ -7,22 +7,36 @@
 #include "engine/core/solver_traits.h"
 #include "engine/devices/registry/device_slots.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_parts.h"
 #include "engine/devices/registry/parameter_row.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
+namespace tarvex {
+
+// The rows of a table written out, or joined from parts (JoinParamRows).
+template <class Row, std::size_t N> constexpr const Row (&RowListOf(const Row (&rows)[N]))[N] {
+    return rows;
+}
+template <class Row, std::size_t N> constexpr const Row (&RowListOf(const ParamRowArray<Row, N>& joined))[N] {
+    return joined.rows;
+}
+
+} // namespace tarvex
+
 // Stem##instanceParamTable (declared by the device header with its size, which
-// the rows must fill) and Stem##param, over the row template Rows<T> of records
-// Stem##instance<T>.
+// the rows must fill) and Stem##param, over the row template Rows<T> (an array
+// of rows or a ParamRowArray) of records Stem##instance<T>.
 #define TARVEX_INSTANCE_PARAMS_BY_ROWS(Stem, Rows)                                                           \
     constexpr std::remove_const_t<decltype(Stem##instanceParamTable)> Stem##instanceParamTable =             \
-        ::tarvex::ParameterRowsOf(Rows<::tarvex::solver_traits::Binary64T>);                                 \
+        ::tarvex::ParameterRowsOf(::tarvex::RowListOf(Rows<::tarvex::solver_traits::Binary64T>));            \
     template <class T>                                                                                       \
     std::uint32_t Stem##param(::tarvex::RegistryCommonState& settings, std::uint32_t id,                     \
                               ::tarvex::ParamVariant<T>* value, ::tarvex::GENinstance* instance) {           \
-        return ::tarvex::SetParamByRows(settings, static_cast<Stem##instance<T>&>(*instance), Rows<T>, id,   \
-                                        *value);                                                             \
+        return ::tarvex::SetParamByRows(settings, static_cast<Stem##instance<T>&>(*instance),                \
+                                        ::tarvex::RowListOf(Rows<T>), id, *value);                           \
     }                                                                                                        \
     template ::tarvex::InstanceParamSlot<::tarvex::solver_traits::Binary64T>                                 \
         Stem##param<::tarvex::solver_traits::Binary64T>;                                                     \
@@ -33,12 +47,12 @@
 // records Stem##model<T>.
 #define TARVEX_MODEL_PARAMS_BY_ROWS(Stem, Rows)                                                              \
     constexpr std::remove_const_t<decltype(Stem##modelParamTable)> Stem##modelParamTable =                   \
-        ::tarvex::ParameterRowsOf(Rows<::tarvex::solver_traits::Binary64T>);                                 \
+        ::tarvex::ParameterRowsOf(::tarvex::RowListOf(Rows<::tarvex::solver_traits::Binary64T>));            \
     template <class T>                                                                                       \
     std::uint32_t Stem##mParam(::tarvex::RegistryCommonState& settings, std::uint32_t id,                    \
                                ::tarvex::ParamVariant<T>* value, ::tarvex::GENmodel* model) {                \
-        return ::tarvex::SetParamByRows(settings, static_cast<Stem##model<T>&>(*model), Rows<T>, id,         \
-                                        *value);                                                             \
+        return ::tarvex::SetParamByRows(settings, static_cast<Stem##model<T>&>(*model),                      \
+                                        ::tarvex::RowListOf(Rows<T>), id, *value);                           \
     }                                                                                                        \
     template ::tarvex::ModelParamSlot<::tarvex::solver_traits::Binary64T>                                    \
         Stem##mParam<::tarvex::solver_traits::Binary64T>;                                                    \
