@@ -24,17 +24,23 @@ template <class Row, std::size_t N> constexpr const Row (&RowListOf(const ParamR
     return joined.rows;
 }
 
+// What a setter does before its look-up when nothing else is to be done first.
+inline void NothingBeforeParam() {}
+
 } // namespace tarvex
 
 // Stem##instanceParamTable (declared by the device header with its size, which
 // the rows must fill) and Stem##param, over the row template Rows<T> (an array
-// of rows or a ParamRowArray) of records Stem##instance<T>.
-#define TARVEX_INSTANCE_PARAMS_BY_ROWS(Stem, Rows)                                                           \
+// of rows or a ParamRowArray) of records Stem##instance<T>; the setter calls
+// First() before its look-up (the _AFTER forms, for a device whose load keeps
+// copies of what a parameter changes).
+#define TARVEX_INSTANCE_PARAMS_BY_ROWS_AFTER(Stem, Rows, First)                                              \
     constexpr std::remove_const_t<decltype(Stem##instanceParamTable)> Stem##instanceParamTable =             \
         ::tarvex::ParameterRowsOf(::tarvex::RowListOf(Rows<::tarvex::solver_traits::Binary64T>));            \
     template <class T>                                                                                       \
     std::uint32_t Stem##param(::tarvex::RegistryCommonState& settings, std::uint32_t id,                     \
                               ::tarvex::ParamVariant<T>* value, ::tarvex::GENinstance* instance) {           \
+        First();                                                                                             \
         return ::tarvex::SetParamByRows(settings, static_cast<Stem##instance<T>&>(*instance),                \
                                         ::tarvex::RowListOf(Rows<T>), id, *value);                           \
     }                                                                                                        \
@@ -44,13 +50,14 @@ template <class Row, std::size_t N> constexpr const Row (&RowListOf(const ParamR
         Stem##param<::tarvex::solver_traits::Binary80T>;
 
 // Stem##modelParamTable and Stem##mParam, over the row template Rows<T> of
-// records Stem##model<T>.
-#define TARVEX_MODEL_PARAMS_BY_ROWS(Stem, Rows)                                                              \
+// records Stem##model<T>, calling First() before the look-up.
+#define TARVEX_MODEL_PARAMS_BY_ROWS_AFTER(Stem, Rows, First)                                                 \
     constexpr std::remove_const_t<decltype(Stem##modelParamTable)> Stem##modelParamTable =                   \
         ::tarvex::ParameterRowsOf(::tarvex::RowListOf(Rows<::tarvex::solver_traits::Binary64T>));            \
     template <class T>                                                                                       \
     std::uint32_t Stem##mParam(::tarvex::RegistryCommonState& settings, std::uint32_t id,                    \
                                ::tarvex::ParamVariant<T>* value, ::tarvex::GENmodel* model) {                \
+        First();                                                                                             \
         return ::tarvex::SetParamByRows(settings, static_cast<Stem##model<T>&>(*model),                      \
                                         ::tarvex::RowListOf(Rows<T>), id, *value);                           \
     }                                                                                                        \
@@ -58,6 +65,11 @@ template <class Row, std::size_t N> constexpr const Row (&RowListOf(const ParamR
         Stem##mParam<::tarvex::solver_traits::Binary64T>;                                                    \
     template ::tarvex::ModelParamSlot<::tarvex::solver_traits::Binary80T>                                    \
         Stem##mParam<::tarvex::solver_traits::Binary80T>;
+
+#define TARVEX_INSTANCE_PARAMS_BY_ROWS(Stem, Rows)                                                           \
+    TARVEX_INSTANCE_PARAMS_BY_ROWS_AFTER(Stem, Rows, ::tarvex::NothingBeforeParam)
+#define TARVEX_MODEL_PARAMS_BY_ROWS(Stem, Rows)                                                              \
+    TARVEX_MODEL_PARAMS_BY_ROWS_AFTER(Stem, Rows, ::tarvex::NothingBeforeParam)
 
 // Both, for a device with instance and model rows.
 #define TARVEX_DEVICE_PARAMS_BY_ROWS(Stem, InstanceRows, ModelRows)                                          \

@@ -3,6 +3,7 @@
 #include "engine/circuit/constant_loads.h"
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
@@ -96,29 +97,9 @@ constexpr ParamRow<T, M> kCapModelRows[] = {
 
 } // namespace
 
-constexpr ParameterRowTable<22> CAPinstanceParamTable =
-    ParameterRowsOf(kCapInstanceRows<solver_traits::Binary64T>);
-constexpr ParameterRowTable<17> CAPmodelParamTable = ParameterRowsOf(kCapModelRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t CAPparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                       GENinstance* instance) {
-    ChangeConstantLoads(); // the load's records copy the instance
-    return SetParamByRows(settings, static_cast<CAPinstance<T>&>(*instance), kCapInstanceRows<T>, id, *value);
-}
-
-template <class T>
-std::uint32_t CAPmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENmodel* model) {
-    ChangeConstantLoads(); // the load's records follow the model
-    return SetParamByRows(settings, static_cast<CAPmodel<T>&>(*model), kCapModelRows<T>, id, *value);
-}
-
-#define TARVEX_CAP_PARAMS_INSTANTIATE(T)                                                                     \
-    template std::uint32_t CAPparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
-    template std::uint32_t CAPmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-
-TARVEX_CAP_PARAMS_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_CAP_PARAMS_INSTANTIATE(solver_traits::Binary80T)
+// Both setters change the constant loads first: the load's records copy the
+// instance and follow the model.
+TARVEX_INSTANCE_PARAMS_BY_ROWS_AFTER(CAP, kCapInstanceRows, ChangeConstantLoads)
+TARVEX_MODEL_PARAMS_BY_ROWS_AFTER(CAP, kCapModelRows, ChangeConstantLoads)
 
 } // namespace tarvex

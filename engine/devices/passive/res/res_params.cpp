@@ -3,6 +3,7 @@
 #include "engine/circuit/constant_loads.h"
 #include "engine/devices/passive/res/res_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
@@ -81,29 +82,9 @@ constexpr ParamRow<T, M> kResModelRows[] = {
 
 } // namespace
 
-constexpr ParameterRowTable<18> RESinstanceParamTable =
-    ParameterRowsOf(kResInstanceRows<solver_traits::Binary64T>);
-constexpr ParameterRowTable<30> RESmodelParamTable = ParameterRowsOf(kResModelRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t RESparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                       GENinstance* instance) {
-    ChangeConstantLoads(); // m is read by the load itself
-    return SetParamByRows(settings, static_cast<RESinstance<T>&>(*instance), kResInstanceRows<T>, id, *value);
-}
-
-template <class T>
-std::uint32_t RESmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENmodel* model) {
-    ChangeConstantLoads(); // the conductances follow at the next temperature pass
-    return SetParamByRows(settings, static_cast<RESmodel<T>&>(*model), kResModelRows<T>, id, *value);
-}
-
-#define TARVEX_RES_PARAMS_INSTANTIATE(T)                                                                     \
-    template std::uint32_t RESparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
-    template std::uint32_t RESmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-
-TARVEX_RES_PARAMS_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_RES_PARAMS_INSTANTIATE(solver_traits::Binary80T)
+// Both setters change the constant loads first: m is read by the load itself,
+// and the conductances follow a model change at the next temperature pass.
+TARVEX_INSTANCE_PARAMS_BY_ROWS_AFTER(RES, kResInstanceRows, ChangeConstantLoads)
+TARVEX_MODEL_PARAMS_BY_ROWS_AFTER(RES, kResModelRows, ChangeConstantLoads)
 
 } // namespace tarvex
