@@ -75,10 +75,6 @@ template <class T> void CSWsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
     }
 }
 
-#define TARVEX_CSW_SETUP(T)                                                                                  \
-    template void CSWsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
-TARVEX_CSW_SETUP(solver_traits::Binary64T)
-TARVEX_CSW_SETUP(solver_traits::Binary80T)
-#undef TARVEX_CSW_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, CSWsetup)
 
 } // namespace tarvex

@@ -78,10 +78,6 @@ template <class T> void SWsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, 
     }
 }
 
-#define TARVEX_SW_SETUP(T)                                                                                   \
-    template void SWsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
-TARVEX_SW_SETUP(solver_traits::Binary64T)
-TARVEX_SW_SETUP(solver_traits::Binary80T)
-#undef TARVEX_SW_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, SWsetup)
 
 } // namespace tarvex

@@ -59,10 +59,6 @@ template <class T> void SW2setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
     }
 }
 
-#define TARVEX_SW2_SETUP(T)                                                                                  \
-    template void SW2setup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
-TARVEX_SW2_SETUP(solver_traits::Binary64T)
-TARVEX_SW2_SETUP(solver_traits::Binary80T)
-#undef TARVEX_SW2_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, SW2setup)
 
 } // namespace tarvex
