@@ -162,13 +162,13 @@ template <class T> bool CAPhasNoInitialCondition(CKTcircuit<T>* circuit, const G
 }
 
 #define TARVEX_CAP_SETUP_INSTANTIATE(T)                                                                      \
-    template void CAPsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                        \
-    template void CAPtemp<T>(CKTcircuit<T>*);                                                                \
-    template void CAPgetIc<T>(CKTcircuit<T>*);                                                               \
-    template bool CAPhasInitialCondition<T>(CKTcircuit<T>*);                                                 \
     template bool CAPhasNoInitialCondition<T>(CKTcircuit<T>*, const GENinstance*);
 
 TARVEX_CAP_SETUP_INSTANTIATE(solver_traits::Binary64T)
 TARVEX_CAP_SETUP_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(SetupSlot, CAPsetup)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, CAPtemp)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, CAPgetIc)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, CAPhasInitialCondition)
 
 } // namespace tarvex

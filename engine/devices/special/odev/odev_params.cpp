@@ -95,18 +95,14 @@ template <class T> typename T::Real ODEVoutputVoltage(CKTcircuit<T>* circuit, GE
     return Across(circuit, here.nodes[0], here.nodes[2]);
 }
 
-#define TARVEX_ODEV_PARAMS(T)                                                                                \
-    template bool ODEVneedsOperatingPoint<T>(CKTcircuit<T>*);                                                \
-    template typename T::Real ODEVoutputCurrent<T>(CKTcircuit<T>*, GENinstance*);                            \
-    template typename T::Real ODEVpositiveCurrent<T>(CKTcircuit<T>*, GENinstance*);                          \
-    template typename T::Real ODEVnegativeCurrent<T>(CKTcircuit<T>*, GENinstance*);                          \
-    template std::complex<typename T::Real> ODEVoutputAcCurrent<T>(CKTcircuit<T>*, GENinstance*);            \
-    template std::complex<typename T::Real> ODEVpositiveAcCurrent<T>(CKTcircuit<T>*, GENinstance*);          \
-    template std::complex<typename T::Real> ODEVnegativeAcCurrent<T>(CKTcircuit<T>*, GENinstance*);          \
-    template typename T::Real ODEVsupplyVoltage<T>(CKTcircuit<T>*, GENinstance*);                            \
-    template typename T::Real ODEVoutputVoltage<T>(CKTcircuit<T>*, GENinstance*);
-
-TARVEX_ODEV_PARAMS(solver_traits::Binary64T)
-TARVEX_ODEV_PARAMS(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, ODEVneedsOperatingPoint)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, ODEVoutputCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, ODEVpositiveCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, ODEVnegativeCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, ODEVoutputAcCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, ODEVpositiveAcCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, ODEVnegativeAcCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, ODEVsupplyVoltage)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, ODEVoutputVoltage)
 
 } // namespace tarvex

@@ -118,9 +118,6 @@ template <class T> void SPECTtemp(CKTcircuit<T>* circuit) {
         }
 }
 
-#define TARVEX_SPECT_PARAMS(T) template void SPECTtemp<T>(CKTcircuit<T>*);
-TARVEX_SPECT_PARAMS(solver_traits::Binary64T)
-TARVEX_SPECT_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_SPECT_PARAMS
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, SPECTtemp)
 
 } // namespace tarvex
