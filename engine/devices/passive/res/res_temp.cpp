@@ -82,7 +82,6 @@ template <class T> void REStemp(CKTcircuit<T>* circuit) {
     }
 }
 
-template void REStemp<solver_traits::Binary64T>(CKTcircuit<solver_traits::Binary64T>*);
-template void REStemp<solver_traits::Binary80T>(CKTcircuit<solver_traits::Binary80T>*);
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, REStemp)
 
 } // namespace tarvex
