@@ -29,43 +29,32 @@ inline void NothingBeforeParam() {}
 
 } // namespace tarvex
 
-// Stem##instanceParamTable (declared by the device header with its size, which
-// the rows must fill) and Stem##param, over the row template Rows<T> (an array
-// of rows or a ParamRowArray) of records Stem##instance<T>; the setter calls
-// First() before its look-up (the _AFTER forms, for a device whose load keeps
+// A parameter table (declared by the device header with its size, which the
+// rows must fill) and its setter, over the row template Rows<T> (an array of
+// rows or a ParamRowArray) of records Record<T> that the slot hands over as
+// Generic*: the setter calls First() and looks the id up in the rows.
+#define TARVEX_PARAMS_BY_ROWS(Table, Setter, Record, Generic, Slot, Rows, First)                             \
+    constexpr std::remove_const_t<decltype(Table)> Table =                                                   \
+        ::tarvex::ParameterRowsOf(::tarvex::RowListOf(Rows<::tarvex::solver_traits::Binary64T>));            \
+    template <class T>                                                                                       \
+    std::uint32_t Setter(::tarvex::RegistryCommonState& settings, std::uint32_t id,                          \
+                         ::tarvex::ParamVariant<T>* value, ::tarvex::Generic* record) {                      \
+        First();                                                                                             \
+        return ::tarvex::SetParamByRows(settings, static_cast<Record<T>&>(*record),                          \
+                                        ::tarvex::RowListOf(Rows<T>), id, *value);                           \
+    }                                                                                                        \
+    TARVEX_INSTANTIATE_SLOT(Slot, Setter)
+
+// Stem##instanceParamTable and Stem##param over the rows of Stem##instance<T>,
+// and Stem##modelParamTable and Stem##mParam over those of Stem##model<T>; the
+// _AFTER forms call First() before each look-up (for a device whose load keeps
 // copies of what a parameter changes).
 #define TARVEX_INSTANCE_PARAMS_BY_ROWS_AFTER(Stem, Rows, First)                                              \
-    constexpr std::remove_const_t<decltype(Stem##instanceParamTable)> Stem##instanceParamTable =             \
-        ::tarvex::ParameterRowsOf(::tarvex::RowListOf(Rows<::tarvex::solver_traits::Binary64T>));            \
-    template <class T>                                                                                       \
-    std::uint32_t Stem##param(::tarvex::RegistryCommonState& settings, std::uint32_t id,                     \
-                              ::tarvex::ParamVariant<T>* value, ::tarvex::GENinstance* instance) {           \
-        First();                                                                                             \
-        return ::tarvex::SetParamByRows(settings, static_cast<Stem##instance<T>&>(*instance),                \
-                                        ::tarvex::RowListOf(Rows<T>), id, *value);                           \
-    }                                                                                                        \
-    template ::tarvex::InstanceParamSlot<::tarvex::solver_traits::Binary64T>                                 \
-        Stem##param<::tarvex::solver_traits::Binary64T>;                                                     \
-    template ::tarvex::InstanceParamSlot<::tarvex::solver_traits::Binary80T>                                 \
-        Stem##param<::tarvex::solver_traits::Binary80T>;
-
-// Stem##modelParamTable and Stem##mParam, over the row template Rows<T> of
-// records Stem##model<T>, calling First() before the look-up.
+    TARVEX_PARAMS_BY_ROWS(Stem##instanceParamTable, Stem##param, Stem##instance, GENinstance,                \
+                          InstanceParamSlot, Rows, First)
 #define TARVEX_MODEL_PARAMS_BY_ROWS_AFTER(Stem, Rows, First)                                                 \
-    constexpr std::remove_const_t<decltype(Stem##modelParamTable)> Stem##modelParamTable =                   \
-        ::tarvex::ParameterRowsOf(::tarvex::RowListOf(Rows<::tarvex::solver_traits::Binary64T>));            \
-    template <class T>                                                                                       \
-    std::uint32_t Stem##mParam(::tarvex::RegistryCommonState& settings, std::uint32_t id,                    \
-                               ::tarvex::ParamVariant<T>* value, ::tarvex::GENmodel* model) {                \
-        First();                                                                                             \
-        return ::tarvex::SetParamByRows(settings, static_cast<Stem##model<T>&>(*model),                      \
-                                        ::tarvex::RowListOf(Rows<T>), id, *value);                           \
-    }                                                                                                        \
-    template ::tarvex::ModelParamSlot<::tarvex::solver_traits::Binary64T>                                    \
-        Stem##mParam<::tarvex::solver_traits::Binary64T>;                                                    \
-    template ::tarvex::ModelParamSlot<::tarvex::solver_traits::Binary80T>                                    \
-        Stem##mParam<::tarvex::solver_traits::Binary80T>;
-
+    TARVEX_PARAMS_BY_ROWS(Stem##modelParamTable, Stem##mParam, Stem##model, GENmodel, ModelParamSlot, Rows,  \
+                          First)
 #define TARVEX_INSTANCE_PARAMS_BY_ROWS(Stem, Rows)                                                           \
     TARVEX_INSTANCE_PARAMS_BY_ROWS_AFTER(Stem, Rows, ::tarvex::NothingBeforeParam)
 #define TARVEX_MODEL_PARAMS_BY_ROWS(Stem, Rows)                                                              \
