@@ -2,7 +2,9 @@
 // and stored in kelvin; the two offsets are differences and stored as given.
 #include "engine/circuit/constant_loads.h"
 #include "engine/devices/passive/cap/cap_device.h"
+#include "engine/devices/passive/passive_temperature.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_parts.h"
 #include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
@@ -67,25 +69,17 @@ constexpr ParamRow<T, I> kCapInstanceRows[] = {
 };
 
 template <class T, class M = CAPmodel<T>>
-constexpr ParamRow<T, M> kCapModelRows[] = {
+constexpr ParamRow<T, M> kCapModelHeadRows[] = {
     {L"cj", kCapModelParamCj, kParamReal, &M::cj, &M::cjGiven, L"Bottom capacitance per area"},
     {L"cjsw", kCapModelParamCjsw, kParamReal, &M::cjsw, &M::cjswGiven, L"Sidewall capacitance per length"},
     {L"defw", kCapModelParamDefw, kParamReal, &M::defw, &M::defwGiven, L"Default width"},
     {L"c", kCapModelParamC, kParamReal, &M::multiplier, &M::multiplierGiven, L"Capacitance multiplier"},
     {L"cap", kCapModelParamCap, kParamFlag, ParamAction::Accept, kNoGivenBit,
      L"The model type word (read and ignored)"},
-    {L"tnom", kCapModelParamTnom, kParamReal, &M::tnom, &M::tnomGiven, L"Parameter measurement temperature",
-     ParamStore::Celsius},
-    {L"tref", kCapModelParamTnom, kParamReal, &M::tnom, &M::tnomGiven, L"Parameter measurement temperature",
-     ParamStore::Celsius},
-    {L"t_measured", kCapModelParamTnom, kParamReal, &M::tnom, &M::tnomGiven,
-     L"Parameter measurement temperature", ParamStore::Celsius},
-    {L"t_abs", kCapModelParamTAbs, kParamReal, &M::tabs, &M::tabsGiven,
-     L"Absolute temperature of the capacitors", ParamStore::Celsius},
-    {L"t_rel_local", kCapModelParamTRelLocal, kParamReal, &M::trelLocal, &M::trelLocalGiven,
-     L"Temperature offset from the instance's parent"},
-    {L"t_rel_gobal", kCapModelParamTRelGobal, kParamReal, &M::trelGlobal, &M::trelGlobalGiven,
-     L"Temperature offset from the circuit temperature"},
+};
+
+template <class T, class M = CAPmodel<T>>
+constexpr ParamRow<T, M> kCapModelTailRows[] = {
     {L"tc1", kCapModelParamTc1, kParamReal, &M::tc1, &M::tc1Given, L"First-order temperature coefficient"},
     {L"tc2", kCapModelParamTc2, kParamReal, &M::tc2, &M::tc2Given, L"Second-order temperature coefficient"},
     {L"narrow", kCapModelParamNarrow, kParamReal, &M::narrow, &M::narrowGiven,
@@ -94,6 +88,14 @@ constexpr ParamRow<T, M> kCapModelRows[] = {
     {L"vc2", kCapModelParamVc2, kParamReal, &M::vc2, &M::vc2Given, L"Second-order voltage coefficient"},
     {L"scale", kCapModelParamScale, kParamReal, &M::scale, &M::scaleGiven, L"Capacitance scale factor"},
 };
+
+template <class T, class M = CAPmodel<T>>
+constexpr auto kCapModelRows = JoinParamRows(
+    kCapModelHeadRows<T>,
+    PassiveTemperatureRows<T, M>(kCapModelParamTnom, kCapModelParamTAbs, kCapModelParamTRelLocal,
+                                 kCapModelParamTRelGobal, L"Absolute temperature of the capacitors")
+        .rows,
+    kCapModelTailRows<T>);
 
 } // namespace
 

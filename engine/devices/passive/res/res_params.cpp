@@ -2,7 +2,9 @@
 // and stored in kelvin; the two offsets are differences and stored as given.
 #include "engine/circuit/constant_loads.h"
 #include "engine/devices/passive/res/res_device.h"
+#include "engine/devices/passive/passive_temperature.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_parts.h"
 #include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
@@ -37,7 +39,7 @@ constexpr ParamRow<T, I> kResInstanceRows[] = {
 };
 
 template <class T, class M = RESmodel<T>>
-constexpr ParamRow<T, M> kResModelRows[] = {
+constexpr ParamRow<T, M> kResModelHeadRows[] = {
     {L"rsh", kResModelParamRsh, kParamReal, &M::rsh, &M::rshGiven, L"Sheet resistance"},
     {L"narrow", kResModelParamNarrow, kParamReal, &M::narrow, &M::narrowGiven,
      L"Narrowing of the width and length"},
@@ -46,18 +48,10 @@ constexpr ParamRow<T, M> kResModelRows[] = {
     {L"tce", kResModelParamTce, kParamReal, &M::tce, &M::tceGiven, L"Exponential temperature coefficient"},
     {L"defw", kResModelParamDefw, kParamReal, &M::defw, &M::defwGiven, L"Default width"},
     {L"defl", kResModelParamDefl, kParamReal, &M::defl, &M::deflGiven, L"Default length"},
-    {L"tnom", kResModelParamTnom, kParamReal, &M::tnom, &M::tnomGiven, L"Parameter measurement temperature",
-     ParamStore::Celsius},
-    {L"tref", kResModelParamTnom, kParamReal, &M::tnom, &M::tnomGiven, L"Parameter measurement temperature",
-     ParamStore::Celsius},
-    {L"t_measured", kResModelParamTnom, kParamReal, &M::tnom, &M::tnomGiven,
-     L"Parameter measurement temperature", ParamStore::Celsius},
-    {L"t_abs", kResModelParamTAbs, kParamReal, &M::tabs, &M::tabsGiven,
-     L"Absolute temperature of the resistors", ParamStore::Celsius},
-    {L"t_rel_local", kResModelParamTRelLocal, kParamReal, &M::trelLocal, &M::trelLocalGiven,
-     L"Temperature offset from the instance's parent"},
-    {L"t_rel_gobal", kResModelParamTRelGobal, kParamReal, &M::trelGlobal, &M::trelGlobalGiven,
-     L"Temperature offset from the circuit temperature"},
+};
+
+template <class T, class M = RESmodel<T>>
+constexpr ParamRow<T, M> kResModelTailRows[] = {
     {L"r", kResModelParamR, kParamReal, &M::scale, &M::scaleGiven, L"Resistance scale factor"},
     {L"scale", kResModelParamR, kParamReal, &M::scale, &M::scaleGiven, L"Resistance scale factor"},
     {L"res", kResModelParamRes, kParamFlag, ParamAction::Accept, kNoGivenBit,
@@ -79,6 +73,14 @@ constexpr ParamRow<T, M> kResModelRows[] = {
     {L"wf", kResModelParamWf, kParamReal, &M::wf, &M::wfGiven, L"Flicker noise exponent of the width"},
     {L"ef", kResModelParamEf, kParamReal, &M::ef, &M::efGiven, L"Flicker noise exponent of the frequency"},
 };
+
+template <class T, class M = RESmodel<T>>
+constexpr auto kResModelRows = JoinParamRows(
+    kResModelHeadRows<T>,
+    PassiveTemperatureRows<T, M>(kResModelParamTnom, kResModelParamTAbs, kResModelParamTRelLocal,
+                                 kResModelParamTRelGobal, L"Absolute temperature of the resistors")
+        .rows,
+    kResModelTailRows<T>);
 
 } // namespace
 
