@@ -2,7 +2,6 @@
 // and stored in kelvin; the two offsets are differences and stored as given.
 #include "engine/circuit/constant_loads.h"
 #include "engine/devices/passive/cap/cap_device.h"
-#include "engine/devices/passive/passive_temperature.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_row_parts.h"
 #include "engine/devices/registry/param_row_setters.h"
@@ -92,8 +91,10 @@ constexpr ParamRow<T, M> kCapModelTailRows[] = {
 template <class T, class M = CAPmodel<T>>
 constexpr auto kCapModelRows = JoinParamRows(
     kCapModelHeadRows<T>,
-    PassiveTemperatureRows<T, M>(kCapModelParamTnom, kCapModelParamTAbs, kCapModelParamTRelLocal,
-                                 kCapModelParamTRelGobal, L"Absolute temperature of the capacitors")
+    TemperatureRows<T, M, &M::tnom, &M::tabs, &M::trelLocal, &M::trelGlobal>(
+        {kCapModelParamTnom, kCapModelParamTAbs, kCapModelParamTRelLocal, kCapModelParamTRelGobal},
+        {&M::tnomGiven, &M::tabsGiven, &M::trelLocalGiven, &M::trelGlobalGiven},
+        L"Absolute temperature of the capacitors")
         .rows,
     kCapModelTailRows<T>);
 

@@ -2,7 +2,6 @@
 // and stored in kelvin; the two offsets are differences and stored as given.
 #include "engine/circuit/constant_loads.h"
 #include "engine/devices/passive/res/res_device.h"
-#include "engine/devices/passive/passive_temperature.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_row_parts.h"
 #include "engine/devices/registry/param_row_setters.h"
@@ -77,8 +76,10 @@ constexpr ParamRow<T, M> kResModelTailRows[] = {
 template <class T, class M = RESmodel<T>>
 constexpr auto kResModelRows = JoinParamRows(
     kResModelHeadRows<T>,
-    PassiveTemperatureRows<T, M>(kResModelParamTnom, kResModelParamTAbs, kResModelParamTRelLocal,
-                                 kResModelParamTRelGobal, L"Absolute temperature of the resistors")
+    TemperatureRows<T, M, &M::tnom, &M::tabs, &M::trelLocal, &M::trelGlobal>(
+        {kResModelParamTnom, kResModelParamTAbs, kResModelParamTRelLocal, kResModelParamTRelGobal},
+        {&M::tnomGiven, &M::tabsGiven, &M::trelLocalGiven, &M::trelGlobalGiven},
+        L"Absolute temperature of the resistors")
         .rows,
     kResModelTailRows<T>);
 
