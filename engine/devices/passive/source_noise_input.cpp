@@ -38,13 +38,13 @@ template <class T> void ISRCsetUnitAC(GENinstance* instance) {
     SetAC(static_cast<ISRCinstance<T>&>(*instance), 1, true);
 }
 
-#define TARVEX_SOURCE_NOISE_INPUT(T)                                                                          \
-    template void VSRCclearAC<T>(CKTcircuit<T>*);                                                             \
-    template void ISRCclearAC<T>(CKTcircuit<T>*);                                                             \
-    template void VSRCsetUnitAC<T>(GENinstance*);                                                             \
+#define TARVEX_SOURCE_NOISE_INPUT(T)                                                                         \
+    template void VSRCsetUnitAC<T>(GENinstance*);                                                            \
     template void ISRCsetUnitAC<T>(GENinstance*);
 TARVEX_SOURCE_NOISE_INPUT(solver_traits::Binary64T)
 TARVEX_SOURCE_NOISE_INPUT(solver_traits::Binary80T)
 #undef TARVEX_SOURCE_NOISE_INPUT
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, VSRCclearAC)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, ISRCclearAC)
 
 } // namespace tarvex

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/circuit/solver_state_fwd.h"
+#include "engine/core/solver_traits.h"
 #include "engine/devices/registry/device_work.h"
 #include "engine/devices/registry/registry_state_fwd.h"
 #include "engine/expr/param_variant.h"
@@ -53,3 +54,10 @@ template <class T>
 using InstanceComplexSlot = std::complex<typename T::Real>(CKTcircuit<T>* circuit, GENinstance* instance);
 
 } // namespace tarvex
+
+// The instantiations, for both number types, of a device operation that its
+// header declares by its slot type (`template <class T> SetupSlot<T> CAPsetup;`).
+#define TARVEX_INSTANTIATE_SLOT(Slot, Function)                                                              \
+    template ::tarvex::Slot<::tarvex::solver_traits::Binary64T>                                              \
+        Function<::tarvex::solver_traits::Binary64T>;                                                        \
+    template ::tarvex::Slot<::tarvex::solver_traits::Binary80T> Function<::tarvex::solver_traits::Binary80T>;

@@ -1,5 +1,6 @@
 // Parts of a device's parameter table that are not written out row by row: a
-// table joined from parts, and the rows that several devices read and ignore
+// table joined from parts, the rows of the temperatures that several devices
+// read with one meaning, and the rows that several devices read and ignore
 // with one meaning (the bin limits of a binned model card, the ratings and
 // maker of another program's power-device cards).
 #pragma once
@@ -9,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 namespace tarvex {
@@ -52,6 +54,28 @@ constexpr ParamRowArray<ParamRow<T, Record>, 4> IgnoredBinLimitRows(std::uint32_
               L"Smallest channel width of the bin (ignored)"},
              {L"wmax", wmax, kParamReal, ParamAction::Accept, kNoGivenBit,
               L"Largest channel width of the bin (ignored)"}}};
+}
+
+// tnom with its aliases tref and t_measured, t_abs, t_rel_local and t_rel_gobal:
+// the two temperatures read in Celsius and kept in kelvin, the offsets as given,
+// in the fields Tnom, Abs, Local and Global with the given marks in the order of
+// the ids; absoluteHelp is the help text of t_abs.
+template <class T, class Record, auto Tnom, auto Abs, auto Local, auto Global, auto Word = nullptr>
+constexpr ParamRowArray<ParamRow<T, Record, Word>, 6>
+TemperatureRows(const std::uint32_t (&ids)[4],
+                const std::type_identity_t<ParamGiven<Record, Word>> (&marks)[4],
+                const wchar_t* absoluteHelp) {
+    return {{{L"tnom", ids[0], kParamReal, Tnom, marks[0], L"Parameter measurement temperature",
+              ParamStore::Celsius},
+             {L"tref", ids[0], kParamReal, Tnom, marks[0], L"Parameter measurement temperature",
+              ParamStore::Celsius},
+             {L"t_measured", ids[0], kParamReal, Tnom, marks[0], L"Parameter measurement temperature",
+              ParamStore::Celsius},
+             {L"t_abs", ids[1], kParamReal, Abs, marks[1], absoluteHelp, ParamStore::Celsius},
+             {L"t_rel_local", ids[2], kParamReal, Local, marks[2],
+              L"Temperature offset from the instance's parent"},
+             {L"t_rel_gobal", ids[3], kParamReal, Global, marks[3],
+              L"Temperature offset from the circuit temperature"}}};
 }
 
 // vds, ron, qg and mfg, the ratings and maker that other programs' power-device

@@ -23,6 +23,12 @@ class Card;
 class GENinstance;
 template <class T> struct ParseTables;
 
+// A card reader as the dispatcher calls it, and the form that answers the
+// instance it made (kNoInstance when the card names another type's model).
+template <class T> using CardReaderSlot = void(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card);
+template <class T>
+using InstanceCardReaderSlot = InstanceHandle(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card);
+
 // Reads the element name at *cur: remembered in the parse tables and, for a
 // card of a library or subcircuit, put on the save list.
 template <class T>

@@ -509,6 +509,6 @@ std::uint32_t B3soiBinningId(std::uint32_t slot, std::uint32_t kind) {
     return kB3soiBinnedIds[slot][kind];
 }
 
-TARVEX_MODEL_PARAM_SETTER(B3SOImParam, B3SOImodel, kB3soiModelRows<T>.rows)
+TARVEX_MODEL_PARAM_SETTER(B3SOImParam, B3SOImodel, kB3soiModelRows)
 
 } // namespace tarvex

@@ -108,6 +108,6 @@ constexpr ParamRow<T, I> kB3soiInstanceRows[] = {
 constexpr ParameterRowTable<kB3soiInstanceParamCount> B3SOIinstanceParamTable =
     ParameterRowsOf<kB3soiInstanceParamCount>(kB3soiInstanceRows<solver_traits::Binary64T>);
 
-TARVEX_INSTANCE_PARAM_SETTER(B3SOIparam, B3SOIinstance, kB3soiInstanceRows<T>)
+TARVEX_INSTANCE_PARAM_SETTER(B3SOIparam, B3SOIinstance, kB3soiInstanceRows)
 
 } // namespace tarvex

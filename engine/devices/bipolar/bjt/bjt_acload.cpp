@@ -391,14 +391,14 @@ template <class T> std::complex<typename T::Real> BJTacIb(CKTcircuit<T>* circuit
 }
 
 #define TARVEX_BJT_ACLOAD(T)                                                                                 \
-    template void BJTacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                     \
-    template std::unique_ptr<AcSweepLoad<T>> BJTacSweepLoad<T>(const std::vector<DevicePair>&);               \
-    template std::complex<typename T::Real> BJTacIc<T>(CKTcircuit<T>*, GENinstance*);                        \
-    template std::complex<typename T::Real> BJTacIb<T>(CKTcircuit<T>*, GENinstance*);                        \
-    template std::complex<typename T::Real> BJTacIs<T>(CKTcircuit<T>*, GENinstance*);                        \
-    template std::complex<typename T::Real> BJTacIe<T>(CKTcircuit<T>*, GENinstance*);
+    template std::unique_ptr<AcSweepLoad<T>> BJTacSweepLoad<T>(const std::vector<DevicePair>&);
 TARVEX_BJT_ACLOAD(solver_traits::Binary64T)
 TARVEX_BJT_ACLOAD(solver_traits::Binary80T)
 #undef TARVEX_BJT_ACLOAD
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, BJTacLoad)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, BJTacIc)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, BJTacIb)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, BJTacIs)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, BJTacIe)
 
 } // namespace tarvex

@@ -55,11 +55,7 @@ void BJTtrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, So
     if (m.Given(kBjtXcjsGiven)) CKTterr(s + int(kBjtQsubx), circuit, step);
 }
 
-#define TARVEX_BJT_CONVTEST(T)                                                                               \
-    template void BJTconvTest<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);          \
-    template void BJTtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);
-TARVEX_BJT_CONVTEST(solver_traits::Binary64T)
-TARVEX_BJT_CONVTEST(solver_traits::Binary80T)
-#undef TARVEX_BJT_CONVTEST
+TARVEX_INSTANTIATE_SLOT(PairsSlot, BJTconvTest)
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, BJTtrunc)
 
 } // namespace tarvex

@@ -711,11 +711,7 @@ template <class T> bool BJTclearOff(CKTcircuit<T>* circuit) {
     });
 }
 
-#define TARVEX_BJT_LOAD(T)                                                                                   \
-    template void BJTload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);              \
-    template bool BJTclearOff<T>(CKTcircuit<T>*);
-TARVEX_BJT_LOAD(solver_traits::Binary64T)
-TARVEX_BJT_LOAD(solver_traits::Binary80T)
-#undef TARVEX_BJT_LOAD
+TARVEX_INSTANTIATE_SLOT(PairsSlot, BJTload)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, BJTclearOff)
 
 } // namespace tarvex

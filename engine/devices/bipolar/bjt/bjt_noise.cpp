@@ -74,10 +74,6 @@ void BJTnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* c
     AppendNoiseOutput(data, static_cast<double>(std::sqrt(sum)));
 }
 
-#define TARVEX_BJT_NOISE(T)                                                                                  \
-    template void BJTnoise<T>(int, GENmodel*, GENinstance*, CKTcircuit<T>*, Ndata*, typename T::Real*);
-TARVEX_BJT_NOISE(solver_traits::Binary64T)
-TARVEX_BJT_NOISE(solver_traits::Binary80T)
-#undef TARVEX_BJT_NOISE
+TARVEX_INSTANTIATE_SLOT(NoiseSlot, BJTnoise)
 
 } // namespace tarvex

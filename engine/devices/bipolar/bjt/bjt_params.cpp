@@ -4,6 +4,7 @@
 // in degrees Celsius and are kept in kelvin; temperature differences stay.
 #include "engine/devices/bipolar/bjt/bjt_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 #include <algorithm>
@@ -375,28 +376,6 @@ constexpr ParamRow<T, M> kBjtModelRows[] = {
 
 } // namespace
 
-constexpr ParameterRowTable<7> BJTinstanceParamTable =
-    ParameterRowsOf(kBjtInstanceRows<solver_traits::Binary64T>);
-constexpr ParameterRowTable<120> BJTmodelParamTable =
-    ParameterRowsOf(kBjtModelRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t BJTparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                       GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<BJTinstance<T>&>(*instance), kBjtInstanceRows<T>, id, *value);
-}
-
-template <class T>
-std::uint32_t BJTmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENmodel* model) {
-    return SetParamByRows(settings, static_cast<BJTmodel<T>&>(*model), kBjtModelRows<T>, id, *value);
-}
-
-#define TARVEX_BJT_PARAMS(T)                                                                                 \
-    template std::uint32_t BJTparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
-    template std::uint32_t BJTmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_BJT_PARAMS(solver_traits::Binary64T)
-TARVEX_BJT_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_BJT_PARAMS
+TARVEX_DEVICE_PARAMS_BY_ROWS(BJT, kBjtInstanceRows, kBjtModelRows)
 
 } // namespace tarvex

@@ -82,9 +82,6 @@ template <class T> void BJTprintOp(CKTcircuit<T>* circuit) {
     table.Clear();
 }
 
-#define TARVEX_BJT_PRINT_OP(T) template void BJTprintOp<T>(CKTcircuit<T>*);
-TARVEX_BJT_PRINT_OP(solver_traits::Binary64T)
-TARVEX_BJT_PRINT_OP(solver_traits::Binary80T)
-#undef TARVEX_BJT_PRINT_OP
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, BJTprintOp)
 
 } // namespace tarvex

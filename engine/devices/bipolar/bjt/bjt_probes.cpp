@@ -84,49 +84,56 @@ typename T::Real BJTcollectorCurrent(CKTcircuit<T>* circuit, const BJTmodel<T>& 
     return i;
 }
 
-template <class T> typename T::Real BJTprobeIc(CKTcircuit<T>* circuit, GENinstance* instance) {
+namespace {
+
+// A terminal current over the solution the last load used (probes) or over the present one (legs).
+template <class T, auto Current, bool Present>
+typename T::Real CurrentOver(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = Here<T>(instance);
-    return BJTcollectorCurrent(circuit, BJTmodelOf(circuit, here), here, circuit->CKTrhsOld);
+    return Current(circuit, BJTmodelOf(circuit, here), here, Present ? circuit->rhs : circuit->CKTrhsOld);
+}
+
+// The voltage from node From to node To over the present solution.
+template <class T, auto From, auto To>
+typename T::Real DropOver(CKTcircuit<T>* circuit, GENinstance* instance) {
+    const auto& here = Here<T>(instance);
+    return BJTdrop(circuit->rhs, here.*From, here.*To);
+}
+
+} // namespace
+
+template <class T> typename T::Real BJTprobeIc(CKTcircuit<T>* circuit, GENinstance* instance) {
+    return CurrentOver<T, &BJTcollectorCurrent<T>, false>(circuit, instance);
 }
 template <class T> typename T::Real BJTprobeIb(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = Here<T>(instance);
-    return BJTbaseCurrent(circuit, BJTmodelOf(circuit, here), here, circuit->CKTrhsOld);
+    return CurrentOver<T, &BJTbaseCurrent<T>, false>(circuit, instance);
 }
 template <class T> typename T::Real BJTprobeIs(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = Here<T>(instance);
-    return BJTsubstrateCurrent(circuit, BJTmodelOf(circuit, here), here, circuit->CKTrhsOld);
+    return CurrentOver<T, &BJTsubstrateCurrent<T>, false>(circuit, instance);
 }
 template <class T> typename T::Real BJTprobeIe(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = Here<T>(instance);
-    return BJTemitterCurrent(circuit, BJTmodelOf(circuit, here), here, circuit->CKTrhsOld);
+    return CurrentOver<T, &BJTemitterCurrent<T>, false>(circuit, instance);
 }
 template <class T> typename T::Real BJTlegIc(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = Here<T>(instance);
-    return BJTcollectorCurrent(circuit, BJTmodelOf(circuit, here), here, circuit->rhs);
+    return CurrentOver<T, &BJTcollectorCurrent<T>, true>(circuit, instance);
 }
 template <class T> typename T::Real BJTlegIb(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = Here<T>(instance);
-    return BJTbaseCurrent(circuit, BJTmodelOf(circuit, here), here, circuit->rhs);
+    return CurrentOver<T, &BJTbaseCurrent<T>, true>(circuit, instance);
 }
 template <class T> typename T::Real BJTlegIs(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = Here<T>(instance);
-    return BJTsubstrateCurrent(circuit, BJTmodelOf(circuit, here), here, circuit->rhs);
+    return CurrentOver<T, &BJTsubstrateCurrent<T>, true>(circuit, instance);
 }
 template <class T> typename T::Real BJTlegIe(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = Here<T>(instance);
-    return BJTemitterCurrent(circuit, BJTmodelOf(circuit, here), here, circuit->rhs);
+    return CurrentOver<T, &BJTemitterCurrent<T>, true>(circuit, instance);
 }
 template <class T> typename T::Real BJTlegVce(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = Here<T>(instance);
-    return BJTdrop(circuit->rhs, here.colNode, here.emitNode);
+    return DropOver<T, &BJTinstance<T>::colNode, &BJTinstance<T>::emitNode>(circuit, instance);
 }
 template <class T> typename T::Real BJTlegVbe(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = Here<T>(instance);
-    return BJTdrop(circuit->rhs, here.baseNode, here.emitNode);
+    return DropOver<T, &BJTinstance<T>::baseNode, &BJTinstance<T>::emitNode>(circuit, instance);
 }
 template <class T> typename T::Real BJTlegVse(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = Here<T>(instance);
-    return BJTdrop(circuit->rhs, here.substNode, here.emitNode);
+    return DropOver<T, &BJTinstance<T>::substNode, &BJTinstance<T>::emitNode>(circuit, instance);
 }
 
 #define TARVEX_BJT_CURRENT(T, F)                                                                             \
@@ -136,21 +143,21 @@ template <class T> typename T::Real BJTlegVse(CKTcircuit<T>* circuit, GENinstanc
     TARVEX_BJT_CURRENT(T, BJTcollectorCurrent)                                                               \
     TARVEX_BJT_CURRENT(T, BJTbaseCurrent)                                                                    \
     TARVEX_BJT_CURRENT(T, BJTsubstrateCurrent)                                                               \
-    TARVEX_BJT_CURRENT(T, BJTemitterCurrent)                                                                 \
-    template typename T::Real BJTprobeIc<T>(CKTcircuit<T>*, GENinstance*);                                   \
-    template typename T::Real BJTprobeIb<T>(CKTcircuit<T>*, GENinstance*);                                   \
-    template typename T::Real BJTprobeIs<T>(CKTcircuit<T>*, GENinstance*);                                   \
-    template typename T::Real BJTprobeIe<T>(CKTcircuit<T>*, GENinstance*);                                   \
-    template typename T::Real BJTlegIc<T>(CKTcircuit<T>*, GENinstance*);                                     \
-    template typename T::Real BJTlegIb<T>(CKTcircuit<T>*, GENinstance*);                                     \
-    template typename T::Real BJTlegIs<T>(CKTcircuit<T>*, GENinstance*);                                     \
-    template typename T::Real BJTlegIe<T>(CKTcircuit<T>*, GENinstance*);                                     \
-    template typename T::Real BJTlegVce<T>(CKTcircuit<T>*, GENinstance*);                                    \
-    template typename T::Real BJTlegVbe<T>(CKTcircuit<T>*, GENinstance*);                                    \
-    template typename T::Real BJTlegVse<T>(CKTcircuit<T>*, GENinstance*);
+    TARVEX_BJT_CURRENT(T, BJTemitterCurrent)
 TARVEX_BJT_PROBES(solver_traits::Binary64T)
 TARVEX_BJT_PROBES(solver_traits::Binary80T)
 #undef TARVEX_BJT_PROBES
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, BJTprobeIc)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, BJTprobeIb)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, BJTprobeIs)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, BJTprobeIe)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, BJTlegIc)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, BJTlegIb)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, BJTlegIs)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, BJTlegIe)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, BJTlegVce)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, BJTlegVbe)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, BJTlegVse)
 #undef TARVEX_BJT_CURRENT
 
 } // namespace tarvex

@@ -288,11 +288,11 @@ template <class T> bool BJThasSubstrateCurrent(CKTcircuit<T>* circuit, std::wstr
 }
 
 #define TARVEX_BJT_SETUP(T)                                                                                  \
-    template void BJTsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                        \
-    template void BJTic<T>(CKTcircuit<T>*);                                                                  \
     template bool BJThasSubstrateCurrent<T>(CKTcircuit<T>*, std::wstring_view);
 TARVEX_BJT_SETUP(solver_traits::Binary64T)
 TARVEX_BJT_SETUP(solver_traits::Binary80T)
 #undef TARVEX_BJT_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, BJTsetup)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, BJTic)
 
 } // namespace tarvex

@@ -184,9 +184,6 @@ template <class T> void BJTtemp(CKTcircuit<T>* circuit) {
     }
 }
 
-#define TARVEX_BJT_TEMP(T) template void BJTtemp<T>(CKTcircuit<T>*);
-TARVEX_BJT_TEMP(solver_traits::Binary64T)
-TARVEX_BJT_TEMP(solver_traits::Binary80T)
-#undef TARVEX_BJT_TEMP
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, BJTtemp)
 
 } // namespace tarvex

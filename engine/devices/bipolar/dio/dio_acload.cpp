@@ -68,9 +68,6 @@ template <class T> void DIOacLoad(GENmodel* model, GENinstance* instance, CKTcir
     }
 }
 
-#define TARVEX_DIO_ACLOAD(T) template void DIOacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);
-TARVEX_DIO_ACLOAD(solver_traits::Binary64T)
-TARVEX_DIO_ACLOAD(solver_traits::Binary80T)
-#undef TARVEX_DIO_ACLOAD
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, DIOacLoad)
 
 } // namespace tarvex

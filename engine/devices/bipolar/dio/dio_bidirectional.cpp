@@ -50,10 +50,10 @@ template <class T> void DIOexpandBidirectional(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_DIO_BIDIRECTIONAL(T)                                                                          \
-    template void DIOexpandBidirectional<T>(CKTcircuit<T>*);                                                 \
     template void DIOsplitBidirectional<T>(CKTcircuit<T>*, InstanceHandle);
 TARVEX_DIO_BIDIRECTIONAL(solver_traits::Binary64T)
 TARVEX_DIO_BIDIRECTIONAL(solver_traits::Binary80T)
 #undef TARVEX_DIO_BIDIRECTIONAL
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, DIOexpandBidirectional)
 
 } // namespace tarvex

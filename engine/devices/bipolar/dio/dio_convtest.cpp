@@ -157,13 +157,9 @@ template <class T> void DIOic(CKTcircuit<T>* circuit) {
     }
 }
 
-#define TARVEX_DIO_CONVTEST(T)                                                                               \
-    template void DIOconvTest<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);         \
-    template void DIOtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                    \
-    template void DIOtruncBlock<T>(const DevicePair*, std::size_t, CKTcircuit<T>*, SolverWorker<T>*);        \
-    template void DIOic<T>(CKTcircuit<T>*);
-TARVEX_DIO_CONVTEST(solver_traits::Binary64T)
-TARVEX_DIO_CONVTEST(solver_traits::Binary80T)
-#undef TARVEX_DIO_CONVTEST
+TARVEX_INSTANTIATE_SLOT(PairsSlot, DIOconvTest)
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, DIOtrunc)
+TARVEX_INSTANTIATE_SLOT(TruncationBlockSlot, DIOtruncBlock)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, DIOic)
 
 } // namespace tarvex

@@ -670,11 +670,11 @@ template <class T>
 }
 
 #define TARVEX_DIO_LOAD(T)                                                                                   \
-    template std::pair<typename T::Real, typename T::Real> DIOpiecewiseCurrent<T>(const DIOmodel<T>&,       \
-                                                                                  typename T::Real);        \
-    template void DIOload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
+    template std::pair<typename T::Real, typename T::Real> DIOpiecewiseCurrent<T>(const DIOmodel<T>&,        \
+                                                                                  typename T::Real);
 TARVEX_DIO_LOAD(solver_traits::Binary64T)
 TARVEX_DIO_LOAD(solver_traits::Binary80T)
 #undef TARVEX_DIO_LOAD
+TARVEX_INSTANTIATE_SLOT(PairsSlot, DIOload)
 
 } // namespace tarvex

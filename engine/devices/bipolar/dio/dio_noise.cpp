@@ -68,10 +68,6 @@ void DIOnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* c
     AppendNoiseOutput(data, static_cast<double>(std::sqrt(sum)));
 }
 
-#define TARVEX_DIO_NOISE(T)                                                                                  \
-    template void DIOnoise<T>(int, GENmodel*, GENinstance*, CKTcircuit<T>*, Ndata*, typename T::Real*);
-TARVEX_DIO_NOISE(solver_traits::Binary64T)
-TARVEX_DIO_NOISE(solver_traits::Binary80T)
-#undef TARVEX_DIO_NOISE
+TARVEX_INSTANTIATE_SLOT(NoiseSlot, DIOnoise)
 
 } // namespace tarvex

@@ -6,6 +6,8 @@
 #include "engine/core/string_utils.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_parts.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -127,7 +129,7 @@ constexpr ParamRow<T, I, &I::flags> kDioInstanceRows[] = {
 
 // Rows that share an id are aliases; d and the maker's name are read and ignored.
 template <class T, class M = DIOmodel<T>>
-constexpr ParamRow<T, M> kDioModelRows[] = {
+constexpr ParamRow<T, M> kDioModelHeadRows[] = {
     {L"is", kDioModelParamIs, kParamReal, &M::is, kDioIsGiven, L"Saturation current"},
     {L"leakage", kDioModelParamLeakage, kParamReal, &M::leakage, kDioLeakageGiven,
      L"Reverse leakage current (piecewise model)"},
@@ -141,18 +143,10 @@ constexpr ParamRow<T, M> kDioModelRows[] = {
      L"Reverse breakdown of the piecewise model"},
     {L"rrev", kDioModelParamRrev, kParamReal, &M::rrev, kDioRrevGiven,
      L"Breakdown resistance of the piecewise model"},
-    {L"tnom", kDioModelParamTnom, kParamReal, &M::tnom, kDioTnomGiven, L"Parameter measurement temperature",
-     ParamStore::Celsius},
-    {L"tref", kDioModelParamTnom, kParamReal, &M::tnom, kDioTnomGiven, L"Parameter measurement temperature",
-     ParamStore::Celsius},
-    {L"t_measured", kDioModelParamTnom, kParamReal, &M::tnom, kDioTnomGiven,
-     L"Parameter measurement temperature", ParamStore::Celsius},
-    {L"t_abs", kDioModelParamTAbs, kParamReal, &M::tAbs, kDioTabsGiven, L"Absolute device temperature",
-     ParamStore::Celsius},
-    {L"t_rel_local", kDioModelParamTRelLocal, kParamReal, &M::tRelLocal, kDioTrelLocalGiven,
-     L"Temperature offset from the instance's parent"},
-    {L"t_rel_gobal", kDioModelParamTRelGobal, kParamReal, &M::tRelGlobal, kDioTrelGlobalGiven,
-     L"Temperature offset from the circuit temperature"},
+};
+
+template <class T, class M = DIOmodel<T>>
+constexpr ParamRow<T, M> kDioModelTailRows[] = {
     {L"rs", kDioModelParamRs, kParamReal, &M::rs, kDioRsGiven, L"Ohmic resistance"},
     {L"n", kDioModelParamN, kParamReal, &M::n, kDioNGiven, L"Emission coefficient"},
     {L"tt", kDioModelParamTt, kParamReal, &M::tt, kDioTtGiven, L"Transit time"},
@@ -219,29 +213,18 @@ constexpr ParamRow<T, M> kDioModelRows[] = {
      L"Sidewall forward-bias depletion capacitance coefficient"},
 };
 
+template <class T, class M = DIOmodel<T>>
+constexpr auto kDioModelRows = JoinParamRows(
+    kDioModelHeadRows<T>,
+    TemperatureRows<T, M, &M::tnom, &M::tAbs, &M::tRelLocal, &M::tRelGlobal>(
+        {kDioModelParamTnom, kDioModelParamTAbs, kDioModelParamTRelLocal, kDioModelParamTRelGobal},
+        {kDioTnomGiven, kDioTabsGiven, kDioTrelLocalGiven, kDioTrelGlobalGiven},
+        L"Absolute device temperature")
+        .rows,
+    kDioModelTailRows<T>);
+
 } // namespace
 
-constexpr ParameterRowTable<10> DIOinstanceParamTable =
-    ParameterRowsOf(kDioInstanceRows<solver_traits::Binary64T>);
-constexpr ParameterRowTable<64> DIOmodelParamTable = ParameterRowsOf(kDioModelRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t DIOparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                       GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<DIOinstance<T>&>(*instance), kDioInstanceRows<T>, id, *value);
-}
-
-template <class T>
-std::uint32_t DIOmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENmodel* model) {
-    return SetParamByRows(settings, static_cast<DIOmodel<T>&>(*model), kDioModelRows<T>, id, *value);
-}
-
-#define TARVEX_DIO_PARAMS(T)                                                                                 \
-    template std::uint32_t DIOparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
-    template std::uint32_t DIOmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_DIO_PARAMS(solver_traits::Binary64T)
-TARVEX_DIO_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_DIO_PARAMS
+TARVEX_DEVICE_PARAMS_BY_ROWS(DIO, kDioInstanceRows, kDioModelRows)
 
 } // namespace tarvex

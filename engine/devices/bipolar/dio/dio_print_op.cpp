@@ -69,10 +69,10 @@ template <class T> double DIOminGivenParam(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_DIO_PRINT_OP(T)                                                                               \
-    template void DIOprintOp<T>(CKTcircuit<T>*);                                                             \
     template double DIOminGivenParam<T>(CKTcircuit<T>*);
 TARVEX_DIO_PRINT_OP(solver_traits::Binary64T)
 TARVEX_DIO_PRINT_OP(solver_traits::Binary80T)
 #undef TARVEX_DIO_PRINT_OP
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, DIOprintOp)
 
 } // namespace tarvex

@@ -99,13 +99,13 @@ template <class T> typename T::Real DIOlegVoltage(CKTcircuit<T>* circuit, GENins
 
 #define TARVEX_DIO_PROBES(T)                                                                                 \
     template typename T::Real DIOcurrent<T>(CKTcircuit<T>*, const DIOinstance<T>&,                           \
-                                            const std::vector<typename T::Real>&);                           \
-    template typename T::Real DIOprobe<T>(CKTcircuit<T>*, GENinstance*);                                     \
-    template typename T::Real DIOlegCurrent<T>(CKTcircuit<T>*, GENinstance*);                                \
-    template std::complex<typename T::Real> DIOlegCurrentAC<T>(CKTcircuit<T>*, GENinstance*);                \
-    template typename T::Real DIOlegVoltage<T>(CKTcircuit<T>*, GENinstance*);
+                                            const std::vector<typename T::Real>&);
 TARVEX_DIO_PROBES(solver_traits::Binary64T)
 TARVEX_DIO_PROBES(solver_traits::Binary80T)
 #undef TARVEX_DIO_PROBES
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, DIOprobe)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, DIOlegCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, DIOlegCurrentAC)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, DIOlegVoltage)
 
 } // namespace tarvex

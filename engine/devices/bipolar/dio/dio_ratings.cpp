@@ -32,7 +32,6 @@ template <class T> void DIOratingsCheck(CKTcircuit<T>* circuit) {
     }
 }
 
-template void DIOratingsCheck<solver_traits::Binary64T>(CKTcircuit<solver_traits::Binary64T>*);
-template void DIOratingsCheck<solver_traits::Binary80T>(CKTcircuit<solver_traits::Binary80T>*);
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, DIOratingsCheck)
 
 } // namespace tarvex

@@ -244,10 +244,6 @@ template <class T> void DIOsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
     }
 }
 
-#define TARVEX_DIO_SETUP(T)                                                                                  \
-    template void DIOsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
-TARVEX_DIO_SETUP(solver_traits::Binary64T)
-TARVEX_DIO_SETUP(solver_traits::Binary80T)
-#undef TARVEX_DIO_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, DIOsetup)
 
 } // namespace tarvex

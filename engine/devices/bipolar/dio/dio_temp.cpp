@@ -262,11 +262,11 @@ typename T::Real DIOforwardCurrentAt(CKTcircuit<T>* circuit, const DIOmodel<T>& 
 }
 
 #define TARVEX_DIO_TEMP(T)                                                                                   \
-    template void DIOtemp<T>(CKTcircuit<T>*);                                                                \
     template typename T::Real DIOforwardCurrentAt<T>(CKTcircuit<T>*, const DIOmodel<T>&, const DIOinstance<T>&, \
                                                      typename T::Real&, typename T::Real);
 TARVEX_DIO_TEMP(solver_traits::Binary64T)
 TARVEX_DIO_TEMP(solver_traits::Binary80T)
 #undef TARVEX_DIO_TEMP
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, DIOtemp)
 
 } // namespace tarvex

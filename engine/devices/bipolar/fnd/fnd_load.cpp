@@ -126,12 +126,12 @@ template <class T> void FNDic(CKTcircuit<T>* circuit) {
 
 #define TARVEX_FND_LOAD_INSTANTIATE(T)                                                                       \
     template std::pair<typename T::Real, typename T::Real> FNDtunnelCurrent<T>(                              \
-        const FNDmodel<T>&, const FNDinstance<T>&, typename T::Real);                                        \
-    template void FNDload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);              \
-    template void FNDtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                    \
-    template void FNDic<T>(CKTcircuit<T>*);
+        const FNDmodel<T>&, const FNDinstance<T>&, typename T::Real);
 
 TARVEX_FND_LOAD_INSTANTIATE(solver_traits::Binary64T)
 TARVEX_FND_LOAD_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(PairsSlot, FNDload)
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, FNDtrunc)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, FNDic)
 
 } // namespace tarvex

@@ -4,6 +4,8 @@
 #include "engine/circuit/circuit.h"
 #include "engine/devices/bipolar/fnd/fnd_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_parts.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
@@ -29,7 +31,7 @@ constexpr ParamRow<T, I, &I::flags> kFndInstanceRows[] = {
 
 // Rows that share an id are aliases; the type word d is read and ignored.
 template <class T, class M = FNDmodel<T>>
-constexpr ParamRow<T, M> kFndModelRows[] = {
+constexpr ParamRow<T, M> kFndModelHeadRows[] = {
     {L"d", kFndModelParamD, kParamFlag, ParamAction::Accept, kNoGivenBit,
      L"The model type word (read and ignored)"},
     {L"ef", kFndModelParamEf, kParamReal, &M::ef, kFndEfGiven, L"Forward tunnelling field constant (V/cm)",
@@ -47,43 +49,19 @@ constexpr ParamRow<T, M> kFndModelRows[] = {
     {L"xw", kFndModelParamXw, kParamReal, &M::xw, kFndXwGiven, L"Width and length reduction"},
     {L"kf", kFndModelParamKf, kParamReal, &M::kf, kFndKfGiven, L"Flicker noise coefficient"},
     {L"af", kFndModelParamAf, kParamReal, &M::af, kFndAfGiven, L"Flicker noise exponent"},
-    {L"tnom", kFndModelParamTnom, kParamReal, &M::tnom, kFndTnomGiven, L"Parameter measurement temperature",
-     ParamStore::Celsius},
-    {L"tref", kFndModelParamTnom, kParamReal, &M::tnom, kFndTnomGiven, L"Parameter measurement temperature",
-     ParamStore::Celsius},
-    {L"t_measured", kFndModelParamTnom, kParamReal, &M::tnom, kFndTnomGiven,
-     L"Parameter measurement temperature", ParamStore::Celsius},
-    {L"t_abs", kFndModelParamTabs, kParamReal, &M::tAbs, kFndTabsGiven, L"Absolute device temperature",
-     ParamStore::Celsius},
-    {L"t_rel_local", kFndModelParamTrelLocal, kParamReal, &M::tRelLocal, kFndTrelLocalGiven,
-     L"Temperature offset from the instance's parent"},
-    {L"t_rel_gobal", kFndModelParamTrelGlobal, kParamReal, &M::tRelGlobal, kFndTrelGlobalGiven,
-     L"Temperature offset from the circuit temperature"},
 };
+
+template <class T, class M = FNDmodel<T>>
+constexpr auto kFndModelRows = JoinParamRows(
+    kFndModelHeadRows<T>,
+    TemperatureRows<T, M, &M::tnom, &M::tAbs, &M::tRelLocal, &M::tRelGlobal>(
+        {kFndModelParamTnom, kFndModelParamTabs, kFndModelParamTrelLocal, kFndModelParamTrelGlobal},
+        {kFndTnomGiven, kFndTabsGiven, kFndTrelLocalGiven, kFndTrelGlobalGiven},
+        L"Absolute device temperature")
+        .rows);
 
 } // namespace
 
-constexpr ParameterRowTable<9> FNDinstanceParamTable =
-    ParameterRowsOf(kFndInstanceRows<solver_traits::Binary64T>);
-constexpr ParameterRowTable<17> FNDmodelParamTable = ParameterRowsOf(kFndModelRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t FNDparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                       GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<FNDinstance<T>&>(*instance), kFndInstanceRows<T>, id, *value);
-}
-
-template <class T>
-std::uint32_t FNDmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENmodel* model) {
-    return SetParamByRows(settings, static_cast<FNDmodel<T>&>(*model), kFndModelRows<T>, id, *value);
-}
-
-#define TARVEX_FND_PARAMS_INSTANTIATE(T)                                                                     \
-    template std::uint32_t FNDparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
-    template std::uint32_t FNDmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-
-TARVEX_FND_PARAMS_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_FND_PARAMS_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_DEVICE_PARAMS_BY_ROWS(FND, kFndInstanceRows, kFndModelRows)
 
 } // namespace tarvex

@@ -34,7 +34,6 @@ template <class T> void FNDprintOp(CKTcircuit<T>* circuit) {
     table.Clear();
 }
 
-template void FNDprintOp<solver_traits::Binary64T>(CKTcircuit<solver_traits::Binary64T>*);
-template void FNDprintOp<solver_traits::Binary80T>(CKTcircuit<solver_traits::Binary80T>*);
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, FNDprintOp)
 
 } // namespace tarvex

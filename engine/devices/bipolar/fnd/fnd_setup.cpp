@@ -79,11 +79,7 @@ template <class T> void FNDtemp(CKTcircuit<T>* circuit) {
     }
 }
 
-#define TARVEX_FND_SETUP_INSTANTIATE(T)                                                                      \
-    template void FNDsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                        \
-    template void FNDtemp<T>(CKTcircuit<T>*);
-
-TARVEX_FND_SETUP_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_FND_SETUP_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(SetupSlot, FNDsetup)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, FNDtemp)
 
 } // namespace tarvex

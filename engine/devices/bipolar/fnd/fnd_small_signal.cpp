@@ -81,15 +81,11 @@ template <class T> typename T::Real FNDlegVoltage(CKTcircuit<T>* circuit, GENins
     return Drop(circuit->CKTrhsOld, static_cast<const FNDinstance<T>&>(*instance));
 }
 
-#define TARVEX_FND_SMALL_SIGNAL_INSTANTIATE(T)                                                               \
-    template void FNDacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                     \
-    template void FNDnoise<T>(int, GENmodel*, GENinstance*, CKTcircuit<T>*, Ndata*, typename T::Real*);      \
-    template typename T::Real FNDprobe<T>(CKTcircuit<T>*, GENinstance*);                                     \
-    template typename T::Real FNDlegCurrent<T>(CKTcircuit<T>*, GENinstance*);                                \
-    template std::complex<typename T::Real> FNDlegCurrentAC<T>(CKTcircuit<T>*, GENinstance*);                \
-    template typename T::Real FNDlegVoltage<T>(CKTcircuit<T>*, GENinstance*);
-
-TARVEX_FND_SMALL_SIGNAL_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_FND_SMALL_SIGNAL_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, FNDacLoad)
+TARVEX_INSTANTIATE_SLOT(NoiseSlot, FNDnoise)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, FNDprobe)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, FNDlegCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, FNDlegCurrentAC)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, FNDlegVoltage)
 
 } // namespace tarvex

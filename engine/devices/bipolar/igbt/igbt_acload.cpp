@@ -56,9 +56,6 @@ template <class T> void IGBTacLoad(GENmodel*, GENinstance* instance, CKTcircuit<
     IgbtAcBranch(here.bbEmit, m * gmin, R(0));
 }
 
-#define TARVEX_IGBT_ACLOAD(T) template void IGBTacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);
-TARVEX_IGBT_ACLOAD(solver_traits::Binary64T)
-TARVEX_IGBT_ACLOAD(solver_traits::Binary80T)
-#undef TARVEX_IGBT_ACLOAD
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, IGBTacLoad)
 
 } // namespace tarvex

@@ -299,9 +299,6 @@ template <class T> void IGBTload(GENmodel* generic, GENinstance* instance, CKTci
     here.Icol = (v[kIgbtVC] - vbb) * here.geqBbCol - here.ceqBbCol - (y[kIgbtElemA].v + gmin * (v[kIgbtVee] - v[kIgbtVC]));
 }
 
-#define TARVEX_IGBT_LOAD(T) template void IGBTload<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);
-TARVEX_IGBT_LOAD(solver_traits::Binary64T)
-TARVEX_IGBT_LOAD(solver_traits::Binary80T)
-#undef TARVEX_IGBT_LOAD
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, IGBTload)
 
 } // namespace tarvex

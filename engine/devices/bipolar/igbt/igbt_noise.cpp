@@ -41,10 +41,6 @@ void IGBTnoise(int mode, GENmodel* generic, GENinstance* instance, CKTcircuit<T>
     AppendNoiseOutput(data, static_cast<double>(std::sqrt(sum)));
 }
 
-#define TARVEX_IGBT_NOISE(T)                                                                                 \
-    template void IGBTnoise<T>(int, GENmodel*, GENinstance*, CKTcircuit<T>*, Ndata*, typename T::Real*);
-TARVEX_IGBT_NOISE(solver_traits::Binary64T)
-TARVEX_IGBT_NOISE(solver_traits::Binary80T)
-#undef TARVEX_IGBT_NOISE
+TARVEX_INSTANTIATE_SLOT(NoiseSlot, IGBTnoise)
 
 } // namespace tarvex

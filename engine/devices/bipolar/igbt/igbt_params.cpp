@@ -3,7 +3,10 @@
 // in degrees Celsius and is kept in kelvin.
 #include "engine/devices/bipolar/igbt/igbt_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_parts.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
+#include "engine/devices/registry/positional_param_rows.h"
 
 namespace tarvex {
 
@@ -23,29 +26,12 @@ enum IgbtInstanceParamId : std::uint32_t {
     kIgbtParamM = 10,
 };
 
-// Model parameter ids (rows sharing an id are aliases of one field).
+// Ids of the model rows (rows sharing an id are aliases of one field); the real
+// parameters have kIgbtModelParamAgd + position.
 enum IgbtModelParamId : std::uint32_t {
     kIgbtModelParamNigbt = 101,
     kIgbtModelParamPigbt = 102,
     kIgbtModelParamAgd = 103,
-    kIgbtModelParamArea = 104,
-    kIgbtModelParamBvf = 105,
-    kIgbtModelParamBvn = 106,
-    kIgbtModelParamCgs = 107,
-    kIgbtModelParamCoxd = 108,
-    kIgbtModelParamJsne = 109,
-    kIgbtModelParamKf = 110,
-    kIgbtModelParamKp = 111,
-    kIgbtModelParamMun = 112,
-    kIgbtModelParamMup = 113,
-    kIgbtModelParamNb = 114,
-    kIgbtModelParamTau = 115,
-    kIgbtModelParamTheta = 116,
-    kIgbtModelParamVt = 117,
-    kIgbtModelParamVtd = 118,
-    kIgbtModelParamWb = 119,
-    kIgbtModelParamTnom = 120,
-    kIgbtModelParamSubthres = 121,
     kIgbtModelParamVds = 122,
     kIgbtModelParamIc = 123,
     kIgbtModelParamMfg = 124,
@@ -71,45 +57,41 @@ constexpr ParamRow<T, I, &I::given> kIgbtInstanceRows[] = {
     {L"m", kIgbtParamM, kParamReal, &I::m, kIgbtMGiven, L"Multiplier (parallel devices)"},
 };
 
-// Rows that share an id are aliases of one field; the real parameters are kept by
-// position, each with its given bit. vds, ic and mfg are read and ignored.
+// The real parameters kept by position, each with its given bit, in table order.
+constexpr PositionalParam kIgbtRealParams[] = {
+    {L"agd", kIgbtAgd, L"Gate-drain overlap area"},
+    {L"area", kIgbtArea, L"Device area"},
+    {L"bvf", kIgbtBvf, L"Avalanche uniformity factor"},
+    {L"bvn", kIgbtBvn, L"Avalanche multiplication exponent"},
+    {L"cgs", kIgbtCgs, L"Gate-source capacitance per area"},
+    {L"coxd", kIgbtCoxd, L"Gate-drain oxide capacitance per area"},
+    {L"jsne", kIgbtJsne, L"Emitter saturation current density"},
+    {L"kf", kIgbtKf, L"Triode region factor"},
+    {L"kp", kIgbtKp, L"MOS transconductance"},
+    {L"mun", kIgbtMun, L"Electron mobility"},
+    {L"mup", kIgbtMup, L"Hole mobility"},
+    {L"nb", kIgbtNb, L"Base doping"},
+    {L"tau", kIgbtTau, L"Ambipolar recombination lifetime"},
+    {L"theta", kIgbtTheta, L"Transverse field factor"},
+    {L"vt", kIgbtVt, L"Threshold voltage"},
+    {L"vtd", kIgbtVtd, L"Gate-drain overlap depletion threshold"},
+    {L"wb", kIgbtWb, L"Metallurgical base width"},
+    {L"tnom", kIgbtTnom, L"Parameter measurement temperature"},
+    {L"tref", kIgbtTnom, L"Parameter measurement temperature"},
+    {L"subthres", kIgbtSubthres, L"Subthreshold slope factor"},
+    {L"ksubthres", kIgbtSubthres, L"Subthreshold slope factor"},
+};
+
 template <class T, class M = IGBTmodel<T>>
-constexpr ParamRow<T, M> kIgbtModelRows[] = {
+constexpr ParamRow<T, M> kIgbtModelHeadRows[] = {
     {L"nigbt", kIgbtModelParamNigbt, kParamFlag, Constant(&M::type, 1), kNoGivenBit, L"N-channel IGBT model"},
     {L"pigbt", kIgbtModelParamPigbt, kParamFlag, Constant(&M::type, -1), kNoGivenBit,
      L"P-channel IGBT model"},
-    {L"agd", kIgbtModelParamAgd, kParamReal, At<&M::p>(kIgbtAgd), kIgbtAgd, L"Gate-drain overlap area"},
-    {L"area", kIgbtModelParamArea, kParamReal, At<&M::p>(kIgbtArea), kIgbtArea, L"Device area"},
-    {L"bvf", kIgbtModelParamBvf, kParamReal, At<&M::p>(kIgbtBvf), kIgbtBvf, L"Avalanche uniformity factor"},
-    {L"bvn", kIgbtModelParamBvn, kParamReal, At<&M::p>(kIgbtBvn), kIgbtBvn,
-     L"Avalanche multiplication exponent"},
-    {L"cgs", kIgbtModelParamCgs, kParamReal, At<&M::p>(kIgbtCgs), kIgbtCgs,
-     L"Gate-source capacitance per area"},
-    {L"coxd", kIgbtModelParamCoxd, kParamReal, At<&M::p>(kIgbtCoxd), kIgbtCoxd,
-     L"Gate-drain oxide capacitance per area"},
-    {L"jsne", kIgbtModelParamJsne, kParamReal, At<&M::p>(kIgbtJsne), kIgbtJsne,
-     L"Emitter saturation current density"},
-    {L"kf", kIgbtModelParamKf, kParamReal, At<&M::p>(kIgbtKf), kIgbtKf, L"Triode region factor"},
-    {L"kp", kIgbtModelParamKp, kParamReal, At<&M::p>(kIgbtKp), kIgbtKp, L"MOS transconductance"},
-    {L"mun", kIgbtModelParamMun, kParamReal, At<&M::p>(kIgbtMun), kIgbtMun, L"Electron mobility"},
-    {L"mup", kIgbtModelParamMup, kParamReal, At<&M::p>(kIgbtMup), kIgbtMup, L"Hole mobility"},
-    {L"nb", kIgbtModelParamNb, kParamReal, At<&M::p>(kIgbtNb), kIgbtNb, L"Base doping"},
-    {L"tau", kIgbtModelParamTau, kParamReal, At<&M::p>(kIgbtTau), kIgbtTau,
-     L"Ambipolar recombination lifetime"},
-    {L"theta", kIgbtModelParamTheta, kParamReal, At<&M::p>(kIgbtTheta), kIgbtTheta,
-     L"Transverse field factor"},
-    {L"vt", kIgbtModelParamVt, kParamReal, At<&M::p>(kIgbtVt), kIgbtVt, L"Threshold voltage"},
-    {L"vtd", kIgbtModelParamVtd, kParamReal, At<&M::p>(kIgbtVtd), kIgbtVtd,
-     L"Gate-drain overlap depletion threshold"},
-    {L"wb", kIgbtModelParamWb, kParamReal, At<&M::p>(kIgbtWb), kIgbtWb, L"Metallurgical base width"},
-    {L"tnom", kIgbtModelParamTnom, kParamReal, At<&M::p>(kIgbtTnom), kIgbtTnom,
-     L"Parameter measurement temperature"},
-    {L"tref", kIgbtModelParamTnom, kParamReal, At<&M::p>(kIgbtTnom), kIgbtTnom,
-     L"Parameter measurement temperature"},
-    {L"subthres", kIgbtModelParamSubthres, kParamReal, At<&M::p>(kIgbtSubthres), kIgbtSubthres,
-     L"Subthreshold slope factor"},
-    {L"ksubthres", kIgbtModelParamSubthres, kParamReal, At<&M::p>(kIgbtSubthres), kIgbtSubthres,
-     L"Subthreshold slope factor"},
+};
+
+// vds, ic and mfg are read and ignored.
+template <class T, class M = IGBTmodel<T>>
+constexpr ParamRow<T, M> kIgbtModelTailRows[] = {
     {L"vds", kIgbtModelParamVds, kParamReal, ParamAction::Accept, kNoGivenBit,
      L"Rated collector-emitter voltage (ignored)"},
     {L"ic", kIgbtModelParamIc, kParamReal, ParamAction::Accept, kNoGivenBit,
@@ -121,32 +103,13 @@ constexpr ParamRow<T, M> kIgbtModelRows[] = {
      L"The device makes no noise"},
 };
 
+template <class T, class M = IGBTmodel<T>>
+constexpr auto kIgbtModelRows = JoinParamRows(
+    kIgbtModelHeadRows<T>, PositionalParamRows<T, M, &M::p, kIgbtRealParams, kIgbtModelParamAgd>().rows,
+    kIgbtModelTailRows<T>);
+
 } // namespace
 
-constexpr ParameterRowTable<10> IGBTinstanceParamTable =
-    ParameterRowsOf(kIgbtInstanceRows<solver_traits::Binary64T>);
-constexpr ParameterRowTable<29> IGBTmodelParamTable =
-    ParameterRowsOf(kIgbtModelRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t IGBTparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<IGBTinstance<T>&>(*instance), kIgbtInstanceRows<T>, id,
-                          *value);
-}
-
-template <class T>
-std::uint32_t IGBTmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                         GENmodel* model) {
-    return SetParamByRows(settings, static_cast<IGBTmodel<T>&>(*model), kIgbtModelRows<T>, id, *value);
-}
-
-#define TARVEX_IGBT_PARAMS(T)                                                                                \
-    template std::uint32_t IGBTparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,               \
-                                        GENinstance*);                                                       \
-    template std::uint32_t IGBTmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_IGBT_PARAMS(solver_traits::Binary64T)
-TARVEX_IGBT_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_IGBT_PARAMS
+TARVEX_DEVICE_PARAMS_BY_ROWS(IGBT, kIgbtInstanceRows, kIgbtModelRows)
 
 } // namespace tarvex

@@ -214,9 +214,6 @@ template <class T> void IGBTsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
     }
 }
 
-#define TARVEX_IGBT_SETUP(T) template void IGBTsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
-TARVEX_IGBT_SETUP(solver_traits::Binary64T)
-TARVEX_IGBT_SETUP(solver_traits::Binary80T)
-#undef TARVEX_IGBT_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, IGBTsetup)
 
 } // namespace tarvex

@@ -63,10 +63,10 @@ template <class T> void IGBTtemp(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_IGBT_TEMP(T)                                                                                  \
-    template void IGBTtempBlock<T>(const IGBTmodel<T>&, IGBTinstance<T>&);                                   \
-    template void IGBTtemp<T>(CKTcircuit<T>*);
+    template void IGBTtempBlock<T>(const IGBTmodel<T>&, IGBTinstance<T>&);
 TARVEX_IGBT_TEMP(solver_traits::Binary64T)
 TARVEX_IGBT_TEMP(solver_traits::Binary80T)
 #undef TARVEX_IGBT_TEMP
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, IGBTtemp)
 
 } // namespace tarvex

@@ -15,10 +15,6 @@ void IGBTtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverW
         CKTterr(here.stateBase + static_cast<int>(q), circuit, &worker->truncationStep);
 }
 
-#define TARVEX_IGBT_TRUNC(T)                                                                                 \
-    template void IGBTtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);
-TARVEX_IGBT_TRUNC(solver_traits::Binary64T)
-TARVEX_IGBT_TRUNC(solver_traits::Binary80T)
-#undef TARVEX_IGBT_TRUNC
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, IGBTtrunc)
 
 } // namespace tarvex

@@ -91,14 +91,10 @@ template <class T> std::complex<typename T::Real> MEX504acIb(CKTcircuit<T>* circ
     return -(MEX504acIe(circuit, instance) + MEX504acIc(circuit, instance) + MEX504acIs(circuit, instance));
 }
 
-#define TARVEX_MEX504_ACLOAD(T)                                                                              \
-    template void MEX504acLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                  \
-    template std::complex<typename T::Real> MEX504acIc<T>(CKTcircuit<T>*, GENinstance*);                     \
-    template std::complex<typename T::Real> MEX504acIb<T>(CKTcircuit<T>*, GENinstance*);                     \
-    template std::complex<typename T::Real> MEX504acIs<T>(CKTcircuit<T>*, GENinstance*);                     \
-    template std::complex<typename T::Real> MEX504acIe<T>(CKTcircuit<T>*, GENinstance*);
-TARVEX_MEX504_ACLOAD(solver_traits::Binary64T)
-TARVEX_MEX504_ACLOAD(solver_traits::Binary80T)
-#undef TARVEX_MEX504_ACLOAD
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, MEX504acLoad)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, MEX504acIc)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, MEX504acIb)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, MEX504acIs)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, MEX504acIe)
 
 } // namespace tarvex

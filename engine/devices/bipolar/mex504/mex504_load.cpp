@@ -834,11 +834,11 @@ template <class T> void MEX504stamp(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_MEX504_LOAD(T)                                                                                \
-    template void MEX504loadInstance<T>(CKTcircuit<T>*, const MEX504model<T>&, MEX504instance<T>&);          \
-    template void MEX504load<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);           \
-    template void MEX504stamp<T>(CKTcircuit<T>*);
+    template void MEX504loadInstance<T>(CKTcircuit<T>*, const MEX504model<T>&, MEX504instance<T>&);
 TARVEX_MEX504_LOAD(solver_traits::Binary64T)
 TARVEX_MEX504_LOAD(solver_traits::Binary80T)
 #undef TARVEX_MEX504_LOAD
+TARVEX_INSTANTIATE_SLOT(PairsSlot, MEX504load)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, MEX504stamp)
 
 } // namespace tarvex

@@ -94,10 +94,6 @@ void MEX504noise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>
     AppendNoiseOutput(data, static_cast<double>(std::sqrt(sum)));
 }
 
-#define TARVEX_MEX504_NOISE(T)                                                                               \
-    template void MEX504noise<T>(int, GENmodel*, GENinstance*, CKTcircuit<T>*, Ndata*, typename T::Real*);
-TARVEX_MEX504_NOISE(solver_traits::Binary64T)
-TARVEX_MEX504_NOISE(solver_traits::Binary80T)
-#undef TARVEX_MEX504_NOISE
+TARVEX_INSTANTIATE_SLOT(NoiseSlot, MEX504noise)
 
 } // namespace tarvex

@@ -141,22 +141,22 @@ void MEX504trunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, Solve
 
 #define TARVEX_MEX504_PROBES(T)                                                                              \
     template typename T::Real MEX504terminalCurrent<T>(CKTcircuit<T>*, const MEX504instance<T>&,             \
-                                                       const std::vector<typename T::Real>&, Mex504Node);     \
-    template typename T::Real MEX504probeIc<T>(CKTcircuit<T>*, GENinstance*);                                \
-    template typename T::Real MEX504probeIb<T>(CKTcircuit<T>*, GENinstance*);                                \
-    template typename T::Real MEX504probeIs<T>(CKTcircuit<T>*, GENinstance*);                                \
-    template typename T::Real MEX504probeIe<T>(CKTcircuit<T>*, GENinstance*);                                \
-    template typename T::Real MEX504legIc<T>(CKTcircuit<T>*, GENinstance*);                                  \
-    template typename T::Real MEX504legIb<T>(CKTcircuit<T>*, GENinstance*);                                  \
-    template typename T::Real MEX504legIs<T>(CKTcircuit<T>*, GENinstance*);                                  \
-    template typename T::Real MEX504legIe<T>(CKTcircuit<T>*, GENinstance*);                                  \
-    template typename T::Real MEX504legVce<T>(CKTcircuit<T>*, GENinstance*);                                 \
-    template typename T::Real MEX504legVbe<T>(CKTcircuit<T>*, GENinstance*);                                 \
-    template typename T::Real MEX504legVse<T>(CKTcircuit<T>*, GENinstance*);                                 \
-    template void MEX504convTest<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);       \
-    template void MEX504trunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);
+                                                       const std::vector<typename T::Real>&, Mex504Node);
 TARVEX_MEX504_PROBES(solver_traits::Binary64T)
 TARVEX_MEX504_PROBES(solver_traits::Binary80T)
 #undef TARVEX_MEX504_PROBES
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, MEX504probeIc)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, MEX504probeIb)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, MEX504probeIs)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, MEX504probeIe)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, MEX504legIc)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, MEX504legIb)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, MEX504legIs)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, MEX504legIe)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, MEX504legVce)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, MEX504legVbe)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, MEX504legVse)
+TARVEX_INSTANTIATE_SLOT(PairsSlot, MEX504convTest)
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, MEX504trunc)
 
 } // namespace tarvex

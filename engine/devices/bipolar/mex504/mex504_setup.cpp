@@ -104,12 +104,8 @@ template <class T> bool MEX504clearOff(CKTcircuit<T>* circuit) {
     return any;
 }
 
-#define TARVEX_MEX504_SETUP(T)                                                                               \
-    template void MEX504setup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                     \
-    template void MEX504ic<T>(CKTcircuit<T>*);                                                               \
-    template bool MEX504clearOff<T>(CKTcircuit<T>*);
-TARVEX_MEX504_SETUP(solver_traits::Binary64T)
-TARVEX_MEX504_SETUP(solver_traits::Binary80T)
-#undef TARVEX_MEX504_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, MEX504setup)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, MEX504ic)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, MEX504clearOff)
 
 } // namespace tarvex

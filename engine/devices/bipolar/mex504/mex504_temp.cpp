@@ -192,9 +192,6 @@ template <class T> void MEX504temp(CKTcircuit<T>* circuit) {
             if (here.IsLive()) MexTemperature(circuit, entry.model, here);
 }
 
-#define TARVEX_MEX504_TEMP(T) template void MEX504temp<T>(CKTcircuit<T>*);
-TARVEX_MEX504_TEMP(solver_traits::Binary64T)
-TARVEX_MEX504_TEMP(solver_traits::Binary80T)
-#undef TARVEX_MEX504_TEMP
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, MEX504temp)
 
 } // namespace tarvex

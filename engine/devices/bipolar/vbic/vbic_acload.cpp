@@ -120,14 +120,10 @@ template <class T> std::complex<typename T::Real> VBICacIs(CKTcircuit<T>* circui
     return -(VBICacIc(circuit, instance) + VBICacIb(circuit, instance) + VBICacIe(circuit, instance));
 }
 
-#define TARVEX_VBIC_ACLOAD(T)                                                                                \
-    template void VBICacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                    \
-    template std::complex<typename T::Real> VBICacIc<T>(CKTcircuit<T>*, GENinstance*);                       \
-    template std::complex<typename T::Real> VBICacIb<T>(CKTcircuit<T>*, GENinstance*);                       \
-    template std::complex<typename T::Real> VBICacIs<T>(CKTcircuit<T>*, GENinstance*);                       \
-    template std::complex<typename T::Real> VBICacIe<T>(CKTcircuit<T>*, GENinstance*);
-TARVEX_VBIC_ACLOAD(solver_traits::Binary64T)
-TARVEX_VBIC_ACLOAD(solver_traits::Binary80T)
-#undef TARVEX_VBIC_ACLOAD
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, VBICacLoad)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, VBICacIc)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, VBICacIb)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, VBICacIs)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, VBICacIe)
 
 } // namespace tarvex

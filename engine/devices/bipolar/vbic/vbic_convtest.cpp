@@ -60,11 +60,7 @@ void VBICtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverW
         CKTterr(s + int(q), circuit, &worker->truncationStep);
 }
 
-#define TARVEX_VBIC_CONVTEST(T)                                                                              \
-    template void VBICconvTest<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);         \
-    template void VBICtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);
-TARVEX_VBIC_CONVTEST(solver_traits::Binary64T)
-TARVEX_VBIC_CONVTEST(solver_traits::Binary80T)
-#undef TARVEX_VBIC_CONVTEST
+TARVEX_INSTANTIATE_SLOT(PairsSlot, VBICconvTest)
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, VBICtrunc)
 
 } // namespace tarvex

@@ -320,10 +320,6 @@ void VBICload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
     StampEachInstance<T, VBICmodel<T>, &VbicLoadInstance<T>, kVbicStampsPerInstance>(pairs, circuit, worker);
 }
 
-#define TARVEX_VBIC_LOAD(T)                                                                                  \
-    template void VBICload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
-TARVEX_VBIC_LOAD(solver_traits::Binary64T)
-TARVEX_VBIC_LOAD(solver_traits::Binary80T)
-#undef TARVEX_VBIC_LOAD
+TARVEX_INSTANTIATE_SLOT(PairsSlot, VBICload)
 
 } // namespace tarvex

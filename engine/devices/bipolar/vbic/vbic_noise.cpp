@@ -63,10 +63,6 @@ void VBICnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* 
     AppendNoiseOutput(data, static_cast<double>(std::sqrt(sum)));
 }
 
-#define TARVEX_VBIC_NOISE(T)                                                                                 \
-    template void VBICnoise<T>(int, GENmodel*, GENinstance*, CKTcircuit<T>*, Ndata*, typename T::Real*);
-TARVEX_VBIC_NOISE(solver_traits::Binary64T)
-TARVEX_VBIC_NOISE(solver_traits::Binary80T)
-#undef TARVEX_VBIC_NOISE
+TARVEX_INSTANTIATE_SLOT(NoiseSlot, VBICnoise)
 
 } // namespace tarvex

@@ -51,16 +51,12 @@ template <class T> typename T::Real VBIClegVse(CKTcircuit<T>* circuit, GENinstan
     return VbicLegDrop(circuit, instance, kVbS);
 }
 
-#define TARVEX_VBIC_PROBES(T)                                                                                \
-    template typename T::Real VBICprobeIc<T>(CKTcircuit<T>*, GENinstance*);                                  \
-    template typename T::Real VBICprobeIb<T>(CKTcircuit<T>*, GENinstance*);                                  \
-    template typename T::Real VBICprobeIs<T>(CKTcircuit<T>*, GENinstance*);                                  \
-    template typename T::Real VBICprobeIe<T>(CKTcircuit<T>*, GENinstance*);                                  \
-    template typename T::Real VBIClegVce<T>(CKTcircuit<T>*, GENinstance*);                                   \
-    template typename T::Real VBIClegVbe<T>(CKTcircuit<T>*, GENinstance*);                                   \
-    template typename T::Real VBIClegVse<T>(CKTcircuit<T>*, GENinstance*);
-TARVEX_VBIC_PROBES(solver_traits::Binary64T)
-TARVEX_VBIC_PROBES(solver_traits::Binary80T)
-#undef TARVEX_VBIC_PROBES
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, VBICprobeIc)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, VBICprobeIb)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, VBICprobeIs)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, VBICprobeIe)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, VBIClegVce)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, VBIClegVbe)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, VBIClegVse)
 
 } // namespace tarvex

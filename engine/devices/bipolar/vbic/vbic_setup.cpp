@@ -126,11 +126,7 @@ template <class T> void VBICic(CKTcircuit<T>* circuit) {
         }
 }
 
-#define TARVEX_VBIC_SETUP(T)                                                                                 \
-    template void VBICsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                       \
-    template void VBICic<T>(CKTcircuit<T>*);
-TARVEX_VBIC_SETUP(solver_traits::Binary64T)
-TARVEX_VBIC_SETUP(solver_traits::Binary80T)
-#undef TARVEX_VBIC_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, VBICsetup)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, VBICic)
 
 } // namespace tarvex

@@ -105,9 +105,6 @@ template <class T> void VBICtemp(CKTcircuit<T>* circuit) {
     }
 }
 
-#define TARVEX_VBIC_TEMP(T) template void VBICtemp<T>(CKTcircuit<T>*);
-TARVEX_VBIC_TEMP(solver_traits::Binary64T)
-TARVEX_VBIC_TEMP(solver_traits::Binary80T)
-#undef TARVEX_VBIC_TEMP
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, VBICtemp)
 
 } // namespace tarvex

@@ -79,6 +79,6 @@ constexpr auto kB1ModelRows = JoinParamRows(kBsim12LeadingModelRows<T, M>, kB1Mo
 constexpr ParameterRowTable<kB1ModelParamCount> B1modelParamTable =
     ParameterRowsOf(kB1ModelRows<solver_traits::Binary64T>.rows);
 
-TARVEX_MODEL_PARAM_SETTER(B1mParam, B1model, kB1ModelRows<T>.rows)
+TARVEX_MODEL_PARAM_SETTER(B1mParam, B1model, kB1ModelRows)
 
 } // namespace tarvex

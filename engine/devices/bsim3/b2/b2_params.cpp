@@ -151,6 +151,6 @@ constexpr auto kB2ModelRows = JoinParamRows(kBsim12LeadingModelRows<T, M>, kB2Mo
 constexpr ParameterRowTable<kB2ModelParamCount> B2modelParamTable =
     ParameterRowsOf(kB2ModelRows<solver_traits::Binary64T>.rows);
 
-TARVEX_MODEL_PARAM_SETTER(B2mParam, B2model, kB2ModelRows<T>.rows)
+TARVEX_MODEL_PARAM_SETTER(B2mParam, B2model, kB2ModelRows)
 
 } // namespace tarvex

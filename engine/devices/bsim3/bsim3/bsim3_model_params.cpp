@@ -374,6 +374,6 @@ constexpr auto kBsim3ModelRows = JoinParamRows(
 constexpr ParameterRowTable<kBsim3ModelParamCount> BSIM3modelParamTable =
     ParameterRowsOf(kBsim3ModelRows<solver_traits::Binary64T>.rows);
 
-TARVEX_MODEL_PARAM_SETTER(BSIM3mParam, BSIM3model, kBsim3ModelRows<T>.rows)
+TARVEX_MODEL_PARAM_SETTER(BSIM3mParam, BSIM3model, kBsim3ModelRows)
 
 } // namespace tarvex

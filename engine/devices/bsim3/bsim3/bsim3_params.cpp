@@ -64,7 +64,7 @@ constexpr ParamRow<T, I> kBsim3InstanceRows[] = {
 constexpr ParameterRowTable<kBsim3InstanceParamCount> BSIM3instanceParamTable =
     ParameterRowsOf<kBsim3InstanceParamCount>(kBsim3InstanceRows<solver_traits::Binary64T>);
 
-TARVEX_INSTANCE_PARAM_SETTER(BSIM3param, BSIM3instance, kBsim3InstanceRows<T>)
+TARVEX_INSTANCE_PARAM_SETTER(BSIM3param, BSIM3instance, kBsim3InstanceRows)
 
 template <class T>
 void BSIM3trunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {

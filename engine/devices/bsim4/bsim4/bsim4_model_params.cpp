@@ -761,6 +761,6 @@ std::uint32_t Bsim4BinningId(std::uint32_t slot, std::uint32_t kind) {
     return kBsim4BinnedIds[slot][kind];
 }
 
-TARVEX_MODEL_PARAM_SETTER(BSIM4mParam, BSIM4model, kBsim4ModelRows<T>.rows)
+TARVEX_MODEL_PARAM_SETTER(BSIM4mParam, BSIM4model, kBsim4ModelRows)
 
 } // namespace tarvex

@@ -123,7 +123,7 @@ constexpr ParamRow<T, I> kBsim4InstanceRows[] = {
 constexpr ParameterRowTable<kBsim4InstanceParamCount> BSIM4instanceParamTable =
     ParameterRowsOf<kBsim4InstanceParamCount>(kBsim4InstanceRows<solver_traits::Binary64T>);
 
-TARVEX_INSTANCE_PARAM_SETTER(BSIM4param, BSIM4instance, kBsim4InstanceRows<T>)
+TARVEX_INSTANCE_PARAM_SETTER(BSIM4param, BSIM4instance, kBsim4InstanceRows)
 
 template <class T>
 void BSIM4trunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {

@@ -110,9 +110,9 @@ constexpr ParameterRowTable<kEkvInstanceParamCount> EKVinstanceParamTable =
 constexpr ParameterRowTable<kEkvModelParamCount> EKVmodelParamTable =
     ParameterRowsOf(kEkvModelRows<solver_traits::Binary64T>.rows);
 
-TARVEX_INSTANCE_PARAM_SETTER(EKVparam, EKVinstance, kEkvInstanceRows<T>.rows)
+TARVEX_INSTANCE_PARAM_SETTER(EKVparam, EKVinstance, kEkvInstanceRows)
 
-TARVEX_MODEL_PARAM_SETTER(EKVmParam, EKVmodel, kEkvModelRows<T>.rows)
+TARVEX_MODEL_PARAM_SETTER(EKVmParam, EKVmodel, kEkvModelRows)
 
 template <class T>
 void EKVtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {

@@ -121,8 +121,8 @@ constexpr ParameterRowTable<7> JFETinstanceParamTable =
 constexpr ParameterRowTable<35> JFETmodelParamTable =
     ParameterRowsOf(kJfetModelRows<solver_traits::Binary64T>);
 
-TARVEX_INSTANCE_PARAM_SETTER(JFETparam, JFETinstance, kJfetInstanceRows<T>)
+TARVEX_INSTANCE_PARAM_SETTER(JFETparam, JFETinstance, kJfetInstanceRows)
 
-TARVEX_MODEL_PARAM_SETTER(JFETmParam, JFETmodel, kJfetModelRows<T>)
+TARVEX_MODEL_PARAM_SETTER(JFETmParam, JFETmodel, kJfetModelRows)
 
 } // namespace tarvex

@@ -71,8 +71,8 @@ constexpr ParameterRowTable<5> MESinstanceParamTable =
     ParameterRowsOf(kMesInstanceRows<solver_traits::Binary64T>);
 constexpr ParameterRowTable<17> MESmodelParamTable = ParameterRowsOf(kMesModelRows<solver_traits::Binary64T>);
 
-TARVEX_INSTANCE_PARAM_SETTER(MESparam, MESinstance, kMesInstanceRows<T>)
+TARVEX_INSTANCE_PARAM_SETTER(MESparam, MESinstance, kMesInstanceRows)
 
-TARVEX_MODEL_PARAM_SETTER(MESmParam, MESmodel, kMesModelRows<T>)
+TARVEX_MODEL_PARAM_SETTER(MESmParam, MESmodel, kMesModelRows)
 
 } // namespace tarvex

@@ -67,6 +67,6 @@ constexpr auto kMos1ModelRows =
 constexpr ParameterRowTable<67> MOS1modelParamTable =
     ParameterRowsOf(kMos1ModelRows<solver_traits::Binary64T>.rows);
 
-TARVEX_MODEL_PARAM_SETTER(MOS1mParam, MOS1model, kMos1ModelRows<T>.rows)
+TARVEX_MODEL_PARAM_SETTER(MOS1mParam, MOS1model, kMos1ModelRows)
 
 } // namespace tarvex

@@ -88,6 +88,6 @@ constexpr auto kMos2ModelRows =
 constexpr ParameterRowTable<74> MOS2modelParamTable =
     ParameterRowsOf(kMos2ModelRows<solver_traits::Binary64T>.rows);
 
-TARVEX_MODEL_PARAM_SETTER(MOS2mParam, MOS2model, kMos2ModelRows<T>.rows)
+TARVEX_MODEL_PARAM_SETTER(MOS2mParam, MOS2model, kMos2ModelRows)
 
 } // namespace tarvex

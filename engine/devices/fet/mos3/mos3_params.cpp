@@ -85,6 +85,6 @@ constexpr auto kMos3ModelRows =
 constexpr ParameterRowTable<77> MOS3modelParamTable =
     ParameterRowsOf(kMos3ModelRows<solver_traits::Binary64T>.rows);
 
-TARVEX_MODEL_PARAM_SETTER(MOS3mParam, MOS3model, kMos3ModelRows<T>.rows)
+TARVEX_MODEL_PARAM_SETTER(MOS3mParam, MOS3model, kMos3ModelRows)
 
 } // namespace tarvex

@@ -98,9 +98,9 @@ constexpr ParameterRowTable<kMos6InstanceParamCount> MOS6instanceParamTable =
 constexpr ParameterRowTable<kMos6ModelParamCount> MOS6modelParamTable =
     ParameterRowsOf(kMos6ModelRows<solver_traits::Binary64T>.rows);
 
-TARVEX_INSTANCE_PARAM_SETTER(MOS6param, MOS6instance, kMos6InstanceRows<T>.rows)
+TARVEX_INSTANCE_PARAM_SETTER(MOS6param, MOS6instance, kMos6InstanceRows)
 
-TARVEX_MODEL_PARAM_SETTER(MOS6mParam, MOS6model, kMos6ModelRows<T>.rows)
+TARVEX_MODEL_PARAM_SETTER(MOS6mParam, MOS6model, kMos6ModelRows)
 
 template <class T>
 void MOS6trunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {

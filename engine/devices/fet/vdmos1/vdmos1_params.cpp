@@ -341,8 +341,8 @@ constexpr ParameterRowTable<25> VDMOS1instanceParamTable =
 constexpr ParameterRowTable<86> VDMOS1modelParamTable =
     ParameterRowsOf(kVdmos1ModelRows<solver_traits::Binary64T>.rows);
 
-TARVEX_INSTANCE_PARAM_SETTER(VDMOS1param, VDMOS1instance, kVdmos1InstanceRows<T>)
+TARVEX_INSTANCE_PARAM_SETTER(VDMOS1param, VDMOS1instance, kVdmos1InstanceRows)
 
-TARVEX_MODEL_PARAM_SETTER(VDMOS1mParam, VDMOS1model, kVdmos1ModelRows<T>.rows)
+TARVEX_MODEL_PARAM_SETTER(VDMOS1mParam, VDMOS1model, kVdmos1ModelRows)
 
 } // namespace tarvex

@@ -1066,8 +1066,8 @@ constexpr ParameterRowTable<kHsmhvInstanceParamCount> HSMHVinstanceParamTable =
 constexpr ParameterRowTable<kHsmhvModelParamCount> HSMHVmodelParamTable =
     ParameterRowsOf(kHsmhvModelRows<solver_traits::Binary64T>.rows);
 
-TARVEX_INSTANCE_PARAM_SETTER(HSMHVparam, HSMHVinstance, kHsmhvInstanceRows<T>)
+TARVEX_INSTANCE_PARAM_SETTER(HSMHVparam, HSMHVinstance, kHsmhvInstanceRows)
 
-TARVEX_MODEL_PARAM_SETTER(HSMHVmParam, HSMHVmodel, kHsmhvModelRows<T>.rows)
+TARVEX_MODEL_PARAM_SETTER(HSMHVmParam, HSMHVmodel, kHsmhvModelRows)
 
 } // namespace tarvex

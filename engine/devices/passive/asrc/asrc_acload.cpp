@@ -114,8 +114,6 @@ template <class T> void ASRCacLoad(GENmodel*, GENinstance* instance, CKTcircuit<
     }
 }
 
-#define TARVEX_ASRC_ACLOAD(T) template void ASRCacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);
-TARVEX_ASRC_ACLOAD(solver_traits::Binary64T)
-TARVEX_ASRC_ACLOAD(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, ASRCacLoad)
 
 } // namespace tarvex

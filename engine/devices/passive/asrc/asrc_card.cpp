@@ -41,11 +41,7 @@ template <class T> void ParseBSourceCard(CKTcircuit<T>* ckt, ParseTables<T>& tab
     ReadBSourceCard(ckt, tables, card);
 }
 
-#define TARVEX_ASRC_CARD_INSTANTIATE(T)                                                                      \
-    template InstanceHandle ReadBSourceCard<T>(CKTcircuit<T>*, ParseTables<T>&, Card*);                      \
-    template void ParseBSourceCard<T>(CKTcircuit<T>*, ParseTables<T>&, Card*);
-
-TARVEX_ASRC_CARD_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_ASRC_CARD_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(InstanceCardReaderSlot, ReadBSourceCard)
+TARVEX_INSTANTIATE_SLOT(CardReaderSlot, ParseBSourceCard)
 
 } // namespace tarvex

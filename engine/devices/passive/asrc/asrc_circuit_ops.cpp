@@ -117,15 +117,15 @@ template <class T> std::wstring_view ASRCcurrentSourceAtNode(CKTcircuit<T>* circ
 }
 
 #define TARVEX_ASRC_CIRCUIT_OPS_INSTANTIATE(T)                                                               \
-    template void ASRCmaxTerms<T>(CKTcircuit<T>*);                                                           \
-    template bool ASRChasOffset<T>(CKTcircuit<T>*);                                                          \
-    template void ASRCcheckDangling<T>(CKTcircuit<T>*);                                                      \
-    template void ASRCdisplayNames<T>(CKTcircuit<T>*);                                                       \
     template bool ASRCnodeUnreferenced<T>(CKTcircuit<T>*, std::int32_t);                                     \
     template void ASRCdetachDevice<T>(CKTcircuit<T>*, InstanceHandle);                                       \
     template std::wstring_view ASRCcurrentSourceAtNode<T>(CKTcircuit<T>*, std::uint32_t);
 
 TARVEX_ASRC_CIRCUIT_OPS_INSTANTIATE(solver_traits::Binary64T)
 TARVEX_ASRC_CIRCUIT_OPS_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, ASRCmaxTerms)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, ASRChasOffset)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, ASRCcheckDangling)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, ASRCdisplayNames)
 
 } // namespace tarvex

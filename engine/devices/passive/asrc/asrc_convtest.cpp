@@ -75,9 +75,9 @@ void ASRCconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, 
 }
 
 #define TARVEX_ASRC_CONVTEST(T)                                                                              \
-    template double AsrcRampWeight<T>(const CKTcircuit<T>&);                                                 \
-    template void ASRCconvTest<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
+    template double AsrcRampWeight<T>(const CKTcircuit<T>&);
 TARVEX_ASRC_CONVTEST(solver_traits::Binary64T)
 TARVEX_ASRC_CONVTEST(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(PairsSlot, ASRCconvTest)
 
 } // namespace tarvex

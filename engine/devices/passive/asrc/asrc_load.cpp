@@ -209,10 +209,10 @@ void ASRCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
 }
 
 #define TARVEX_ASRC_LOAD(T)                                                                                  \
-    template void ASRCload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);             \
     template bool AsrcApplyIc<T>(const ASRCinstance<T>&, const CKTcircuit<T>&, typename T::Real&);           \
     template void AsrcInstallLoadPrepass<T>(CircuitState<T>&);
 TARVEX_ASRC_LOAD(solver_traits::Binary64T)
 TARVEX_ASRC_LOAD(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(PairsSlot, ASRCload)
 
 } // namespace tarvex

@@ -29,9 +29,6 @@ void ASRCnoise(int mode, GENmodel*, GENinstance* instance, CKTcircuit<T>* circui
     }
 }
 
-#define TARVEX_ASRC_NOISE(T)                                                                                 \
-    template void ASRCnoise<T>(int, GENmodel*, GENinstance*, CKTcircuit<T>*, Ndata*, typename T::Real*);
-TARVEX_ASRC_NOISE(solver_traits::Binary64T)
-TARVEX_ASRC_NOISE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(NoiseSlot, ASRCnoise)
 
 } // namespace tarvex

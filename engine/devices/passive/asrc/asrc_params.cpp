@@ -5,6 +5,7 @@
 #include "engine/devices/passive/asrc/asrc_device.h"
 #include "engine/devices/passive/transfer/impulse_response.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 #include <cwchar>
@@ -109,15 +110,7 @@ constexpr ParamRow<T, I, &I::given> kAsrcInstanceRows[] = {
 
 } // namespace
 
-constexpr ParameterRowTable<25> ASRCinstanceParamTable =
-    ParameterRowsOf(kAsrcInstanceRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t ASRCparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<ASRCinstance<T>&>(*instance), kAsrcInstanceRows<T>, id,
-                          *value);
-}
+TARVEX_INSTANCE_PARAMS_BY_ROWS(ASRC, kAsrcInstanceRows)
 
 bool ASRCmatchInstanceParam(std::wstring_view word) {
     for (const ParameterRow& row : ASRCinstanceParams)
@@ -128,11 +121,5 @@ bool ASRCmatchInstanceParam(std::wstring_view word) {
 bool ASRCisInstanceParam(const wchar_t* word) {
     return word != nullptr && ASRCmatchInstanceParam(std::wstring_view(word, std::wcslen(word)));
 }
-
-#define TARVEX_ASRC_PARAMS_INSTANTIATE(T)                                                                    \
-    template std::uint32_t ASRCparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);
-
-TARVEX_ASRC_PARAMS_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_ASRC_PARAMS_INSTANTIATE(solver_traits::Binary80T)
 
 } // namespace tarvex

@@ -79,11 +79,8 @@ template <class T> typename T::Real ASRCvoltage(CKTcircuit<T>* circuit, GENinsta
     return Across(circuit->CKTrhsOld, static_cast<const ASRCinstance<T>&>(*instance));
 }
 
-#define TARVEX_ASRC_PROBES(T)                                                                                \
-    template typename T::Real ASRCprobe<T>(CKTcircuit<T>*, GENinstance*);                                    \
-    template std::complex<typename T::Real> ASRCacCurrent<T>(CKTcircuit<T>*, GENinstance*);                  \
-    template typename T::Real ASRCvoltage<T>(CKTcircuit<T>*, GENinstance*);
-TARVEX_ASRC_PROBES(solver_traits::Binary64T)
-TARVEX_ASRC_PROBES(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, ASRCprobe)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, ASRCacCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, ASRCvoltage)
 
 } // namespace tarvex

@@ -239,11 +239,11 @@ std::uint32_t ASRCfindBranch(CKTcircuit<T>* circuit, const wchar_t* name, std::s
 }
 
 #define TARVEX_ASRC_SETUP_INSTANTIATE(T)                                                                     \
-    template bool ASRCneedsOperatingPoint<T>(CKTcircuit<T>*);                                                \
-    template void ASRCsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                       \
     template std::uint32_t ASRCfindBranch<T>(CKTcircuit<T>*, const wchar_t*, std::size_t);
 
 TARVEX_ASRC_SETUP_INSTANTIATE(solver_traits::Binary64T)
 TARVEX_ASRC_SETUP_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, ASRCneedsOperatingPoint)
+TARVEX_INSTANTIATE_SLOT(SetupSlot, ASRCsetup)
 
 } // namespace tarvex

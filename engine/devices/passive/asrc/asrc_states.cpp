@@ -135,10 +135,10 @@ template <class T> void ASRCadvanceStates(CKTcircuit<T>* circuit) {
     template bool DelayRunIsStraight<T>(CKTcircuit<T>*, const std::pair<RealOf<T>, RealOf<T>>*,              \
                                         const std::pair<RealOf<T>, RealOf<T>>*);                             \
     template void DelayHistoryCompress<T>(CKTcircuit<T>*, DelayBuffer<T>&);                                  \
-    template void DelayHistoryTrim<T>(CKTcircuit<T>*, DelayBuffer<T>&);                                      \
-    template void ASRCadvanceStates<T>(CKTcircuit<T>*);
+    template void DelayHistoryTrim<T>(CKTcircuit<T>*, DelayBuffer<T>&);
 
 TARVEX_ASRC_STATES(solver_traits::Binary64T)
 TARVEX_ASRC_STATES(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, ASRCadvanceStates)
 
 } // namespace tarvex

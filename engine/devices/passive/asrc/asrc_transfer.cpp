@@ -153,9 +153,9 @@ template <class T> void ASRCaccept(CKTcircuit<T>* circuit) {
     template std::complex<double> ASRCtransferAt<T>(CKTcircuit<T>*, const ASRCinstance<T>&, double);         \
     template void ASRCprepareTransfer<T>(CKTcircuit<T>*, ASRCinstance<T>&);                                  \
     template typename T::Real AsrcTransferOutput<T>(CKTcircuit<T>*, ASRCinstance<T>&, typename T::Real,      \
-                                                    typename T::Real*, std::size_t, bool&);                  \
-    template void ASRCaccept<T>(CKTcircuit<T>*);
+                                                    typename T::Real*, std::size_t, bool&);
 TARVEX_ASRC_TRANSFER(solver_traits::Binary64T)
 TARVEX_ASRC_TRANSFER(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, ASRCaccept)
 
 } // namespace tarvex

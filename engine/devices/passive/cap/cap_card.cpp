@@ -99,11 +99,7 @@ template <class T> void ParseCapacitorCard(CKTcircuit<T>* ckt, ParseTables<T>& t
     ReadCapacitorCard(ckt, tables, card);
 }
 
-#define TARVEX_CAP_CARD_INSTANTIATE(T)                                                                       \
-    template InstanceHandle ReadCapacitorCard<T>(CKTcircuit<T>*, ParseTables<T>&, Card*);                    \
-    template void ParseCapacitorCard<T>(CKTcircuit<T>*, ParseTables<T>&, Card*);
-
-TARVEX_CAP_CARD_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_CAP_CARD_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(InstanceCardReaderSlot, ReadCapacitorCard)
+TARVEX_INSTANTIATE_SLOT(CardReaderSlot, ParseCapacitorCard)
 
 } // namespace tarvex

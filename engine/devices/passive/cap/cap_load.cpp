@@ -720,23 +720,23 @@ template <class T> typename T::Real CAPenergy(CKTcircuit<T>* circuit, GENinstanc
 }
 
 #define TARVEX_CAP_LOAD_INSTANTIATE(T)                                                                       \
-    template void CAPload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);              \
-    template void CAPtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                    \
-    template void CAPtruncBlock<T>(const DevicePair*, std::size_t, CKTcircuit<T>*, SolverWorker<T>*);        \
     template std::complex<typename T::Real> CAPadmittance<T>(const CAPinstance<T>&, double);                 \
-    template void CAPacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                     \
-    template std::unique_ptr<AcSweepLoad<T>> CAPacSweepLoad<T>(const std::vector<DevicePair>&);               \
-    template typename T::Real CAPcurrent<T>(CKTcircuit<T>*, GENinstance*);                                   \
-    template typename T::Real CAPlegCurrent<T>(CKTcircuit<T>*, GENinstance*);                                \
-    template void CAPlegCurrents<T>(CKTcircuit<T>*, GENinstance* const*, std::size_t, typename T::Real*);   \
-    template std::complex<typename T::Real> CAPcurrentAC<T>(CKTcircuit<T>*, GENinstance*);                   \
-    template typename T::Real CAPvoltage<T>(CKTcircuit<T>*, GENinstance*);                                   \
-    template typename T::Real CAPbranchCurrent<T>(CKTcircuit<T>*, GENinstance*);                             \
-    template typename T::Real CAPseriesDrop<T>(CKTcircuit<T>*, GENinstance*);                                \
-    template typename T::Real CAPparallelCurrent<T>(CKTcircuit<T>*, GENinstance*);                           \
-    template typename T::Real CAPenergy<T>(CKTcircuit<T>*, GENinstance*);
+    template std::unique_ptr<AcSweepLoad<T>> CAPacSweepLoad<T>(const std::vector<DevicePair>&);              \
+    template void CAPlegCurrents<T>(CKTcircuit<T>*, GENinstance* const*, std::size_t, typename T::Real*);
 
 TARVEX_CAP_LOAD_INSTANTIATE(solver_traits::Binary64T)
 TARVEX_CAP_LOAD_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(PairsSlot, CAPload)
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, CAPtrunc)
+TARVEX_INSTANTIATE_SLOT(TruncationBlockSlot, CAPtruncBlock)
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, CAPacLoad)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, CAPcurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, CAPlegCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, CAPcurrentAC)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, CAPvoltage)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, CAPbranchCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, CAPseriesDrop)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, CAPparallelCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, CAPenergy)
 
 } // namespace tarvex

@@ -3,6 +3,8 @@
 #include "engine/circuit/constant_loads.h"
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_parts.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
@@ -66,25 +68,17 @@ constexpr ParamRow<T, I> kCapInstanceRows[] = {
 };
 
 template <class T, class M = CAPmodel<T>>
-constexpr ParamRow<T, M> kCapModelRows[] = {
+constexpr ParamRow<T, M> kCapModelHeadRows[] = {
     {L"cj", kCapModelParamCj, kParamReal, &M::cj, &M::cjGiven, L"Bottom capacitance per area"},
     {L"cjsw", kCapModelParamCjsw, kParamReal, &M::cjsw, &M::cjswGiven, L"Sidewall capacitance per length"},
     {L"defw", kCapModelParamDefw, kParamReal, &M::defw, &M::defwGiven, L"Default width"},
     {L"c", kCapModelParamC, kParamReal, &M::multiplier, &M::multiplierGiven, L"Capacitance multiplier"},
     {L"cap", kCapModelParamCap, kParamFlag, ParamAction::Accept, kNoGivenBit,
      L"The model type word (read and ignored)"},
-    {L"tnom", kCapModelParamTnom, kParamReal, &M::tnom, &M::tnomGiven, L"Parameter measurement temperature",
-     ParamStore::Celsius},
-    {L"tref", kCapModelParamTnom, kParamReal, &M::tnom, &M::tnomGiven, L"Parameter measurement temperature",
-     ParamStore::Celsius},
-    {L"t_measured", kCapModelParamTnom, kParamReal, &M::tnom, &M::tnomGiven,
-     L"Parameter measurement temperature", ParamStore::Celsius},
-    {L"t_abs", kCapModelParamTAbs, kParamReal, &M::tabs, &M::tabsGiven,
-     L"Absolute temperature of the capacitors", ParamStore::Celsius},
-    {L"t_rel_local", kCapModelParamTRelLocal, kParamReal, &M::trelLocal, &M::trelLocalGiven,
-     L"Temperature offset from the instance's parent"},
-    {L"t_rel_gobal", kCapModelParamTRelGobal, kParamReal, &M::trelGlobal, &M::trelGlobalGiven,
-     L"Temperature offset from the circuit temperature"},
+};
+
+template <class T, class M = CAPmodel<T>>
+constexpr ParamRow<T, M> kCapModelTailRows[] = {
     {L"tc1", kCapModelParamTc1, kParamReal, &M::tc1, &M::tc1Given, L"First-order temperature coefficient"},
     {L"tc2", kCapModelParamTc2, kParamReal, &M::tc2, &M::tc2Given, L"Second-order temperature coefficient"},
     {L"narrow", kCapModelParamNarrow, kParamReal, &M::narrow, &M::narrowGiven,
@@ -94,31 +88,21 @@ constexpr ParamRow<T, M> kCapModelRows[] = {
     {L"scale", kCapModelParamScale, kParamReal, &M::scale, &M::scaleGiven, L"Capacitance scale factor"},
 };
 
+template <class T, class M = CAPmodel<T>>
+constexpr auto kCapModelRows = JoinParamRows(
+    kCapModelHeadRows<T>,
+    TemperatureRows<T, M, &M::tnom, &M::tabs, &M::trelLocal, &M::trelGlobal>(
+        {kCapModelParamTnom, kCapModelParamTAbs, kCapModelParamTRelLocal, kCapModelParamTRelGobal},
+        {&M::tnomGiven, &M::tabsGiven, &M::trelLocalGiven, &M::trelGlobalGiven},
+        L"Absolute temperature of the capacitors")
+        .rows,
+    kCapModelTailRows<T>);
+
 } // namespace
 
-constexpr ParameterRowTable<22> CAPinstanceParamTable =
-    ParameterRowsOf(kCapInstanceRows<solver_traits::Binary64T>);
-constexpr ParameterRowTable<17> CAPmodelParamTable = ParameterRowsOf(kCapModelRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t CAPparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                       GENinstance* instance) {
-    ChangeConstantLoads(); // the load's records copy the instance
-    return SetParamByRows(settings, static_cast<CAPinstance<T>&>(*instance), kCapInstanceRows<T>, id, *value);
-}
-
-template <class T>
-std::uint32_t CAPmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENmodel* model) {
-    ChangeConstantLoads(); // the load's records follow the model
-    return SetParamByRows(settings, static_cast<CAPmodel<T>&>(*model), kCapModelRows<T>, id, *value);
-}
-
-#define TARVEX_CAP_PARAMS_INSTANTIATE(T)                                                                     \
-    template std::uint32_t CAPparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
-    template std::uint32_t CAPmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-
-TARVEX_CAP_PARAMS_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_CAP_PARAMS_INSTANTIATE(solver_traits::Binary80T)
+// Both setters change the constant loads first: the load's records copy the
+// instance and follow the model.
+TARVEX_INSTANCE_PARAMS_BY_ROWS_AFTER(CAP, kCapInstanceRows, ChangeConstantLoads)
+TARVEX_MODEL_PARAMS_BY_ROWS_AFTER(CAP, kCapModelRows, ChangeConstantLoads)
 
 } // namespace tarvex

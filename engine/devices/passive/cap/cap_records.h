@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
+#include "engine/devices/passive/passive_temperature.h"
 #include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
@@ -29,7 +30,8 @@ inline constexpr std::uint32_t kCapacitorIcGiven = kCapacitorKeptWhenDangling;
 inline constexpr std::uint32_t kCapacitorChargeOnly = 4;
 inline constexpr std::uint32_t kCapacitorPlain = 8;
 
-template <class T> class CAPmodel : public ModelParent<CAPmodel<T>, CAPinstance<T>> {
+template <class T>
+class CAPmodel : public ModelParent<CAPmodel<T>, CAPinstance<T>>, public PassiveTemperatureModel<T> {
 public:
     using Real = typename T::Real;
 
@@ -43,12 +45,6 @@ public:
     Real defw = 0;       // width of instances that give none
     Real narrow = 0;     // subtracted once from width and length in the area formula
     Real multiplier = 0; // `c`: multiplies every instance's given capacitance
-    Real tnom = 0;
-    Real tabs = 0;
-    Real trelLocal = 0;  // added to tabs
-    Real trelGlobal = 0; // added to the circuit temperature
-    Real tc1 = 0;
-    Real tc2 = 0;
     Real vc1 = 0;
     Real vc2 = 0;
     Real scale = 0;
@@ -59,12 +55,6 @@ public:
     bool defwGiven = false;
     bool narrowGiven = false;
     bool multiplierGiven = false;
-    bool tnomGiven = false;
-    bool tabsGiven = false;
-    bool trelLocalGiven = false;
-    bool trelGlobalGiven = false;
-    bool tc1Given = false;
-    bool tc2Given = false;
     bool vc1Given = false;
     bool vc2Given = false;
     bool scaleGiven = false;

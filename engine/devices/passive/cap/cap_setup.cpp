@@ -86,17 +86,13 @@ template <class T> void CAPtemp(CKTcircuit<T>* circuit) {
     const R gfarad = static_cast<R>(circuit->CKTgfarad);
     for (auto& entry : CAPmodels(circuit)) {
         CAPmodel<T>& model = entry.model;
-        if (!model.tnomGiven) model.tnom = static_cast<R>(circuit->tnom);
-        if (!model.tc1Given) model.tc1 = 0;
-        if (!model.tc2Given) model.tc2 = 0;
+        model.SettleTemperatureDefaults(static_cast<R>(circuit->tnom));
         if (!model.vc1Given) model.vc1 = 0;
         if (!model.vc2Given) model.vc2 = 0;
         model.voltageDependent = model.vc1 != R(0) || model.vc2 != R(0);
         for (CAPinstance<T>& here : entry.instances) {
             if (!here.IsLive() || here.m == R(0)) continue;
-            if (!here.temperatureGiven)
-                here.temperature = model.tabsGiven ? model.tabs + model.trelLocal
-                                                   : static_cast<R>(circuit->temp) + model.trelGlobal;
+            if (!here.temperatureGiven) here.temperature = model.InstanceTemperature(static_cast<R>(circuit->temp));
             const R d = here.temperature - model.tnom;
 
             // Every factor applies to the nominal value, so repeated updates (a
@@ -112,7 +108,7 @@ template <class T> void CAPtemp(CKTcircuit<T>* circuit) {
                 value *= factor;
             }
             if (!here.wGiven) here.w = model.defw;
-            const R fm = (R(1) + model.tc1 * d) + (model.tc2 * d) * d;
+            const R fm = model.CoefficientFactor(d);
             if (here.capacitanceGiven) {
                 here.capacitance = fm * value;
             } else {
@@ -162,13 +158,13 @@ template <class T> bool CAPhasNoInitialCondition(CKTcircuit<T>* circuit, const G
 }
 
 #define TARVEX_CAP_SETUP_INSTANTIATE(T)                                                                      \
-    template void CAPsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                        \
-    template void CAPtemp<T>(CKTcircuit<T>*);                                                                \
-    template void CAPgetIc<T>(CKTcircuit<T>*);                                                               \
-    template bool CAPhasInitialCondition<T>(CKTcircuit<T>*);                                                 \
     template bool CAPhasNoInitialCondition<T>(CKTcircuit<T>*, const GENinstance*);
 
 TARVEX_CAP_SETUP_INSTANTIATE(solver_traits::Binary64T)
 TARVEX_CAP_SETUP_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(SetupSlot, CAPsetup)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, CAPtemp)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, CAPgetIc)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, CAPhasInitialCondition)
 
 } // namespace tarvex

@@ -12,9 +12,6 @@ template <class T> void ParseCccsCard(CKTcircuit<T>* ckt, ParseTables<T>& tables
     ReadCurrentControlledCard(ckt, tables, card, kKind);
 }
 
-template void ParseCccsCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
-                            Card*);
-template void ParseCccsCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
-                            Card*);
+TARVEX_INSTANTIATE_SLOT(CardReaderSlot, ParseCccsCard)
 
 } // namespace tarvex

@@ -24,7 +24,6 @@ template <class T> void CCCSload(GENmodel*, GENinstance* instance, CKTcircuit<T>
     *here.negCtrl -= g;
 }
 
-template void CCCSload<solver_traits::Binary64T>(GENmodel*, GENinstance*, CKTcircuit<solver_traits::Binary64T>*);
-template void CCCSload<solver_traits::Binary80T>(GENmodel*, GENinstance*, CKTcircuit<solver_traits::Binary80T>*);
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, CCCSload)
 
 } // namespace tarvex

@@ -1,6 +1,7 @@
 // The current-controlled current source's parameter table and setter.
 #include "engine/devices/passive/cccs/cccs_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
@@ -16,21 +17,6 @@ constexpr ParamRow<T, I> kCccsInstanceRows[] = {
 
 } // namespace
 
-constexpr ParameterRowTable<2> CCCSinstanceParamTable =
-    ParameterRowsOf(kCccsInstanceRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t CCCSparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<CCCSinstance<T>&>(*instance), kCccsInstanceRows<T>, id,
-                          *value);
-}
-
-template std::uint32_t CCCSparam<solver_traits::Binary64T>(RegistryCommonState&, std::uint32_t,
-                                                           ParamVariant<solver_traits::Binary64T>*,
-                                                           GENinstance*);
-template std::uint32_t CCCSparam<solver_traits::Binary80T>(RegistryCommonState&, std::uint32_t,
-                                                           ParamVariant<solver_traits::Binary80T>*,
-                                                           GENinstance*);
+TARVEX_INSTANCE_PARAMS_BY_ROWS(CCCS, kCccsInstanceRows)
 
 } // namespace tarvex

@@ -51,13 +51,9 @@ template <class T> typename T::Real CCCSvoltage(CKTcircuit<T>* circuit, GENinsta
     return TerminalVoltage<T, CCCSinstance<T>>(circuit, instance);
 }
 
-#define TARVEX_CCCS_PROBES_INSTANTIATE(T)                                                                    \
-    template typename T::Real CCCScurrent<T>(CKTcircuit<T>*, GENinstance*);                                  \
-    template typename T::Real CCCSlegCurrent<T>(CKTcircuit<T>*, GENinstance*);                               \
-    template std::complex<typename T::Real> CCCScurrentAC<T>(CKTcircuit<T>*, GENinstance*);                  \
-    template typename T::Real CCCSvoltage<T>(CKTcircuit<T>*, GENinstance*);
-
-TARVEX_CCCS_PROBES_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_CCCS_PROBES_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, CCCScurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, CCCSlegCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, CCCScurrentAC)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, CCCSvoltage)
 
 } // namespace tarvex

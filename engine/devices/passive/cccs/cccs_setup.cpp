@@ -41,10 +41,6 @@ template <class T> void CCCSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
     }
 }
 
-#define TARVEX_CCCS_SETUP_INSTANTIATE(T)                                                                     \
-    template void CCCSsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
-
-TARVEX_CCCS_SETUP_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_CCCS_SETUP_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(SetupSlot, CCCSsetup)
 
 } // namespace tarvex

@@ -27,7 +27,6 @@ template <class T> void CCVSload(GENmodel*, GENinstance* instance, CKTcircuit<T>
     }
 }
 
-template void CCVSload<solver_traits::Binary64T>(GENmodel*, GENinstance*, CKTcircuit<solver_traits::Binary64T>*);
-template void CCVSload<solver_traits::Binary80T>(GENmodel*, GENinstance*, CKTcircuit<solver_traits::Binary80T>*);
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, CCVSload)
 
 } // namespace tarvex

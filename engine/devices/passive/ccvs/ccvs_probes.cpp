@@ -24,13 +24,9 @@ template <class T> typename T::Real CCVSvoltage(CKTcircuit<T>* circuit, GENinsta
     return TerminalVoltage<T, CCVSinstance<T>>(circuit, instance);
 }
 
-#define TARVEX_CCVS_PROBES_INSTANTIATE(T)                                                                    \
-    template typename T::Real CCVScurrent<T>(CKTcircuit<T>*, GENinstance*);                                  \
-    template typename T::Real CCVSlegCurrent<T>(CKTcircuit<T>*, GENinstance*);                               \
-    template std::complex<typename T::Real> CCVScurrentAC<T>(CKTcircuit<T>*, GENinstance*);                  \
-    template typename T::Real CCVSvoltage<T>(CKTcircuit<T>*, GENinstance*);
-
-TARVEX_CCVS_PROBES_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_CCVS_PROBES_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, CCVScurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, CCVSlegCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, CCVScurrentAC)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, CCVSvoltage)
 
 } // namespace tarvex

@@ -69,10 +69,10 @@ template <class T> std::uint32_t CCVSfindBranch(CKTcircuit<T>* circuit, const wc
 }
 
 #define TARVEX_CCVS_SETUP_INSTANTIATE(T)                                                                     \
-    template void CCVSsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                       \
     template std::uint32_t CCVSfindBranch<T>(CKTcircuit<T>*, const wchar_t*, std::size_t);
 
 TARVEX_CCVS_SETUP_INSTANTIATE(solver_traits::Binary64T)
 TARVEX_CCVS_SETUP_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(SetupSlot, CCVSsetup)
 
 } // namespace tarvex

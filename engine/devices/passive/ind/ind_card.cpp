@@ -18,9 +18,6 @@ template <class T> void ParseInductorCard(CKTcircuit<T>* ckt, ParseTables<T>& ta
     ReadTrailingParams(ckt, tables, card, cur, kInductorType, instance, head.name, L"inductance");
 }
 
-template void ParseInductorCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
-                                Card*);
-template void ParseInductorCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
-                                Card*);
+TARVEX_INSTANTIATE_SLOT(CardReaderSlot, ParseInductorCard)
 
 } // namespace tarvex

@@ -169,10 +169,10 @@ template <class T> void INDaccept(CKTcircuit<T>* circuit) {
 #define TARVEX_IND_FLUX_INSTANTIATE(T)                                                                       \
     template void INDprepareFluxExpression<T>(CKTcircuit<T>*, INDinstance<T>&);                              \
     template void INDevaluateFlux<T>(CKTcircuit<T>*, INDinstance<T>&, typename T::Real);                     \
-    template void INDfluxUpdate<T>(CKTcircuit<T>*, void*, typename T::Real*);                                \
-    template void INDaccept<T>(CKTcircuit<T>*);
+    template void INDfluxUpdate<T>(CKTcircuit<T>*, void*, typename T::Real*);
 
 TARVEX_IND_FLUX_INSTANTIATE(solver_traits::Binary64T)
 TARVEX_IND_FLUX_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, INDaccept)
 
 } // namespace tarvex

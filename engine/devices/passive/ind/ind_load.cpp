@@ -408,21 +408,17 @@ template <class T> typename T::Real INDenergy(CKTcircuit<T>* circuit, GENinstanc
     return R(0.5) * (here.inductanceEff / here.m) * i * i + R(0.5) * (here.cpar * here.m) * v * v;
 }
 
-#define TARVEX_IND_LOAD_INSTANTIATE(T)                                                                       \
-    template void INDload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);              \
-    template void INDtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                    \
-    template void INDtruncBlock<T>(const DevicePair*, std::size_t, CKTcircuit<T>*, SolverWorker<T>*);        \
-    template void INDacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                     \
-    template typename T::Real INDvoltage<T>(CKTcircuit<T>*, GENinstance*);                                   \
-    template typename T::Real INDcurrent<T>(CKTcircuit<T>*, GENinstance*);                                   \
-    template typename T::Real INDlegCurrent<T>(CKTcircuit<T>*, GENinstance*);                                \
-    template std::complex<typename T::Real> INDlegComplexCurrent<T>(CKTcircuit<T>*, GENinstance*);           \
-    template typename T::Real INDcoilCurrent<T>(CKTcircuit<T>*, GENinstance*);                               \
-    template typename T::Real INDseriesVoltage<T>(CKTcircuit<T>*, GENinstance*);                             \
-    template typename T::Real INDparallelCurrent<T>(CKTcircuit<T>*, GENinstance*);                           \
-    template typename T::Real INDenergy<T>(CKTcircuit<T>*, GENinstance*);
-
-TARVEX_IND_LOAD_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_IND_LOAD_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(PairsSlot, INDload)
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, INDtrunc)
+TARVEX_INSTANTIATE_SLOT(TruncationBlockSlot, INDtruncBlock)
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, INDacLoad)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, INDvoltage)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, INDcurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, INDlegCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, INDlegComplexCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, INDcoilCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, INDseriesVoltage)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, INDparallelCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, INDenergy)
 
 } // namespace tarvex

@@ -3,6 +3,7 @@
 // parameters are magnitudes, and any of them makes the instance hysteretic.
 #include "engine/devices/passive/ind/ind_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 #include <cmath>
@@ -82,20 +83,6 @@ constexpr ParamRow<T, I, &I::flags> kIndInstanceRows[] = {
 
 } // namespace
 
-constexpr ParameterRowTable<33> INDinstanceParamTable =
-    ParameterRowsOf(kIndInstanceRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t INDparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                       GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<INDinstance<T>&>(*instance), kIndInstanceRows<T>, id, *value);
-}
-
-template std::uint32_t INDparam<solver_traits::Binary64T>(RegistryCommonState&, std::uint32_t,
-                                                          ParamVariant<solver_traits::Binary64T>*,
-                                                          GENinstance*);
-template std::uint32_t INDparam<solver_traits::Binary80T>(RegistryCommonState&, std::uint32_t,
-                                                          ParamVariant<solver_traits::Binary80T>*,
-                                                          GENinstance*);
+TARVEX_INSTANCE_PARAMS_BY_ROWS(IND, kIndInstanceRows)
 
 } // namespace tarvex

@@ -201,18 +201,18 @@ template <class T> bool INDcanRemove(CKTcircuit<T>* circuit, const GENinstance* 
 }
 
 #define TARVEX_IND_SETUP_INSTANTIATE(T)                                                                      \
-    template void INDchooseForm<T>(CKTcircuit<T>*);                                                          \
-    template bool INDnonlinear<T>(CKTcircuit<T>*);                                                           \
-    template void INDsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                        \
-    template void INDtemp<T>(CKTcircuit<T>*);                                                                \
     template std::uint32_t INDfindBranch<T>(CKTcircuit<T>*, const wchar_t*, std::size_t);                    \
     template bool INDsetIC<T>(CKTcircuit<T>*, std::wstring_view, double);                                    \
-    template bool INDhasInitialCurrent<T>(CKTcircuit<T>*);                                                   \
     template bool INDexprUsesNode<T>(CKTcircuit<T>*, std::int32_t);                                          \
     template void INDdetachDevice<T>(CKTcircuit<T>*, InstanceHandle);                                        \
     template bool INDcanRemove<T>(CKTcircuit<T>*, const GENinstance*);
 
 TARVEX_IND_SETUP_INSTANTIATE(solver_traits::Binary64T)
 TARVEX_IND_SETUP_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, INDchooseForm)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, INDnonlinear)
+TARVEX_INSTANTIATE_SLOT(SetupSlot, INDsetup)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, INDtemp)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, INDhasInitialCurrent)
 
 } // namespace tarvex

@@ -25,11 +25,7 @@ template <class T> void ParseCurrentSourceCard(CKTcircuit<T>* ckt, ParseTables<T
     ReadCurrentSourceCard(ckt, tables, card);
 }
 
-#define TARVEX_ISRC_CARD_INSTANTIATE(T)                                                                      \
-    template InstanceHandle ReadCurrentSourceCard<T>(CKTcircuit<T>*, ParseTables<T>&, Card*);                \
-    template void ParseCurrentSourceCard<T>(CKTcircuit<T>*, ParseTables<T>&, Card*);
-
-TARVEX_ISRC_CARD_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_ISRC_CARD_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(InstanceCardReaderSlot, ReadCurrentSourceCard)
+TARVEX_INSTANTIATE_SLOT(CardReaderSlot, ParseCurrentSourceCard)
 
 } // namespace tarvex

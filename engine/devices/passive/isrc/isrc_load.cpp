@@ -189,11 +189,7 @@ template <class T> void ISRCacLoad(GENmodel*, GENinstance* instance, CKTcircuit<
     }
 }
 
-#define TARVEX_ISRC_LOAD_INSTANTIATE(T)                                                                      \
-    template void ISRCload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);             \
-    template void ISRCacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);
-
-TARVEX_ISRC_LOAD_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_ISRC_LOAD_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(PairsSlot, ISRCload)
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, ISRCacLoad)
 
 } // namespace tarvex

@@ -7,6 +7,7 @@
 #include "engine/devices/passive/source_ac_param.h"
 #include "engine/devices/passive/source_waveforms.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
@@ -85,24 +86,13 @@ constexpr ParamRow<T, I> kIsrcInstanceRows[] = {
 
 } // namespace
 
-constexpr ParameterRowTable<19> ISRCinstanceParamTable =
-    ParameterRowsOf(kIsrcInstanceRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t ISRCparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<ISRCinstance<T>&>(*instance), kIsrcInstanceRows<T>, id,
-                          *value);
-}
+TARVEX_INSTANCE_PARAMS_BY_ROWS(ISRC, kIsrcInstanceRows)
 
 template <class T> bool ISRCdcGiven(const ISRCinstance<T>& instance) {
     return instance.dcGiven;
 }
 
-#define TARVEX_ISRC_PARAMS_INSTANTIATE(T)                                                                    \
-    template std::uint32_t ISRCparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,               \
-                                        GENinstance*);                                                       \
-    template bool ISRCdcGiven<T>(const ISRCinstance<T>&);
+#define TARVEX_ISRC_PARAMS_INSTANTIATE(T) template bool ISRCdcGiven<T>(const ISRCinstance<T>&);
 
 TARVEX_ISRC_PARAMS_INSTANTIATE(solver_traits::Binary64T)
 TARVEX_ISRC_PARAMS_INSTANTIATE(solver_traits::Binary80T)

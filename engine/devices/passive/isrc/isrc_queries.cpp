@@ -182,19 +182,19 @@ template <class T> void MarkGroundedCurrentSources(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_ISRC_QUERIES_INSTANTIATE(T)                                                                   \
-    template void ISRCaccept<T>(CKTcircuit<T>*);                                                             \
-    template void ISRCtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                   \
-    template typename T::Real ISRCprobe<T>(CKTcircuit<T>*, GENinstance*);                                    \
-    template typename T::Real ISRClegCurrent<T>(CKTcircuit<T>*, GENinstance*);                               \
-    template std::complex<typename T::Real> ISRClegAcCurrent<T>(CKTcircuit<T>*, GENinstance*);               \
-    template typename T::Real ISRClegVoltage<T>(CKTcircuit<T>*, GENinstance*);                               \
     template bool ISRCdrivesCurrent<T>(ISRCinstance<T>&, CKTcircuit<T>*);                                    \
-    template bool ISRChasOffset<T>(CKTcircuit<T>*);                                                          \
-    template bool ISRCfindNetInput<T>(CKTcircuit<T>*, std::wstring_view, std::uint32_t*, std::uint32_t*);    \
-    template void MarkGroundedCurrentSources<T>(CKTcircuit<T>*);                                             \
-    template bool ISRChasACStimulus<T>(CKTcircuit<T>*);
+    template bool ISRCfindNetInput<T>(CKTcircuit<T>*, std::wstring_view, std::uint32_t*, std::uint32_t*);
 
 TARVEX_ISRC_QUERIES_INSTANTIATE(solver_traits::Binary64T)
 TARVEX_ISRC_QUERIES_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, ISRCaccept)
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, ISRCtrunc)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, ISRCprobe)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, ISRClegCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, ISRClegAcCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, ISRClegVoltage)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, ISRChasOffset)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, MarkGroundedCurrentSources)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, ISRChasACStimulus)
 
 } // namespace tarvex

@@ -166,12 +166,12 @@ template <class T> void ISRCcheckDangling(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_ISRC_SETUP_INSTANTIATE(T)                                                                     \
-    template void ISRCsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                       \
-    template void ISRCtemp<T>(CKTcircuit<T>*);                                                               \
-    template void ISRCstepRamp<T>(CKTcircuit<T>*, void*, typename T::Real*);                                 \
-    template void ISRCcheckDangling<T>(CKTcircuit<T>*);
+    template void ISRCstepRamp<T>(CKTcircuit<T>*, void*, typename T::Real*);
 
 TARVEX_ISRC_SETUP_INSTANTIATE(solver_traits::Binary64T)
 TARVEX_ISRC_SETUP_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(SetupSlot, ISRCsetup)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, ISRCtemp)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, ISRCcheckDangling)
 
 } // namespace tarvex

@@ -13,9 +13,6 @@ template <class T> void MUTacLoad(GENmodel*, GENinstance* instance, CKTcircuit<T
     here.element21[1] -= reactance;
 }
 
-#define TARVEX_MUT_AC_INSTANTIATE(T) template void MUTacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);
-
-TARVEX_MUT_AC_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_MUT_AC_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, MUTacLoad)
 
 } // namespace tarvex

@@ -28,9 +28,6 @@ template <class T> void ParseMutualInductanceCard(CKTcircuit<T>* ckt, ParseTable
     ReadTrailingParams(ckt, tables, card, cur, kMutualInductanceType, instance, name, L"coefficient");
 }
 
-template void ParseMutualInductanceCard(CKTcircuit<solver_traits::Binary64T>*,
-                                        ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseMutualInductanceCard(CKTcircuit<solver_traits::Binary80T>*,
-                                        ParseTables<solver_traits::Binary80T>&, Card*);
+TARVEX_INSTANTIATE_SLOT(CardReaderSlot, ParseMutualInductanceCard)
 
 } // namespace tarvex

@@ -25,9 +25,6 @@ template <class T> typename T::Real MUTenergy(CKTcircuit<T>* circuit, GENinstanc
     return R(0);
 }
 
-#define TARVEX_MUT_ENERGY_INSTANTIATE(T) template typename T::Real MUTenergy<T>(CKTcircuit<T>*, GENinstance*);
-
-TARVEX_MUT_ENERGY_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_MUT_ENERGY_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, MUTenergy)
 
 } // namespace tarvex

@@ -39,9 +39,6 @@ template <class T> void MUTfluxTerms(CKTcircuit<T>* circuit) {
     });
 }
 
-#define TARVEX_MUT_FLUX_INSTANTIATE(T) template void MUTfluxTerms<T>(CKTcircuit<T>*);
-
-TARVEX_MUT_FLUX_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_MUT_FLUX_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, MUTfluxTerms)
 
 } // namespace tarvex

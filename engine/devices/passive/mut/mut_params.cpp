@@ -5,6 +5,7 @@
 #include "engine/core/run_log.h"
 #include "engine/devices/passive/mut/mut_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/devices/registry/registry_state.h"
 
@@ -55,19 +56,6 @@ constexpr ParamRow<T, I> kMutInstanceRows[] = {
 
 } // namespace
 
-constexpr ParameterRowTable<4> MUTinstanceParamTable =
-    ParameterRowsOf(kMutInstanceRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t MUTparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                       GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<MUTinstance<T>&>(*instance), kMutInstanceRows<T>, id, *value);
-}
-
-#define TARVEX_MUT_PARAMS_INSTANTIATE(T)                                                                     \
-    template std::uint32_t MUTparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);
-
-TARVEX_MUT_PARAMS_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_MUT_PARAMS_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANCE_PARAMS_BY_ROWS(MUT, kMutInstanceRows)
 
 } // namespace tarvex

@@ -135,11 +135,11 @@ template <class T> bool MUTnamesInductor(CKTcircuit<T>* circuit, InstanceHandle 
 }
 
 #define TARVEX_MUT_SETUP_INSTANTIATE(T)                                                                      \
-    template void MUTresolve<T>(CKTcircuit<T>*);                                                             \
-    template void MUTsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                        \
     template bool MUTnamesInductor<T>(CKTcircuit<T>*, InstanceHandle);
 
 TARVEX_MUT_SETUP_INSTANTIATE(solver_traits::Binary64T)
 TARVEX_MUT_SETUP_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, MUTresolve)
+TARVEX_INSTANTIATE_SLOT(SetupSlot, MUTsetup)
 
 } // namespace tarvex

@@ -224,15 +224,11 @@ template <class T> typename T::Real NLCvoltage(CKTcircuit<T>* circuit, GENinstan
     return Drop(circuit->CKTrhsOld, static_cast<const NLCinstance<T>&>(*instance));
 }
 
-#define TARVEX_NLC_LOAD_INSTANTIATE(T)                                                                       \
-    template void NLCload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);              \
-    template void NLCtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                    \
-    template void NLCacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                     \
-    template typename T::Real NLCcurrent<T>(CKTcircuit<T>*, GENinstance*);                                   \
-    template std::complex<typename T::Real> NLCcurrentAC<T>(CKTcircuit<T>*, GENinstance*);                   \
-    template typename T::Real NLCvoltage<T>(CKTcircuit<T>*, GENinstance*);
-
-TARVEX_NLC_LOAD_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_NLC_LOAD_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(PairsSlot, NLCload)
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, NLCtrunc)
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, NLCacLoad)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, NLCcurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, NLCcurrentAC)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, NLCvoltage)
 
 } // namespace tarvex

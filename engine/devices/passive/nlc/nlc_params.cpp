@@ -3,6 +3,7 @@
 // capacitor's behaviour are ignored with a notice.
 #include "engine/devices/passive/nlc/nlc_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 #include <utility>
@@ -70,19 +71,6 @@ constexpr ParamRow<T, I> kNlcInstanceRows[] = {
 
 } // namespace
 
-constexpr ParameterRowTable<23> NLCinstanceParamTable =
-    ParameterRowsOf(kNlcInstanceRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t NLCparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                       GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<NLCinstance<T>&>(*instance), kNlcInstanceRows<T>, id, *value);
-}
-
-#define TARVEX_NLC_PARAMS_INSTANTIATE(T)                                                                     \
-    template std::uint32_t NLCparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);
-
-TARVEX_NLC_PARAMS_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_NLC_PARAMS_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANCE_PARAMS_BY_ROWS(NLC, kNlcInstanceRows)
 
 } // namespace tarvex

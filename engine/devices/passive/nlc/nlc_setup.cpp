@@ -109,14 +109,14 @@ template <class T> void NLCdropInstanceRefs(CKTcircuit<T>* circuit, InstanceHand
 }
 
 #define TARVEX_NLC_SETUP_INSTANTIATE(T)                                                                      \
-    template bool NLCneedsOperatingPoint<T>(CKTcircuit<T>*);                                                 \
-    template void NLCsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                        \
-    template void NLCgetIc<T>(CKTcircuit<T>*);                                                               \
     template bool NLCisNotInstance<T>(CKTcircuit<T>*, const GENinstance*);                                   \
     template bool NLCnodeUnreferenced<T>(CKTcircuit<T>*, std::int32_t);                                      \
     template void NLCdropInstanceRefs<T>(CKTcircuit<T>*, InstanceHandle);
 
 TARVEX_NLC_SETUP_INSTANTIATE(solver_traits::Binary64T)
 TARVEX_NLC_SETUP_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, NLCneedsOperatingPoint)
+TARVEX_INSTANTIATE_SLOT(SetupSlot, NLCsetup)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, NLCgetIc)
 
 } // namespace tarvex

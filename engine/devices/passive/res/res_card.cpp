@@ -35,11 +35,7 @@ template <class T> void ParseResistorCard(CKTcircuit<T>* ckt, ParseTables<T>& ta
     ReadResistorCard(ckt, tables, card);
 }
 
-#define TARVEX_RES_CARD_INSTANTIATE(T)                                                                       \
-    template InstanceHandle ReadResistorCard<T>(CKTcircuit<T>*, ParseTables<T>&, Card*);                     \
-    template void ParseResistorCard<T>(CKTcircuit<T>*, ParseTables<T>&, Card*);
-
-TARVEX_RES_CARD_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_RES_CARD_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(InstanceCardReaderSlot, ReadResistorCard)
+TARVEX_INSTANTIATE_SLOT(CardReaderSlot, ParseResistorCard)
 
 } // namespace tarvex

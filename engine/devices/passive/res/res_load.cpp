@@ -117,16 +117,16 @@ template <class T> typename T::Real RESconductance(const RESinstance<T>& instanc
 }
 
 #define TARVEX_RES_LOAD_INSTANTIATE(T)                                                                       \
-    template void RESload<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                       \
-    template void RESacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                     \
-    template std::unique_ptr<AcSweepLoad<T>> RESacSweepLoad<T>(const std::vector<DevicePair>&);               \
-    template typename T::Real REScurrent<T>(CKTcircuit<T>*, GENinstance*);                                   \
+    template std::unique_ptr<AcSweepLoad<T>> RESacSweepLoad<T>(const std::vector<DevicePair>&);              \
     template void RESconductanceTerms<T>(const GENinstance*, ConductanceTerms<T>&);                          \
-    template std::complex<typename T::Real> REScurrentAC<T>(CKTcircuit<T>*, GENinstance*);                   \
-    template typename T::Real RESvoltage<T>(CKTcircuit<T>*, GENinstance*);                                   \
     template typename T::Real RESconductance<T>(const RESinstance<T>&);
 
 TARVEX_RES_LOAD_INSTANTIATE(solver_traits::Binary64T)
 TARVEX_RES_LOAD_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, RESload)
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, RESacLoad)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, REScurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, REScurrentAC)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, RESvoltage)
 
 } // namespace tarvex

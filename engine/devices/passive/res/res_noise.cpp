@@ -83,12 +83,8 @@ template <class T> void RESsaveDCCurrents(CKTcircuit<T>* circuit) {
     }
 }
 
-#define TARVEX_RES_NOISE_INSTANTIATE(T)                                                                      \
-    template void RESnoise<T>(int, GENmodel*, GENinstance*, CKTcircuit<T>*, Ndata*, typename T::Real*);      \
-    template bool RESflickerNoiseActive<T>(CKTcircuit<T>*);                                                  \
-    template void RESsaveDCCurrents<T>(CKTcircuit<T>*);
-
-TARVEX_RES_NOISE_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_RES_NOISE_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(NoiseSlot, RESnoise)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, RESflickerNoiseActive)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, RESsaveDCCurrents)
 
 } // namespace tarvex

@@ -3,6 +3,8 @@
 #include "engine/circuit/constant_loads.h"
 #include "engine/devices/passive/res/res_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_parts.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
@@ -60,7 +62,7 @@ constexpr ParamRow<T, I> kResInstanceRows[] = {
 };
 
 template <class T, class M = RESmodel<T>>
-constexpr ParamRow<T, M> kResModelRows[] = {
+constexpr ParamRow<T, M> kResModelHeadRows[] = {
     {L"rsh", kResModelParamRsh, kParamReal, &M::rsh, &M::rshGiven, L"Sheet resistance"},
     {L"narrow", kResModelParamNarrow, kParamReal, &M::narrow, &M::narrowGiven,
      L"Narrowing of the width and length"},
@@ -69,18 +71,10 @@ constexpr ParamRow<T, M> kResModelRows[] = {
     {L"tce", kResModelParamTce, kParamReal, &M::tce, &M::tceGiven, L"Exponential temperature coefficient"},
     {L"defw", kResModelParamDefw, kParamReal, &M::defw, &M::defwGiven, L"Default width"},
     {L"defl", kResModelParamDefl, kParamReal, &M::defl, &M::deflGiven, L"Default length"},
-    {L"tnom", kResModelParamTnom, kParamReal, &M::tnom, &M::tnomGiven, L"Parameter measurement temperature",
-     ParamStore::Celsius},
-    {L"tref", kResModelParamTnom, kParamReal, &M::tnom, &M::tnomGiven, L"Parameter measurement temperature",
-     ParamStore::Celsius},
-    {L"t_measured", kResModelParamTnom, kParamReal, &M::tnom, &M::tnomGiven,
-     L"Parameter measurement temperature", ParamStore::Celsius},
-    {L"t_abs", kResModelParamTAbs, kParamReal, &M::tabs, &M::tabsGiven,
-     L"Absolute temperature of the resistors", ParamStore::Celsius},
-    {L"t_rel_local", kResModelParamTRelLocal, kParamReal, &M::trelLocal, &M::trelLocalGiven,
-     L"Temperature offset from the instance's parent"},
-    {L"t_rel_gobal", kResModelParamTRelGobal, kParamReal, &M::trelGlobal, &M::trelGlobalGiven,
-     L"Temperature offset from the circuit temperature"},
+};
+
+template <class T, class M = RESmodel<T>>
+constexpr ParamRow<T, M> kResModelTailRows[] = {
     {L"r", kResModelParamR, kParamReal, &M::scale, &M::scaleGiven, L"Resistance scale factor"},
     {L"scale", kResModelParamR, kParamReal, &M::scale, &M::scaleGiven, L"Resistance scale factor"},
     {L"res", kResModelParamRes, kParamFlag, ParamAction::Accept, kNoGivenBit,
@@ -103,31 +97,21 @@ constexpr ParamRow<T, M> kResModelRows[] = {
     {L"ef", kResModelParamEf, kParamReal, &M::ef, &M::efGiven, L"Flicker noise exponent of the frequency"},
 };
 
+template <class T, class M = RESmodel<T>>
+constexpr auto kResModelRows = JoinParamRows(
+    kResModelHeadRows<T>,
+    TemperatureRows<T, M, &M::tnom, &M::tabs, &M::trelLocal, &M::trelGlobal>(
+        {kResModelParamTnom, kResModelParamTAbs, kResModelParamTRelLocal, kResModelParamTRelGobal},
+        {&M::tnomGiven, &M::tabsGiven, &M::trelLocalGiven, &M::trelGlobalGiven},
+        L"Absolute temperature of the resistors")
+        .rows,
+    kResModelTailRows<T>);
+
 } // namespace
 
-constexpr ParameterRowTable<18> RESinstanceParamTable =
-    ParameterRowsOf(kResInstanceRows<solver_traits::Binary64T>);
-constexpr ParameterRowTable<30> RESmodelParamTable = ParameterRowsOf(kResModelRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t RESparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                       GENinstance* instance) {
-    ChangeConstantLoads(); // m is read by the load itself
-    return SetParamByRows(settings, static_cast<RESinstance<T>&>(*instance), kResInstanceRows<T>, id, *value);
-}
-
-template <class T>
-std::uint32_t RESmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENmodel* model) {
-    ChangeConstantLoads(); // the conductances follow at the next temperature pass
-    return SetParamByRows(settings, static_cast<RESmodel<T>&>(*model), kResModelRows<T>, id, *value);
-}
-
-#define TARVEX_RES_PARAMS_INSTANTIATE(T)                                                                     \
-    template std::uint32_t RESparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
-    template std::uint32_t RESmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-
-TARVEX_RES_PARAMS_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_RES_PARAMS_INSTANTIATE(solver_traits::Binary80T)
+// Both setters change the constant loads first: m is read by the load itself,
+// and the conductances follow a model change at the next temperature pass.
+TARVEX_INSTANCE_PARAMS_BY_ROWS_AFTER(RES, kResInstanceRows, ChangeConstantLoads)
+TARVEX_MODEL_PARAMS_BY_ROWS_AFTER(RES, kResModelRows, ChangeConstantLoads)
 
 } // namespace tarvex

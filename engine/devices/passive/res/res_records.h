@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
+#include "engine/devices/passive/passive_temperature.h"
 #include "engine/devices/registry/device_record_bases.h"
 #include "engine/devices/scaffold/record_bases.h"
 
@@ -15,7 +16,8 @@
 
 namespace tarvex {
 
-template <class T> class RESmodel : public ModelParent<RESmodel<T>, RESinstance<T>> {
+template <class T>
+class RESmodel : public ModelParent<RESmodel<T>, RESinstance<T>>, public PassiveTemperatureModel<T> {
 public:
     using Real = typename T::Real;
 
@@ -24,12 +26,6 @@ public:
     RESmodel(RESmodel&&) noexcept = default;
     ~RESmodel() override = default;
 
-    Real tnom = 0;       // nominal temperature of the coefficients
-    Real tabs = 0;       // absolute temperature of the instances
-    Real trelLocal = 0;  // added to tabs
-    Real trelGlobal = 0; // added to the circuit temperature
-    Real tc1 = 0;
-    Real tc2 = 0;
     Real tce = 0;    // exponential coefficient, base 1.01 per kelvin
     Real rsh = 0;    // sheet resistance, ohm per square
     Real defw = 0;   // width of instances that give none
@@ -45,12 +41,6 @@ public:
     Real wf = 0;
     Real ef = 0;
 
-    bool tnomGiven = false;
-    bool tabsGiven = false;
-    bool trelLocalGiven = false;
-    bool trelGlobalGiven = false;
-    bool tc1Given = false;
-    bool tc2Given = false;
     bool tceGiven = false;
     bool rshGiven = false;
     bool defwGiven = false;

@@ -38,10 +38,6 @@ template <class T> void RESsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
     }
 }
 
-#define TARVEX_RES_SETUP_INSTANTIATE(T)                                                                      \
-    template void RESsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
-
-TARVEX_RES_SETUP_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_RES_SETUP_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(SetupSlot, RESsetup)
 
 } // namespace tarvex

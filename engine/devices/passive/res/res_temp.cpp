@@ -19,11 +19,9 @@ template <class T> void REStemp(CKTcircuit<T>* circuit) {
     SolverGlobalsCommon& g = OwnerOf(circuit);
     for (auto& entry : RESmodels(circuit)) {
         RESmodel<T>& model = entry.model;
-        if (!model.tnomGiven) model.tnom = static_cast<R>(circuit->tnom);
+        model.SettleTemperatureDefaults(static_cast<R>(circuit->tnom));
         if (!model.rshGiven) model.rsh = 0;
         if (!model.defwGiven) model.defw = R(1e-5);
-        if (!model.tc1Given) model.tc1 = 0;
-        if (!model.tc2Given) model.tc2 = 0;
         if (!model.tceGiven) model.tce = 0;
         if (!model.narrowGiven) model.narrow = 0;
         for (RESinstance<T>& here : entry.instances) {
@@ -35,9 +33,7 @@ template <class T> void REStemp(CKTcircuit<T>* circuit) {
                 return text;
             };
 
-            if (!here.temperatureGiven)
-                here.temperature = model.tabsGiven ? model.tabs + model.trelLocal
-                                                   : static_cast<R>(circuit->temp) + model.trelGlobal;
+            if (!here.temperatureGiven) here.temperature = model.InstanceTemperature(static_cast<R>(circuit->temp));
             const R d = here.temperature - model.tnom;
 
             R fi = 1;
@@ -68,7 +64,7 @@ template <class T> void REStemp(CKTcircuit<T>* circuit) {
                     model.rsh * (RESlength(model, here) - R(2) * dL) / (RESwidth(model, here) - R(2) * dW);
             }
 
-            R fm = (R(1) + model.tc1 * d) + (model.tc2 * d) * d;
+            R fm = model.CoefficientFactor(d);
             if (model.tceGiven && model.tce != R(0) && d != R(0)) fm *= std::pow(R(1.01), model.tce * d);
 
             if (fi * fm * here.resistance == R(0))
@@ -82,7 +78,6 @@ template <class T> void REStemp(CKTcircuit<T>* circuit) {
     }
 }
 
-template void REStemp<solver_traits::Binary64T>(CKTcircuit<solver_traits::Binary64T>*);
-template void REStemp<solver_traits::Binary80T>(CKTcircuit<solver_traits::Binary80T>*);
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, REStemp)
 
 } // namespace tarvex

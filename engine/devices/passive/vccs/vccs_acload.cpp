@@ -56,11 +56,7 @@ template <class T> void VCCSaccept(CKTcircuit<T>* circuit) {
     }
 }
 
-#define TARVEX_VCCS_ACLOAD_INSTANTIATE(T)                                                                    \
-    template void VCCSacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                    \
-    template void VCCSaccept<T>(CKTcircuit<T>*);
-
-TARVEX_VCCS_ACLOAD_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_VCCS_ACLOAD_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, VCCSacLoad)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, VCCSaccept)
 
 } // namespace tarvex

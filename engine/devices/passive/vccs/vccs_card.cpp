@@ -15,11 +15,7 @@ template <class T> void ParseVccsCard(CKTcircuit<T>* ckt, ParseTables<T>& tables
     ReadVccsCard(ckt, tables, card);
 }
 
-#define TARVEX_VCCS_CARD_INSTANTIATE(T)                                                                      \
-    template InstanceHandle ReadVccsCard<T>(CKTcircuit<T>*, ParseTables<T>&, Card*);                         \
-    template void ParseVccsCard<T>(CKTcircuit<T>*, ParseTables<T>&, Card*);
-
-TARVEX_VCCS_CARD_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_VCCS_CARD_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(InstanceCardReaderSlot, ReadVccsCard)
+TARVEX_INSTANTIATE_SLOT(CardReaderSlot, ParseVccsCard)
 
 } // namespace tarvex

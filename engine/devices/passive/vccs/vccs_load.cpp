@@ -98,10 +98,10 @@ void VCCSload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
 }
 
 #define TARVEX_VCCS_LOAD_INSTANTIATE(T)                                                                      \
-    template typename T::Real VCCStableCurrent<T>(VCCSinstance<T>&, typename T::Real, typename T::Real&);    \
-    template void VCCSload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
+    template typename T::Real VCCStableCurrent<T>(VCCSinstance<T>&, typename T::Real, typename T::Real&);
 
 TARVEX_VCCS_LOAD_INSTANTIATE(solver_traits::Binary64T)
 TARVEX_VCCS_LOAD_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(PairsSlot, VCCSload)
 
 } // namespace tarvex

@@ -3,6 +3,7 @@
 #include "engine/devices/passive/vccs/vccs_device.h"
 #include "engine/devices/passive/vcvs/voltage_controlled_params.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
@@ -39,25 +40,10 @@ constexpr ParamRow<T, I, &I::given> kVccsInstanceRows[] = {
 
 } // namespace
 
-constexpr ParameterRowTable<12> VCCSinstanceParamTable =
-    ParameterRowsOf(kVccsInstanceRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t VCCSparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<VCCSinstance<T>&>(*instance), kVccsInstanceRows<T>, id,
-                          *value);
-}
+TARVEX_INSTANCE_PARAMS_BY_ROWS(VCCS, kVccsInstanceRows)
 
 bool VCCSparamName(std::wstring_view word) {
     return VoltageControlledParamName(VCCSinstanceParams, word);
 }
-
-template std::uint32_t VCCSparam<solver_traits::Binary64T>(RegistryCommonState&, std::uint32_t,
-                                                           ParamVariant<solver_traits::Binary64T>*,
-                                                           GENinstance*);
-template std::uint32_t VCCSparam<solver_traits::Binary80T>(RegistryCommonState&, std::uint32_t,
-                                                           ParamVariant<solver_traits::Binary80T>*,
-                                                           GENinstance*);
 
 } // namespace tarvex

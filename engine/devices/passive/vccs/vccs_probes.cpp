@@ -63,13 +63,9 @@ template <class T> typename T::Real VCCSvoltage(CKTcircuit<T>* circuit, GENinsta
     return TerminalVoltage<T, VCCSinstance<T>>(circuit, instance);
 }
 
-#define TARVEX_VCCS_PROBES_INSTANTIATE(T)                                                                    \
-    template typename T::Real VCCSprobeCurrent<T>(CKTcircuit<T>*, GENinstance*);                             \
-    template typename T::Real VCCSlegCurrent<T>(CKTcircuit<T>*, GENinstance*);                               \
-    template std::complex<typename T::Real> VCCScurrentAC<T>(CKTcircuit<T>*, GENinstance*);                  \
-    template typename T::Real VCCSvoltage<T>(CKTcircuit<T>*, GENinstance*);
-
-TARVEX_VCCS_PROBES_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_VCCS_PROBES_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, VCCSprobeCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, VCCSlegCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, VCCScurrentAC)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, VCCSvoltage)
 
 } // namespace tarvex

@@ -78,12 +78,12 @@ template <class T> std::wstring VCCSnameAtNode(CKTcircuit<T>* circuit, std::uint
 }
 
 #define TARVEX_VCCS_SETUP_INSTANTIATE(T)                                                                     \
-    template void VCCSsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                       \
-    template bool VCCSnonlinear<T>(CKTcircuit<T>*);                                                          \
-    template bool VCCShasOffset<T>(CKTcircuit<T>*);                                                          \
     template std::wstring VCCSnameAtNode<T>(CKTcircuit<T>*, std::uint32_t);
 
 TARVEX_VCCS_SETUP_INSTANTIATE(solver_traits::Binary64T)
 TARVEX_VCCS_SETUP_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(SetupSlot, VCCSsetup)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, VCCSnonlinear)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, VCCShasOffset)
 
 } // namespace tarvex

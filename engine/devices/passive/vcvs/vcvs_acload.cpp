@@ -50,11 +50,7 @@ template <class T> void VCVSaccept(CKTcircuit<T>* circuit) {
     }
 }
 
-#define TARVEX_VCVS_ACLOAD_INSTANTIATE(T)                                                                    \
-    template void VCVSacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                    \
-    template void VCVSaccept<T>(CKTcircuit<T>*);
-
-TARVEX_VCVS_ACLOAD_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_VCVS_ACLOAD_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, VCVSacLoad)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, VCVSaccept)
 
 } // namespace tarvex

@@ -15,11 +15,7 @@ template <class T> void ParseVcvsCard(CKTcircuit<T>* ckt, ParseTables<T>& tables
     ReadVcvsCard(ckt, tables, card);
 }
 
-#define TARVEX_VCVS_CARD_INSTANTIATE(T)                                                                      \
-    template InstanceHandle ReadVcvsCard<T>(CKTcircuit<T>*, ParseTables<T>&, Card*);                         \
-    template void ParseVcvsCard<T>(CKTcircuit<T>*, ParseTables<T>&, Card*);
-
-TARVEX_VCVS_CARD_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_VCVS_CARD_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(InstanceCardReaderSlot, ReadVcvsCard)
+TARVEX_INSTANTIATE_SLOT(CardReaderSlot, ParseVcvsCard)
 
 } // namespace tarvex

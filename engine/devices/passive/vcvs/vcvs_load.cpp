@@ -76,11 +76,6 @@ void VCVSload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
                                     stamp);
 }
 
-template void VCVSload<solver_traits::Binary64T>(const std::vector<DevicePair>*,
-                                                 CKTcircuit<solver_traits::Binary64T>*,
-                                                 SolverWorker<solver_traits::Binary64T>*);
-template void VCVSload<solver_traits::Binary80T>(const std::vector<DevicePair>*,
-                                                 CKTcircuit<solver_traits::Binary80T>*,
-                                                 SolverWorker<solver_traits::Binary80T>*);
+TARVEX_INSTANTIATE_SLOT(PairsSlot, VCVSload)
 
 } // namespace tarvex

@@ -3,6 +3,7 @@
 #include "engine/devices/passive/vcvs/vcvs_device.h"
 #include "engine/devices/passive/vcvs/voltage_controlled_params.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
@@ -36,25 +37,10 @@ constexpr ParamRow<T, I, &I::given> kVcvsInstanceRows[] = {
 
 } // namespace
 
-constexpr ParameterRowTable<10> VCVSinstanceParamTable =
-    ParameterRowsOf(kVcvsInstanceRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t VCVSparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<VCVSinstance<T>&>(*instance), kVcvsInstanceRows<T>, id,
-                          *value);
-}
+TARVEX_INSTANCE_PARAMS_BY_ROWS(VCVS, kVcvsInstanceRows)
 
 bool VCVSparamName(std::wstring_view word) {
     return VoltageControlledParamName(VCVSinstanceParams, word);
 }
-
-template std::uint32_t VCVSparam<solver_traits::Binary64T>(RegistryCommonState&, std::uint32_t,
-                                                           ParamVariant<solver_traits::Binary64T>*,
-                                                           GENinstance*);
-template std::uint32_t VCVSparam<solver_traits::Binary80T>(RegistryCommonState&, std::uint32_t,
-                                                           ParamVariant<solver_traits::Binary80T>*,
-                                                           GENinstance*);
 
 } // namespace tarvex

@@ -21,12 +21,8 @@ template <class T> typename T::Real VCVSvoltage(CKTcircuit<T>* circuit, GENinsta
     return TerminalVoltage<T, VCVSinstance<T>>(circuit, instance);
 }
 
-#define TARVEX_VCVS_PROBES_INSTANTIATE(T)                                                                    \
-    template typename T::Real VCVScurrent<T>(CKTcircuit<T>*, GENinstance*);                                  \
-    template std::complex<typename T::Real> VCVScurrentAC<T>(CKTcircuit<T>*, GENinstance*);                  \
-    template typename T::Real VCVSvoltage<T>(CKTcircuit<T>*, GENinstance*);
-
-TARVEX_VCVS_PROBES_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_VCVS_PROBES_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, VCVScurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, VCVScurrentAC)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, VCVSvoltage)
 
 } // namespace tarvex

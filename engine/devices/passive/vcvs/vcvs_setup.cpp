@@ -90,12 +90,12 @@ template <class T> bool VCVShasOffset(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_VCVS_SETUP_INSTANTIATE(T)                                                                     \
-    template void VCVSsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                       \
-    template std::uint32_t VCVSfindBranch<T>(CKTcircuit<T>*, const wchar_t*, std::size_t);                   \
-    template bool VCVSnonlinear<T>(CKTcircuit<T>*);                                                          \
-    template bool VCVShasOffset<T>(CKTcircuit<T>*);
+    template std::uint32_t VCVSfindBranch<T>(CKTcircuit<T>*, const wchar_t*, std::size_t);
 
 TARVEX_VCVS_SETUP_INSTANTIATE(solver_traits::Binary64T)
 TARVEX_VCVS_SETUP_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(SetupSlot, VCVSsetup)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, VCVSnonlinear)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, VCVShasOffset)
 
 } // namespace tarvex

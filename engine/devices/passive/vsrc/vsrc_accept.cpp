@@ -87,12 +87,8 @@ void VSRCconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, 
     TestEachInstance<VSRCmodel<T>>(pairs, circuit, worker, stop);
 }
 
-#define TARVEX_VSRC_ACCEPT_INSTANTIATE(T)                                                                    \
-    template void VSRCaccept<T>(CKTcircuit<T>*);                                                             \
-    template void VSRCtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                   \
-    template void VSRCconvTest<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
-
-TARVEX_VSRC_ACCEPT_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_VSRC_ACCEPT_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, VSRCaccept)
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, VSRCtrunc)
+TARVEX_INSTANTIATE_SLOT(PairsSlot, VSRCconvTest)
 
 } // namespace tarvex

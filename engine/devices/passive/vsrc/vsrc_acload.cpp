@@ -71,7 +71,6 @@ template <class T> void VSRCacLoad(GENmodel*, GENinstance* instance, CKTcircuit<
     }
 }
 
-template void VSRCacLoad<solver_traits::Binary64T>(GENmodel*, GENinstance*, CKTcircuit<solver_traits::Binary64T>*);
-template void VSRCacLoad<solver_traits::Binary80T>(GENmodel*, GENinstance*, CKTcircuit<solver_traits::Binary80T>*);
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, VSRCacLoad)
 
 } // namespace tarvex

@@ -25,11 +25,7 @@ template <class T> void ParseVoltageSourceCard(CKTcircuit<T>* ckt, ParseTables<T
     ReadVoltageSourceCard(ckt, tables, card);
 }
 
-#define TARVEX_VSRC_CARD_INSTANTIATE(T)                                                                      \
-    template InstanceHandle ReadVoltageSourceCard<T>(CKTcircuit<T>*, ParseTables<T>&, Card*);                \
-    template void ParseVoltageSourceCard<T>(CKTcircuit<T>*, ParseTables<T>&, Card*);
-
-TARVEX_VSRC_CARD_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_VSRC_CARD_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(InstanceCardReaderSlot, ReadVoltageSourceCard)
+TARVEX_INSTANTIATE_SLOT(CardReaderSlot, ParseVoltageSourceCard)
 
 } // namespace tarvex

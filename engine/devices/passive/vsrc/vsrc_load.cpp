@@ -161,11 +161,6 @@ void VSRCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
                                     stamp);
 }
 
-template void VSRCload<solver_traits::Binary64T>(const std::vector<DevicePair>*,
-                                                  CKTcircuit<solver_traits::Binary64T>*,
-                                                  SolverWorker<solver_traits::Binary64T>*);
-template void VSRCload<solver_traits::Binary80T>(const std::vector<DevicePair>*,
-                                                  CKTcircuit<solver_traits::Binary80T>*,
-                                                  SolverWorker<solver_traits::Binary80T>*);
+TARVEX_INSTANTIATE_SLOT(PairsSlot, VSRCload)
 
 } // namespace tarvex

@@ -47,7 +47,6 @@ template <class T> bool VSRCnonzeroAtOp(CKTcircuit<T>* circuit) {
     return false;
 }
 
-template bool VSRCnonzeroAtOp<solver_traits::Binary64T>(CKTcircuit<solver_traits::Binary64T>*);
-template bool VSRCnonzeroAtOp<solver_traits::Binary80T>(CKTcircuit<solver_traits::Binary80T>*);
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, VSRCnonzeroAtOp)
 
 } // namespace tarvex

@@ -4,6 +4,7 @@
 #include "engine/devices/passive/source_waveforms.h"
 #include "engine/devices/passive/vsrc/vsrc_device.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 
 #include <utility>
@@ -71,15 +72,7 @@ constexpr ParamRow<T, I> kVsrcInstanceRows[] = {
 
 } // namespace
 
-constexpr ParameterRowTable<20> VSRCinstanceParamTable =
-    ParameterRowsOf(kVsrcInstanceRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t VSRCparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<VSRCinstance<T>&>(*instance), kVsrcInstanceRows<T>, id,
-                          *value);
-}
+TARVEX_INSTANCE_PARAMS_BY_ROWS(VSRC, kVsrcInstanceRows)
 
 template <class T> bool VSRCdcGiven(const VSRCinstance<T>& instance) {
     return instance.dcGiven;
@@ -90,8 +83,6 @@ template <class T> bool VSRChasRser(const VSRCinstance<T>& instance) {
 }
 
 #define TARVEX_VSRC_PARAMS_INSTANTIATE(T)                                                                    \
-    template std::uint32_t VSRCparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,               \
-                                        GENinstance*);                                                       \
     template bool VSRCdcGiven<T>(const VSRCinstance<T>&);                                                    \
     template bool VSRChasRser<T>(const VSRCinstance<T>&);
 

@@ -40,12 +40,8 @@ template <class T> typename T::Real VSRCvoltage(CKTcircuit<T>* circuit, GENinsta
     return TerminalVoltage<T, VSRCinstance<T>>(circuit, instance);
 }
 
-#define TARVEX_VSRC_PROBES_INSTANTIATE(T)                                                                    \
-    template typename T::Real VSRCcurrent<T>(CKTcircuit<T>*, GENinstance*);                                  \
-    template std::complex<typename T::Real> VSRCcurrentAC<T>(CKTcircuit<T>*, GENinstance*);                  \
-    template typename T::Real VSRCvoltage<T>(CKTcircuit<T>*, GENinstance*);
-
-TARVEX_VSRC_PROBES_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_VSRC_PROBES_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, VSRCcurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, VSRCcurrentAC)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, VSRCvoltage)
 
 } // namespace tarvex

@@ -134,11 +134,9 @@ template <class T> bool ISRCisInstance(CKTcircuit<T>* circuit, const void* point
 }
 
 #define TARVEX_VSRC_QUERIES_INSTANTIATE(T)                                                                   \
-    template bool VSRChasAC<T>(CKTcircuit<T>*);                                                              \
-    template bool VSRCnonZeroAtStart<T>(CKTcircuit<T>*);                                                     \
     template bool VSRCsinePhase<T>(CKTcircuit<T>*, const wchar_t*, std::size_t, double&);                    \
     template bool VSRCportInfo<T>(CKTcircuit<T>*, const wchar_t*, std::size_t, int&, int&, double&);         \
-    template bool VSRCfindNetInput<T>(CKTcircuit<T>*, std::wstring_view, std::uint32_t*, std::uint32_t*,      \
+    template bool VSRCfindNetInput<T>(CKTcircuit<T>*, std::wstring_view, std::uint32_t*, std::uint32_t*,     \
                                       double*);                                                              \
     template bool VSRCtriggersFreeOfNode<T>(CKTcircuit<T>*, std::uint32_t);                                  \
     template void VSRCdetachTriggerRefs<T>(CKTcircuit<T>*, InstanceHandle);                                  \
@@ -146,5 +144,7 @@ template <class T> bool ISRCisInstance(CKTcircuit<T>* circuit, const void* point
 
 TARVEX_VSRC_QUERIES_INSTANTIATE(solver_traits::Binary64T)
 TARVEX_VSRC_QUERIES_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, VSRChasAC)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, VSRCnonZeroAtStart)
 
 } // namespace tarvex

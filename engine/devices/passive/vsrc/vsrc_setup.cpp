@@ -133,11 +133,11 @@ template <class T> void VSRCtemp(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_VSRC_SETUP_INSTANTIATE(T)                                                                     \
-    template void VSRCsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                       \
-    template std::uint32_t VSRCfindBranch<T>(CKTcircuit<T>*, const wchar_t*, std::size_t);                   \
-    template void VSRCtemp<T>(CKTcircuit<T>*);
+    template std::uint32_t VSRCfindBranch<T>(CKTcircuit<T>*, const wchar_t*, std::size_t);
 
 TARVEX_VSRC_SETUP_INSTANTIATE(solver_traits::Binary64T)
 TARVEX_VSRC_SETUP_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(SetupSlot, VSRCsetup)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, VSRCtemp)
 
 } // namespace tarvex

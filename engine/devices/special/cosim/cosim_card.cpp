@@ -42,9 +42,6 @@ template <class T> void ParseCosimCard(CKTcircuit<T>* ckt, ParseTables<T>& table
     }
 }
 
-template void ParseCosimCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
-                             Card*);
-template void ParseCosimCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
-                             Card*);
+TARVEX_INSTANTIATE_SLOT(CardReaderSlot, ParseCosimCard)
 
 } // namespace tarvex

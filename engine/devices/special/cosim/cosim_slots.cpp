@@ -86,15 +86,15 @@ void COSIMconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,
 }
 
 #define TARVEX_COSIM_SLOTS(T)                                                                                \
-    template std::span<const ChipModelRow<T>> ChipModelTable<T>();                                           \
-    template bool COSIMpresent<T>(CKTcircuit<T>*);                                                           \
-    template void COSIMsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                      \
-    template void COSIMload<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                     \
-    template void COSIMtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                  \
-    template void COSIMaccept<T>(CKTcircuit<T>*);                                                            \
-    template void COSIMconvTest<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
+    template std::span<const ChipModelRow<T>> ChipModelTable<T>();
 
 TARVEX_COSIM_SLOTS(solver_traits::Binary64T)
 TARVEX_COSIM_SLOTS(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, COSIMpresent)
+TARVEX_INSTANTIATE_SLOT(SetupSlot, COSIMsetup)
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, COSIMload)
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, COSIMtrunc)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, COSIMaccept)
+TARVEX_INSTANTIATE_SLOT(PairsSlot, COSIMconvTest)
 
 } // namespace tarvex

@@ -35,11 +35,7 @@ void CSWnoise(int mode, GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit
     AppendNoiseOutput(data, static_cast<double>(std::sqrt(density)));
 }
 
-#define TARVEX_CSW_ACLOAD(T)                                                                                 \
-    template void CSWacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                     \
-    template void CSWnoise<T>(int, GENmodel*, GENinstance*, CKTcircuit<T>*, Ndata*, typename T::Real*);
-TARVEX_CSW_ACLOAD(solver_traits::Binary64T)
-TARVEX_CSW_ACLOAD(solver_traits::Binary80T)
-#undef TARVEX_CSW_ACLOAD
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, CSWacLoad)
+TARVEX_INSTANTIATE_SLOT(NoiseSlot, CSWnoise)
 
 } // namespace tarvex

@@ -47,9 +47,6 @@ template <class T> void ParseCurrentSwitchCard(CKTcircuit<T>* ckt, ParseTables<T
     ReadElementParams(ckt, tables, card, cur, kCswType, instance, head.name);
 }
 
-template void ParseCurrentSwitchCard(CKTcircuit<solver_traits::Binary64T>*,
-                                     ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseCurrentSwitchCard(CKTcircuit<solver_traits::Binary80T>*,
-                                     ParseTables<solver_traits::Binary80T>&, Card*);
+TARVEX_INSTANTIATE_SLOT(CardReaderSlot, ParseCurrentSwitchCard)
 
 } // namespace tarvex

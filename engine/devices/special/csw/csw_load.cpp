@@ -85,10 +85,6 @@ void CSWload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
     StampEachInstance<T, CSWmodel<T>, &LoadCsw<T>, kMostStampsPerCsw>(pairs, circuit, worker);
 }
 
-#define TARVEX_CSW_LOAD(T)                                                                                   \
-    template void CSWload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
-TARVEX_CSW_LOAD(solver_traits::Binary64T)
-TARVEX_CSW_LOAD(solver_traits::Binary80T)
-#undef TARVEX_CSW_LOAD
+TARVEX_INSTANTIATE_SLOT(PairsSlot, CSWload)
 
 } // namespace tarvex

@@ -1,6 +1,7 @@
 // Parameter tables and setters of the current-controlled switch: values and
 // given bits only; set-up derives the rest.
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/devices/special/csw/csw_device.h"
 
@@ -45,27 +46,6 @@ constexpr ParamRow<T, M, &M::given> kCswModelRows[] = {
 
 } // namespace
 
-constexpr ParameterRowTable<3> CSWinstanceParamTable =
-    ParameterRowsOf(kCswInstanceRows<solver_traits::Binary64T>);
-constexpr ParameterRowTable<8> CSWmodelParamTable = ParameterRowsOf(kCswModelRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t CSWparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                       GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<CSWinstance<T>&>(*instance), kCswInstanceRows<T>, id, *value);
-}
-
-template <class T>
-std::uint32_t CSWmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENmodel* model) {
-    return SetParamByRows(settings, static_cast<CSWmodel<T>&>(*model), kCswModelRows<T>, id, *value);
-}
-
-#define TARVEX_CSW_PARAMS(T)                                                                                 \
-    template std::uint32_t CSWparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
-    template std::uint32_t CSWmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_CSW_PARAMS(solver_traits::Binary64T)
-TARVEX_CSW_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_CSW_PARAMS
+TARVEX_DEVICE_PARAMS_BY_ROWS(CSW, kCswInstanceRows, kCswModelRows)
 
 } // namespace tarvex

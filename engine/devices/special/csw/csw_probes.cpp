@@ -42,13 +42,9 @@ template <class T> typename T::Real CSWlegVoltage(CKTcircuit<T>* circuit, GENins
     return CswDrop<T>(instance, circuit->CKTrhsOld);
 }
 
-#define TARVEX_CSW_PROBES(T)                                                                                 \
-    template typename T::Real CSWprobeCurrent<T>(CKTcircuit<T>*, GENinstance*);                              \
-    template typename T::Real CSWlegCurrent<T>(CKTcircuit<T>*, GENinstance*);                                \
-    template std::complex<typename T::Real> CSWacLegCurrent<T>(CKTcircuit<T>*, GENinstance*);                \
-    template typename T::Real CSWlegVoltage<T>(CKTcircuit<T>*, GENinstance*);
-TARVEX_CSW_PROBES(solver_traits::Binary64T)
-TARVEX_CSW_PROBES(solver_traits::Binary80T)
-#undef TARVEX_CSW_PROBES
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, CSWprobeCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, CSWlegCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, CSWacLegCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, CSWlegVoltage)
 
 } // namespace tarvex

@@ -10,6 +10,7 @@
 #include "engine/devices/registry/device_table.h"
 #include "engine/devices/special/csw/csw_device.h"
 #include "engine/devices/special/switch_shared/switch_law.h"
+#include "engine/devices/special/switch_shared/switch_setup.h"
 #include "engine/netlist/models/model_types.h"
 #include "engine/netlist/nodes/floating_node.h"
 #include "engine/netlist/solver_globals.h"
@@ -23,23 +24,8 @@ namespace {
 
 template <class T> void SetUpCswModel(CSWmodel<T>& model, double gmin) {
     using R = typename T::Real;
-    if (model.Has(kCswRonGiven) && model.ron == R(0))
-        RaiseTarvexErrorArgs(L"Current Controlled switch model \"{:s}\" cannot have zero on resistance.", model.name);
-    if (model.Has(kCswRoffGiven) && model.roff == R(0))
-        RaiseTarvexErrorArgs(L"Current Controlled switch model \"{:s}\" cannot have zero off resistance.",
-                             model.name);
-    if (model.Has(kCswRonGiven)) {
-        model.gon = R(1) / model.ron;
-    } else {
-        model.ron = 1;
-        model.gon = 1;
-    }
-    if (model.Has(kCswRoffGiven)) {
-        model.goff = R(1) / model.roff;
-    } else {
-        model.goff = R(gmin);
-        model.roff = R(1) / R(gmin);
-    }
+    CheckSwitchResistances(model, kCswRonGiven, kCswRoffGiven, kCurrentSwitchMessages);
+    SwitchConductances(model, kCswRonGiven, kCswRoffGiven, gmin);
     SwitchLaw<R> law{0, 0, model.ron, model.roff, model.gon, model.goff};
     if (model.given & (kCswIswitchForm | kCswIoffGiven | kCswIonGiven)) {
         if (!model.Has(kCswIoffGiven)) model.ioff = 0;
@@ -78,10 +64,7 @@ template <class T> void CSWsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
                 HierVarNameCap(control, here.controlName);
                 RaiseTarvexErrorArgs(L"{:s}: Unknown controlling source {:s}", display, control);
             }
-            here.posPos = spGetElement(*matrix, p, p);
-            here.posNeg = spGetElement(*matrix, p, n);
-            here.negPos = spGetElement(*matrix, n, p);
-            here.negNeg = spGetElement(*matrix, n, n);
+            SwitchBranchElements(matrix, here);
             if (entry.model.Smooth()) {
                 here.posCtrl = spGetElement(*matrix, p, here.ctrlBranch);
                 here.negCtrl = spGetElement(*matrix, n, here.ctrlBranch);
@@ -92,10 +75,6 @@ template <class T> void CSWsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
     }
 }
 
-#define TARVEX_CSW_SETUP(T)                                                                                  \
-    template void CSWsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
-TARVEX_CSW_SETUP(solver_traits::Binary64T)
-TARVEX_CSW_SETUP(solver_traits::Binary80T)
-#undef TARVEX_CSW_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, CSWsetup)
 
 } // namespace tarvex

@@ -183,16 +183,16 @@ template <class T> bool MachineNodesFree(CKTcircuit<T>* circuit, std::int32_t a,
 
 #define TARVEX_MACHINE_RUN(T)                                                                                \
     template std::int32_t MachineNextState<T>(const Machineinstance<T>&, CKTcircuit<T>*);                    \
-    template void MACHINEload<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                   \
-    template void MACHINEtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                \
-    template void MACHINEaccept<T>(CKTcircuit<T>*);                                                          \
-    template void MACHINEconvTest<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);      \
-    template void MachineResolveRefs<T>(CKTcircuit<T>*);                                                     \
-    template void MachineResolveAtSetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                           \
     template bool MachineUsesNode<T>(CKTcircuit<T>*, std::int32_t);                                          \
     template bool MachineNodesFree<T>(CKTcircuit<T>*, std::int32_t, std::int32_t);
 
 TARVEX_MACHINE_RUN(solver_traits::Binary64T)
 TARVEX_MACHINE_RUN(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, MACHINEload)
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, MACHINEtrunc)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, MACHINEaccept)
+TARVEX_INSTANTIATE_SLOT(PairsSlot, MACHINEconvTest)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, MachineResolveRefs)
+TARVEX_INSTANTIATE_SLOT(SetupSlot, MachineResolveAtSetup)
 
 } // namespace tarvex

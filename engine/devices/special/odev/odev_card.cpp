@@ -55,9 +55,6 @@ template <class T> void ParseOdevCard(CKTcircuit<T>* ckt, ParseTables<T>& tables
                                MessageText(card->origin, card->text).c_str());
 }
 
-template void ParseOdevCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
-                            Card*);
-template void ParseOdevCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
-                            Card*);
+TARVEX_INSTANTIATE_SLOT(CardReaderSlot, ParseOdevCard)
 
 } // namespace tarvex

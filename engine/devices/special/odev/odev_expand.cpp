@@ -139,11 +139,11 @@ template <class T> void ODEVexpandAtSetup(MatrixFrame<T>*, CKTcircuit<T>* circui
     template void FormatVoltageRef<T>(std::wstring&, const CKTnode<T>&, const CKTnode<T>&);                  \
     template std::array<std::wstring, 2> ODEVsourceCardTexts<T>(                                             \
         std::wstring_view, const std::array<std::wstring_view, 3>&, std::wstring_view, std::wstring_view,    \
-        typename T::Real, typename T::Real, typename T::Real);                                               \
-    template void ExpandODEV<T>(CKTcircuit<T>*);                                                             \
-    template void ODEVexpandAtSetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
+        typename T::Real, typename T::Real, typename T::Real);
 
 TARVEX_ODEV_EXPAND(solver_traits::Binary64T)
 TARVEX_ODEV_EXPAND(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, ExpandODEV)
+TARVEX_INSTANTIATE_SLOT(SetupSlot, ODEVexpandAtSetup)
 
 } // namespace tarvex

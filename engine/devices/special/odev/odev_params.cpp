@@ -7,6 +7,7 @@
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/devices/special/odev/odev_device.h"
 
@@ -51,15 +52,7 @@ template <class T> typename T::Real Across(CKTcircuit<T>* circuit, std::int32_t 
 
 } // namespace
 
-constexpr ParameterRowTable<3> ODEVinstanceParamTable =
-    ParameterRowsOf(kOdevInstanceRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t ODEVparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<ODEVinstance<T>&>(*instance), kOdevInstanceRows<T>, id,
-                          *value);
-}
+TARVEX_INSTANCE_PARAMS_BY_ROWS(ODEV, kOdevInstanceRows)
 
 template <class T> bool ODEVneedsOperatingPoint(CKTcircuit<T>* circuit) {
     return CircuitDevices(circuit).InstanceCount(kOdevType, 1) != 0;
@@ -102,20 +95,14 @@ template <class T> typename T::Real ODEVoutputVoltage(CKTcircuit<T>* circuit, GE
     return Across(circuit, here.nodes[0], here.nodes[2]);
 }
 
-#define TARVEX_ODEV_PARAMS(T)                                                                                \
-    template std::uint32_t ODEVparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,               \
-                                        GENinstance*);                                                       \
-    template bool ODEVneedsOperatingPoint<T>(CKTcircuit<T>*);                                                \
-    template typename T::Real ODEVoutputCurrent<T>(CKTcircuit<T>*, GENinstance*);                            \
-    template typename T::Real ODEVpositiveCurrent<T>(CKTcircuit<T>*, GENinstance*);                          \
-    template typename T::Real ODEVnegativeCurrent<T>(CKTcircuit<T>*, GENinstance*);                          \
-    template std::complex<typename T::Real> ODEVoutputAcCurrent<T>(CKTcircuit<T>*, GENinstance*);            \
-    template std::complex<typename T::Real> ODEVpositiveAcCurrent<T>(CKTcircuit<T>*, GENinstance*);          \
-    template std::complex<typename T::Real> ODEVnegativeAcCurrent<T>(CKTcircuit<T>*, GENinstance*);          \
-    template typename T::Real ODEVsupplyVoltage<T>(CKTcircuit<T>*, GENinstance*);                            \
-    template typename T::Real ODEVoutputVoltage<T>(CKTcircuit<T>*, GENinstance*);
-
-TARVEX_ODEV_PARAMS(solver_traits::Binary64T)
-TARVEX_ODEV_PARAMS(solver_traits::Binary80T)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, ODEVneedsOperatingPoint)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, ODEVoutputCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, ODEVpositiveCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, ODEVnegativeCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, ODEVoutputAcCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, ODEVpositiveAcCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, ODEVnegativeAcCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, ODEVsupplyVoltage)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, ODEVoutputVoltage)
 
 } // namespace tarvex

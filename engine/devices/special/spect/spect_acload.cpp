@@ -46,13 +46,9 @@ template <class T> typename T::Real SPECTvoltage(CKTcircuit<T>* circuit, GENinst
     return v[static_cast<std::size_t>(here.PosNode())] - v[static_cast<std::size_t>(here.NegNode())];
 }
 
-#define TARVEX_SPECT_ACLOAD(T)                                                                               \
-    template void SPECTacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                   \
-    template typename T::Real SPECTcurrent<T>(CKTcircuit<T>*, GENinstance*);                                 \
-    template std::complex<typename T::Real> SPECTacCurrent<T>(CKTcircuit<T>*, GENinstance*);                 \
-    template typename T::Real SPECTvoltage<T>(CKTcircuit<T>*, GENinstance*);
-TARVEX_SPECT_ACLOAD(solver_traits::Binary64T)
-TARVEX_SPECT_ACLOAD(solver_traits::Binary80T)
-#undef TARVEX_SPECT_ACLOAD
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, SPECTacLoad)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, SPECTcurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, SPECTacCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, SPECTvoltage)
 
 } // namespace tarvex

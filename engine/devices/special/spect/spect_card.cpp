@@ -45,9 +45,6 @@ template <class T> void ParseAtSignCard(CKTcircuit<T>* ckt, ParseTables<T>& tabl
     g.fra.instanceNames[handle] = name;
 }
 
-template void ParseAtSignCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
-                              Card*);
-template void ParseAtSignCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
-                              Card*);
+TARVEX_INSTANTIATE_SLOT(CardReaderSlot, ParseAtSignCard)
 
 } // namespace tarvex

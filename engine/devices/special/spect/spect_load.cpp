@@ -133,12 +133,12 @@ template <class T> void SPECTcollectFra(CKTcircuit<T>* circuit, FraRun& run) {
 }
 
 #define TARVEX_SPECT_LOAD(T)                                                                                 \
-    template void SPECTload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);            \
-    template void SPECTtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                  \
-    template void SPECTaccept<T>(CKTcircuit<T>*);                                                            \
     template void SPECTcollectFra<T>(CKTcircuit<T>*, FraRun&);
 TARVEX_SPECT_LOAD(solver_traits::Binary64T)
 TARVEX_SPECT_LOAD(solver_traits::Binary80T)
 #undef TARVEX_SPECT_LOAD
+TARVEX_INSTANTIATE_SLOT(PairsSlot, SPECTload)
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, SPECTtrunc)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, SPECTaccept)
 
 } // namespace tarvex

@@ -3,6 +3,7 @@
 // ac is mentioned without them).
 #include "engine/circuit/circuit.h"
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/devices/special/spect/spect_device.h"
 
@@ -102,15 +103,7 @@ constexpr ParamRow<T, I, &I::given> kSpectInstanceRows[] = {
 
 } // namespace
 
-constexpr ParameterRowTable<23> SPECTinstanceParamTable =
-    ParameterRowsOf(kSpectInstanceRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t SPECTparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                         GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<SPECTinstance<T>&>(*instance), kSpectInstanceRows<T>, id,
-                          *value);
-}
+TARVEX_INSTANCE_PARAMS_BY_ROWS(SPECT, kSpectInstanceRows)
 
 template <class T> void SPECTtemp(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
@@ -125,12 +118,6 @@ template <class T> void SPECTtemp(CKTcircuit<T>* circuit) {
         }
 }
 
-#define TARVEX_SPECT_PARAMS(T)                                                                               \
-    template std::uint32_t SPECTparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,              \
-                                         GENinstance*);                                                      \
-    template void SPECTtemp<T>(CKTcircuit<T>*);
-TARVEX_SPECT_PARAMS(solver_traits::Binary64T)
-TARVEX_SPECT_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_SPECT_PARAMS
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, SPECTtemp)
 
 } // namespace tarvex

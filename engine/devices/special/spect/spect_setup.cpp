@@ -257,12 +257,12 @@ template <class T> double SPECTfraEndTime(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_SPECT_SETUP(T)                                                                                \
-    template void SPECTsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                      \
-    template bool SPECTpresent<T>(CKTcircuit<T>*);                                                           \
-    template bool SPECThasAcStimulus<T>(CKTcircuit<T>*);                                                     \
     template double SPECTfraEndTime<T>(CKTcircuit<T>*);
 TARVEX_SPECT_SETUP(solver_traits::Binary64T)
 TARVEX_SPECT_SETUP(solver_traits::Binary80T)
 #undef TARVEX_SPECT_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, SPECTsetup)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, SPECTpresent)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, SPECThasAcStimulus)
 
 } // namespace tarvex

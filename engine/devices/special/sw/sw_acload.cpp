@@ -32,11 +32,7 @@ void SWnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* ci
                                                                            data, total);
 }
 
-#define TARVEX_SW_ACLOAD(T)                                                                                  \
-    template void SWacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                      \
-    template void SWnoise<T>(int, GENmodel*, GENinstance*, CKTcircuit<T>*, Ndata*, typename T::Real*);
-TARVEX_SW_ACLOAD(solver_traits::Binary64T)
-TARVEX_SW_ACLOAD(solver_traits::Binary80T)
-#undef TARVEX_SW_ACLOAD
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, SWacLoad)
+TARVEX_INSTANTIATE_SLOT(NoiseSlot, SWnoise)
 
 } // namespace tarvex

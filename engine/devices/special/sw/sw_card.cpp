@@ -35,9 +35,6 @@ template <class T> void ParseVoltageSwitchCard(CKTcircuit<T>* ckt, ParseTables<T
     ReadElementParams(ckt, tables, card, cur, choice.type, instance, head.name);
 }
 
-template void ParseVoltageSwitchCard(CKTcircuit<solver_traits::Binary64T>*,
-                                     ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseVoltageSwitchCard(CKTcircuit<solver_traits::Binary80T>*,
-                                     ParseTables<solver_traits::Binary80T>&, Card*);
+TARVEX_INSTANTIATE_SLOT(CardReaderSlot, ParseVoltageSwitchCard)
 
 } // namespace tarvex

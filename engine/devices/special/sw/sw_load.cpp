@@ -184,11 +184,7 @@ template <class T> void SWaccept(CKTcircuit<T>* circuit) {
         }
 }
 
-#define TARVEX_SW_LOAD(T)                                                                                    \
-    template void SWload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);               \
-    template void SWaccept<T>(CKTcircuit<T>*);
-TARVEX_SW_LOAD(solver_traits::Binary64T)
-TARVEX_SW_LOAD(solver_traits::Binary80T)
-#undef TARVEX_SW_LOAD
+TARVEX_INSTANTIATE_SLOT(PairsSlot, SWload)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, SWaccept)
 
 } // namespace tarvex

@@ -2,6 +2,7 @@
 // store values and given bits only; set-up derives the rest. A zero ilimit
 // counts as not given (no limit).
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/devices/special/sw/sw_device.h"
 
@@ -57,27 +58,6 @@ constexpr ParamRow<T, M, &M::given> kSwModelRows[] = {
 
 } // namespace
 
-constexpr ParameterRowTable<2> SWinstanceParamTable =
-    ParameterRowsOf(kSwInstanceRows<solver_traits::Binary64T>);
-constexpr ParameterRowTable<14> SWmodelParamTable = ParameterRowsOf(kSwModelRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t SWparam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                      GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<SWinstance<T>&>(*instance), kSwInstanceRows<T>, id, *value);
-}
-
-template <class T>
-std::uint32_t SWmParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                       GENmodel* model) {
-    return SetParamByRows(settings, static_cast<SWmodel<T>&>(*model), kSwModelRows<T>, id, *value);
-}
-
-#define TARVEX_SW_PARAMS(T)                                                                                  \
-    template std::uint32_t SWparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);  \
-    template std::uint32_t SWmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_SW_PARAMS(solver_traits::Binary64T)
-TARVEX_SW_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_SW_PARAMS
+TARVEX_DEVICE_PARAMS_BY_ROWS(SW, kSwInstanceRows, kSwModelRows)
 
 } // namespace tarvex

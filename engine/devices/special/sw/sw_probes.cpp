@@ -62,14 +62,10 @@ template <class T> typename T::Real SWenergy(CKTcircuit<T>* circuit, GENinstance
     return R(0.5) * model.lser * i * i;
 }
 
-#define TARVEX_SW_PROBES(T)                                                                                  \
-    template typename T::Real SWprobeCurrent<T>(CKTcircuit<T>*, GENinstance*);                               \
-    template typename T::Real SWlegCurrent<T>(CKTcircuit<T>*, GENinstance*);                                 \
-    template std::complex<typename T::Real> SWacLegCurrent<T>(CKTcircuit<T>*, GENinstance*);                 \
-    template typename T::Real SWlegVoltage<T>(CKTcircuit<T>*, GENinstance*);                                 \
-    template typename T::Real SWenergy<T>(CKTcircuit<T>*, GENinstance*);
-TARVEX_SW_PROBES(solver_traits::Binary64T)
-TARVEX_SW_PROBES(solver_traits::Binary80T)
-#undef TARVEX_SW_PROBES
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, SWprobeCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, SWlegCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, SWacLegCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, SWlegVoltage)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, SWenergy)
 
 } // namespace tarvex

@@ -5,15 +5,14 @@
 // connections, its matrix elements (the control columns only under the smooth
 // law) and 11 state slots.
 #include "engine/circuit/circuit.h"
-#include "engine/core/raise_format.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/devices/special/switch_shared/switch_law.h"
+#include "engine/devices/special/switch_shared/switch_setup.h"
 #include "engine/devices/special/sw/sw_device.h"
 #include "engine/netlist/models/model_types.h"
 #include "engine/netlist/nodes/floating_node.h"
 #include "engine/netlist/solver_globals.h"
-#include "engine/sparse/sparse_matrix.h"
 
 #include <cmath>
 
@@ -23,23 +22,8 @@ namespace {
 
 template <class T> void SetUpSwModel(SWmodel<T>& model, double gmin, typename T::Real vntol) {
     using R = typename T::Real;
-    if (model.Has(kVswRonGiven) && model.ron == R(0))
-        RaiseTarvexErrorArgs(L"Voltage Controlled switch model \"{:s}\" cannot have zero on resistance.", model.name);
-    if (model.Has(kVswRoffGiven) && model.roff == R(0))
-        RaiseTarvexErrorArgs(L"Voltage Controlled switch model \"{:s}\" cannot have zero off resistance.",
-                             model.name);
-    if (model.Has(kVswRonGiven)) {
-        model.gon = R(1) / model.ron;
-    } else {
-        model.ron = 1;
-        model.gon = 1;
-    }
-    if (model.Has(kVswRoffGiven)) {
-        model.goff = R(1) / model.roff;
-    } else {
-        model.goff = R(gmin);
-        model.roff = R(1) / R(gmin);
-    }
+    CheckSwitchResistances(model, kVswRonGiven, kVswRoffGiven, kVoltageSwitchMessages);
+    SwitchConductances(model, kVswRonGiven, kVswRoffGiven, gmin);
     if (model.given & (kSwVswitchForm | kSwVonGiven | kSwVoffGiven)) {
         if (!model.Has(kSwVoffGiven)) model.voff = 0;
         if (!model.Has(kSwVonGiven)) model.von = 1;
@@ -86,26 +70,14 @@ template <class T> void SWsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, 
             CKTconnectNodes(g, p, n);
             NoteNoDcTerminal(g, here.CtrlPosNode());
             NoteNoDcTerminal(g, here.CtrlNegNode());
-            here.posPos = spGetElement(*matrix, p, p);
-            here.posNeg = spGetElement(*matrix, p, n);
-            here.negPos = spGetElement(*matrix, n, p);
-            here.negNeg = spGetElement(*matrix, n, n);
-            if (model.Smooth()) {
-                here.posCtrlPos = spGetElement(*matrix, p, here.CtrlPosNode());
-                here.posCtrlNeg = spGetElement(*matrix, p, here.CtrlNegNode());
-                here.negCtrlPos = spGetElement(*matrix, n, here.CtrlPosNode());
-                here.negCtrlNeg = spGetElement(*matrix, n, here.CtrlNegNode());
-            }
+            SwitchBranchElements(matrix, here);
+            if (model.Smooth()) VoltageSwitchControlElements(matrix, here);
             here.stateBase = *stateCount;
             *stateCount += kSwStateCount;
         }
     }
 }
 
-#define TARVEX_SW_SETUP(T)                                                                                   \
-    template void SWsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
-TARVEX_SW_SETUP(solver_traits::Binary64T)
-TARVEX_SW_SETUP(solver_traits::Binary80T)
-#undef TARVEX_SW_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, SWsetup)
 
 } // namespace tarvex

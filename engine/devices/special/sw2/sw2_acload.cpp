@@ -27,11 +27,7 @@ void SW2noise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* c
                                                                               data, total);
 }
 
-#define TARVEX_SW2_ACLOAD(T)                                                                                 \
-    template void SW2acLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                     \
-    template void SW2noise<T>(int, GENmodel*, GENinstance*, CKTcircuit<T>*, Ndata*, typename T::Real*);
-TARVEX_SW2_ACLOAD(solver_traits::Binary64T)
-TARVEX_SW2_ACLOAD(solver_traits::Binary80T)
-#undef TARVEX_SW2_ACLOAD
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, SW2acLoad)
+TARVEX_INSTANTIATE_SLOT(NoiseSlot, SW2noise)
 
 } // namespace tarvex

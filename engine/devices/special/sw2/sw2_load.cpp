@@ -136,12 +136,8 @@ template <class T> void SW2accept(CKTcircuit<T>* circuit) {
             if (here.IsLive()) here.gFactorAccepted = here.gFactor;
 }
 
-#define TARVEX_SW2_LOAD(T)                                                                                   \
-    template void SW2load<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);              \
-    template void SW2trunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                    \
-    template void SW2accept<T>(CKTcircuit<T>*);
-TARVEX_SW2_LOAD(solver_traits::Binary64T)
-TARVEX_SW2_LOAD(solver_traits::Binary80T)
-#undef TARVEX_SW2_LOAD
+TARVEX_INSTANTIATE_SLOT(PairsSlot, SW2load)
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, SW2trunc)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, SW2accept)
 
 } // namespace tarvex

@@ -1,6 +1,7 @@
 // Parameter tables and setters of the second switch model. A zero ilimit
 // counts as not given; `sw` (the type word read as a flag) changes nothing.
 #include "engine/devices/registry/model_param_fields.h"
+#include "engine/devices/registry/param_row_setters.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/devices/special/sw2/sw2_device.h"
 
@@ -49,27 +50,6 @@ constexpr ParamRow<T, M, &M::given> kSw2ModelRows[] = {
 
 } // namespace
 
-constexpr ParameterRowTable<2> SW2instanceParamTable =
-    ParameterRowsOf(kSw2InstanceRows<solver_traits::Binary64T>);
-constexpr ParameterRowTable<10> SW2modelParamTable = ParameterRowsOf(kSw2ModelRows<solver_traits::Binary64T>);
-
-template <class T>
-std::uint32_t SW2param(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                       GENinstance* instance) {
-    return SetParamByRows(settings, static_cast<SW2instance<T>&>(*instance), kSw2InstanceRows<T>, id, *value);
-}
-
-template <class T>
-std::uint32_t SW2mParam(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
-                        GENmodel* model) {
-    return SetParamByRows(settings, static_cast<SW2model<T>&>(*model), kSw2ModelRows<T>, id, *value);
-}
-
-#define TARVEX_SW2_PARAMS(T)                                                                                 \
-    template std::uint32_t SW2param<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
-    template std::uint32_t SW2mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
-TARVEX_SW2_PARAMS(solver_traits::Binary64T)
-TARVEX_SW2_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_SW2_PARAMS
+TARVEX_DEVICE_PARAMS_BY_ROWS(SW2, kSw2InstanceRows, kSw2ModelRows)
 
 } // namespace tarvex

@@ -45,13 +45,9 @@ template <class T> typename T::Real SW2legVoltage(CKTcircuit<T>* circuit, GENins
     return v[static_cast<std::size_t>(here.NegNode())] - v[static_cast<std::size_t>(here.PosNode())];
 }
 
-#define TARVEX_SW2_PROBES(T)                                                                                 \
-    template typename T::Real SW2probeCurrent<T>(CKTcircuit<T>*, GENinstance*);                              \
-    template typename T::Real SW2legCurrent<T>(CKTcircuit<T>*, GENinstance*);                                \
-    template std::complex<typename T::Real> SW2acLegCurrent<T>(CKTcircuit<T>*, GENinstance*);                \
-    template typename T::Real SW2legVoltage<T>(CKTcircuit<T>*, GENinstance*);
-TARVEX_SW2_PROBES(solver_traits::Binary64T)
-TARVEX_SW2_PROBES(solver_traits::Binary80T)
-#undef TARVEX_SW2_PROBES
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, SW2probeCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, SW2legCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, SW2acLegCurrent)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, SW2legVoltage)
 
 } // namespace tarvex

@@ -8,10 +8,10 @@
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/devices/special/sw2/sw2_device.h"
+#include "engine/devices/special/switch_shared/switch_setup.h"
 #include "engine/netlist/models/model_types.h"
 #include "engine/netlist/nodes/floating_node.h"
 #include "engine/netlist/solver_globals.h"
-#include "engine/sparse/sparse_matrix.h"
 
 #include <cmath>
 #include <numbers>
@@ -22,11 +22,7 @@ namespace {
 
 template <class T> void SetUpSw2Model(SW2model<T>& model) {
     using R = typename T::Real;
-    if (model.Has(kVswRonGiven) && model.ron == R(0))
-        RaiseTarvexErrorArgs(L"Voltage Controlled switch model \"{:s}\" cannot have zero on resistance.", model.name);
-    if (model.Has(kVswRoffGiven) && model.roff == R(0))
-        RaiseTarvexErrorArgs(L"Voltage Controlled switch model \"{:s}\" cannot have zero off resistance.",
-                             model.name);
+    CheckSwitchResistances(model, kVswRonGiven, kVswRoffGiven, kVoltageSwitchMessages);
     if (!model.Has(kVswRonGiven)) model.ron = R(0.001);
     if (!model.Has(kVswRoffGiven)) model.roff = R(1e7);
     if (model.vh < R(0)) model.vh = -model.vh;
@@ -54,14 +50,8 @@ template <class T> void SW2setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
             CKTconnectNodes(g, p, n);
             NoteNoDcTerminal(g, cp);
             NoteNoDcTerminal(g, cn);
-            here.posPos = spGetElement(*matrix, p, p);
-            here.posNeg = spGetElement(*matrix, p, n);
-            here.negPos = spGetElement(*matrix, n, p);
-            here.negNeg = spGetElement(*matrix, n, n);
-            here.posCtrlPos = spGetElement(*matrix, p, cp);
-            here.posCtrlNeg = spGetElement(*matrix, p, cn);
-            here.negCtrlPos = spGetElement(*matrix, n, cp);
-            here.negCtrlNeg = spGetElement(*matrix, n, cn);
+            SwitchBranchElements(matrix, here);
+            VoltageSwitchControlElements(matrix, here);
             here.stateBase = *stateCount;
             *stateCount += kSw2StateCount;
             SW2current(model, here, typename T::Real(0), typename T::Real(0));
@@ -69,10 +59,6 @@ template <class T> void SW2setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
     }
 }
 
-#define TARVEX_SW2_SETUP(T)                                                                                  \
-    template void SW2setup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
-TARVEX_SW2_SETUP(solver_traits::Binary64T)
-TARVEX_SW2_SETUP(solver_traits::Binary80T)
-#undef TARVEX_SW2_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, SW2setup)
 
 } // namespace tarvex

@@ -25,9 +25,6 @@ template <class T> void ParseSpecialFunctionCard(CKTcircuit<T>* ckt, ParseTables
         RaiseTarvexErrorStrStr(L"{:s} in line:\n\"{:s}\"", card->message, MessageText(card));
 }
 
-template void ParseSpecialFunctionCard(CKTcircuit<solver_traits::Binary64T>*,
-                                       ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseSpecialFunctionCard(CKTcircuit<solver_traits::Binary80T>*,
-                                       ParseTables<solver_traits::Binary80T>&, Card*);
+TARVEX_INSTANTIATE_SLOT(CardReaderSlot, ParseSpecialFunctionCard)
 
 } // namespace tarvex

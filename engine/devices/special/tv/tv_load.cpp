@@ -272,12 +272,12 @@ template <class T> void TVaccept(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_TV_LOAD(T)                                                                                    \
-    template void TVload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);               \
-    template void TVaccept<T>(CKTcircuit<T>*);                                                               \
     template void TVflagNotConverged<T>(CKTcircuit<T>*, const TVinstance<T>&);                               \
     template bool TVdelayEdge<T>(typename T::Real, bool, TVinstance<T>&, CKTcircuit<T>*, std::uint32_t, bool);
 TARVEX_TV_LOAD(solver_traits::Binary64T)
 TARVEX_TV_LOAD(solver_traits::Binary80T)
 #undef TARVEX_TV_LOAD
+TARVEX_INSTANTIATE_SLOT(PairsSlot, TVload)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, TVaccept)
 
 } // namespace tarvex

@@ -286,20 +286,6 @@ bool TVmodelOutputHigh(CKTcircuit<T>* circuit, const TVmodel<T>& model, const TV
 }
 
 #define TARVEX_TV_PROBES(T)                                                                                  \
-    template typename T::Real TVcurrent8<T>(CKTcircuit<T>*, GENinstance*);                                   \
-    template typename T::Real TVcurrent7<T>(CKTcircuit<T>*, GENinstance*);                                   \
-    template typename T::Real TVcurrent6<T>(CKTcircuit<T>*, GENinstance*);                                   \
-    template typename T::Real TVcurrent2<T>(CKTcircuit<T>*, GENinstance*);                                   \
-    template typename T::Real TVcurrent1<T>(CKTcircuit<T>*, GENinstance*);                                   \
-    template std::complex<typename T::Real> TVacCurrent8<T>(CKTcircuit<T>*, GENinstance*);                   \
-    template std::complex<typename T::Real> TVacCurrent7<T>(CKTcircuit<T>*, GENinstance*);                   \
-    template std::complex<typename T::Real> TVacCurrent6<T>(CKTcircuit<T>*, GENinstance*);                   \
-    template typename T::Real TVvoltage7<T>(CKTcircuit<T>*, GENinstance*);                                   \
-    template typename T::Real TVvoltage6<T>(CKTcircuit<T>*, GENinstance*);                                   \
-    template typename T::Real TVvoltage2<T>(CKTcircuit<T>*, GENinstance*);                                   \
-    template typename T::Real TVvoltage1<T>(CKTcircuit<T>*, GENinstance*);                                   \
-    template void TVacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                      \
-    template void TVnoise<T>(int, GENmodel*, GENinstance*, CKTcircuit<T>*, Ndata*, typename T::Real*);         \
     template bool TVprobePresent<T>(const TVmodel<T>&, const TVinstance<T>&, int);                           \
     template bool TVprobePresentIn<T>(CKTcircuit<T>*, const GENinstance*, std::int32_t);                     \
     template typename T::Real TVoutputCurrent<T>(CKTcircuit<T>*, const TVinstance<T>&);                      \
@@ -308,5 +294,19 @@ bool TVmodelOutputHigh(CKTcircuit<T>* circuit, const TVmodel<T>& model, const TV
 TARVEX_TV_PROBES(solver_traits::Binary64T)
 TARVEX_TV_PROBES(solver_traits::Binary80T)
 #undef TARVEX_TV_PROBES
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, TVcurrent8)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, TVcurrent7)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, TVcurrent6)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, TVcurrent2)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, TVcurrent1)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, TVacCurrent8)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, TVacCurrent7)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, TVacCurrent6)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, TVvoltage7)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, TVvoltage6)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, TVvoltage2)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, TVvoltage1)
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, TVacLoad)
+TARVEX_INSTANTIATE_SLOT(NoiseSlot, TVnoise)
 
 } // namespace tarvex

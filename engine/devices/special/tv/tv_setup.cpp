@@ -235,12 +235,12 @@ template <class T> bool TVmodelPresent(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_TV_SETUP(T)                                                                                   \
-    template void TVsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                         \
-    template bool TVmodelPresent<T>(CKTcircuit<T>*);                                                         \
     template TvNorton<typename T::Real> TVresolveOhmsLaw<typename T::Real>(                                  \
         int, const typename T::Real*, const typename T::Real*, const typename T::Real*);
 TARVEX_TV_SETUP(solver_traits::Binary64T)
 TARVEX_TV_SETUP(solver_traits::Binary80T)
 #undef TARVEX_TV_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, TVsetup)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, TVmodelPresent)
 
 } // namespace tarvex

@@ -260,11 +260,7 @@ void TVconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, So
     TestEachInstance<TVmodel<T>>(pairs, circuit, worker, stop);
 }
 
-#define TARVEX_TV_STEP(T)                                                                                    \
-    template void TVtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                     \
-    template void TVconvTest<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
-TARVEX_TV_STEP(solver_traits::Binary64T)
-TARVEX_TV_STEP(solver_traits::Binary80T)
-#undef TARVEX_TV_STEP
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, TVtrunc)
+TARVEX_INSTANTIATE_SLOT(PairsSlot, TVconvTest)
 
 } // namespace tarvex
