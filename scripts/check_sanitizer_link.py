@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Checks that a sanitizer build which links the normal build's test code keeps
-the engine instrumented. An inline function or template instantiation that both
+"""Checks that a sanitizer build whose test code is not instrumented (the normal
+build's test code linked, or its own compiled without the sanitizers) keeps the
+engine instrumented. An inline function or template instantiation that both
 the (unchecked) test code and the engine hold is one symbol in the program, and
 the linker keeps the copy it meets first; the test programs link the engine's
 libraries first and whole so that the copy kept is the instrumented one.
@@ -8,7 +9,8 @@ libraries first and whole so that the copy kept is the instrumented one.
     check_sanitizer_link.py BUILD CASES PROGRAM...
 
 BUILD: the sanitizer build's folder (its engine/libtarvex_*.a are the engine's
-floors, which every test program links); CASES: the normal build's folder of test code (its tests/lib*.a);
+floors, which every test program links); CASES: the folder of the uninstrumented
+test code (its tests/lib*.a: the normal build's, or BUILD itself);
 PROGRAM: test programs of the sanitizer build. A function that the engine and a
 program's test code both define, and whose two copies differ in size (the
 instrumented one is larger wherever there is anything to check), must have the
