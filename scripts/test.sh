@@ -10,7 +10,8 @@
 #                                replay test runs every seed and kept finding under the sanitizers.
 #   test.sh --sanitize --quick   what CI runs: the same, without the whole-circuit reference runs
 #                                (below), which drive the device and analysis code the shorter tests
-#                                drive, many times over, and take half of the sanitized test time.
+#                                drive, many times over, and take half of the sanitized test time;
+#                                the test code itself is compiled without the sanitizers.
 # A file that compiles only beside its batch neighbours is found by the `includes` test
 # (scripts/check_includes.py), which reads the sources instead of compiling every file on
 # its own.
@@ -37,6 +38,11 @@ if [ "${1:-}" = "--sanitize" ]; then
   [ "${2:-}" = "--quick" ] && quick=1
   debug="-g1"
   [ -n "$quick" ] && debug=""
+  # Nor does it instrument the test code, which was more than half of this build's
+  # compile time: the engine and the models it drives stay instrumented, and their
+  # copies of what they share with the test code are the ones linked (tests/CMakeLists.txt).
+  test_code=ON
+  [ -n "$quick" ] && test_code=OFF
   build="$root/build-sanitize"
   # A folder that an earlier g++ configure made cannot change its compiler in place.
   if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$build/CMakeCache.txt"; then
@@ -46,7 +52,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTARVEX_TEST_CASES_FROM= \
     -DTARVEX_BUILD_BENCH=OFF -DTARVEX_GUI=OFF -DTARVEX_FUZZ=ON -DTARVEX_UNITY_BUILD=ON \
-    -DTARVEX_TESTS_PER_PROGRAM=ON -DTARVEX_SOURCE_CHECKS=OFF \
+    -DTARVEX_TESTS_PER_PROGRAM=ON -DTARVEX_SOURCE_CHECKS=OFF -DTARVEX_SANITIZE_TEST_CODE=$test_code \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 $debug -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 $debug -DNDEBUG" \
     -DCMAKE_CXX_FLAGS="$san" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
   echo "[stage] build (sanitizer)"
