@@ -63,13 +63,9 @@ template <class T> bool B3SOIclearOff(CKTcircuit<T>* circuit) {
     return FetClearOff<B3SOImodel<T>>(circuit, kB3soiType);
 }
 
-#define TARVEX_B3SOI_CONV(T)                                                                                 \
-    template void B3SOIconvTest<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);       \
-    template void B3SOIgetic<T>(CKTcircuit<T>*);                                                            \
-    template void B3SOItrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                 \
-    template bool B3SOIclearOff<T>(CKTcircuit<T>*);
-TARVEX_B3SOI_CONV(solver_traits::Binary64T)
-TARVEX_B3SOI_CONV(solver_traits::Binary80T)
-#undef TARVEX_B3SOI_CONV
+TARVEX_INSTANTIATE_SLOT(PairsSlot, B3SOIconvTest)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, B3SOIgetic)
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, B3SOItrunc)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, B3SOIclearOff)
 
 } // namespace tarvex

@@ -115,10 +115,6 @@ void B3SOInoise(int mode, GENmodel* generic, GENinstance* instance, CKTcircuit<T
     FetNoiseReport(data, d, total);
 }
 
-#define TARVEX_B3SOI_NOISE(T)                                                                                \
-    template void B3SOInoise<T>(int, GENmodel*, GENinstance*, CKTcircuit<T>*, Ndata*, typename T::Real*);
-TARVEX_B3SOI_NOISE(solver_traits::Binary64T)
-TARVEX_B3SOI_NOISE(solver_traits::Binary80T)
-#undef TARVEX_B3SOI_NOISE
+TARVEX_INSTANTIATE_SLOT(NoiseSlot, B3SOInoise)
 
 } // namespace tarvex

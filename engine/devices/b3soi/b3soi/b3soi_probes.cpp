@@ -23,13 +23,9 @@ template <class T> typename T::Real B3SOIprobeIs(CKTcircuit<T>*, GENinstance* in
     return here.m * here.isTerm;
 }
 
-#define TARVEX_B3SOI_PROBES(T)                                                                             \
-    template T::Real B3SOIprobeId<T>(CKTcircuit<T>*, GENinstance*);                                        \
-    template T::Real B3SOIprobeIg<T>(CKTcircuit<T>*, GENinstance*);                                        \
-    template T::Real B3SOIprobeIb<T>(CKTcircuit<T>*, GENinstance*);                                        \
-    template T::Real B3SOIprobeIs<T>(CKTcircuit<T>*, GENinstance*);
-TARVEX_B3SOI_PROBES(solver_traits::Binary64T)
-TARVEX_B3SOI_PROBES(solver_traits::Binary80T)
-#undef TARVEX_B3SOI_PROBES
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, B3SOIprobeId)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, B3SOIprobeIg)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, B3SOIprobeIb)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, B3SOIprobeIs)
 
 } // namespace tarvex

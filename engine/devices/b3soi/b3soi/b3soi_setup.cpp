@@ -577,9 +577,6 @@ template <class T> void B3SOIsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circui
     }
 }
 
-#define TARVEX_B3SOI_SETUP(T) template void B3SOIsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
-TARVEX_B3SOI_SETUP(solver_traits::Binary64T)
-TARVEX_B3SOI_SETUP(solver_traits::Binary80T)
-#undef TARVEX_B3SOI_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, B3SOIsetup)
 
 } // namespace tarvex

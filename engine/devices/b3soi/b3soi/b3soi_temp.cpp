@@ -473,9 +473,6 @@ template <class T> void B3SOItemp(CKTcircuit<T>* circuit) {
     }
 }
 
-#define TARVEX_B3SOI_TEMP(T) template void B3SOItemp<T>(CKTcircuit<T>*);
-TARVEX_B3SOI_TEMP(solver_traits::Binary64T)
-TARVEX_B3SOI_TEMP(solver_traits::Binary80T)
-#undef TARVEX_B3SOI_TEMP
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, B3SOItemp)
 
 } // namespace tarvex

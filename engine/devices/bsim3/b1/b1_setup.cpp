@@ -86,11 +86,7 @@ template <class T> void B1temp(CKTcircuit<T>* circuit) {
     }
 }
 
-#define TARVEX_B1_SETUP(T)                                                                                   \
-    template void B1setup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                         \
-    template void B1temp<T>(CKTcircuit<T>*);
-TARVEX_B1_SETUP(solver_traits::Binary64T)
-TARVEX_B1_SETUP(solver_traits::Binary80T)
-#undef TARVEX_B1_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, B1setup)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, B1temp)
 
 } // namespace tarvex

@@ -158,11 +158,7 @@ template <class T> void B2temp(CKTcircuit<T>* circuit) {
     }
 }
 
-#define TARVEX_B2_SETUP(T)                                                                                   \
-    template void B2setup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                         \
-    template void B2temp<T>(CKTcircuit<T>*);
-TARVEX_B2_SETUP(solver_traits::Binary64T)
-TARVEX_B2_SETUP(solver_traits::Binary80T)
-#undef TARVEX_B2_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, B2setup)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, B2temp)
 
 } // namespace tarvex

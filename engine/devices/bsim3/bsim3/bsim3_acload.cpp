@@ -233,14 +233,10 @@ template <class T> std::complex<typename T::Real> BSIM3acIs(CKTcircuit<T>* circu
     return B3AcResistorOrRow(circuit, instance, false);
 }
 
-#define TARVEX_BSIM3_ACLOAD(T)                                                                               \
-    template void BSIM3acLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                   \
-    template std::complex<typename T::Real> BSIM3acId<T>(CKTcircuit<T>*, GENinstance*);                      \
-    template std::complex<typename T::Real> BSIM3acIg<T>(CKTcircuit<T>*, GENinstance*);                      \
-    template std::complex<typename T::Real> BSIM3acIb<T>(CKTcircuit<T>*, GENinstance*);                      \
-    template std::complex<typename T::Real> BSIM3acIs<T>(CKTcircuit<T>*, GENinstance*);
-TARVEX_BSIM3_ACLOAD(solver_traits::Binary64T)
-TARVEX_BSIM3_ACLOAD(solver_traits::Binary80T)
-#undef TARVEX_BSIM3_ACLOAD
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, BSIM3acLoad)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, BSIM3acId)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, BSIM3acIg)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, BSIM3acIb)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, BSIM3acIs)
 
 } // namespace tarvex

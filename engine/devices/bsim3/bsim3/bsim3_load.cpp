@@ -475,10 +475,6 @@ void BSIM3load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Sol
                                                                     kMostStampsPerBsim3);
 }
 
-#define TARVEX_BSIM3_LOAD(T)                                                                                 \
-    template void BSIM3load<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
-TARVEX_BSIM3_LOAD(solver_traits::Binary64T)
-TARVEX_BSIM3_LOAD(solver_traits::Binary80T)
-#undef TARVEX_BSIM3_LOAD
+TARVEX_INSTANTIATE_SLOT(PairsSlot, BSIM3load)
 
 } // namespace tarvex

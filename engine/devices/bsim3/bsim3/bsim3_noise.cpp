@@ -129,10 +129,6 @@ void BSIM3noise(int mode, GENmodel* generic, GENinstance* instance, CKTcircuit<T
     FetNoiseReport(data, density, total);
 }
 
-#define TARVEX_BSIM3_NOISE(T)                                                                                \
-    template void BSIM3noise<T>(int, GENmodel*, GENinstance*, CKTcircuit<T>*, Ndata*, typename T::Real*);
-TARVEX_BSIM3_NOISE(solver_traits::Binary64T)
-TARVEX_BSIM3_NOISE(solver_traits::Binary80T)
-#undef TARVEX_BSIM3_NOISE
+TARVEX_INSTANTIATE_SLOT(NoiseSlot, BSIM3noise)
 
 } // namespace tarvex

@@ -78,11 +78,7 @@ template <class T> void BSIM3getic(CKTcircuit<T>* circuit) {
                                                     kB3GivenIcvbs);
 }
 
-#define TARVEX_BSIM3_PARAMS(T)                                                                               \
-    template void BSIM3trunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                  \
-    template void BSIM3getic<T>(CKTcircuit<T>*);
-TARVEX_BSIM3_PARAMS(solver_traits::Binary64T)
-TARVEX_BSIM3_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_BSIM3_PARAMS
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, BSIM3trunc)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, BSIM3getic)
 
 } // namespace tarvex

@@ -53,9 +53,6 @@ template <class T> void BSIM3printOp(CKTcircuit<T>* circuit) {
     listing.Finish();
 }
 
-#define TARVEX_BSIM3_PRINT_OP(T) template void BSIM3printOp<T>(CKTcircuit<T>*);
-TARVEX_BSIM3_PRINT_OP(solver_traits::Binary64T)
-TARVEX_BSIM3_PRINT_OP(solver_traits::Binary80T)
-#undef TARVEX_BSIM3_PRINT_OP
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, BSIM3printOp)
 
 } // namespace tarvex

@@ -76,13 +76,9 @@ template <class T> typename T::Real BSIM3Ib(CKTcircuit<T>* circuit, GENinstance*
     return here.m * type * (FetState0(circuit, here.states, kB3Cqb) + here.cbd + here.cbs - here.csub);
 }
 
-#define TARVEX_BSIM3_PROBES(T)                                                                               \
-    template void BSIM3convTest<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);        \
-    template typename T::Real BSIM3Id<T>(CKTcircuit<T>*, GENinstance*);                                      \
-    template typename T::Real BSIM3Ig<T>(CKTcircuit<T>*, GENinstance*);                                      \
-    template typename T::Real BSIM3Ib<T>(CKTcircuit<T>*, GENinstance*);
-TARVEX_BSIM3_PROBES(solver_traits::Binary64T)
-TARVEX_BSIM3_PROBES(solver_traits::Binary80T)
-#undef TARVEX_BSIM3_PROBES
+TARVEX_INSTANTIATE_SLOT(PairsSlot, BSIM3convTest)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, BSIM3Id)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, BSIM3Ig)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, BSIM3Ib)
 
 } // namespace tarvex

@@ -211,9 +211,6 @@ template <class T> void BSIM3setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circui
     }
 }
 
-#define TARVEX_BSIM3_SETUP(T) template void BSIM3setup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
-TARVEX_BSIM3_SETUP(solver_traits::Binary64T)
-TARVEX_BSIM3_SETUP(solver_traits::Binary80T)
-#undef TARVEX_BSIM3_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, BSIM3setup)
 
 } // namespace tarvex

@@ -285,9 +285,6 @@ template <class T> void BSIM3temp(CKTcircuit<T>* circuit) {
     }
 }
 
-#define TARVEX_BSIM3_TEMP(T) template void BSIM3temp<T>(CKTcircuit<T>*);
-TARVEX_BSIM3_TEMP(solver_traits::Binary64T)
-TARVEX_BSIM3_TEMP(solver_traits::Binary80T)
-#undef TARVEX_BSIM3_TEMP
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, BSIM3temp)
 
 } // namespace tarvex

@@ -414,14 +414,10 @@ template <class T> std::complex<typename T::Real> BSIM4acIg(CKTcircuit<T>* circu
              BSIM4acIb<T>(circuit, instance));
 }
 
-#define TARVEX_BSIM4_ACLOAD(T)                                                                               \
-    template void BSIM4acLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                   \
-    template std::complex<typename T::Real> BSIM4acId<T>(CKTcircuit<T>*, GENinstance*);                      \
-    template std::complex<typename T::Real> BSIM4acIg<T>(CKTcircuit<T>*, GENinstance*);                      \
-    template std::complex<typename T::Real> BSIM4acIb<T>(CKTcircuit<T>*, GENinstance*);                      \
-    template std::complex<typename T::Real> BSIM4acIs<T>(CKTcircuit<T>*, GENinstance*);
-TARVEX_BSIM4_ACLOAD(solver_traits::Binary64T)
-TARVEX_BSIM4_ACLOAD(solver_traits::Binary80T)
-#undef TARVEX_BSIM4_ACLOAD
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, BSIM4acLoad)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, BSIM4acId)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, BSIM4acIg)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, BSIM4acIb)
+TARVEX_INSTANTIATE_SLOT(InstanceComplexSlot, BSIM4acIs)
 
 } // namespace tarvex

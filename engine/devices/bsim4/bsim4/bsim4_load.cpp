@@ -842,10 +842,6 @@ void BSIM4load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Sol
                                                                     kMostStampsPerBsim4);
 }
 
-#define TARVEX_BSIM4_LOAD(T)                                                                                 \
-    template void BSIM4load<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
-TARVEX_BSIM4_LOAD(solver_traits::Binary64T)
-TARVEX_BSIM4_LOAD(solver_traits::Binary80T)
-#undef TARVEX_BSIM4_LOAD
+TARVEX_INSTANTIATE_SLOT(PairsSlot, BSIM4load)
 
 } // namespace tarvex

@@ -173,10 +173,6 @@ void BSIM4noise(int mode, GENmodel* generic, GENinstance* instance, CKTcircuit<T
     FetNoiseReport(data, d, total);
 }
 
-#define TARVEX_BSIM4_NOISE(T)                                                                                \
-    template void BSIM4noise<T>(int, GENmodel*, GENinstance*, CKTcircuit<T>*, Ndata*, typename T::Real*);
-TARVEX_BSIM4_NOISE(solver_traits::Binary64T)
-TARVEX_BSIM4_NOISE(solver_traits::Binary80T)
-#undef TARVEX_BSIM4_NOISE
+TARVEX_INSTANTIATE_SLOT(NoiseSlot, BSIM4noise)
 
 } // namespace tarvex

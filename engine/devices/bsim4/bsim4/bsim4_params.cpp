@@ -139,11 +139,7 @@ template <class T> void BSIM4getic(CKTcircuit<T>* circuit) {
                                                     kB4GivenIcVBS);
 }
 
-#define TARVEX_BSIM4_PARAMS(T)                                                                               \
-    template void BSIM4trunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                  \
-    template void BSIM4getic<T>(CKTcircuit<T>*);
-TARVEX_BSIM4_PARAMS(solver_traits::Binary64T)
-TARVEX_BSIM4_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_BSIM4_PARAMS
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, BSIM4trunc)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, BSIM4getic)
 
 } // namespace tarvex

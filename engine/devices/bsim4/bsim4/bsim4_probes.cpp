@@ -152,14 +152,10 @@ template <class T> void BSIM4printOp(CKTcircuit<T>* circuit) {
     listing.Finish();
 }
 
-#define TARVEX_BSIM4_PROBES(T)                                                                               \
-    template void BSIM4convTest<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);        \
-    template typename T::Real BSIM4Id<T>(CKTcircuit<T>*, GENinstance*);                                      \
-    template typename T::Real BSIM4Ig<T>(CKTcircuit<T>*, GENinstance*);                                      \
-    template typename T::Real BSIM4Ib<T>(CKTcircuit<T>*, GENinstance*);                                      \
-    template void BSIM4printOp<T>(CKTcircuit<T>*);
-TARVEX_BSIM4_PROBES(solver_traits::Binary64T)
-TARVEX_BSIM4_PROBES(solver_traits::Binary80T)
-#undef TARVEX_BSIM4_PROBES
+TARVEX_INSTANTIATE_SLOT(PairsSlot, BSIM4convTest)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, BSIM4Id)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, BSIM4Ig)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, BSIM4Ib)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, BSIM4printOp)
 
 } // namespace tarvex

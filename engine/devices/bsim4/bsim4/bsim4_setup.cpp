@@ -714,9 +714,6 @@ template <class T> void BSIM4setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circui
     }
 }
 
-#define TARVEX_BSIM4_SETUP(T) template void BSIM4setup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
-TARVEX_BSIM4_SETUP(solver_traits::Binary64T)
-TARVEX_BSIM4_SETUP(solver_traits::Binary80T)
-#undef TARVEX_BSIM4_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, BSIM4setup)
 
 } // namespace tarvex

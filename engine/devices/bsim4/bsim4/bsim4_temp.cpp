@@ -176,9 +176,6 @@ template <class T> void BSIM4temp(CKTcircuit<T>* circuit) {
     }
 }
 
-#define TARVEX_BSIM4_TEMP(T) template void BSIM4temp<T>(CKTcircuit<T>*);
-TARVEX_BSIM4_TEMP(solver_traits::Binary64T)
-TARVEX_BSIM4_TEMP(solver_traits::Binary80T)
-#undef TARVEX_BSIM4_TEMP
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, BSIM4temp)
 
 } // namespace tarvex

@@ -122,11 +122,7 @@ void EKVnoise(int mode, GENmodel* generic, GENinstance* instance, CKTcircuit<T>*
     AppendNoiseOutput(data, static_cast<double>(std::sqrt(sum)));
 }
 
-#define TARVEX_EKV_ACLOAD(T)                                                                                 \
-    template void EKVacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                    \
-    template void EKVnoise<T>(int, GENmodel*, GENinstance*, CKTcircuit<T>*, Ndata*, typename T::Real*);
-TARVEX_EKV_ACLOAD(solver_traits::Binary64T)
-TARVEX_EKV_ACLOAD(solver_traits::Binary80T)
-#undef TARVEX_EKV_ACLOAD
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, EKVacLoad)
+TARVEX_INSTANTIATE_SLOT(NoiseSlot, EKVnoise)
 
 } // namespace tarvex

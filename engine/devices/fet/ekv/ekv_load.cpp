@@ -95,10 +95,6 @@ void EKVload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
     FetLoadPass<EKVmodel<T>, EKVinstance<T>, EkvLoadInstance<T>>(pairs, circuit, worker, kMostStampsPerEkv);
 }
 
-#define TARVEX_EKV_LOAD(T)                                                                                   \
-    template void EKVload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
-TARVEX_EKV_LOAD(solver_traits::Binary64T)
-TARVEX_EKV_LOAD(solver_traits::Binary80T)
-#undef TARVEX_EKV_LOAD
+TARVEX_INSTANTIATE_SLOT(PairsSlot, EKVload)
 
 } // namespace tarvex

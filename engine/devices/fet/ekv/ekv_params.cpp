@@ -126,11 +126,7 @@ template <class T> void EKVsetic(CKTcircuit<T>* circuit) {
                                                   kFetGivenIcvbs);
 }
 
-#define TARVEX_EKV_PARAMS(T)                                                                                 \
-    template void EKVtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                    \
-    template void EKVsetic<T>(CKTcircuit<T>*);
-TARVEX_EKV_PARAMS(solver_traits::Binary64T)
-TARVEX_EKV_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_EKV_PARAMS
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, EKVtrunc)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, EKVsetic)
 
 } // namespace tarvex

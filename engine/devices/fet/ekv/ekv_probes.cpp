@@ -48,13 +48,9 @@ template <class T> typename T::Real EKVprobeIb(CKTcircuit<T>* circuit, GENinstan
                              FetNodeDrop(circuit, here.BNode(), here.DNode())));
 }
 
-#define TARVEX_EKV_PROBES(T)                                                                                 \
-    template void EKVconvTest<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);          \
-    template typename T::Real EKVprobeId<T>(CKTcircuit<T>*, GENinstance*);                                   \
-    template typename T::Real EKVprobeIg<T>(CKTcircuit<T>*, GENinstance*);                                   \
-    template typename T::Real EKVprobeIb<T>(CKTcircuit<T>*, GENinstance*);
-TARVEX_EKV_PROBES(solver_traits::Binary64T)
-TARVEX_EKV_PROBES(solver_traits::Binary80T)
-#undef TARVEX_EKV_PROBES
+TARVEX_INSTANTIATE_SLOT(PairsSlot, EKVconvTest)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, EKVprobeId)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, EKVprobeIg)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, EKVprobeIb)
 
 } // namespace tarvex

@@ -87,9 +87,6 @@ template <class T> void EKVsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
     }
 }
 
-#define TARVEX_EKV_SETUP(T) template void EKVsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
-TARVEX_EKV_SETUP(solver_traits::Binary64T)
-TARVEX_EKV_SETUP(solver_traits::Binary80T)
-#undef TARVEX_EKV_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, EKVsetup)
 
 } // namespace tarvex

@@ -106,9 +106,6 @@ template <class T> void EKVtemperature(CKTcircuit<T>* circuit) {
     }
 }
 
-#define TARVEX_EKV_TEMP(T) template void EKVtemperature<T>(CKTcircuit<T>*);
-TARVEX_EKV_TEMP(solver_traits::Binary64T)
-TARVEX_EKV_TEMP(solver_traits::Binary80T)
-#undef TARVEX_EKV_TEMP
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, EKVtemperature)
 
 } // namespace tarvex

@@ -42,9 +42,6 @@ template <class T> void JFETacLoad(GENmodel* model, GENinstance* instance, CKTci
     FetAddComplex(here.sourcePrimeDrainPrime, -m * gds);
 }
 
-#define TARVEX_JFET_ACLOAD(T) template void JFETacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);
-TARVEX_JFET_ACLOAD(solver_traits::Binary64T)
-TARVEX_JFET_ACLOAD(solver_traits::Binary80T)
-#undef TARVEX_JFET_ACLOAD
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, JFETacLoad)
 
 } // namespace tarvex

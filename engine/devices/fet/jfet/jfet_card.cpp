@@ -25,11 +25,7 @@ template <class T> void ParseJFETCard(CKTcircuit<T>* ckt, ParseTables<T>& tables
     ReadJFETCard(ckt, tables, card);
 }
 
-#define TARVEX_JFET_CARD(T)                                                                                  \
-    template InstanceHandle ReadJFETCard(CKTcircuit<T>*, ParseTables<T>&, Card*);                            \
-    template void ParseJFETCard(CKTcircuit<T>*, ParseTables<T>&, Card*);
-TARVEX_JFET_CARD(solver_traits::Binary64T)
-TARVEX_JFET_CARD(solver_traits::Binary80T)
-#undef TARVEX_JFET_CARD
+TARVEX_INSTANTIATE_SLOT(InstanceCardReaderSlot, ReadJFETCard)
+TARVEX_INSTANTIATE_SLOT(CardReaderSlot, ParseJFETCard)
 
 } // namespace tarvex

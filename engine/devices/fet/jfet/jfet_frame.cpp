@@ -35,12 +35,8 @@ template <class T> bool JFETclearOff(CKTcircuit<T>* circuit) {
     });
 }
 
-#define TARVEX_JFET_FRAME(T)                                                                                 \
-    template void JFETtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                   \
-    template void JFETsetic<T>(CKTcircuit<T>*);                                                              \
-    template bool JFETclearOff<T>(CKTcircuit<T>*);
-TARVEX_JFET_FRAME(solver_traits::Binary64T)
-TARVEX_JFET_FRAME(solver_traits::Binary80T)
-#undef TARVEX_JFET_FRAME
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, JFETtrunc)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, JFETsetic)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, JFETclearOff)
 
 } // namespace tarvex

@@ -270,10 +270,6 @@ void JFETload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
     StampEachInstance<T, JFETmodel<T>, &LoadInstance<T>, kMostStampsPerJfet>(pairs, circuit, worker);
 }
 
-#define TARVEX_JFET_LOAD(T)                                                                                  \
-    template void JFETload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
-TARVEX_JFET_LOAD(solver_traits::Binary64T)
-TARVEX_JFET_LOAD(solver_traits::Binary80T)
-#undef TARVEX_JFET_LOAD
+TARVEX_INSTANTIATE_SLOT(PairsSlot, JFETload)
 
 } // namespace tarvex

@@ -66,10 +66,6 @@ void JFETnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* 
     FetNoiseReport(data, densities, total);
 }
 
-#define TARVEX_JFET_NOISE(T)                                                                                 \
-    template void JFETnoise<T>(int, GENmodel*, GENinstance*, CKTcircuit<T>*, Ndata*, typename T::Real*);
-TARVEX_JFET_NOISE(solver_traits::Binary64T)
-TARVEX_JFET_NOISE(solver_traits::Binary80T)
-#undef TARVEX_JFET_NOISE
+TARVEX_INSTANTIATE_SLOT(NoiseSlot, JFETnoise)
 
 } // namespace tarvex

@@ -49,9 +49,6 @@ template <class T> void JFETprintOp(CKTcircuit<T>* circuit) {
     table.Clear();
 }
 
-#define TARVEX_JFET_PRINT_OP(T) template void JFETprintOp<T>(CKTcircuit<T>*);
-TARVEX_JFET_PRINT_OP(solver_traits::Binary64T)
-TARVEX_JFET_PRINT_OP(solver_traits::Binary80T)
-#undef TARVEX_JFET_PRINT_OP
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, JFETprintOp)
 
 } // namespace tarvex

@@ -96,10 +96,6 @@ template <class T> void JFETsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
     }
 }
 
-#define TARVEX_JFET_SETUP(T)                                                                                 \
-    template void JFETsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
-TARVEX_JFET_SETUP(solver_traits::Binary64T)
-TARVEX_JFET_SETUP(solver_traits::Binary80T)
-#undef TARVEX_JFET_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, JFETsetup)
 
 } // namespace tarvex

@@ -92,9 +92,6 @@ template <class T> void JFETtempUpdate(CKTcircuit<T>* circuit) {
     }
 }
 
-#define TARVEX_JFET_TEMP(T) template void JFETtempUpdate<T>(CKTcircuit<T>*);
-TARVEX_JFET_TEMP(solver_traits::Binary64T)
-TARVEX_JFET_TEMP(solver_traits::Binary80T)
-#undef TARVEX_JFET_TEMP
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, JFETtempUpdate)
 
 } // namespace tarvex

@@ -54,11 +54,7 @@ void MEStrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWo
     CKTterr(here.stateBase + int(kMesQgd), circuit, step);
 }
 
-#define TARVEX_MES_ACLOAD(T)                                                                                 \
-    template void MESacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                     \
-    template void MEStrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);
-TARVEX_MES_ACLOAD(solver_traits::Binary64T)
-TARVEX_MES_ACLOAD(solver_traits::Binary80T)
-#undef TARVEX_MES_ACLOAD
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, MESacLoad)
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, MEStrunc)
 
 } // namespace tarvex

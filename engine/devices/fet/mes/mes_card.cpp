@@ -27,11 +27,7 @@ template <class T> void ParseZCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, C
     ReadZCard(ckt, tables, card);
 }
 
-#define TARVEX_MES_CARD(T)                                                                                   \
-    template InstanceHandle ReadZCard(CKTcircuit<T>*, ParseTables<T>&, Card*);                               \
-    template void ParseZCard(CKTcircuit<T>*, ParseTables<T>&, Card*);
-TARVEX_MES_CARD(solver_traits::Binary64T)
-TARVEX_MES_CARD(solver_traits::Binary80T)
-#undef TARVEX_MES_CARD
+TARVEX_INSTANTIATE_SLOT(InstanceCardReaderSlot, ReadZCard)
+TARVEX_INSTANTIATE_SLOT(CardReaderSlot, ParseZCard)
 
 } // namespace tarvex

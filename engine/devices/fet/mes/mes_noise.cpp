@@ -44,10 +44,6 @@ void MESnoise(int mode, GENmodel* generic, GENinstance* instance, CKTcircuit<T>*
     *total += sum;
 }
 
-#define TARVEX_MES_NOISE(T)                                                                                  \
-    template void MESnoise<T>(int, GENmodel*, GENinstance*, CKTcircuit<T>*, Ndata*, typename T::Real*);
-TARVEX_MES_NOISE(solver_traits::Binary64T)
-TARVEX_MES_NOISE(solver_traits::Binary80T)
-#undef TARVEX_MES_NOISE
+TARVEX_INSTANTIATE_SLOT(NoiseSlot, MESnoise)
 
 } // namespace tarvex

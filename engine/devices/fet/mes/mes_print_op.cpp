@@ -50,9 +50,6 @@ template <class T> void MESprintOp(CKTcircuit<T>* circuit) {
     table.Clear();
 }
 
-#define TARVEX_MES_PRINT_OP(T) template void MESprintOp<T>(CKTcircuit<T>*);
-TARVEX_MES_PRINT_OP(solver_traits::Binary64T)
-TARVEX_MES_PRINT_OP(solver_traits::Binary80T)
-#undef TARVEX_MES_PRINT_OP
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, MESprintOp)
 
 } // namespace tarvex

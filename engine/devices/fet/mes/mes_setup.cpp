@@ -120,13 +120,9 @@ template <class T> bool MESclearOff(CKTcircuit<T>* circuit) {
     });
 }
 
-#define TARVEX_MES_SETUP(T)                                                                                  \
-    template void MESsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                        \
-    template void MEStemp<T>(CKTcircuit<T>*);                                                                \
-    template void MESsetic<T>(CKTcircuit<T>*);                                                               \
-    template bool MESclearOff<T>(CKTcircuit<T>*);
-TARVEX_MES_SETUP(solver_traits::Binary64T)
-TARVEX_MES_SETUP(solver_traits::Binary80T)
-#undef TARVEX_MES_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, MESsetup)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, MEStemp)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, MESsetic)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, MESclearOff)
 
 } // namespace tarvex

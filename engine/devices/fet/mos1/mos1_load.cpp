@@ -73,10 +73,6 @@ void MOS1load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
     mos_load::Load<Mos1Channel, MOS1instance<T>>(pairs, circuit, worker);
 }
 
-#define TARVEX_MOS1_LOAD(T)                                                                                  \
-    template void MOS1load<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
-TARVEX_MOS1_LOAD(solver_traits::Binary64T)
-TARVEX_MOS1_LOAD(solver_traits::Binary80T)
-#undef TARVEX_MOS1_LOAD
+TARVEX_INSTANTIATE_SLOT(PairsSlot, MOS1load)
 
 } // namespace tarvex

@@ -12,9 +12,6 @@ template <class T> void MOS1printOp(CKTcircuit<T>* circuit) {
     MOSprintColumns<MOS1instance<T>>(circuit);
 }
 
-#define TARVEX_MOS1_PRINT_OP(T) template void MOS1printOp<T>(CKTcircuit<T>*);
-TARVEX_MOS1_PRINT_OP(solver_traits::Binary64T)
-TARVEX_MOS1_PRINT_OP(solver_traits::Binary80T)
-#undef TARVEX_MOS1_PRINT_OP
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, MOS1printOp)
 
 } // namespace tarvex

@@ -39,10 +39,6 @@ template <class T> void MOS1setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
     }
 }
 
-#define TARVEX_MOS1_SETUP(T)                                                                                 \
-    template void MOS1setup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
-TARVEX_MOS1_SETUP(solver_traits::Binary64T)
-TARVEX_MOS1_SETUP(solver_traits::Binary80T)
-#undef TARVEX_MOS1_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, MOS1setup)
 
 } // namespace tarvex

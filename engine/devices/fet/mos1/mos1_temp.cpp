@@ -39,9 +39,6 @@ template <class T> void MOS1temp(CKTcircuit<T>* circuit) {
     }
 }
 
-#define TARVEX_MOS1_TEMP(T) template void MOS1temp<T>(CKTcircuit<T>*);
-TARVEX_MOS1_TEMP(solver_traits::Binary64T)
-TARVEX_MOS1_TEMP(solver_traits::Binary80T)
-#undef TARVEX_MOS1_TEMP
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, MOS1temp)
 
 } // namespace tarvex

@@ -445,10 +445,6 @@ void MOS2load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
     mos_load::Load<Mos2Channel, MOS2instance<T>>(pairs, circuit, worker);
 }
 
-#define TARVEX_MOS2_LOAD(T)                                                                                  \
-    template void MOS2load<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
-TARVEX_MOS2_LOAD(solver_traits::Binary64T)
-TARVEX_MOS2_LOAD(solver_traits::Binary80T)
-#undef TARVEX_MOS2_LOAD
+TARVEX_INSTANTIATE_SLOT(PairsSlot, MOS2load)
 
 } // namespace tarvex

@@ -45,9 +45,6 @@ template <class T> void MOS2setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
     }
 }
 
-#define TARVEX_MOS2_SETUP(T) template void MOS2setup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
-TARVEX_MOS2_SETUP(solver_traits::Binary64T)
-TARVEX_MOS2_SETUP(solver_traits::Binary80T)
-#undef TARVEX_MOS2_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, MOS2setup)
 
 } // namespace tarvex

@@ -44,9 +44,6 @@ template <class T> void MOS2temp(CKTcircuit<T>* circuit) {
     }
 }
 
-#define TARVEX_MOS2_TEMP(T) template void MOS2temp<T>(CKTcircuit<T>*);
-TARVEX_MOS2_TEMP(solver_traits::Binary64T)
-TARVEX_MOS2_TEMP(solver_traits::Binary80T)
-#undef TARVEX_MOS2_TEMP
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, MOS2temp)
 
 } // namespace tarvex

@@ -365,10 +365,6 @@ void MOS3load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
     mos_load::Load<Mos3Channel, MOS3instance<T>>(pairs, circuit, worker);
 }
 
-#define TARVEX_MOS3_LOAD(T)                                                                                  \
-    template void MOS3load<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
-TARVEX_MOS3_LOAD(solver_traits::Binary64T)
-TARVEX_MOS3_LOAD(solver_traits::Binary80T)
-#undef TARVEX_MOS3_LOAD
+TARVEX_INSTANTIATE_SLOT(PairsSlot, MOS3load)
 
 } // namespace tarvex

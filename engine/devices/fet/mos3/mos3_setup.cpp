@@ -46,9 +46,6 @@ template <class T> void MOS3setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
     }
 }
 
-#define TARVEX_MOS3_SETUP(T) template void MOS3setup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
-TARVEX_MOS3_SETUP(solver_traits::Binary64T)
-TARVEX_MOS3_SETUP(solver_traits::Binary80T)
-#undef TARVEX_MOS3_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, MOS3setup)
 
 } // namespace tarvex

@@ -36,9 +36,6 @@ template <class T> void MOS3temp(CKTcircuit<T>* circuit) {
     }
 }
 
-#define TARVEX_MOS3_TEMP(T) template void MOS3temp<T>(CKTcircuit<T>*);
-TARVEX_MOS3_TEMP(solver_traits::Binary64T)
-TARVEX_MOS3_TEMP(solver_traits::Binary80T)
-#undef TARVEX_MOS3_TEMP
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, MOS3temp)
 
 } // namespace tarvex

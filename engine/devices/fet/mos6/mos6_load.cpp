@@ -135,10 +135,6 @@ void MOS6load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
     FetLoadPass<MOS6model<T>, MOS6instance<T>, M6LoadInstance<T>>(pairs, circuit, worker, kMostStampsPerMos6);
 }
 
-#define TARVEX_MOS6_LOAD(T)                                                                                  \
-    template void MOS6load<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
-TARVEX_MOS6_LOAD(solver_traits::Binary64T)
-TARVEX_MOS6_LOAD(solver_traits::Binary80T)
-#undef TARVEX_MOS6_LOAD
+TARVEX_INSTANTIATE_SLOT(PairsSlot, MOS6load)
 
 } // namespace tarvex

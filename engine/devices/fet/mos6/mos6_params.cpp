@@ -113,11 +113,7 @@ template <class T> void MOS6getic(CKTcircuit<T>* circuit) {
                                                    kFetGivenIcvbs);
 }
 
-#define TARVEX_MOS6_PARAMS(T)                                                                                \
-    template void MOS6trunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                   \
-    template void MOS6getic<T>(CKTcircuit<T>*);
-TARVEX_MOS6_PARAMS(solver_traits::Binary64T)
-TARVEX_MOS6_PARAMS(solver_traits::Binary80T)
-#undef TARVEX_MOS6_PARAMS
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, MOS6trunc)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, MOS6getic)
 
 } // namespace tarvex

@@ -40,13 +40,9 @@ template <class T> typename T::Real MOS6Ib(CKTcircuit<T>* circuit, GENinstance* 
     return type * (here.cbd + here.cbs - FetState0(circuit, here.states, kFcCqgb));
 }
 
-#define TARVEX_MOS6_PROBES(T)                                                                                \
-    template void MOS6convTest<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);         \
-    template typename T::Real MOS6Id<T>(CKTcircuit<T>*, GENinstance*);                                       \
-    template typename T::Real MOS6Ig<T>(CKTcircuit<T>*, GENinstance*);                                       \
-    template typename T::Real MOS6Ib<T>(CKTcircuit<T>*, GENinstance*);
-TARVEX_MOS6_PROBES(solver_traits::Binary64T)
-TARVEX_MOS6_PROBES(solver_traits::Binary80T)
-#undef TARVEX_MOS6_PROBES
+TARVEX_INSTANTIATE_SLOT(PairsSlot, MOS6convTest)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, MOS6Id)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, MOS6Ig)
+TARVEX_INSTANTIATE_SLOT(InstanceValueSlot, MOS6Ib)
 
 } // namespace tarvex

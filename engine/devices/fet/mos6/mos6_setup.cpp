@@ -67,9 +67,6 @@ template <class T> void MOS6setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
     }
 }
 
-#define TARVEX_MOS6_SETUP(T) template void MOS6setup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
-TARVEX_MOS6_SETUP(solver_traits::Binary64T)
-TARVEX_MOS6_SETUP(solver_traits::Binary80T)
-#undef TARVEX_MOS6_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, MOS6setup)
 
 } // namespace tarvex

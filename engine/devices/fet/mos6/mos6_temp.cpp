@@ -176,9 +176,6 @@ template <class T> void MOS6temp(CKTcircuit<T>* circuit) {
     }
 }
 
-#define TARVEX_MOS6_TEMP(T) template void MOS6temp<T>(CKTcircuit<T>*);
-TARVEX_MOS6_TEMP(solver_traits::Binary64T)
-TARVEX_MOS6_TEMP(solver_traits::Binary80T)
-#undef TARVEX_MOS6_TEMP
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, MOS6temp)
 
 } // namespace tarvex

@@ -67,9 +67,6 @@ template <class T> void VDMOS1acLoad(GENmodel* generic, GENinstance* instance, C
         if (g != R(0)) FetAcStampConductance(aa, bb, ab, ba, g);
 }
 
-#define TARVEX_VDMOS1_ACLOAD(T) template void VDMOS1acLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);
-TARVEX_VDMOS1_ACLOAD(solver_traits::Binary64T)
-TARVEX_VDMOS1_ACLOAD(solver_traits::Binary80T)
-#undef TARVEX_VDMOS1_ACLOAD
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, VDMOS1acLoad)
 
 } // namespace tarvex

@@ -80,13 +80,9 @@ template <class T> bool VDMOS1clearOff(CKTcircuit<T>* circuit) {
     });
 }
 
-#define TARVEX_VDMOS1_CONVTEST(T)                                                                            \
-    template void VDMOS1convTest<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);       \
-    template void VDMOS1trunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                 \
-    template void VDMOS1ic<T>(CKTcircuit<T>*);                                                               \
-    template bool VDMOS1clearOff<T>(CKTcircuit<T>*);
-TARVEX_VDMOS1_CONVTEST(solver_traits::Binary64T)
-TARVEX_VDMOS1_CONVTEST(solver_traits::Binary80T)
-#undef TARVEX_VDMOS1_CONVTEST
+TARVEX_INSTANTIATE_SLOT(PairsSlot, VDMOS1convTest)
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, VDMOS1trunc)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, VDMOS1ic)
+TARVEX_INSTANTIATE_SLOT(CircuitQuerySlot, VDMOS1clearOff)
 
 } // namespace tarvex

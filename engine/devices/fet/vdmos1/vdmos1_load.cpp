@@ -487,10 +487,6 @@ void VDMOS1load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, So
     LoadShare(pairs, circuit, worker);
 }
 
-#define TARVEX_VDMOS1_LOAD(T)                                                                                \
-    template void VDMOS1load<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
-TARVEX_VDMOS1_LOAD(solver_traits::Binary64T)
-TARVEX_VDMOS1_LOAD(solver_traits::Binary80T)
-#undef TARVEX_VDMOS1_LOAD
+TARVEX_INSTANTIATE_SLOT(PairsSlot, VDMOS1load)
 
 } // namespace tarvex

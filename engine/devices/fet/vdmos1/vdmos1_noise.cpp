@@ -29,10 +29,6 @@ void VDMOS1noise(int mode, GENmodel* generic, GENinstance* instance, CKTcircuit<
     MOSnoise(mode, circuit, in, data, total);
 }
 
-#define TARVEX_VDMOS1_NOISE(T)                                                                               \
-    template void VDMOS1noise<T>(int, GENmodel*, GENinstance*, CKTcircuit<T>*, Ndata*, typename T::Real*);
-TARVEX_VDMOS1_NOISE(solver_traits::Binary64T)
-TARVEX_VDMOS1_NOISE(solver_traits::Binary80T)
-#undef TARVEX_VDMOS1_NOISE
+TARVEX_INSTANTIATE_SLOT(NoiseSlot, VDMOS1noise)
 
 } // namespace tarvex

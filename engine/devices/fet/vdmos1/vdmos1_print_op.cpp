@@ -64,9 +64,6 @@ template <class T> void VDMOS1printOp(CKTcircuit<T>* circuit) {
     table.Clear();
 }
 
-#define TARVEX_VDMOS1_PRINT_OP(T) template void VDMOS1printOp<T>(CKTcircuit<T>*);
-TARVEX_VDMOS1_PRINT_OP(solver_traits::Binary64T)
-TARVEX_VDMOS1_PRINT_OP(solver_traits::Binary80T)
-#undef TARVEX_VDMOS1_PRINT_OP
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, VDMOS1printOp)
 
 } // namespace tarvex

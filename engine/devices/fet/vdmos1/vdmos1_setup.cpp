@@ -123,10 +123,6 @@ template <class T> void VDMOS1setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circu
     }
 }
 
-#define TARVEX_VDMOS1_SETUP(T)                                                                               \
-    template void VDMOS1setup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
-TARVEX_VDMOS1_SETUP(solver_traits::Binary64T)
-TARVEX_VDMOS1_SETUP(solver_traits::Binary80T)
-#undef TARVEX_VDMOS1_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, VDMOS1setup)
 
 } // namespace tarvex

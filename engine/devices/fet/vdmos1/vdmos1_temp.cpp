@@ -155,9 +155,6 @@ template <class T> void VDMOS1temp(CKTcircuit<T>* circuit) {
     }
 }
 
-#define TARVEX_VDMOS1_TEMP(T) template void VDMOS1temp<T>(CKTcircuit<T>*);
-TARVEX_VDMOS1_TEMP(solver_traits::Binary64T)
-TARVEX_VDMOS1_TEMP(solver_traits::Binary80T)
-#undef TARVEX_VDMOS1_TEMP
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, VDMOS1temp)
 
 } // namespace tarvex

@@ -159,9 +159,6 @@ template <class T> void ExpandVdmosThermalNetworks(CKTcircuit<T>* circuit) {
     }
 }
 
-#define TARVEX_VDMOS1_THERMAL(T) template void ExpandVdmosThermalNetworks<T>(CKTcircuit<T>*);
-TARVEX_VDMOS1_THERMAL(solver_traits::Binary64T)
-TARVEX_VDMOS1_THERMAL(solver_traits::Binary80T)
-#undef TARVEX_VDMOS1_THERMAL
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, ExpandVdmosThermalNetworks)
 
 } // namespace tarvex

@@ -20,9 +20,6 @@ template <class T> void HSMHVacLoad(GENmodel* genericModel, GENinstance* instanc
     });
 }
 
-#define TARVEX_HSMHV_ACLOAD(T) template void HSMHVacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);
-TARVEX_HSMHV_ACLOAD(solver_traits::Binary64T)
-TARVEX_HSMHV_ACLOAD(solver_traits::Binary80T)
-#undef TARVEX_HSMHV_ACLOAD
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, HSMHVacLoad)
 
 } // namespace tarvex

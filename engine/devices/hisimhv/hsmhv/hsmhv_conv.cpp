@@ -109,12 +109,8 @@ template <class T> void HSMHVgetic(CKTcircuit<T>* circuit) {
     }
 }
 
-#define TARVEX_HSMHV_CONV(T)                                                                                 \
-    template void HSMHVconvTest<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);       \
-    template void HSMHVtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                 \
-    template void HSMHVgetic<T>(CKTcircuit<T>*);
-TARVEX_HSMHV_CONV(solver_traits::Binary64T)
-TARVEX_HSMHV_CONV(solver_traits::Binary80T)
-#undef TARVEX_HSMHV_CONV
+TARVEX_INSTANTIATE_SLOT(PairsSlot, HSMHVconvTest)
+TARVEX_INSTANTIATE_SLOT(TruncationSlot, HSMHVtrunc)
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, HSMHVgetic)
 
 } // namespace tarvex

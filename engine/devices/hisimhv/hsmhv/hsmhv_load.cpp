@@ -413,9 +413,6 @@ template <class T> void HSMHVload(GENmodel* model, GENinstance* instance, CKTcir
     LoadSerially<T, HSMHVmodel<T>, &LoadInstance<T>>(model, instance, circuit);
 }
 
-#define TARVEX_HSMHV_LOAD(T) template void HSMHVload<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);
-TARVEX_HSMHV_LOAD(solver_traits::Binary64T)
-TARVEX_HSMHV_LOAD(solver_traits::Binary80T)
-#undef TARVEX_HSMHV_LOAD
+TARVEX_INSTANTIATE_SLOT(InstanceSlot, HSMHVload)
 
 } // namespace tarvex

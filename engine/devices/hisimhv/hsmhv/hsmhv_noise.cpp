@@ -51,10 +51,6 @@ void HSMHVnoise(int operation, GENmodel* genericModel, GENinstance* instance, CK
     for (const R density : {rd, rs, id, flicker, ign, sum}) AppendNoiseOutput(data, static_cast<double>(std::sqrt(density)));
 }
 
-#define TARVEX_HSMHV_NOISE(T)                                                                                \
-    template void HSMHVnoise<T>(int, GENmodel*, GENinstance*, CKTcircuit<T>*, Ndata*, typename T::Real*);
-TARVEX_HSMHV_NOISE(solver_traits::Binary64T)
-TARVEX_HSMHV_NOISE(solver_traits::Binary80T)
-#undef TARVEX_HSMHV_NOISE
+TARVEX_INSTANTIATE_SLOT(NoiseSlot, HSMHVnoise)
 
 } // namespace tarvex

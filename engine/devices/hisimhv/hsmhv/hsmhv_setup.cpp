@@ -817,9 +817,6 @@ template <class T> void HSMHVsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circui
     }
 }
 
-#define TARVEX_HSMHV_SETUP(T) template void HSMHVsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
-TARVEX_HSMHV_SETUP(solver_traits::Binary64T)
-TARVEX_HSMHV_SETUP(solver_traits::Binary80T)
-#undef TARVEX_HSMHV_SETUP
+TARVEX_INSTANTIATE_SLOT(SetupSlot, HSMHVsetup)
 
 } // namespace tarvex

@@ -328,9 +328,6 @@ template <class T> void HSMHVtemp(CKTcircuit<T>* circuit) {
     }
 }
 
-#define TARVEX_HSMHV_TEMP(T) template void HSMHVtemp<T>(CKTcircuit<T>*);
-TARVEX_HSMHV_TEMP(solver_traits::Binary64T)
-TARVEX_HSMHV_TEMP(solver_traits::Binary80T)
-#undef TARVEX_HSMHV_TEMP
+TARVEX_INSTANTIATE_SLOT(CircuitSlot, HSMHVtemp)
 
 } // namespace tarvex
